@@ -1,0 +1,87 @@
+#include "hosted-board/beeper-pin.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "utility/timer.h"
+
+#if defined(__arm__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::vector<sBeeperPulse>& Pulses()
+{
+    static std::vector<sBeeperPulse> pulses;
+    return pulses;
+}
+
+#if defined(__arm__)
+// GPIO bank 3 of the board: pin 7 (Linux GPIO 103) drives the beeper.
+class cBoardBeeperPin : public cBeeperPin {
+public:
+    bool Prepare() override
+    {
+        if (!m_prepared) {
+            m_prepared = true;
+            (void)system("echo 103 > /sys/class/gpio/unexport");
+            int fd = open("/dev/mem", O_RDWR | O_CLOEXEC);
+            if (fd >= 0) {
+                void* page = mmap(nullptr, 4095, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0x481AE000);
+                if (page != MAP_FAILED)
+                    m_base = static_cast<volatile uint8_t*>(page);
+            }
+        }
+        if (!m_base) {
+            (void)write(2, "MMAP FAILED!!!", 14);
+            return false;
+        }
+        return true;
+    }
+
+    void Toggle(unsigned halfPeriod, unsigned cycles) override
+    {
+        auto reg = [this](unsigned offset) { return reinterpret_cast<volatile uint32_t*>(m_base + offset); };
+        *reg(0x134) = *reg(0x134) & ~0x80u;
+        cTimer timer;
+        for (unsigned i = 0; i < cycles; ++i) {
+            *reg(0x194) = 0x80;
+            timer.Start();
+            while (timer.ElapsedMicroseconds() < halfPeriod) {
+            }
+            *reg(0x190) = 0x80;
+            timer.Start();
+            while (timer.ElapsedMicroseconds() < halfPeriod) {
+            }
+        }
+    }
+
+private:
+    bool m_prepared = false;
+    volatile uint8_t* m_base = nullptr;
+};
+using cBuildBeeperPin = cBoardBeeperPin;
+#else
+// Hosted: never touches /dev/mem; records the pulses for the tests.
+class cHostedBeeperPin : public cBeeperPin {
+public:
+    bool Prepare() override { return true; }
+    void Toggle(unsigned halfPeriod, unsigned cycles) override { Pulses().push_back({halfPeriod, cycles}); }
+};
+using cBuildBeeperPin = cHostedBeeperPin;
+#endif
+
+} // namespace
+
+cBeeperPin& cBeeperPin::Instance()
+{
+    static cBuildBeeperPin pin;
+    return pin;
+}
+
+const std::vector<sBeeperPulse>& RecordedBeeperPulses() { return Pulses(); }
+
+void ClearRecordedBeeperPulses() { Pulses().clear(); }

@@ -1,0 +1,46 @@
+// The wall-clock seam under cTimer, cTimeValue and cStopWatch.
+//
+// The program reads the time of day; tests install their own source so that
+// time-outs and periods are tested without sleeping.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct sTimeOfDay {
+    int32_t seconds = 0;
+    int32_t microseconds = 0;
+};
+
+namespace Clock {
+
+// The current time of day (the installed source, else gettimeofday).
+sTimeOfDay Now();
+
+// Microseconds since the epoch, from the same source.
+int64_t NowMicroseconds();
+
+// Installs a time source; an empty function restores the system clock.
+void SetSource(std::function<sTimeOfDay()> source);
+
+} // namespace Clock
+
+// A hand-driven clock for tests: installs itself as the source while alive.
+class cManualClock {
+public:
+    explicit cManualClock(int32_t seconds = 1000000, int32_t microseconds = 0);
+    ~cManualClock();
+    cManualClock(const cManualClock&) = delete;
+    cManualClock& operator=(const cManualClock&) = delete;
+
+    void Set(int32_t seconds, int32_t microseconds);
+    void AdvanceMicroseconds(int64_t microseconds);
+    // Advances by the step on every reading (for waits that spin on the clock).
+    void SetAutoStep(int64_t microsecondsPerReading) { m_autoStep = microsecondsPerReading; }
+    sTimeOfDay Peek() const;
+
+private:
+    sTimeOfDay Read();
+    int64_t m_now;
+    int64_t m_autoStep = 0;
+};

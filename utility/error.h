@@ -1,0 +1,78 @@
+// Error records and the two program-wide error lists (pending and history),
+// each holding the newest 200 records.
+#pragma once
+
+#include <string>
+
+// Shared error codes of every reporter and reader.
+enum eErrorCode {
+    ERR_NONE = 0,
+    ERR_DEVICE_OPEN = 1,
+    ERR_NOT_CONNECTED = 2,
+    ERR_TIMEOUT = 3,
+    ERR_COMMUNICATION = 4,
+    ERR_OVERFLOW = 5,
+    ERR_UNASSIGNED = 6,
+    ERR_SYNTAX = 7,
+    ERR_PARAMETER = 8,
+    ERR_UPPER_LIMIT = 9,
+    ERR_LOWER_LIMIT = 10,
+    ERR_OVERRANGE = 11,
+    ERR_UNDERRANGE = 12,
+    ERR_PNEUMATIC = 13,
+    ERR_NUMBER_FORMAT = 14,
+    ERR_FAILED_COMMAND = 15,
+    ERR_STATUS_1 = 16,
+    ERR_STATUS_2 = 17,
+    ERR_COMMAND_SET_FIRST = 18,
+};
+
+struct cErrorRecord {
+    std::string source = "unknown";
+    int channel = 0;
+    bool channelValid = false;
+    int type = 9;
+    int code = 0;
+    std::string message;
+};
+
+class cError {
+public:
+    static constexpr size_t kListLimit = 200;
+    static constexpr size_t kMessageLimit = 70;
+
+    cError() = default;
+
+    void SetSource(const std::string& source);
+    void SetType(int type);
+    void SetChannel(int channel);
+    void SetCode(int code);
+    void SetMessage(const std::string& text);
+    void Push();
+
+    // Pending list.
+    static bool HasErrors();
+    static unsigned Count();
+    bool Peek();
+    void Pop();
+    static int PeekCode();
+    static const std::string& PeekMessage();
+    int GetCode() const { return m_current.code; }
+    static void ClearAll();
+
+    // History.
+    static bool HasHistory();
+    bool PeekHistory();
+    void PopHistory();
+    static const std::string& PeekHistoryLine();
+    int GetHistoryCode() const { return m_history.code; }
+    int GetHistoryChannel() const { return m_history.channel; }
+    bool HasHistoryChannel() const { return m_history.channelValid; }
+
+    const cErrorRecord& Current() const { return m_current; }
+    const cErrorRecord& History() const { return m_history; }
+
+private:
+    cErrorRecord m_current;
+    cErrorRecord m_history;
+};

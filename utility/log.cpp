@@ -1,0 +1,117 @@
+#include "utility/log.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct sQueueEntry {
+    std::string source;
+    std::string message;
+};
+
+std::deque<sQueueEntry>& Queue()
+{
+    static std::deque<sQueueEntry> queue;
+    return queue;
+}
+
+std::string AscTimeNow()
+{
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    char buffer[80] = {};
+    asctime_r(&local, buffer);
+    buffer[sizeof buffer - 1] = '\0';
+    buffer[strcspn(buffer, "\r\n")] = '\0';
+    return buffer;
+}
+
+} // namespace
+
+void cLog::Write(const std::string& message, int /*level*/) const
+{
+    switch (m_mode) {
+    case LOG_FILE: {
+        FILE* file = fopen(m_fileName.c_str(), "a+e");
+        if (!file)
+            return;
+        LogPrintf(file, 0, __FILE__, __LINE__, "Time:%s source:%s message:%s\r\n", AscTimeNow().c_str(),
+                  m_source.c_str(), message.c_str());
+        fclose(file);
+        break;
+    }
+    case LOG_STDERR:
+        fprintf(stderr, "from:%s message:%s", m_source.c_str(), message.c_str());
+        break;
+    case LOG_QUEUE:
+        if (Queue().size() > kQueueLimit - 1)
+            Queue().pop_front();
+        Queue().push_back({m_source, message});
+        break;
+    default:
+        break;
+    }
+}
+
+void cLog::Printf(const char* format, ...) const
+{
+    if (m_mode != LOG_FILE && m_mode != LOG_STDERR && m_mode != LOG_QUEUE)
+        return;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        vsnprintf(buffer.data(), buffer.size(), format, args);
+        text.assign(buffer.data(), static_cast<size_t>(length));
+    }
+    va_end(args);
+    Write(text);
+}
+
+bool cLog::QueueHasEntries() { return !Queue().empty(); }
+
+size_t cLog::QueueSize() { return Queue().size(); }
+
+void cLog::QueueClear() { Queue().clear(); }
+
+const std::string& cLog::QueueFrontSource()
+{
+    static std::string result;
+    result = Queue().empty() ? "log" : Queue().front().source;
+    return result;
+}
+
+const std::string& cLog::QueuePopLine()
+{
+    static std::string result;
+    if (Queue().empty()) {
+        result.clear();
+        return result;
+    }
+    const std::string& message = Queue().front().message;
+    result = message.substr(0, message.find_first_of("\r\n"));
+    Queue().pop_front();
+    return result;
+}
+
+int LogPrintf(FILE* stream, int /*level*/, const char* /*file*/, int /*line*/, const char* format, ...)
+{
+    if (stream == stderr)
+        return -1;
+    va_list args;
+    va_start(args, format);
+    int written = vfprintf(stream, format, args);
+    va_end(args);
+    return written;
+}

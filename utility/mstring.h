@@ -1,0 +1,53 @@
+// The 16-bit text string of everything shown on screen.
+//
+// Built from UTF-8 text (const char*) with decoding, or byte for byte from an
+// 8-bit std::string. c_str() gives an 8-bit copy (low byte of each unit) in
+// one buffer shared by all strings: use or copy it at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cMString {
+public:
+    cMString() = default;
+    explicit cMString(char byte);
+    explicit cMString(unsigned short unit);
+    cMString(const char* utf8);
+    cMString(const std::string& bytes);
+    explicit cMString(unsigned int number);
+    explicit cMString(unsigned long number);
+    cMString(const cMString& other) : m_units(other.m_units) {}
+    cMString& operator=(const cMString& other);
+    cMString& operator+=(const cMString& other);
+    friend bool operator==(const cMString& a, const cMString& b) { return a.m_units == b.m_units; }
+    friend bool operator!=(const cMString& a, const cMString& b) { return !(a == b); }
+
+    unsigned Length() const { return static_cast<unsigned>(m_units.size()); }
+    const char* c_str() const;
+    // The 8-bit copy as an owned string (the same bytes c_str gives).
+    std::string ToBytes() const;
+    bool Contains(const char* text) const;
+    bool HasDigit() const;
+    int FindLast(unsigned char byte) const;
+    bool Replace(unsigned char from, unsigned char to);
+    bool SetAt(unsigned index, unsigned char byte);
+    cMString& Substring(unsigned start, unsigned count);
+    bool TrimLeft();
+    int LineCount() const;
+    bool Rewind()
+    {
+        m_cursor = 0;
+        return true;
+    }
+    uint16_t NextChar();
+    uint16_t PopFront();
+
+    const std::vector<uint16_t>& Units() const { return m_units; }
+    uint16_t operator[](unsigned index) const { return m_units[index]; }
+
+private:
+    std::vector<uint16_t> m_units;
+    int32_t m_cursor = 0;
+};
