@@ -1,0 +1,121 @@
+// The hosted board's sandbox and the test harness around it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "support/process.h"
+#include "support/sandbox.h"
+#include "support/wait.h"
+
+namespace {
+
+dev_t DeviceOf(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_dev : 0;
+}
+
+// Runs a shell line in the sandbox as the program's shell process would.
+int RunInSandbox(const cSandbox& sandbox, const std::string& line)
+{
+    cProcess shell(sandbox.Launch({"/bin/sh", "-c", line}));
+    if (!shell.WaitExit())
+        return -1;
+    return shell.ExitCode();
+}
+
+} // namespace
+
+TEST(Sandbox, HasTheBoardFoldersAndIsRemovedWithItsStick)
+{
+    std::string root, stick;
+    {
+        cSandbox sandbox;
+        ASSERT_TRUE(sandbox.Ok());
+        root = sandbox.Root();
+        stick = sandbox.StickDir();
+        for (const char* folder : {"/dev", "/tmp", "/media/sdcard1/nvmem", "/zentar/nvmem", "/sys/class/net/eth0",
+                                   "/proc/net", "/var/www/screenshots", "/lib/modules", "/bin"})
+            EXPECT_TRUE(cSandbox::Exists(sandbox.Path(folder))) << folder;
+        EXPECT_FALSE(cSandbox::Exists(sandbox.Path("/media/sda")));
+
+        // The stick lies on another file system than the board's root.
+        ASSERT_TRUE(sandbox.InsertStick());
+        EXPECT_NE(DeviceOf(sandbox.Path("/media/sda")), DeviceOf(sandbox.Root()));
+        EXPECT_NE(DeviceOf(sandbox.Path("/media/sda")), 0u);
+        ASSERT_TRUE(sandbox.RemoveStick());
+        EXPECT_FALSE(cSandbox::Exists(sandbox.Path("/media/sda")));
+    }
+    EXPECT_FALSE(cSandbox::Exists(root));
+    EXPECT_FALSE(cSandbox::Exists(stick));
+}
+
+TEST(Sandbox, FlagsLeaveOutTheCardOrInsertTheStick)
+{
+    cSandbox noCard({"--no-card"});
+    ASSERT_TRUE(noCard.Ok());
+    EXPECT_FALSE(cSandbox::Exists(noCard.Path("/media/sdcard1")));
+
+    cSandbox freshCard({"--fresh-card", "--stick"});
+    ASSERT_TRUE(freshCard.Ok());
+    EXPECT_TRUE(cSandbox::Exists(freshCard.Path("/media/sdcard1")));
+    EXPECT_FALSE(cSandbox::Exists(freshCard.Path("/media/sdcard1/nvmem")));
+    EXPECT_TRUE(cSandbox::Exists(freshCard.Path("/media/sda")));
+}
+
+TEST(Sandbox, StandInToolsLogTheirCallsAndActOnlyInside)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    const std::string inside = sandbox.Path("/var/www/screenshots/capture.png");
+    const std::string outside = sandbox.Root() + "-outside.png";
+    EXPECT_EQ(RunInSandbox(sandbox, "mount -t vfat /dev/sdcard1 /media/sdcard1"), 0);
+    EXPECT_EQ(RunInSandbox(sandbox, "killall -q udhcpc"), 1);
+    EXPECT_EQ(RunInSandbox(sandbox, "udhcpc -n -t 3"), 1);
+    EXPECT_EQ(RunInSandbox(sandbox, "umount; sync"), 0);
+    EXPECT_EQ(RunInSandbox(sandbox, "fbgrab '" + inside + "' && fbgrab '" + outside + "'"), 0);
+    // A tool's status can be set per sandbox.
+    ASSERT_TRUE(cSandbox::WriteFile(sandbox.Path("/tool-status/udhcpc"), "0\n"));
+    EXPECT_EQ(RunInSandbox(sandbox, "udhcpc"), 0);
+
+    const std::vector<std::string> expected = {
+        "mount -t vfat /dev/sdcard1 /media/sdcard1", "killall -q udhcpc", "udhcpc -n -t 3", "umount", "sync",
+        "fbgrab " + inside, "fbgrab " + outside, "udhcpc"};
+    EXPECT_EQ(sandbox.ToolLog(), expected);
+    EXPECT_TRUE(cSandbox::Exists(inside));
+    EXPECT_FALSE(cSandbox::Exists(outside));
+}
+
+TEST(Process, KeepsTheInputOpenAndReportsTheExit)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    // Reads one line from the pipe, writes it into the working directory.
+    cProcess reader(sandbox.Launch({"/bin/sh", "-c", "read line; echo \"$line $KTR_ROOT\" > got; exit 3"}));
+    ASSERT_TRUE(reader.Started());
+    EXPECT_FALSE(reader.WaitExit(std::chrono::milliseconds(50)));
+    ASSERT_TRUE(reader.Write("hello\n"));
+    ASSERT_TRUE(reader.WaitExit());
+    EXPECT_EQ(reader.ExitCode(), 3);
+    EXPECT_EQ(cSandbox::ReadFile(sandbox.WorkDir() + "/got"), "hello " + sandbox.Root() + "\n");
+}
+
+TEST(Process, EndsBySignalAndIsKilledByItsDestructor)
+{
+    pid_t pid = 0;
+    {
+        cProcess::sOptions options;
+        options.argv = {"/bin/sleep", "30"};
+        cProcess sleeper(options);
+        ASSERT_TRUE(sleeper.Started());
+        pid = sleeper.Pid();
+        cProcess other(options);
+        ASSERT_TRUE(other.Signal(SIGTERM));
+        ASSERT_TRUE(other.WaitExit());
+        EXPECT_EQ(other.TermSignal(), SIGTERM);
+        EXPECT_EQ(other.ExitCode(), -1);
+    }
+    // Reaped by the destructor: the pid is gone.
+    EXPECT_NE(kill(pid, 0), 0);
+}

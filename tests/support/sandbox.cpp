@@ -1,0 +1,129 @@
+#include "support/sandbox.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/process.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kMakeSandbox = KTR_SOURCE_DIR "/tools/sandbox/make-sandbox";
+
+std::string TempBase()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+} // namespace
+
+cSandbox::cSandbox(const std::vector<std::string>& flags)
+{
+    std::string pattern = TempBase() + "/ktr-sandbox.XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return;
+    std::vector<std::string> argv = {kMakeSandbox, pattern};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    cProcess::sOptions options;
+    options.argv = argv;
+    options.input = cProcess::eInput::Null;
+    options.outputFile = pattern + ".make.log";
+    cProcess make(options);
+    bool made = make.WaitExit(std::chrono::seconds(30)) && make.ExitCode() == 0;
+    std::filesystem::remove(pattern + ".make.log");
+    m_root = pattern;
+    m_stickDir = ReadFile(m_root + "/.stick-dir");
+    while (!m_stickDir.empty() && m_stickDir.back() == '\n')
+        m_stickDir.pop_back();
+    if (!made)
+        Remove();
+}
+
+cSandbox::~cSandbox() { Remove(); }
+
+void cSandbox::Remove()
+{
+    std::error_code ignored;
+    if (m_stickDir.rfind("/dev/shm/ktr-stick.", 0) == 0)
+        std::filesystem::remove_all(m_stickDir, ignored);
+    if (!m_root.empty())
+        std::filesystem::remove_all(m_root, ignored);
+    m_root.clear();
+    m_stickDir.clear();
+}
+
+cProcess::sOptions cSandbox::Launch(const std::vector<std::string>& argv) const
+{
+    cProcess::sOptions options;
+    options.argv = argv;
+    options.env = Environment();
+    options.cwd = WorkDir();
+    return options;
+}
+
+std::string cSandbox::Path(const std::string& boardPath) const { return m_root + boardPath; }
+
+std::vector<std::string> cSandbox::Environment() const
+{
+    std::vector<std::string> env;
+    std::string path = "/usr/local/bin:/usr/bin:/bin";
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        if (text.rfind("KTR_ROOT=", 0) == 0)
+            continue;
+        if (text.rfind("PATH=", 0) == 0) {
+            path = text.substr(5);
+            continue;
+        }
+        env.push_back(text);
+    }
+    env.push_back("KTR_ROOT=" + m_root);
+    env.push_back("PATH=" + m_root + "/bin:" + path);
+    return env;
+}
+
+std::vector<std::string> cSandbox::ToolLog() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(m_root + "/tool.log"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool cSandbox::InsertStick() const { return symlink(m_stickDir.c_str(), Path("/media/sda").c_str()) == 0; }
+
+bool cSandbox::RemoveStick() const { return unlink(Path("/media/sda").c_str()) == 0; }
+
+bool cSandbox::WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    return static_cast<bool>(out);
+}
+
+std::string cSandbox::ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool cSandbox::Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::string ProgramPath() { return KTR_BINARY_DIR "/ktr4700ii"; }
+
+std::string ToolPath(const std::string& name) { return std::string(KTR_BINARY_DIR) + "/tools/" + name + "/" + name; }
