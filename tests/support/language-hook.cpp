@@ -1,0 +1,21 @@
+#include "support/language-hook.h"
+
+void cLanguageTestHook::PutText(int language, TextId id, const char* utf8)
+{
+    cLanguage::Texts(language)[id] = cMString(utf8);
+}
+
+void cLanguageTestHook::EraseText(int language, TextId id) { cLanguage::Texts(language).erase(id); }
+
+const std::map<TextId, cMString>& cLanguageTestHook::TextMap(int language)
+{
+    return cLanguage::Texts(language);
+}
+
+std::vector<int> cLanguageTestHook::RecordKeys()
+{
+    std::vector<int> keys;
+    for (const auto& record : cLanguage::Records())
+        keys.push_back(record.first);
+    return keys;
+}

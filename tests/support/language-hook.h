@@ -1,0 +1,18 @@
+// Test access to the text catalogue's maps: fallback cases and over-long
+// texts go in here, never through the program's own code.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "language/language.h"
+
+class cLanguageTestHook {
+public:
+    static void PutText(int language, TextId id, const char* utf8);
+    static void EraseText(int language, TextId id);
+    static const std::map<TextId, cMString>& TextMap(int language);
+    // The record map's keys in its own order.
+    static std::vector<int> RecordKeys();
+    static bool NeedsBuild() { return cLanguage::s_needsBuild; }
+};

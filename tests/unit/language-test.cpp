@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "language/language.h"
+#include "support/language-hook.h"
+
+namespace {
+
+// UTF-8 of a catalogue string, encoded here so the check does not lean on
+// the decoder under test. Every catalogue character lies in the BMP.
+std::string Utf8(const cMString& text)
+{
+    std::string out;
+    for (uint16_t u : text.Units()) {
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+class Language : public ::testing::Test {
+protected:
+    void SetUp() override { cLanguage language; }
+};
+
+} // namespace
+
+// The language records as listed for the instrument.
+TEST_F(Language, RecordsHoldTheirRows)
+{
+    struct Row {
+        const char* locale;
+        const char* name;
+        int flag, nameId;
+        char16_t decimal, group;
+        const char* currency;
+        char16_t dateSeparator;
+        int order;
+    };
+    const Row rows[] = {
+        {"en_US", "English (U.S.A.)", 97, 20, '.', ',', "$", '/', 0},
+        {"en_CA", "English (CA)", 99, 21, '.', ',', "$", '.', 1},
+        {"en_GB", "English (GB)", 98, 22, '.', ',', "\u00A3", '.', 1},
+        {"de_DE", "Deutsch (DE)", 102, 26, ',', ' ', "\u20AC", '.', 1},
+        {"de_CH", "Deutsch (CH)", 109, 27, ',', ' ', "\u20AC", '.', 1},
+        {"fr_FR", "Fran\u00E7ais", 101, 23, ',', ' ', "\u20AC", '.', 1},
+        {"fr_CA", "Fran\u00E7ais (CA)", 99, 24, '.', ',', "$", '.', 1},
+        {"fr_CH", "Fran\u00E7ais", 110, 25, ',', ' ', "\u20AC", '.', 1},
+        {"es_ES", "Espa\u00F1ol", 105, 35, ',', ' ', "\u20AC", '.', 1},
+        {"es_MX", "Espa\u00F1ol", 114, 36, '.', ',', "$", '.', 1},
+        {"it_IT", "Italiano", 104, 28, ',', ' ', "\u20AC", '.', 1},
+        {"pt_PT", "Portugu\u00EAs", 106, 32, ',', ' ', "\u20AC", '.', 1},
+        {"pt_BR", "Portugu\u00EAs", 107, 33, ',', ' ', "R$", '.', 1},
+        {"pl_PL", "Polskie", 113, 31, ',', ' ', "\u20AC", '.', 1},
+        {"ru_RU", "\u0420\u0443\u0441\u0441\u043A\u0438\u0439", 112, 34, ',', ' ', "\u20BD", '.', 1},
+        {"zh_CN", "\u4E2D\u56FD", 117, 19, '.', ',', "\u00A5", '.', 2},
+        {"ko_KR", "\uD55C\uAD6D\uC5B4", 116, 30, '.', ',', "\u20A9", '.', 2},
+        {"ja_JP", "\u307B\u3046\u3076\u3093", 118, 29, '.', ',', "\u00A5", '.', 2},
+    };
+    for (int i = 0; i < cLanguage::kLanguages; ++i) {
+        SCOPED_TRACE(i);
+        const cLanguageInfo& info = cLanguage::GetLanguageInfo(i);
+        EXPECT_EQ(Utf8(info.locale), rows[i].locale);
+        EXPECT_EQ(Utf8(info.name), rows[i].name);
+        EXPECT_EQ(info.flagIcon, rows[i].flag);
+        EXPECT_EQ(info.nameTextId, rows[i].nameId);
+        EXPECT_EQ(info.decimalSeparator, rows[i].decimal);
+        EXPECT_EQ(info.groupSeparator, rows[i].group);
+        EXPECT_EQ(Utf8(info.currency), rows[i].currency);
+        EXPECT_EQ(info.dateSeparator, rows[i].dateSeparator);
+        EXPECT_EQ(info.dateOrder, rows[i].order);
+        EXPECT_EQ(cLanguage::GetNameTextIdOf(i), rows[i].nameId);
+        EXPECT_EQ(cLanguage::GetFlagIconOf(i), rows[i].flag);
+    }
+    // Entered en_GB before en_CA and ja_JP before ko_KR, kept by index.
+    EXPECT_EQ(cLanguageTestHook::RecordKeys(),
+              std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+    for (int outside : {-3, 18, 25, 40})
+        EXPECT_EQ(&cLanguage::GetLanguageInfo(outside), &cLanguage::GetLanguageInfo(0)) << outside;
+}
+
+TEST_F(Language, RecordAssignmentCopiesAllFieldsAndSurvivesSelf)
+{
+    cLanguageInfo record = cLanguage::GetLanguageInfo(9);
+    record = record;
+    const cLanguageInfo& mx = cLanguage::GetLanguageInfo(9);
+    EXPECT_EQ(record.locale, mx.locale);
+    EXPECT_EQ(record.name, mx.name);
+    EXPECT_EQ(record.currency, mx.currency);
+    EXPECT_EQ(record.flagIcon, 114);
+    EXPECT_EQ(record.nameTextId, 36);
+    EXPECT_EQ(record.decimalSeparator, '.');
+    EXPECT_EQ(record.groupSeparator, ',');
+    EXPECT_EQ(record.dateSeparator, '.');
+    EXPECT_EQ(record.dateOrder, 1);
+}
+
+TEST_F(Language, CurrentRecordGettersFollowTheLanguage)
+{
+    EXPECT_TRUE(cLanguage::SetLanguage(10));
+    EXPECT_EQ(cLanguage::GetLanguage(), 10);
+    EXPECT_EQ(cLanguage::GetCurrentLanguage(), 10);
+    EXPECT_EQ(Utf8(cLanguage::GetLocale()), "it_IT");
+    EXPECT_EQ(cLanguage::GetDecimalSeparator(), ',');
+    EXPECT_EQ(cLanguage::GetGroupSeparator(), ' ');
+    EXPECT_EQ(cLanguage::GetDateSeparator(), '.');
+    EXPECT_EQ(cLanguage::GetDateOrder(), 1);
+    EXPECT_EQ(cLanguage::GetFlagIcon(), 104);
+    EXPECT_EQ(cLanguage::GetNameTextId(), 28);
+
+    // An index outside 0..17 is refused and changes nothing.
+    for (int outside : {-1, 18, 255}) {
+        EXPECT_FALSE(cLanguage::SetLanguage(outside)) << outside;
+        EXPECT_EQ(cLanguage::GetLanguage(), 10);
+    }
+}
+
+TEST_F(Language, LookupsAndNotTranslated)
+{
+    EXPECT_EQ(Utf8(cLanguage::GetText(0, 2)), "KTR4700");
+    EXPECT_EQ(cLanguage::GetText(0, 0).Length(), 0u);
+    EXPECT_EQ(cLanguage::GetText(0, 1).Length(), 0u);
+
+    const cMString& missing = cLanguage::GetText(0, 196);
+    EXPECT_EQ(Utf8(missing), "Not Translated");
+    for (TextId id : {-1, 3, 64, 192, 477, 809, 854, 880, 5000})
+        EXPECT_EQ(&cLanguage::GetText(0, id), &missing) << id;
+
+    // A language outside 0..17 reads as English.
+    EXPECT_EQ(&cLanguage::GetText(-1, 2), &cLanguage::GetText(0, 2));
+    EXPECT_EQ(&cLanguage::GetText(18, 2), &cLanguage::GetText(0, 2));
+
+    cLanguageTestHook::PutText(10, 2, "KTR4700 it");
+    EXPECT_EQ(&cLanguage::TextIn(10, 2), &cLanguage::GetText(10, 2));
+    ASSERT_TRUE(cLanguage::SetLanguage(10));
+    EXPECT_EQ(Utf8(cLanguage::Text(2)), "KTR4700 it");
+    ASSERT_TRUE(cLanguage::SetLanguage(0));
+    EXPECT_EQ(Utf8(cLanguage::Text(2)), "KTR4700");
+}
+
+TEST_F(Language, OnlyEnglishBuiltEveryLanguageShowsEnglish)
+{
+    for (int language = 0; language < cLanguage::kLanguages; ++language)
+        for (TextId id : {2, 92, 461, 825})
+            EXPECT_EQ(&cLanguage::GetText(language, id), &cLanguage::GetText(0, id))
+                << language << " " << id;
+}
+
+TEST_F(Language, FallbackChain)
+{
+    const TextId id = 120;  // "Pressure"
+    const struct {
+        int asked;
+        int holder;  // the one other map holding the id
+        bool seen;   // its text shows; else English's
+    } cases[] = {
+        {9, 8, true},    // Latin American Spanish to Spanish
+        {9, 9, true},    // its own entry first
+        {7, 5, true},    // Swiss French to French
+        {6, 5, true},    // Canadian French to French
+        {6, 7, false},   // never a sibling
+        {4, 3, true},    // Swiss German to German
+        {12, 11, false}, // Brazilian Portuguese straight to English
+        {1, 2, false},
+        {3, 4, false},   // never downwards
+    };
+    for (const auto& c : cases) {
+        const std::string own = "L" + std::to_string(c.holder);
+        cLanguageTestHook::PutText(c.holder, id, own.c_str());
+        EXPECT_EQ(Utf8(cLanguage::GetText(c.asked, id)), c.seen ? own : "Pressure")
+            << c.asked << " with " << c.holder;
+        cLanguageTestHook::EraseText(c.holder, id);
+    }
+
+    // An empty text held by the language is found, not fallen through.
+    cLanguageTestHook::PutText(5, id, "fr");
+    cLanguageTestHook::PutText(6, id, "");
+    EXPECT_EQ(cLanguage::GetText(6, id).Length(), 0u);
+
+    // Chain ends in "Not Translated" only when English lacks the id too.
+    cLanguageTestHook::PutText(5, 196, "fr 196");
+    EXPECT_EQ(Utf8(cLanguage::GetText(7, 196)), "fr 196");
+    EXPECT_EQ(Utf8(cLanguage::GetText(10, 196)), "Not Translated");
+
+    const int fallback[cLanguage::kLanguages] = {0, 0, 0, 0, 3, 0, 5, 5, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int language = 0; language < cLanguage::kLanguages; ++language)
+        EXPECT_EQ(cLanguage::FallbackLanguage(language), fallback[language]) << language;
+    EXPECT_EQ(cLanguage::FallbackLanguage(-1), 0);
+    EXPECT_EQ(cLanguage::FallbackLanguage(18), 0);
+}
+
+TEST_F(Language, EnglishAndCapitals)
+{
+    EXPECT_STREQ(cLanguage::EnglishText(825), "\xB0" "C");
+    EXPECT_STREQ(cLanguage::EnglishText(470), "Command Set");
+
+    // Capitals change ASCII letters only: the degree byte stays.
+    const char* upper = cLanguage::EnglishTextUpper(781);
+    EXPECT_STREQ(upper, "PASCAL");
+    EXPECT_EQ(cLanguage::EnglishTextUpper(768), upper);  // one shared buffer
+    EXPECT_STREQ(upper, "IN HG 0\xB0" "C");
+    EXPECT_STREQ(cLanguage::EnglishTextUpper(476), "SCPI GE (PACE)");
+    EXPECT_STREQ(cLanguage::EnglishTextUpper(196), "NOT TRANSLATED");
+
+    const std::string longText(100, 'x');
+    cLanguageTestHook::PutText(0, 196, longText.c_str());
+    EXPECT_EQ(std::string(cLanguage::EnglishTextUpper(196)), std::string(79, 'X'));
+    EXPECT_EQ(cLanguage::EnglishTextUpperString(196), cMString(std::string(79, 'X')));
+
+    const cMString& first = cLanguage::EnglishTextUpperString(768);
+    EXPECT_EQ(first, cMString(std::string("IN HG 0\xB0" "C")));
+    EXPECT_EQ(&cLanguage::EnglishTextUpperString(471), &first);
+    EXPECT_EQ(first, cMString("ZENTAR"));
+}
+
+TEST_F(Language, LanguageNames)
+{
+    EXPECT_EQ(cLanguage::LanguageName(true, 10), cMString("ITALIAN"));
+    EXPECT_EQ(cLanguage::LanguageName(false, 13), cMString("Polish"));
+    EXPECT_EQ(cLanguage::LanguageName(true, 4), cMString("GERMAN (CH)"));
+
+    cLanguageTestHook::PutText(3, 31, "Polnisch");
+    ASSERT_TRUE(cLanguage::SetLanguage(3));
+    EXPECT_EQ(cLanguage::LanguageName(false, 13), cMString("Polnisch"));
+    EXPECT_EQ(cLanguage::CurrentLanguageName(true), cMString("DEUTSCH (DE)"));
+    EXPECT_EQ(cLanguage::CurrentLanguageName(false), cMString("Deutsch (DE)"));
+}
+
+TEST_F(Language, SelectionByName)
+{
+    const struct {
+        const char* text;
+        int language;
+    } cases[] = {
+        {"english (gb)", 2}, {"english (ca)", 1}, {"ENGLISH (USA)", 0},
+        {"Fran\u00E7ais (CA)", 6}, {"FRENCH (CH)", 7}, {"FRENCH (FR)", 5}, {"FRENCH (CA)", 6},
+        {"ESPA\u00D1OL (MX)", 9}, {"SPANISH (LA)", 9}, {"SPANISH", 8},
+        {"italian", 10}, {"Polish", 13}, {"russian", 14}, {"japanese", 17}, {"KOREAN", 16},
+        {"CHINESE", 15}, {"Portuguese", 11}, {"PORTUGUESE (BR)", 12},
+        {"GERMAN SZ", 4}, {"DEUTSCH (CH)", 3}, {"German (CH)", 3},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(cLanguage::SetLanguage(c.language == 5 ? 0 : 5));
+        EXPECT_TRUE(cLanguage::SetLanguageByName(c.text)) << c.text;
+        EXPECT_EQ(cLanguage::GetLanguage(), c.language) << c.text;
+    }
+    ASSERT_TRUE(cLanguage::SetLanguage(13));
+    for (const char* unknown : {"Klingon", "", "en_US"}) {
+        EXPECT_FALSE(cLanguage::SetLanguageByName(unknown)) << unknown;
+        EXPECT_EQ(cLanguage::GetLanguage(), 13);
+    }
+    EXPECT_FALSE(cLanguage::SetLanguageByName(nullptr));
+}
+
+TEST_F(Language, SelectionByLocale)
+{
+    const struct {
+        const char* text;
+        int language;  // -1 refused
+    } cases[] = {
+        {"DE_CH", 4},       {"EN_GB", 2},           {"pt_br", -1},
+        {"en_gb", -1},      {"lang=ko_KR", 16},     {"fr_CA.UTF-8", 6},
+        {"xx", -1},         {"", -1},               {"0123456789abcd_ja_JP", -1},
+        {"0123456789abc_ja_JP", 17},  // the code's last letter is the 19th character
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(cLanguage::SetLanguage(9));
+        EXPECT_EQ(cLanguage::SetLanguageByLocale(c.text), c.language >= 0) << c.text;
+        EXPECT_EQ(cLanguage::GetLanguage(), c.language >= 0 ? c.language : 9) << c.text;
+    }
+    EXPECT_FALSE(cLanguage::SetLanguageByLocale(nullptr));
+}
+
+TEST_F(Language, NumberFormat)
+{
+    for (unsigned code : {0u, 4u, 2u}) {
+        EXPECT_TRUE(cLanguage::SetNumberFormat(code));
+        EXPECT_EQ(cLanguage::GetNumberFormat(), static_cast<int>(code));
+    }
+    for (unsigned code : {5u, 255u, 0xFFFFFFFFu}) {
+        EXPECT_FALSE(cLanguage::SetNumberFormat(code)) << code;
+        EXPECT_EQ(cLanguage::GetNumberFormat(), 2);
+    }
+    // A negative code is a large unsigned one.
+    EXPECT_FALSE(cLanguage::SetNumberFormat(static_cast<unsigned>(-1)));
+}
+
+// The whole English map against the list kept beside the tests.
+TEST_F(Language, EnglishMapMatchesTheGoldenList)
+{
+    std::ifstream file(KTR_SOURCE_DIR "/tests/unit/data/english-texts.tsv");
+    ASSERT_TRUE(file.is_open());
+    std::map<TextId, std::string> expected;
+    std::string line;
+    int entries = 0;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        std::string text;
+        for (size_t i = tab + 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                const char e = line[++i];
+                text += e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+            } else {
+                text += line[i];
+            }
+        }
+        expected[std::stoi(line.substr(0, tab))] = text;  // a later entry stands
+        ++entries;
+    }
+    EXPECT_EQ(entries, 479 - 4);
+
+    std::map<TextId, std::string> built;
+    for (const auto& [id, text] : cLanguageTestHook::TextMap(0))
+        if (id < 728 || id > 731)
+            built[id] = Utf8(text);
+    EXPECT_EQ(built, expected);
+    EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 478u);
+    EXPECT_EQ(built[461], "Sec");
+}
+
+TEST_F(Language, ServiceContactsLayout)
+{
+    const struct {
+        TextId id;
+        int lines;
+    } contacts[] = {{728, 4}, {729, 4}, {730, 5}, {731, 5}};
+    for (const auto& c : contacts) {
+        const std::string text = Utf8(cLanguage::GetText(0, c.id));
+        SCOPED_TRACE(text);
+        EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1, c.lines);
+        EXPECT_NE(text.back(), '\n');
+        EXPECT_EQ(text.find("\n\n"), std::string::npos);
+        EXPECT_TRUE(text.find("example.com") != std::string::npos ||
+                    text.find(".invalid") != std::string::npos);
+    }
+}
+
+TEST(LanguageBuild, FirstConstructionBuildsLaterOnesDoNot)
+{
+    EXPECT_TRUE(cLanguageTestHook::NeedsBuild());
+    EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 0u);
+    EXPECT_EQ(&cLanguage::GetText(0, 2), &cLanguage::GetText(0, 3));  // nothing yet
+    {
+        cLanguage first;
+    }
+    EXPECT_FALSE(cLanguageTestHook::NeedsBuild());
+    EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 478u);
+    // Only English has a table yet; nothing was copied into the others.
+    for (int language = 1; language < cLanguage::kLanguages; ++language)
+        EXPECT_TRUE(cLanguageTestHook::TextMap(language).empty()) << language;
+
+    cLanguageTestHook::PutText(0, 2, "changed");
+    cLanguage second;
+    EXPECT_EQ(Utf8(cLanguage::GetText(0, 2)), "changed");
+    EXPECT_EQ(cLanguageTestHook::RecordKeys().size(), 18u);
+}
