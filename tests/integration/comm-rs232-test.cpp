@@ -1,0 +1,351 @@
+// The on-board serial port class against pseudo-terminals linked at the
+// board's device paths.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "communications/comm-rs232.h"
+#include "support/pty.h"
+#include "utility/clock.h"
+#include "utility/error.h"
+
+namespace {
+
+class SerialPort : public ::testing::Test {
+protected:
+    void SetUp() override { cError::ClearAll(); }
+
+    // A port object bound to a number, with a pty at its device.
+    std::unique_ptr<cPty> Line(int number)
+    {
+        return std::make_unique<cPty>(cCommRs232::DeviceOfPort(number));
+    }
+
+    // Sends a burst and waits until all of it is readable by the port.
+    static void Burst(cPty& pty, const std::string& bytes)
+    {
+        ASSERT_TRUE(pty.Send(bytes));
+        ASSERT_TRUE(pty.WaitPending(bytes.size()));
+    }
+
+    cTempBoardRoot m_root;
+};
+
+cCommSettings Record(int baud, int data, int stop, int parity)
+{
+    cCommSettings settings;
+    settings.baudIndex = baud;
+    settings.dataBitsIndex = data;
+    settings.stopBitsIndex = stop;
+    settings.parityIndex = parity;
+    return settings;
+}
+
+TEST_F(SerialPort, DefaultConnectionIsRaw57600EightNoneOne)
+{
+    auto pty = Line(2);
+    cCommRs232 port;
+    EXPECT_EQ(port.GetPortNumber(), 2); // a new object's binding
+    ASSERT_TRUE(port.ConnectDefault());
+    EXPECT_TRUE(port.IsConnected());
+    EXPECT_TRUE(port.ConnectionChanged());
+    EXPECT_FALSE(port.ConnectionChanged());
+    EXPECT_EQ(pty->Baud(), 57600);
+    EXPECT_EQ(pty->CharacterSize(), 8);
+    EXPECT_FALSE(pty->TwoStopBits());
+    EXPECT_FALSE(pty->ParityEnabled());
+    EXPECT_FALSE(pty->FlowControl());
+    EXPECT_TRUE(pty->Raw());
+    EXPECT_EQ(port.GetFormatText(), "8/1/NONE");
+    EXPECT_EQ(port.GetBaudText(), "57600");
+    EXPECT_EQ(port.GetLineEndMode(), 1);
+    EXPECT_EQ(port.GetAuxMode(), 3);
+}
+
+TEST_F(SerialPort, RecordReachesTheLine)
+{
+    struct sCase {
+        cCommSettings record;
+        int baud, bits;
+        bool twoStops, parity, odd;
+        const char* format;
+    };
+    cCommSettings hardware = Record(0, 1, 0, 0);
+    hardware.flowControl = 2; // never applied
+    const sCase cases[] = {
+        {Record(0, 0, 1, 1), 9600, 7, true, true, true, "7/2/ODD"},
+        {Record(1, 1, 0, 2), 19200, 8, false, true, false, "8/1/EVEN"},
+        {Record(2, 0, 0, 0), 38400, 7, false, false, false, "7/1/NONE"},
+        {Record(4, 1, 1, 2), 115200, 8, true, true, false, "8/2/EVEN"},
+        {hardware, 9600, 8, false, false, false, "8/1/NONE"},
+    };
+    auto pty = Line(6);
+    cCommRs232 port;
+    ASSERT_TRUE(port.SetPortNumber(6));
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        port.Disconnect();
+        ASSERT_TRUE(port.Connect(c.record));
+        EXPECT_EQ(pty->Baud(), c.baud);
+        EXPECT_EQ(pty->CharacterSize(), c.bits);
+        EXPECT_EQ(pty->TwoStopBits(), c.twoStops);
+        EXPECT_EQ(pty->ParityEnabled(), c.parity);
+        EXPECT_EQ(pty->OddParity(), c.odd);
+        EXPECT_FALSE(pty->FlowControl());
+        EXPECT_EQ(port.GetFormatText(), c.format);
+    }
+}
+
+TEST_F(SerialPort, SpeedChangesReopenOnlyForTableSpeeds)
+{
+    auto pty = Line(1);
+    cCommRs232 port;
+    port.SetPortNumber(1);
+    ASSERT_TRUE(port.ConnectDefault());
+
+    EXPECT_TRUE(port.SetBaudRate(19200));
+    EXPECT_TRUE(port.IsConnected());
+    EXPECT_EQ(port.GetBaudIndex(), 1);
+    EXPECT_EQ(pty->Baud(), 19200);
+
+    EXPECT_FALSE(port.SetBaudRate(14400));
+    EXPECT_FALSE(port.SetBaudIndex(5));
+    EXPECT_FALSE(port.SetBaudIndex(-1));
+    EXPECT_EQ(port.GetBaudIndex(), 1);
+    EXPECT_EQ(pty->Baud(), 19200);
+
+    port.Disconnect();
+    EXPECT_FALSE(port.Connect(Record(5, 1, 0, 0)));
+    EXPECT_FALSE(port.IsConnected());
+    EXPECT_EQ(port.GetBaudIndex(), 1); // the refused record was not stored
+}
+
+TEST_F(SerialPort, ConnectOnOpenPortKeepsItsRecordAndReconnectAppliesStoredOne)
+{
+    auto pty = Line(2);
+    cCommRs232 port;
+    ASSERT_TRUE(port.ConnectDefault());
+    EXPECT_TRUE(port.Connect(Record(0, 0, 1, 2)));
+    EXPECT_EQ(port.GetBaudIndex(), 3);
+    EXPECT_EQ(pty->Baud(), 57600);
+
+    EXPECT_TRUE(port.SetSettings(Record(2, 0, 1, 1)));
+    EXPECT_EQ(pty->Baud(), 57600); // stored only
+    EXPECT_EQ(port.GetFormatText(), "7/2/ODD");
+    EXPECT_TRUE(port.Reconnect());
+    EXPECT_EQ(pty->Baud(), 38400);
+    EXPECT_EQ(pty->CharacterSize(), 7);
+    EXPECT_TRUE(pty->OddParity());
+}
+
+TEST_F(SerialPort, ObjectsOfOnePortNumberShareDeviceRecordQueueAndFlags)
+{
+    auto pty = Line(3);
+    cCommRs232 first, second;
+    first.SetPortNumber(3);
+    EXPECT_FALSE(second.IsConnected());
+    second.SetPortNumber(3);
+    ASSERT_TRUE(first.Connect(Record(1, 1, 0, 0)));
+    EXPECT_TRUE(second.IsConnected());
+    EXPECT_EQ(second.GetBaudIndex(), 1);
+
+    Burst(*pty, "PING\r");
+    EXPECT_TRUE(first.Update());
+    EXPECT_TRUE(second.LineReady());
+    EXPECT_FALSE(first.LineReady());
+    EXPECT_EQ(second.GetLine(), "PING\r");
+
+    EXPECT_TRUE(second.WriteString("PONG"));
+    EXPECT_EQ(pty->Receive(4), "PONG");
+    second.Disconnect();
+    EXPECT_FALSE(first.IsConnected());
+}
+
+TEST_F(SerialPort, LineIsReadyOnlyWhenAPassEndsOnALineEnd)
+{
+    auto pty = Line(2);
+    cCommRs232 port;
+    ASSERT_TRUE(port.ConnectDefault());
+    EXPECT_FALSE(port.Update()); // nothing came
+
+    Burst(*pty, "ABC\r\n");
+    EXPECT_TRUE(port.Update());
+    EXPECT_TRUE(port.LineReady());
+    EXPECT_FALSE(port.LineReady());
+    EXPECT_EQ(port.GetLine(), "ABC\r\n");
+    EXPECT_FALSE(port.CharAvailable());
+    EXPECT_EQ(port.GetChar(), '\n'); // empty queue
+
+    Burst(*pty, "AB\rCD");
+    EXPECT_TRUE(port.Update());
+    EXPECT_FALSE(port.LineReady());
+    Burst(*pty, "\n");
+    EXPECT_TRUE(port.Update());
+    EXPECT_TRUE(port.LineReady());
+    EXPECT_EQ(port.GetLine(), "AB\rCD\n");
+}
+
+TEST_F(SerialPort, RemoteStateFollowsLineEndsGoToLocalAndPurge)
+{
+    auto pty = Line(4);
+    cCommRs232 port;
+    port.SetPortNumber(4);
+    ASSERT_TRUE(port.ConnectDefault());
+    Burst(*pty, "*IDN?");
+    port.Update();
+    EXPECT_FALSE(port.IsRemoteActive());
+
+    Burst(*pty, "\r");
+    port.Update();
+    EXPECT_TRUE(port.IsRemoteActive());
+    EXPECT_TRUE(port.RemoteActivityChanged());
+    EXPECT_FALSE(port.RemoteActivityChanged());
+    Burst(*pty, "X\n");
+    port.Update();
+    EXPECT_FALSE(port.RemoteActivityChanged()); // already active
+
+    EXPECT_TRUE(port.GoToLocal());
+    EXPECT_FALSE(port.IsRemoteActive());
+    EXPECT_TRUE(port.LineReady()); // GoToLocal leaves the line alone
+
+    Burst(*pty, "Y\n");
+    port.Update();
+    EXPECT_TRUE(port.IsRemoteActive());
+    Burst(*pty, "more\r");
+    EXPECT_TRUE(port.Purge());
+    EXPECT_FALSE(port.CharAvailable());
+    EXPECT_FALSE(port.LineReady());
+    EXPECT_FALSE(port.IsRemoteActive());
+    EXPECT_FALSE(port.RemoteActivityChanged());
+}
+
+TEST_F(SerialPort, EchoSendsEveryByteBackAtOnce)
+{
+    auto pty = Line(4);
+    cCommRs232 port;
+    port.SetPortNumber(4);
+    ASSERT_TRUE(port.ConnectDefault());
+    port.ConnectionChanged();
+    Burst(*pty, "quiet\r");
+    port.Update();
+
+    EXPECT_TRUE(port.SetEcho(true));
+    EXPECT_FALSE(port.ConnectionChanged()); // no reopen
+    Burst(*pty, "loud\r");
+    port.Update();
+    EXPECT_EQ(pty->Receive(5), "loud\r");
+    EXPECT_EQ(port.GetLine(), "quiet\rloud\r");
+
+    port.SetEcho(false);
+    Burst(*pty, "w");
+    port.Update();
+    EXPECT_TRUE(port.WriteString("!"));
+    EXPECT_EQ(pty->Receive(1), "!"); // nothing echoed before it
+}
+
+TEST_F(SerialPort, QueueOverflowEmptiesTheQueueAndReportsOnce)
+{
+    struct sCase {
+        int port;
+        size_t kept;
+        unsigned errors;
+    };
+    // Port 2: the 256th byte empties the queue, the next pass takes the
+    // remaining 44. Ports 4 and 5 keep everything.
+    const sCase cases[] = {{2, 44, 1}, {4, 300, 0}, {5, 300, 0}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.port);
+        cError::ClearAll();
+        auto pty = Line(c.port);
+        cCommRs232 port;
+        port.SetPortNumber(c.port);
+        ASSERT_TRUE(port.ConnectDefault());
+        Burst(*pty, std::string(300, 'x'));
+        while (port.Update()) {
+        }
+        EXPECT_EQ(port.GetLine().size(), c.kept);
+        EXPECT_EQ(cError::Count(), c.errors);
+        if (c.errors != 0) {
+            EXPECT_EQ(cError::PeekCode(), 5);
+            EXPECT_EQ(cError::PeekMessage(), "RS-232 Buffer Overflow. 255 character limit");
+            EXPECT_TRUE(cError::HasHistory());
+            EXPECT_EQ(port.GetError().GetCode(), 5);
+        }
+        port.Disconnect();
+    }
+}
+
+TEST_F(SerialPort, MissingDeviceFailsQuietly)
+{
+    cCommRs232 port;
+    port.SetPortNumber(7);
+    EXPECT_FALSE(port.ConnectDefault());
+    EXPECT_FALSE(port.IsConnected());
+    EXPECT_EQ(port.GetError().Current().code, 1);
+    EXPECT_EQ(port.GetError().Current().type, 4);
+    EXPECT_EQ(port.GetError().Current().source, "rs232-posix.cpp");
+    EXPECT_EQ(port.GetError().Current().message, "Could not open device:6 No such file or directory");
+    EXPECT_EQ(cError::Count(), 0u);
+    EXPECT_FALSE(cError::HasHistory());
+
+    EXPECT_FALSE(port.Update());
+    EXPECT_EQ(port.GetChar(), '?');
+    EXPECT_FALSE(port.PutChar('a'));
+    EXPECT_FALSE(port.WriteN("ab", 2));
+    EXPECT_FALSE(port.WriteString("ab"));
+    EXPECT_FALSE(port.Drain());
+    EXPECT_FALSE(port.FlushInput());
+    EXPECT_TRUE(port.Disconnect());
+}
+
+TEST_F(SerialPort, UnpluggedPeerNeverHangsTheLine)
+{
+    auto pty = Line(2);
+    cCommRs232 port;
+    ASSERT_TRUE(port.ConnectDefault());
+    ASSERT_TRUE(port.WriteString(std::string(100, 'q')));
+    pty->Unplug();
+    EXPECT_FALSE(port.Update()); // EIO or 0 reads as no byte
+    EXPECT_TRUE(port.PutChar('a'));
+    EXPECT_TRUE(port.WriteString("lost"));
+    EXPECT_TRUE(port.Drain());
+    EXPECT_TRUE(port.Disconnect());
+    EXPECT_FALSE(port.IsConnected());
+    EXPECT_FALSE(port.ConnectDefault()); // the link is gone
+
+    ASSERT_TRUE(pty->Replug());
+    ASSERT_TRUE(port.ConnectDefault());
+    Burst(*pty, "back\n");
+    EXPECT_TRUE(port.Update());
+    EXPECT_EQ(port.GetLine(), "back\n");
+}
+
+TEST_F(SerialPort, ReadNTimesOutOnWholeSecondsOfTheClock)
+{
+    auto pty = Line(2);
+    cCommRs232 port;
+    ASSERT_TRUE(port.ConnectDefault());
+    Burst(*pty, "abc");
+
+    // Start at x.9 s: 0.1 s later the seconds field has advanced once
+    // (1 s elapsed, not more than 1.0), the failure comes with the second.
+    cManualClock clock(5000, 900000);
+    clock.SetAutoStep(1000); // 1 ms per reading
+    std::string out;
+    EXPECT_FALSE(port.ReadN(out, 5, 1.0f));
+    EXPECT_EQ(out, "abc");
+    const sTimeOfDay now = clock.Peek();
+    EXPECT_EQ(now.seconds, 5002);
+    EXPECT_EQ(port.GetError().GetCode(), 4);
+    EXPECT_EQ(port.GetError().Current().message.rfind("ReadN timeout error device:1 ", 0), 0u);
+    EXPECT_NE(port.GetError().Current().message.find(" byte:3"), std::string::npos);
+
+    // Enough characters: the buffer form stops at the count, the rest stays.
+    Burst(*pty, "0123456789");
+    char buffer[8];
+    EXPECT_TRUE(port.ReadN(buffer, 4, 1.0f));
+    EXPECT_STREQ(buffer, "0123");
+    EXPECT_EQ(port.GetLine(), "456789");
+}
+
+} // namespace
