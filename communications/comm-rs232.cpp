@@ -12,6 +12,7 @@
 #include "hosted-board/board-path.h"
 #include "hosted-board/serial-line.h"
 #include "utility/timer.h"
+#include "utility/usb-logfile.h"
 
 namespace {
 
@@ -467,6 +468,7 @@ const std::string& cCommRs232::GetLine()
         return line;
     while (CharAvailable())
         line += GetChar();
+    gRemoteLogFile.LogReceived(PORT_TYPE_RS232, line.c_str());
     return line;
 }
 
@@ -608,6 +610,7 @@ bool cCommRs232::WriteN(const char* data, int length)
                      " byte:" + std::to_string(i + 1),
                  false);
     }
+    gRemoteLogFile.LogSent(PORT_TYPE_RS232, data, length);
     return true;
 }
 

@@ -8,6 +8,9 @@
 #include "support/pty.h"
 #include "utility/clock.h"
 #include "utility/error.h"
+#include "utility/usb-logfile.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,6 +186,25 @@ TEST_F(SerialPort, LineIsReadyOnlyWhenAPassEndsOnALineEnd)
     EXPECT_TRUE(port.Update());
     EXPECT_TRUE(port.LineReady());
     EXPECT_EQ(port.GetLine(), "AB\rCD\n");
+}
+
+TEST_F(SerialPort, TrafficReachesTheRemoteLog)
+{
+    mkdir((m_root.Path() + "/media").c_str(), 0755);
+    mkdir((m_root.Path() + "/media/sda1").c_str(), 0755);
+    ASSERT_TRUE(gRemoteLogFile.AppendFile("traffic.log"));
+    gRemoteLogFile.ClearCalls();
+    auto pty = Line(4);
+    cCommRs232 port;
+    port.SetPortNumber(4);
+    ASSERT_TRUE(port.ConnectDefault());
+    Burst(*pty, "*IDN?\n");
+    port.Update();
+    port.GetLine();
+    port.WriteN("OK\r\n", 4);
+    const std::vector<std::string> expected = {"RX 4 *IDN?\n", "TX 4 OK\r\n"};
+    EXPECT_EQ(gRemoteLogFile.Calls(), expected);
+    gRemoteLogFile.Close();
 }
 
 TEST_F(SerialPort, RemoteStateFollowsLineEndsGoToLocalAndPurge)
