@@ -1,0 +1,47 @@
+// The installed-option store: 66 on/off flags, one program-wide table, kept
+// in "nvmem/.options" as 66 bytes of '1' (installed) or '0', no line end.
+// The file is read once, when the store is created; only Save writes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "utility/error.h"
+#include "utility/log.h"
+
+class cOption {
+public:
+    static constexpr int kOptions = 66;
+
+    // The store; creates the settings store first, on every call, then the
+    // option store when there is none yet (reading the option file).
+    static cOption* GetInstance();
+    // Destroys the store without saving; true.
+    static bool DeleteInstance();
+
+    // Option numbers outside 0..65 read as not installed and are never set.
+    bool IsSet(int option) const;
+    bool IsNotSet(int option) const;
+    void Set(int option);
+    void Clear(int option);
+    void ClearAll();
+
+    // Writes all 66 flags; false when the file cannot be opened for writing.
+    bool Save();
+
+    // The option file's path: "/media/sdcard1/nvmem/.options" (rooted) with a
+    // card, "nvmem/.options" in the working directory without one.
+    static std::string FilePath();
+
+private:
+    cOption();
+    ~cOption();
+    cOption(const cOption&) = delete;
+    cOption& operator=(const cOption&) = delete;
+
+    static bool Valid(int option) { return option >= 0 && option < kOptions; }
+
+    static uint8_t s_flags[kOptions];
+    cLog m_log;
+    cError m_error;
+};

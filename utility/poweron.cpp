@@ -1,0 +1,450 @@
+#include "utility/poweron.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "hosted-board/board-mount.h"
+#include "hosted-board/board-path.h"
+#include "utility/sdcard.h"
+
+namespace {
+
+// The image layout, one run of consecutive ids of equal size per line, in the
+// order of the four regions. Id 85 is the odd one: no channel row holds it,
+// so it resolves in the pair rows that the channel search runs on into.
+struct sRun {
+    int first;
+    int last;
+    int size;
+};
+
+constexpr sRun kLayout[] = {
+    // Global region: ids 1 to 70, block of 289 bytes at 0.
+    {1, 2, 8}, {3, 5, 1}, {6, 6, 2}, {7, 9, 6}, {10, 23, 1}, {24, 25, 4}, {26, 26, 1}, {27, 28, 4},
+    {29, 37, 1}, {38, 41, 4}, {42, 49, 1}, {50, 52, 8}, {53, 54, 1}, {55, 55, 32}, {56, 56, 1},
+    {57, 57, 4}, {58, 58, 8}, {59, 59, 1}, {60, 61, 8}, {62, 63, 4}, {64, 64, 8}, {65, 66, 16},
+    {67, 67, 4}, {68, 68, 1}, {69, 69, 15}, {70, 70, 30},
+    // Channel region: ids 73 to 222 without 85, block of 475 bytes per channel.
+    {73, 75, 1}, {76, 79, 6}, {80, 84, 1}, {86, 99, 1}, {100, 102, 4}, {103, 104, 1}, {105, 105, 2},
+    {106, 107, 1}, {108, 113, 4}, {114, 116, 1}, {117, 130, 4}, {131, 143, 1}, {144, 145, 4},
+    {146, 158, 1}, {159, 170, 4}, {171, 171, 16}, {172, 173, 4}, {174, 175, 1}, {176, 209, 4},
+    {210, 210, 2}, {211, 211, 4}, {212, 213, 1}, {214, 218, 4}, {219, 219, 1}, {220, 220, 4},
+    {221, 221, 1}, {222, 222, 50},
+    // Pair region: block of 131 bytes per channel and unit category.
+    {225, 225, 1}, {85, 85, 1}, {226, 226, 1}, {85, 85, 1}, {228, 230, 4}, {231, 232, 1},
+    {233, 244, 4}, {227, 227, 1}, {245, 245, 64},
+    // Triple region: block of 94 bytes per channel and category + sensor index.
+    {248, 248, 1}, {249, 251, 4}, {252, 252, 2}, {253, 253, 1}, {254, 256, 4}, {257, 257, 2},
+    {258, 258, 64},
+};
+
+struct sRow {
+    int id;
+    int size;
+};
+
+constexpr size_t kRowCount = 253;
+
+constexpr std::array<sRow, kRowCount> ExpandLayout()
+{
+    std::array<sRow, kRowCount> rows{};
+    size_t n = 0;
+    for (const sRun& run : kLayout)
+        for (int id = run.first; id <= run.last; ++id)
+            rows[n++] = sRow{id, run.size};
+    return rows;
+}
+
+constexpr std::array<sRow, kRowCount> kRows = ExpandLayout();
+
+constexpr size_t CountRows()
+{
+    size_t n = 0;
+    for (const sRun& run : kLayout)
+        n += static_cast<size_t>(run.last - run.first + 1);
+    return n;
+}
+static_assert(CountRows() == kRowCount, "the layout table has 253 rows");
+
+constexpr size_t RowIndex(int id)
+{
+    size_t i = 0;
+    while (i < kRowCount && kRows[i].id != id)
+        ++i;
+    return i;
+}
+
+// First row of each region: global, channel, pair, triple.
+constexpr size_t kChannelRows = RowIndex(73);
+constexpr size_t kPairRows = RowIndex(225);
+constexpr size_t kTripleRows = RowIndex(248);
+
+constexpr int BlockSize(size_t from, size_t to)
+{
+    int sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += kRows[i].size;
+    return sum;
+}
+
+constexpr int kChannels = 5;
+constexpr int kCategories = 8;
+// Strides: five blocks per channel; forty blocks per category slot.
+constexpr int kGlobalBlock = BlockSize(0, kChannelRows);
+constexpr int kChannelStride = kChannels * BlockSize(kChannelRows, kPairRows);
+constexpr int kPairSlotStride = 40 * BlockSize(kPairRows, kTripleRows);
+constexpr int kPairChannelStride = kCategories * kPairSlotStride;
+constexpr int kTripleSlotStride = 40 * BlockSize(kTripleRows, kRowCount);
+constexpr int kTripleChannelStride = kCategories * kTripleSlotStride;
+constexpr int kChannelRegion = kGlobalBlock;
+constexpr int kPairRegion = kChannelRegion + kChannels * kChannelStride;
+constexpr int kTripleRegion = kPairRegion + kChannels * kPairChannelStride;
+
+static_assert(kChannelRows == 70 && kPairRows == 219 && kTripleRows == 242, "70, 149, 23 and 11 rows");
+static_assert(kGlobalBlock == 289 && kChannelStride == 2375, "global and channel blocks");
+static_assert(kPairSlotStride == 5240 && kPairChannelStride == 41920 && kPairRegion == 12164, "pair region");
+static_assert(kTripleSlotStride == 3760 && kTripleChannelStride == 30080 && kTripleRegion == 221764,
+              "triple region");
+static_assert(kTripleRegion + kChannels * kTripleChannelStride == 372164, "a full image");
+
+struct sPlace {
+    int address = -1;
+    int size = 0;
+};
+
+// The region is chosen by the id alone; the walk adds the size of every row
+// before the one holding the id.
+sPlace Find(int id, int a, int b, int c)
+{
+    int start = 0;
+    size_t from = 0;
+    size_t to = kRowCount;
+    const bool channelOk = a >= 0 && a < kChannels;
+    if (id >= 248) {
+        if (!channelOk || b < 0 || c < 0 || b + c >= kCategories)
+            return {};
+        start = kTripleRegion + kTripleChannelStride * a + kTripleSlotStride * (b + c);
+        from = kTripleRows;
+    } else if (id >= 225) {
+        if (!channelOk || b < 0 || b >= kCategories)
+            return {};
+        start = kPairRegion + kPairChannelStride * a + kPairSlotStride * b;
+        from = kPairRows;
+    } else if (id >= 73) {
+        if (!channelOk)
+            return {};
+        start = kChannelRegion + kChannelStride * a;
+        from = kChannelRows;
+    } else {
+        to = kChannelRows;
+    }
+    int offset = start;
+    for (size_t i = from; i < to; ++i) {
+        if (kRows[i].id == id)
+            return {offset, kRows[i].size};
+        offset += kRows[i].size;
+    }
+    return {};
+}
+
+// Board paths of the two bases and the card device.
+constexpr const char* kCardBase = "/media/sdcard1";
+constexpr const char* kFlashBase = "/zentar";
+constexpr const char* kCardDevice = "/dev/sdcard1";
+// MS_MGC_VAL | MS_REMOUNT | MS_SYNCHRONOUS.
+constexpr unsigned long kRemountFlags = 0xC0ED0030UL;
+
+bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+const char* ChooseBase() { return PathExists(BoardPath(kCardBase)) ? kCardBase : kFlashBase; }
+
+cPowerOn*& Instance()
+{
+    static cPowerOn* instance = nullptr;
+    return instance;
+}
+
+bool g_firstCardCheck = true;
+
+int OpenImage(const std::string& path)
+{
+    return open(path.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
+}
+
+// Reads up to length bytes at offset; the number read (short at the end).
+int ReadAt(int fd, uint8_t* buffer, int length, int offset)
+{
+    int done = 0;
+    while (done < length) {
+        ssize_t n = pread(fd, buffer + done, static_cast<size_t>(length - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+bool WriteAt(int fd, const uint8_t* data, int length, int offset)
+{
+    int done = 0;
+    while (done < length) {
+        ssize_t n = pwrite(fd, data + done, static_cast<size_t>(length - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<int>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+cPowerOn* cPowerOn::GetInstance()
+{
+    if (!Instance())
+        Instance() = new cPowerOn();
+    return Instance();
+}
+
+bool cPowerOn::DeleteInstance()
+{
+    delete Instance();
+    Instance() = nullptr;
+    return true;
+}
+
+cPowerOn::cPowerOn()
+{
+    m_log.SetSource("poweron");
+    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
+    m_error.SetSource("poweron");
+    m_error.SetType(1);
+    m_error.SetCode(0);
+    KTR_DIAG(stderr, 0, "cPowerOn constructor...\r\n");
+    m_log.Write("Construct power on non-volatile memory object...");
+    CheckSdCard();
+    m_configuration = 0;
+}
+
+cPowerOn::~cPowerOn() { KTR_DIAG(stderr, 0, "cPowerOn destructor...\n"); }
+
+bool cPowerOn::SetConfiguration(int index)
+{
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(kConfigurations))
+        return false;
+    m_configuration = index;
+    return true;
+}
+
+int cPowerOn::GetAddress(int id, int a, int b, int c)
+{
+    const sPlace place = Find(id, a, b, c);
+    if (place.address < 0) {
+        KTR_DIAG(stderr, 2, "illegal address in cPowerOn::GetAddress()\n");
+        KTR_DIAG(stderr, 2, "cPowerOn::GetAddress(%d,%d,%d,%d)\n", id, a, b, c);
+    }
+    return place.address;
+}
+
+int cPowerOn::GetRowSize(int id, int a, int b, int c) { return Find(id, a, b, c).size; }
+
+int cPowerOn::Locate(int id, int length, int a, int b, int c)
+{
+    const int address = GetAddress(id, a, b, c);
+    if (address < 0)
+        return -1;
+    if (length < 0 || length > GetRowSize(id, a, b, c)) {
+        KTR_DIAG(stderr, 2, "cPowerOn: %d bytes do not fit the row of id %d\n", length, id);
+        return -1;
+    }
+    return address;
+}
+
+std::string cPowerOn::ImagePath(const std::string& base) const
+{
+    std::string path = BoardPath(base) + "/nvmem/.poweron";
+    if (m_configuration > 0)
+        path += "-" + std::to_string(m_configuration);
+    return path;
+}
+
+bool cPowerOn::OpenFailed(int code, const char* message)
+{
+    m_error.SetCode(code);
+    m_error.SetMessage(message);
+    m_log.Write(cError::PeekMessage());
+    return false;
+}
+
+bool cPowerOn::Read(int offset, void* buffer, int length)
+{
+    if (offset < 0 || length < 0)
+        return false;
+    m_base = ChooseBase();
+    const std::string directory = BoardPath(m_base + "/nvmem");
+    if (!PathExists(directory)) {
+        KTR_DIAG(stderr, 1, "couldn't find directory:%s\n", directory.c_str());
+        BoardMount(kCardDevice, m_base, "vfat", kRemountFlags);
+        MakePrivateDirectory(directory);
+    }
+    const int fd = OpenImage(ImagePath(m_base));
+    if (fd < 0)
+        return OpenFailed(1, "restore file open error class cPowerOn...\n");
+    const int got = ReadAt(fd, static_cast<uint8_t*>(buffer), length, offset);
+    close(fd);
+    return got == length;
+}
+
+bool cPowerOn::Write(int offset, const void* data, int length)
+{
+    if (offset < 0 || length < 0)
+        return false;
+    if (m_base.empty())
+        m_base = ChooseBase();
+    const std::string directory = BoardPath(m_base + "/nvmem");
+    if (!PathExists(directory)) {
+        KTR_DIAG(stderr, 1, "no sd card dir...");
+        MakePrivateDirectory(directory);
+    }
+    const std::string path = ImagePath(m_base);
+    const int fd = OpenImage(path);
+    if (fd < 0) {
+        KTR_DIAG(stderr, 2, "could not open poweron file:%s\n", path.c_str());
+        return OpenFailed(1, "store file open error class cPowerOn...\n");
+    }
+    // Only the bytes that differ from the stored ones (or lie past the end
+    // of the image) are written, in runs of consecutive bytes.
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    std::vector<uint8_t> stored(static_cast<size_t>(length));
+    const int got = ReadAt(fd, stored.data(), length, offset);
+    bool ok = true;
+    int i = 0;
+    while (i < length) {
+        if (i < got && stored[i] == bytes[i]) {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < length && (end >= got || stored[end] != bytes[end]))
+            ++end;
+        ok = WriteAt(fd, bytes + i, end - i, offset + i) && ok;
+        i = end;
+    }
+    ok = fsync(fd) == 0 && ok;
+    close(fd);
+    if (!ok)
+        KTR_DIAG(stderr, 2, "could not write poweron file:%s\n", path.c_str());
+    return ok;
+}
+
+template <typename T> bool cPowerOn::SetValue(int id, T value, int a, int b, int c)
+{
+    const int address = Locate(id, sizeof(T), a, b, c);
+    return address >= 0 && Write(address, &value, sizeof(T));
+}
+
+template <typename T> bool cPowerOn::GetValue(int id, T& value, int a, int b, int c)
+{
+    const int address = Locate(id, sizeof(T), a, b, c);
+    T read;
+    if (address < 0 || !Read(address, &read, sizeof(T)))
+        return false;
+    value = read;
+    return true;
+}
+
+bool cPowerOn::SetChar(int id, int8_t value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
+bool cPowerOn::GetChar(int id, int8_t& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
+bool cPowerOn::SetByte(int id, uint8_t value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
+bool cPowerOn::GetByte(int id, uint8_t& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
+bool cPowerOn::SetShort(int id, int16_t value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
+bool cPowerOn::GetShort(int id, int16_t& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
+bool cPowerOn::SetUShort(int id, uint16_t value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
+bool cPowerOn::SetInt(int id, int32_t value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
+bool cPowerOn::GetInt(int id, int32_t& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
+bool cPowerOn::GetUInt(int id, uint32_t& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
+bool cPowerOn::SetFloat(int id, float value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
+bool cPowerOn::GetFloat(int id, float& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
+bool cPowerOn::SetDouble(int id, double value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
+bool cPowerOn::GetDouble(int id, double& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
+
+bool cPowerOn::GetUShort(int id, int& value, int a, int b, int c)
+{
+    uint16_t read;
+    if (!GetValue(id, read, a, b, c))
+        return false;
+    value = read;
+    return true;
+}
+
+bool cPowerOn::SetData(int id, const void* data, int length, int a, int b, int c)
+{
+    const int address = Locate(id, length, a, b, c);
+    return address >= 0 && Write(address, data, length);
+}
+
+bool cPowerOn::GetData(int id, void* buffer, int length, int a, int b, int c)
+{
+    const int address = Locate(id, length, a, b, c);
+    if (address < 0)
+        return false;
+    std::vector<uint8_t> read(static_cast<size_t>(length) + 1, 0);
+    if (!Read(address, read.data(), length))
+        return false;
+    std::memcpy(buffer, read.data(), read.size());
+    return true;
+}
+
+bool cPowerOn::SetString(int id, const std::string& text, int maxLength, int a, int b, int c)
+{
+    const int n = std::min(maxLength, kMaxText);
+    if (n < 0)
+        return false;
+    char field[kMaxText] = {};
+    std::memcpy(field, text.data(), std::min(text.size(), static_cast<size_t>(n)));
+    return SetData(id, field, n, a, b, c);
+}
+
+bool cPowerOn::GetString(int id, std::string& text, int maxLength, int a, int b, int c)
+{
+    const int n = std::min(maxLength, kMaxText);
+    if (n < 0)
+        return false;
+    char field[kMaxText + 1] = {};
+    if (!GetData(id, field, n, a, b, c))
+        return false;
+    text = field;
+    return true;
+}
+
+void cPowerOn::ReportError(const std::string& message, int code)
+{
+    m_error.SetMessage(message);
+    if (code != 0)
+        m_error.SetCode(code);
+    m_error.Push();
+}
+
+bool cPowerOn::CheckSdCard()
+{
+    if (!g_firstCardCheck)
+        return true;
+    g_firstCardCheck = false;
+    if (!SeedSdCard())
+        ReportError("No SD card found. Changes cannot save.", 0);
+    return true;
+}
