@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "utility/mstring.h"
+
+namespace {
+
+std::vector<uint16_t> Units(const cMString& text) { return text.Units(); }
+
+struct sDecodeCase {
+    const char* name;
+    const char* utf8;
+    std::vector<uint16_t> units;
+};
+
+} // namespace
+
+TEST(MString, DecodesUtf8ByTheTable)
+{
+    const sDecodeCase cases[] = {
+        {"ascii", "Ab1", {'A', 'b', '1'}},
+        {"degree sign, two bytes", "\xC2\xB0", {0xB0}},
+        {"euro sign, three bytes", "\xE2\x82\xAC", {0x20AC}},
+        {"U+1F600 becomes a surrogate pair", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
+        {"U+10000, lowest pair", "\xF0\x90\x80\x80", {0xD800, 0xDC00}},
+        {"U+10FFFF, highest pair", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+        // Stray lead bytes give one unit 0 and are skipped.
+        {"stray continuation byte", "a\x80z", {'a', 0, 'z'}},
+        {"lead byte 0xF8", "a\xF8z", {'a', 0, 'z'}},
+        {"lead byte 0xFF", "\xFF", {0}},
+        // A bad continuation byte is taken in all the same and consumed:
+        // 0xC3 0x41 -> (3 << 6) | 0x01.
+        {"bad continuation consumed", "\xC3\x41z", {0xC1, 'z'}},
+        // An encoded surrogate stays a single unit.
+        {"encoded surrogate", "\xED\xA0\x80", {0xD800}},
+        // Above U+10FFFF (0x1FFFFF from F7 BF BF BF) is split by the formula:
+        // v = 0x1EFFFF; 0xD800 + (v >> 10) = 0xD800 + 0x7BF; 0xDC00 + 0x3FF.
+        {"above U+10FFFF", "\xF7\xBF\xBF\xBF", {0xDFBF, 0xDFFF}},
+        // Cut short by the end: the missing bytes count as 0, nothing beyond
+        // the text is read. E2 82 -> ((2 << 6) | 2) << 6 = 0x2080.
+        {"three-byte sequence missing one", "\xE2\x82", {0x2080}},
+        {"three-byte sequence missing two", "\xE2", {0x2000}},
+        {"two-byte sequence missing one", "x\xC3", {'x', 0xC0}},
+        // F0 9F -> (0x1F << 12) = 0x1F000 -> pair D83C DC00.
+        {"four-byte sequence missing two", "\xF0\x9F", {0xD83C, 0xDC00}},
+        {"empty", "", {}},
+    };
+    for (const sDecodeCase& c : cases)
+        EXPECT_EQ(Units(cMString(c.utf8)), c.units) << c.name;
+}
+
+TEST(MString, TruncatedSequenceIsNeverReadPastItsEnd)
+{
+    // The lead byte sits at the very end of an exactly sized buffer; ASan
+    // reports any read beyond it.
+    for (const char lead : {'\xC3', '\xE2', '\xF0'}) {
+        std::vector<char> buffer = {'a', lead, '\0'};
+        cMString text(buffer.data());
+        EXPECT_EQ(text.Length(), 2u);
+    }
+}
+
+TEST(MString, EightBitTextAndCopy)
+{
+    EXPECT_STREQ(cMString("plain text").c_str(), "plain text");
+    // A byte string is taken byte for byte, no decoding.
+    const cMString latin(std::string("caf\xE9"));
+    EXPECT_EQ(Units(latin), (std::vector<uint16_t>{'c', 'a', 'f', 0xE9}));
+    EXPECT_STREQ(latin.c_str(), "caf\xE9");
+    // Units above 255 keep only their low byte; a 0 unit ends the copy.
+    EXPECT_STREQ(cMString("\xE2\x82\xAC").c_str(), "\xAC");
+    EXPECT_STREQ(cMString("ab\x80z").c_str(), "ab");
+    EXPECT_EQ(std::string(cMString(std::string("ab\0cd", 5)).c_str()), "ab");
+    EXPECT_EQ(cMString('\0').Length(), 1u);
+    EXPECT_STREQ(cMString(4070u).c_str(), "4070");
+    EXPECT_STREQ(cMString(0ul).c_str(), "0");
+}
+
+TEST(MString, Queries)
+{
+    EXPECT_TRUE(cMString(static_cast<unsigned short>(0x0130)).HasDigit());
+    EXPECT_FALSE(cMString("abc").HasDigit());
+    EXPECT_TRUE(cMString("pressure").Contains("ess"));
+    EXPECT_TRUE(cMString("pressure").Contains(""));
+    EXPECT_FALSE(cMString("pressure").Contains("psi"));
+    EXPECT_EQ(cMString("a b c").FindLast(' '), 3);
+    EXPECT_EQ(cMString("abc").FindLast(' '), -1);
+    EXPECT_EQ(cMString("").LineCount(), 1);
+    EXPECT_EQ(cMString("one\ntwo\n").LineCount(), 3);
+    EXPECT_EQ(cMString("end\n").LineCount(), 2);
+}
+
+TEST(MString, EditingOperations)
+{
+    cMString six("abcdef");
+    EXPECT_STREQ(cMString(six).Substring(2, 3).c_str(), "cde");
+    EXPECT_STREQ(cMString(six).Substring(2, 4).c_str(), "abcdef");  // reaches the end: unchanged
+    EXPECT_EQ(cMString(six).Substring(0, 0).Length(), 0u);
+
+    cMString cut(six);
+    EXPECT_FALSE(cut.SetAt(3, 0));
+    EXPECT_STREQ(cut.c_str(), "abc");
+    EXPECT_FALSE(cut.SetAt(3, 'x'));
+    EXPECT_TRUE(cut.SetAt(1, 'X'));
+    EXPECT_STREQ(cut.c_str(), "aXc");
+
+    cMString padded("   \tx");
+    padded.TrimLeft();
+    EXPECT_STREQ(padded.c_str(), "\tx");
+
+    cMString dotted("1.5.2");
+    dotted.Replace('.', ',');
+    EXPECT_STREQ(dotted.c_str(), "1,5,2");
+
+    cMString joined("ab");
+    joined += joined;
+    EXPECT_STREQ(joined.c_str(), "abab");
+    EXPECT_TRUE(joined == cMString("abab"));
+    EXPECT_EQ(joined.PopFront(), 'a');
+    EXPECT_STREQ(joined.c_str(), "bab");
+}
+
+TEST(MString, CursorWalksAndStopsAtTheEnd)
+{
+    cMString text("ab");
+    text.Rewind();
+    EXPECT_EQ(text.NextChar(), 'a');
+    EXPECT_EQ(text.NextChar(), 'b');
+    EXPECT_EQ(text.NextChar(), 0);
+    EXPECT_EQ(text.NextChar(), 0);
+    text.Rewind();
+    EXPECT_EQ(text.NextChar(), 'a');
+}
