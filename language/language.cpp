@@ -4,8 +4,12 @@
 #include <string>
 
 #include "language/text-tables.h"
+#include "utility/poweron.h"
 
 namespace {
+
+constexpr int kLanguageSetting = 3;
+constexpr int kNumberFormatSetting = 59;
 
 // One language's record and fallback, by language index.
 struct sLanguageRow {
@@ -211,8 +215,19 @@ bool cLanguage::BuildTables()
     return true;
 }
 
+// The store is taken afresh at each use: it is deleted when the main loop ends.
 void cLanguage::ApplyStoredSettings()
 {
+    uint8_t language = 0;
+    if (cPowerOn::GetInstance()->GetByte(kLanguageSetting, language, 0, 0, 0))
+        SetLanguage(language > kLanguages - 1 ? 0 : language);
+    else
+        s_current = 0;  // unreadable: English, and the setting is left alone
+
+    // 5 passes this clamp and is then refused by the setter: the format stays.
+    uint8_t format = 0;
+    if (cPowerOn::GetInstance()->GetByte(kNumberFormatSetting, format, 0, 0, 0))
+        SetNumberFormat(format > 5 ? 0 : format);
 }
 
 int cLanguage::FallbackLanguage(int language)
@@ -276,7 +291,8 @@ bool cLanguage::SetLanguage(int language)
     if (!IsLanguage(language))
         return false;
     s_current = language;
-    return true;
+    cPowerOn::GetInstance()->SetByte(kLanguageSetting, static_cast<uint8_t>(language), 0, 0, 0);
+    return true;  // whatever the store reports
 }
 
 bool cLanguage::SetLanguageByName(const char* text)

@@ -41,7 +41,8 @@ public:
     static constexpr int kTextLimit = 79;  // longest capitalised English text
 
     // Builds the catalogue on the first construction; every construction
-    // applies the stored language (setting 3) and number format (setting 59).
+    // applies the stored language (setting 3) and number format (setting 59)
+    // through the settings store (tests give it a board root).
     cLanguage();
     ~cLanguage() {}
     cLanguage(const cLanguage&) = delete;

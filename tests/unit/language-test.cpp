@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include "language/language.h"
+#include "support/board-root.h"
 #include "support/language-hook.h"
+#include "utility/poweron.h"
 
 namespace {
 
@@ -31,9 +34,44 @@ std::string Utf8(const cMString& text)
     return out;
 }
 
+// Byte offsets of settings 3 (language) and 59 (number format) in the image.
+constexpr size_t kLanguageByte = 16;
+constexpr size_t kFormatByte = 174;
+
+// A board whose card holds a settings image (so the store's card check does
+// nothing); the catalogue reads its language and number format from there.
 class Language : public ::testing::Test {
 protected:
-    void SetUp() override { cLanguage language; }
+    void SetUp() override
+    {
+        ASSERT_FALSE(board.Root().empty());
+        board.MakeDirectory(board.Path("/media/sdcard1/nvmem"));
+        board.WriteFile(board.Path("/media/sdcard1/ktr4700ii"), "program");
+        WriteImage(0, 0);
+        Construct();
+    }
+    void TearDown() override { cPowerOn::DeleteInstance(); }
+
+    virtual void Construct() { cLanguage language; }
+
+    std::string ImagePath() const { return board.Path("/media/sdcard1/nvmem/.poweron"); }
+    void WriteImage(uint8_t language, uint8_t format) const
+    {
+        std::string image(400, '\0');
+        image[kLanguageByte] = static_cast<char>(language);
+        image[kFormatByte] = static_cast<char>(format);
+        board.WriteFile(ImagePath(), image);
+    }
+    std::string Image() const { return board.ReadFile(ImagePath()); }
+    int StoredLanguage() const { return static_cast<unsigned char>(Image().at(kLanguageByte)); }
+
+    cBoardRoot board;
+};
+
+// Start-up cases: the fixture's own construction is left out.
+class LanguageStartUp : public Language {
+protected:
+    void Construct() override {}
 };
 
 } // namespace
@@ -351,7 +389,7 @@ TEST_F(Language, ServiceContactsLayout)
     }
 }
 
-TEST(LanguageBuild, FirstConstructionBuildsLaterOnesDoNot)
+TEST_F(LanguageStartUp, FirstConstructionBuildsLaterOnesDoNot)
 {
     EXPECT_TRUE(cLanguageTestHook::NeedsBuild());
     EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 0u);
@@ -365,8 +403,91 @@ TEST(LanguageBuild, FirstConstructionBuildsLaterOnesDoNot)
     for (int language = 1; language < cLanguage::kLanguages; ++language)
         EXPECT_TRUE(cLanguageTestHook::TextMap(language).empty()) << language;
 
+    // A later construction builds nothing and re-applies the settings.
     cLanguageTestHook::PutText(0, 2, "changed");
+    WriteImage(16, 2);
     cLanguage second;
     EXPECT_EQ(Utf8(cLanguage::GetText(0, 2)), "changed");
     EXPECT_EQ(cLanguageTestHook::RecordKeys().size(), 18u);
+    EXPECT_EQ(cLanguage::GetLanguage(), 16);
+    EXPECT_EQ(cLanguage::GetNumberFormat(), 2);
+}
+
+TEST_F(LanguageStartUp, StoredLanguageAndFormatApply)
+{
+    WriteImage(10, 2);
+    const std::string before = Image();
+    cLanguage language;
+    EXPECT_EQ(cLanguage::GetLanguage(), 10);
+    EXPECT_EQ(Utf8(cLanguage::GetLocale()), "it_IT");
+    EXPECT_EQ(cLanguage::GetDecimalSeparator(), ',');
+    EXPECT_EQ(cLanguage::GetDateOrder(), 1);
+    EXPECT_EQ(cLanguage::GetNumberFormat(), 2);
+    EXPECT_EQ(Image(), before);
+}
+
+TEST_F(LanguageStartUp, StoredValuesOutOfRange)
+{
+    // Language above 17: English, and the setting is corrected.
+    for (uint8_t stored : {18, 255}) {
+        WriteImage(stored, 0);
+        cLanguage language;
+        EXPECT_EQ(cLanguage::GetLanguage(), 0) << int(stored);
+        EXPECT_EQ(StoredLanguage(), 0) << int(stored);
+    }
+    WriteImage(17, 0);
+    { cLanguage language; }
+    EXPECT_EQ(cLanguage::GetLanguage(), 17);
+
+    // Number formats, each construction after one that left format 3: 0-4
+    // select, 5 keeps the format, above 5 gives 0. Setting 59 stays as stored.
+    const struct {
+        uint8_t stored;
+        int format;
+    } formats[] = {{0, 0}, {4, 4}, {5, 3}, {6, 0}, {255, 0}};
+    for (const auto& f : formats) {
+        ASSERT_TRUE(cLanguage::SetNumberFormat(3));
+        WriteImage(1, f.stored);
+        cLanguage language;
+        EXPECT_EQ(cLanguage::GetNumberFormat(), f.format) << int(f.stored);
+        EXPECT_EQ(static_cast<unsigned char>(Image().at(kFormatByte)), f.stored);
+    }
+}
+
+TEST_F(LanguageStartUp, FirstConstructionWithStoredFormatFiveKeepsZero)
+{
+    WriteImage(3, 5);
+    cLanguage language;
+    EXPECT_EQ(cLanguage::GetNumberFormat(), 0);
+    EXPECT_EQ(cLanguage::GetLanguage(), 3);
+}
+
+TEST_F(LanguageStartUp, UnreadableSettingsGiveEnglishAndKeepTheFormat)
+{
+    WriteImage(10, 2);
+    { cLanguage language; }
+    ASSERT_EQ(cLanguage::GetLanguage(), 10);
+
+    // An image that cannot be opened: nothing is read.
+    std::filesystem::remove(ImagePath());
+    board.MakeDirectory(ImagePath());
+    cLanguage again;
+    EXPECT_EQ(cLanguage::GetLanguage(), 0);
+    EXPECT_EQ(cLanguage::GetNumberFormat(), 2);
+}
+
+TEST_F(Language, EverySelectionStoresTheLanguage)
+{
+    ASSERT_EQ(StoredLanguage(), 0);
+    EXPECT_TRUE(cLanguage::SetLanguage(14));
+    EXPECT_EQ(StoredLanguage(), 14);
+    EXPECT_TRUE(cLanguage::SetLanguageByName("Polish"));
+    EXPECT_EQ(StoredLanguage(), 13);
+    EXPECT_TRUE(cLanguage::SetLanguageByLocale("ja_JP"));
+    EXPECT_EQ(StoredLanguage(), 17);
+    EXPECT_FALSE(cLanguage::SetLanguageByName("Klingon"));
+    EXPECT_FALSE(cLanguage::SetLanguage(18));
+    EXPECT_EQ(StoredLanguage(), 17);
+    EXPECT_TRUE(cLanguage::SetNumberFormat(4));
+    EXPECT_EQ(static_cast<unsigned char>(Image().at(kFormatByte)), 0);
 }
