@@ -1,17 +1,39 @@
-// Unit texts for the screens.
-//
-// Interim: until the text catalogue is in the tree the texts are the units'
-// own 8-bit names, and every language keeps the unit glyphs.
+// Unit texts from the text catalogue, in the current or a given language.
+#include "language/language.h"
+#include "utility/log.h"
 #include "utility/unit-tables.h"
 #include "utility/units.h"
 
-bool UnitNamesUsePlainGlyphs() { return false; }
+namespace {
+constexpr int kChinese = 15;
+constexpr int kJapanese = 17;
+}  // namespace
 
-cMString GetUnitTextInLanguage(int, unsigned code) { return cMString(std::string(GetUnitName(code))); }
+bool UnitNamesUsePlainGlyphs()
+{
+    const int language = cLanguage::GetLanguage();
+    return language >= kChinese && language <= kJapanese;
+}
 
-cMString GetUnitText(unsigned code) { return GetUnitTextInLanguage(0, code); }
+cMString GetUnitTextInLanguage(int language, unsigned code)
+{
+    if (code >= UNIT_CODE_COUNT)
+        KTR_DIAG(stderr, 1, "illegal units:%u ", code);
+    return cLanguage::TextIn(language, GetUnitTextId(code));
+}
 
-cMString GetUnitShortText(unsigned code) { return GetUnitText(code); }
+cMString GetUnitText(unsigned code) { return GetUnitTextInLanguage(cLanguage::GetLanguage(), code); }
+
+cMString GetUnitShortText(unsigned code)
+{
+    cMString text = GetUnitText(code);
+    if (text.Contains("% of Range"))
+        return cMString("%");
+    const int blank = text.FindLast(' ');
+    if (blank >= 0)
+        text.Substring(0, static_cast<unsigned>(blank));
+    return text;
+}
 
 cMString GetActiveUnitText(int channel, int display) { return GetUnitText(GetActiveUnit(channel, display)); }
 

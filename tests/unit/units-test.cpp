@@ -5,6 +5,9 @@
 #include <map>
 #include <string>
 
+#include "language/language.h"
+#include "support/board-root.h"
+#include "utility/poweron.h"
 #include "utility/units.h"
 
 namespace {
@@ -372,6 +375,53 @@ TEST_F(UnitsTest, RateConversions)
     EXPECT_NEAR(ConvertRate(0, 0, 89, 14.69595, -0.001), ConvertRate(0, 0, 48, 14.69595, -0.001), 1e-12);
     // 88 with the default (bar) display: psi rate to bar rate.
     EXPECT_NEAR(ConvertRate(0, 0, 88, 14.0, 14.5037738), 1.0, 1e-7);
+}
+
+// Unit texts come from the catalogue; a board root keeps its settings
+// reads inside a temporary folder.
+class UnitTextsTest : public UnitsTest {
+protected:
+    void SetUp() override
+    {
+        UnitsTest::SetUp();
+        cLanguage language;
+        cLanguage::SetLanguage(0);
+    }
+    void TearDown() override { cPowerOn::DeleteInstance(); }
+
+    cBoardRoot board;
+};
+
+TEST_F(UnitTextsTest, TextsByTextId)
+{
+    EXPECT_EQ(GetUnitText(45), cLanguage::Text(807));
+    EXPECT_EQ(GetUnitText(94), cLanguage::Text(854));
+    EXPECT_EQ(GetUnitText(92), cMString("M15S"));
+    EXPECT_EQ(GetUnitTextInLanguage(3, 1000), cLanguage::TextIn(3, 854));
+    EXPECT_EQ(GetUnitTextInLanguage(3, 16), cLanguage::TextIn(3, 779));
+    EXPECT_EQ(GetActiveUnitText(0, 0), cMString("bar"));
+    SetUnit(1, 2, 52);
+    EXPECT_EQ(GetActiveUnitText(1, 2), cMString("Knots"));
+    EXPECT_EQ(GetUnitTextOfKind(1, 2, 0), cMString("bar"));
+}
+
+TEST_F(UnitTextsTest, ShortTexts)
+{
+    EXPECT_EQ(GetUnitShortText(10), cMString("ft H\xE2\x82\x82O"));  // UTF-8 subscript two
+    EXPECT_EQ(GetUnitShortText(44), cMString("%"));
+    EXPECT_EQ(GetUnitShortText(45), cMString("%"));
+    EXPECT_EQ(GetUnitShortText(16), cMString("bar"));  // no blank: the whole text
+    SetUnit(0, 0, 7);
+    EXPECT_EQ(GetActiveUnitShortText(0, 0), cMString("in H\xE2\x82\x82O"));
+}
+
+TEST_F(UnitTextsTest, AsianLanguagesGetPlainGlyphsInNames)
+{
+    ASSERT_TRUE(cLanguage::SetLanguage(17));
+    EXPECT_STREQ(GetUnitName(7), "in H2O 4 C");
+    EXPECT_STREQ(GetUnitKeyword(7), "INH2O4C");
+    ASSERT_TRUE(cLanguage::SetLanguage(14));
+    EXPECT_STREQ(GetUnitName(7), "in H\x91O 4\xB0" "C");
 }
 
 }  // namespace

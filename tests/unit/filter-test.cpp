@@ -1,0 +1,155 @@
+// cFilter step sequences.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "utility/filter.h"
+
+namespace {
+
+TEST(Filter, ResetValues)
+{
+    cFilter filter;
+    EXPECT_EQ(filter.GetType(), cFilter::EXPONENTIAL);
+    EXPECT_EQ(filter.GetBand(), 0.0010000000474974513);
+    EXPECT_EQ(filter.GetPercent(), 90.0);
+    EXPECT_EQ(filter.GetCutoff(), 8.0);
+    EXPECT_EQ(filter.GetSamplePeriod(), 0.029999999329447746);
+    EXPECT_FALSE(filter.IsBypassed());
+    EXPECT_EQ(filter.GetLength(), 1);
+    EXPECT_FALSE(filter.GetAverage().valid);
+    EXPECT_EQ(filter.GetAverage().mean, 0.0);
+}
+
+TEST(Filter, ExponentialSmoothsSmallChangesAndFollowsSteps)
+{
+    cFilter filter;
+    EXPECT_DOUBLE_EQ(filter.Apply(5.0), 5.0);  // 5 away from the start value 0
+    // 5 x 0.9 + 10 x 5.0005 x 0.01 = 5.00005
+    EXPECT_DOUBLE_EQ(filter.Apply(5.0005), 5.00005);
+    EXPECT_DOUBLE_EQ(filter.Apply(6.0), 6.0);  // a step beyond the band
+    EXPECT_DOUBLE_EQ(filter.GetLastOutput(), 6.0);
+
+    // Percent 150 is stored, clamped to 100 at the next step and kept:
+    // the output freezes while the input stays within the band.
+    EXPECT_TRUE(filter.SetPercent(150.0));
+    EXPECT_EQ(filter.GetPercent(), 150.0);
+    EXPECT_DOUBLE_EQ(filter.Apply(6.0009), 6.0);
+    EXPECT_EQ(filter.GetPercent(), 100.0);
+    EXPECT_DOUBLE_EQ(filter.Apply(5.9995), 6.0);
+    EXPECT_DOUBLE_EQ(filter.Apply(7.0), 7.0);
+
+    // A negative percent becomes 0: the input passes.
+    filter.SetPercent(-5.0);
+    EXPECT_DOUBLE_EQ(filter.Apply(7.0005), 7.0005);
+    EXPECT_EQ(filter.GetPercent(), 0.0);
+}
+
+TEST(Filter, ButterworthSettlesAndBypasses)
+{
+    for (double cutoff : {0.05, 1.0, 8.0, 16.0}) {
+        cFilter filter;
+        filter.SetCutoff(cutoff);
+        EXPECT_EQ(filter.GetType(), cFilter::BUTTERWORTH);
+        EXPECT_FALSE(filter.IsBypassed()) << cutoff;
+        double y = 0.0;
+        for (int i = 0; i < 4000; ++i)
+            y = filter.Apply(3.0);
+        EXPECT_NEAR(y, 3.0, 1e-6) << cutoff;
+    }
+
+    cFilter filter;
+    filter.SetCutoff(20.0);  // above 1 / (2 x 0.03) = 16.7 Hz
+    EXPECT_TRUE(filter.IsBypassed());
+    EXPECT_EQ(filter.GetCutoff(), 20.0);
+    EXPECT_EQ(filter.Apply(1.5), 1.5);
+    EXPECT_EQ(filter.Apply(-2.5), -2.5);
+
+    filter.SetCutoff(1e-5);
+    EXPECT_TRUE(filter.IsBypassed());
+    EXPECT_EQ(filter.GetCutoff(), 1e-4);
+    EXPECT_EQ(filter.Apply(4.25), 4.25);
+}
+
+TEST(Filter, ButterworthLagsAStep)
+{
+    cFilter filter;
+    filter.SetCutoff(1.0);
+    const double first = filter.Apply(1.0);
+    EXPECT_GT(first, 0.0);
+    EXPECT_LT(first, 0.01);  // gain = T^3 / g, tiny at 1 Hz and 33 Hz sampling
+}
+
+TEST(Filter, SamplePeriodTakesEffectAtTheNextCutoff)
+{
+    cFilter filter;
+    EXPECT_FALSE(filter.SetSamplePeriod(0.0));
+    EXPECT_FALSE(filter.SetSamplePeriod(5.0));
+    EXPECT_FALSE(filter.SetSamplePeriod(-1.0));
+    EXPECT_EQ(filter.GetSamplePeriod(), 0.029999999329447746);
+
+    filter.SetCutoff(8.0);
+    ASSERT_TRUE(filter.SetSamplePeriod(0.1));  // Nyquist now 5 Hz
+    EXPECT_FALSE(filter.IsBypassed());
+    filter.SetCutoff(8.0);
+    EXPECT_TRUE(filter.IsBypassed());
+}
+
+TEST(Filter, BoxcarRing)
+{
+    cFilter filter;
+    ASSERT_TRUE(filter.SetLength(3));
+    EXPECT_EQ(filter.GetType(), cFilter::BOXCAR);
+    const std::vector<double> in = {1, 2, 3, 4};
+    const std::vector<double> out = {1, 1.5, 2, 3};
+    for (size_t i = 0; i < in.size(); ++i)
+        EXPECT_DOUBLE_EQ(filter.Apply(in[i]), out[i]) << i;
+
+    ASSERT_TRUE(filter.SetLength(5));
+    EXPECT_FALSE(filter.GetAverage().valid);  // the ring was emptied
+    filter.Prime(2.0);
+    EXPECT_DOUBLE_EQ(filter.GetAverage().mean, 2.0);
+    EXPECT_TRUE(filter.GetAverage().valid);
+    EXPECT_DOUBLE_EQ(filter.Apply(7.0), 3.0);  // (7 + 2 x 4) / 5: the first slot
+    EXPECT_DOUBLE_EQ(filter.Apply(7.0), 4.0);
+
+    EXPECT_FALSE(filter.SetLength(1024));
+    EXPECT_FALSE(filter.SetLength(0));
+    EXPECT_EQ(filter.GetLength(), 5);
+    EXPECT_TRUE(filter.SetLength(1023));
+}
+
+TEST(Filter, WindowSetsTheLength)
+{
+    cFilter filter;
+    EXPECT_TRUE(filter.SetWindow(0.0));
+    EXPECT_EQ(filter.GetLength(), 1);
+    EXPECT_TRUE(filter.SetWindow(90.0));
+    EXPECT_EQ(filter.GetLength(), 900);
+    EXPECT_EQ(filter.GetWindow(), 90.0);
+    EXPECT_TRUE(filter.SetWindow(0.25));
+    EXPECT_EQ(filter.GetLength(), 3);
+    EXPECT_FALSE(filter.SetWindow(90.05));
+    EXPECT_FALSE(filter.SetWindow(-0.1));
+    EXPECT_EQ(filter.GetWindow(), 0.25);
+    EXPECT_EQ(filter.GetLength(), 3);
+}
+
+TEST(Filter, StateSurvivesTypeChanges)
+{
+    cFilter filter;
+    filter.Apply(5.0);  // exponential: last output 5
+    filter.SetCutoff(1.0);
+    const double y1 = filter.Apply(2.0);
+    filter.SetType(cFilter::EXPONENTIAL);
+    EXPECT_EQ(filter.GetLastOutput(), 5.0);
+    filter.SetType(cFilter::BUTTERWORTH);
+    // The histories went on: a fresh filter would give y1 again.
+    EXPECT_NE(filter.Apply(2.0), y1);
+
+    filter.SetType(7);  // unknown types pass values through
+    EXPECT_EQ(filter.Apply(3.25), 3.25);
+    EXPECT_EQ(filter.GetLastOutput(), 5.0);
+}
+
+}  // namespace
