@@ -1,0 +1,33 @@
+// A TCP client on the loopback address, as a remote host of the Ethernet
+// port; and a free loopback port for a server under test.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class cTcpClient {
+public:
+    cTcpClient() = default;
+    ~cTcpClient();
+    cTcpClient(const cTcpClient&) = delete;
+    cTcpClient& operator=(const cTcpClient&) = delete;
+
+    // Connects to 127.0.0.1:port; false when refused.
+    bool Connect(int port);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    bool Send(const std::string& bytes);
+    // Reads until count bytes came or the time-out passed.
+    std::string Receive(size_t count, int timeoutMs = 2000);
+    // Bytes that arrive within the time (none waited for beyond it).
+    std::string ReceiveFor(int timeoutMs);
+    // True when the server closed the connection within the time.
+    bool WaitClosed(int timeoutMs = 2000);
+
+private:
+    int m_fd = -1;
+};
+
+// A loopback TCP port nobody listens on right now.
+int FreeLoopbackPort();
