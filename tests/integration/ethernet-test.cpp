@@ -1,0 +1,560 @@
+// The Ethernet port and its network settings on the hosted board: a TCP
+// host on the loopback address, the .ifconfig file, the sysfs and route
+// fixtures, the stand-in eth0 and the sandbox tool log.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "communications/comm-ethernet.h"
+#include "communications/comm-rs232.h"
+#include "hosted-board/board-net.h"
+#include "hosted-board/board-path.h"
+#include "support/pty.h"
+#include "support/sandbox.h"
+#include "support/tcp-client.h"
+#include "support/wait.h"
+#include "utility/clock.h"
+#include "utility/error.h"
+
+namespace {
+
+std::string IfconfigText(int port, bool dhcp = false, const std::string& ip = "10.0.0.20")
+{
+    return "IPADDR=" + ip + "\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=" + std::to_string(port) +
+           (dhcp ? "\nDHCP=yes\n" : "\nDHCP=no\n");
+}
+
+class EthernetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sandbox.Ok());
+        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
+        ReloadBoardRoot();
+        m_port = FreeLoopbackPort();
+        ASSERT_GT(m_port, 1023);
+    }
+
+    void TearDown() override
+    {
+        m_eth.reset();
+        unsetenv("KTR_ROOT");
+        ReloadBoardRoot();
+    }
+
+    std::string SettingsPath() const { return m_sandbox.Path("/media/sdcard1/nvmem/.ifconfig"); }
+    std::string Settings() const { return cSandbox::ReadFile(SettingsPath()); }
+
+    // The port, constructed over a settings file with the test's TCP port.
+    cCommEthernet& Start(bool dhcp = false)
+    {
+        cSandbox::WriteFile(SettingsPath(), IfconfigText(m_port, dhcp));
+        m_eth = std::make_unique<cCommEthernet>();
+        return *m_eth;
+    }
+
+    // Connects a host and updates the port until it serves it.
+    bool Serve(cTcpClient& client)
+    {
+        if (!client.Connect(m_port))
+            return false;
+        return WaitUntil([&] {
+            m_eth->Update();
+            return m_eth->IsConnected();
+        });
+    }
+
+    // Updates until a line is ready; the line then.
+    std::string NextLine()
+    {
+        bool ready = WaitUntil([&] { return m_eth->Update(); });
+        return ready && m_eth->LineReady() ? m_eth->GetLine() : "<no line>";
+    }
+
+    std::vector<std::string> ToolLines() const
+    {
+        std::vector<std::string> tools;
+        for (const std::string& line : m_sandbox.ToolLog())
+            if (line.rfind("net ", 0) != 0)
+                tools.push_back(line);
+        return tools;
+    }
+
+    cSandbox m_sandbox;
+    int m_port = 0;
+    std::unique_ptr<cCommEthernet> m_eth;
+};
+
+} // namespace
+
+TEST_F(EthernetTest, SettingsFileIsReadOrReplacedByTheDefaults)
+{
+    cCommEthernet& eth = Start();
+    EXPECT_EQ(eth.GetSettingsFile(), SettingsPath());
+    EXPECT_EQ(eth.GetTcpPort(), m_port);
+    EXPECT_EQ(eth.GetIpAddress(), "10.0.0.20");
+    EXPECT_NE(Settings().find("NETWORK=10.0.0.0\nBROADCAST=10.0.0.255\n"), std::string::npos);
+
+    // Four hits (no DHCP line): everything returns to the defaults, rewritten.
+    cSandbox::WriteFile(SettingsPath(), "IPADDR=192.168.10.77\nNETMASK=255.255.0.0\nGATEWAY=192.168.10.1\nPORT=50000\n");
+    EXPECT_FALSE(eth.RestoreConfig());
+    EXPECT_EQ(eth.GetError().GetCode(), ERR_COMMUNICATION);
+    EXPECT_EQ(eth.GetIpAddress(), "10.0.0.20");
+    EXPECT_EQ(eth.GetTcpPort(), 49405);
+    EXPECT_NE(Settings().find("IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nNETWORK=10.0.0.0\nBROADCAST=10.0.0.255\n"
+                              "GATEWAY=10.0.0.1\nPORT=49405\nDHCP=no\nHOSTNAME=\n"),
+              std::string::npos);
+
+    // A missing file: the defaults, written.
+    ASSERT_EQ(unlink(SettingsPath().c_str()), 0);
+    EXPECT_FALSE(eth.RestoreConfig());
+    EXPECT_EQ(eth.GetError().GetCode(), ERR_DEVICE_OPEN);
+    EXPECT_TRUE(cSandbox::Exists(SettingsPath()));
+}
+
+TEST_F(EthernetTest, SettingsDirectoryFollowsTheCard)
+{
+    struct sCase {
+        std::vector<std::string> flags;
+        const char* directory;
+    } cases[] = {
+        {{"--fresh-card"}, "/media/sdcard1/nvmem"},
+        {{"--no-card"}, "/zentar/nvmem"},
+    };
+    for (const sCase& c : cases) {
+        cSandbox sandbox(c.flags);
+        ASSERT_TRUE(sandbox.Ok());
+        setenv("KTR_ROOT", sandbox.Root().c_str(), 1);
+        ReloadBoardRoot();
+        rmdir(sandbox.Path("/zentar/nvmem").c_str());
+        {
+            cCommEthernet eth;
+            EXPECT_EQ(eth.GetSettingsDirectory(), sandbox.Path(c.directory));
+            struct stat info {};
+            ASSERT_EQ(stat(sandbox.Path(c.directory).c_str(), &info), 0) << c.directory;
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << c.directory;
+            EXPECT_NE(cSandbox::ReadFile(sandbox.Path(std::string(c.directory) + "/.ifconfig")).find("PORT=49405\n"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(EthernetTest, LineEndsByMode)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+
+    // Mode 4: the CR ends a line, the LF is an empty line on the next pass.
+    ASSERT_TRUE(host.Send("CMD\r\n"));
+    EXPECT_EQ(NextLine(), "CMD\r");
+    EXPECT_EQ(NextLine(), "\n");
+
+    // Mode 3: only CR LF, also when the LF comes in a later pass.
+    eth.SetLineEndMode(3);
+    ASSERT_TRUE(host.Send("A\r"));
+    std::string part;
+    ASSERT_TRUE(WaitUntil([&] {
+        EXPECT_FALSE(eth.Update());
+        while (eth.CharAvailable())
+            part += eth.GetChar();
+        return part == "A\r";
+    }));
+    EXPECT_FALSE(eth.LineReady());
+    ASSERT_TRUE(host.Send("\n"));
+    EXPECT_EQ(NextLine(), "\n");
+
+    // Mode 7: never a line; bytes pile up.
+    eth.SetLineEndMode(7);
+    ASSERT_TRUE(host.Send("X\r\nY\n"));
+    std::string queued;
+    ASSERT_TRUE(WaitUntil([&] {
+        EXPECT_FALSE(eth.Update());
+        while (eth.CharAvailable())
+            queued += eth.GetChar();
+        return queued.size() == 5;
+    }));
+    EXPECT_EQ(queued, "X\r\nY\n");
+    EXPECT_FALSE(eth.LineReady());
+    EXPECT_EQ(eth.GetChar(), '\n'); // empty queue
+}
+
+TEST_F(EthernetTest, OneClientAtATime)
+{
+    cCommEthernet& eth = Start();
+    EXPECT_TRUE(eth.ConnectionChanged()); // set at construction
+    EXPECT_FALSE(eth.ConnectionChanged());
+    cTcpClient first, second;
+    ASSERT_TRUE(Serve(first));
+    EXPECT_TRUE(eth.IsRemoteActive());
+    EXPECT_TRUE(eth.RemoteActivityChanged());
+    EXPECT_FALSE(eth.RemoteActivityChanged());
+
+    // The second waits in the backlog; its line is not read while the first is served.
+    ASSERT_TRUE(second.Connect(m_port));
+    ASSERT_TRUE(second.Send("SECOND\r"));
+    ASSERT_TRUE(first.Send("FIRST\r"));
+    EXPECT_EQ(NextLine(), "FIRST\r");
+
+    first.Close();
+    ASSERT_TRUE(WaitUntil([&] {
+        eth.Update();
+        return !eth.IsConnected();
+    }));
+    EXPECT_TRUE(eth.ConnectionChanged());
+    EXPECT_FALSE(eth.ConnectionChanged());
+    EXPECT_TRUE(eth.IsListening());
+    EXPECT_EQ(NextLine(), "SECOND\r");
+    EXPECT_TRUE(eth.IsConnected());
+}
+
+TEST_F(EthernetTest, OutputByWriteAndByCharacterChunks)
+{
+    cCommEthernet& eth = Start();
+    EXPECT_FALSE(eth.WriteString("no client\r\n"));
+    EXPECT_FALSE(eth.PutChar('x'));
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+
+    ASSERT_TRUE(eth.WriteString("REPLY\r\n"));
+    EXPECT_EQ(host.Receive(7), "REPLY\r\n");
+    eth.Hold();
+    EXPECT_FALSE(eth.WriteString("held"));
+    EXPECT_FALSE(eth.PutChar('x'));
+    eth.Release();
+
+    // 1200 bytes by PutChar leave as 511, 511 and 178 over three passes, NULs included.
+    std::string reply;
+    for (int i = 0; i < 1200; ++i)
+        reply += static_cast<char>(i % 7 == 0 ? 0 : 'a' + i % 26);
+    for (char ch : reply)
+        ASSERT_TRUE(eth.PutChar(ch));
+    std::string got;
+    for (size_t expected : {511u, 1022u, 1200u}) {
+        eth.Update();
+        got += host.Receive(expected - got.size());
+        EXPECT_EQ(got.size(), expected);
+        EXPECT_EQ(host.ReceiveFor(20), "") << "more than one chunk in a pass";
+    }
+    EXPECT_EQ(got, reply);
+}
+
+TEST_F(EthernetTest, CarrierLossClosesTheServerUntilTheCarrierReturns)
+{
+    cSandbox::WriteFile(m_sandbox.Path("/sys/class/net/eth0/carrier"), "1\n");
+    cManualClock clock;
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    eth.ConnectionChanged();
+
+    cSandbox::WriteFile(m_sandbox.Path("/sys/class/net/eth0/carrier"), "0\n");
+    clock.AdvanceMicroseconds(2900000);
+    eth.Update();
+    EXPECT_TRUE(eth.IsConnected()); // read at most once per 3 s
+    clock.AdvanceMicroseconds(200000);
+    EXPECT_FALSE(eth.Update());
+    EXPECT_FALSE(eth.IsConnected());
+    EXPECT_FALSE(eth.IsListening());
+    EXPECT_FALSE(eth.ConnectionChanged());
+    EXPECT_TRUE(host.WaitClosed());
+
+    clock.AdvanceMicroseconds(3100000);
+    EXPECT_FALSE(eth.Update());
+    EXPECT_FALSE(eth.IsListening()); // still no carrier
+    cSandbox::WriteFile(m_sandbox.Path("/sys/class/net/eth0/carrier"), "1\n");
+    clock.AdvanceMicroseconds(3100000);
+    eth.Update();
+    EXPECT_TRUE(eth.IsListening());
+    cTcpClient again;
+    EXPECT_TRUE(Serve(again));
+}
+
+TEST_F(EthernetTest, GoToLocalDropsOnlyTheClient)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    eth.ConnectionChanged();
+    EXPECT_TRUE(eth.GoToLocal());
+    EXPECT_FALSE(eth.IsConnected());
+    EXPECT_TRUE(eth.IsListening());
+    EXPECT_TRUE(eth.ConnectionChanged());
+    EXPECT_TRUE(host.WaitClosed());
+    cTcpClient next;
+    EXPECT_TRUE(Serve(next));
+}
+
+TEST_F(EthernetTest, ReadAllBypassesTheQueue)
+{
+    cCommEthernet& eth = Start();
+    EXPECT_EQ(eth.ReadAll(0.01f), "not connected\n");
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    EXPECT_EQ(eth.ReadAll(0.05f), "timeout\n");
+
+    ASSERT_TRUE(host.Send("abc\r\nrest"));
+    EXPECT_EQ(eth.ReadAll(2.0f), "abc\r\n");
+    EXPECT_EQ(eth.ReadLine(0.05f), "timeout\n"); // "rest" has no LF
+
+    ASSERT_TRUE(host.Send(std::string(600, 'z')));
+    EXPECT_EQ(eth.ReadAll(2.0f), "overflow\n");
+    std::string out;
+    EXPECT_TRUE(eth.ReadN(out, 89, 2.0f)); // the 89 after the first 511
+    EXPECT_EQ(out, std::string(89, 'z'));
+    char buffer[8];
+    EXPECT_FALSE(eth.ReadN(buffer, 4, 0.05f));
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(EthernetTest, TcpPortChange)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    EXPECT_FALSE(eth.SetTcpPort(80));
+    EXPECT_FALSE(eth.SetTcpPort(65536));
+    EXPECT_TRUE(eth.SetTcpPort(m_port)); // the same port restarts nothing
+    eth.Update();
+    EXPECT_TRUE(eth.IsConnected());
+
+    int other = FreeLoopbackPort();
+    ASSERT_GT(other, 1023);
+    EXPECT_TRUE(eth.SetTcpPort(other));
+    EXPECT_EQ(eth.GetTcpPort(), other);
+    EXPECT_NE(Settings().find("PORT=" + std::to_string(other) + "\n"), std::string::npos);
+    EXPECT_TRUE(host.WaitClosed());
+    cTcpClient old, moved;
+    EXPECT_FALSE(old.Connect(m_port));
+    m_port = other;
+    EXPECT_TRUE(Serve(moved));
+}
+
+TEST_F(EthernetTest, DhcpWithoutServerFallsBackToStatic)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    EXPECT_TRUE(eth.SetDhcp(false)); // unchanged: the client stays
+    eth.Update();
+    EXPECT_TRUE(eth.IsConnected());
+    ASSERT_TRUE(ToolLines().empty());
+
+    cError::ClearAll();
+    EXPECT_TRUE(eth.SetDhcp(true)); // the udhcpc stand-in finds no server
+    EXPECT_EQ(ToolLines(), (std::vector<std::string>{"killall -q udhcpc", "udhcpc -n -t 3", "killall -q udhcpc"}));
+    EXPECT_FALSE(eth.GetDhcp());
+    EXPECT_NE(Settings().find("DHCP=no\n"), std::string::npos);
+    ASSERT_EQ(cError::Count(), 1u);
+    EXPECT_EQ(cError::PeekCode(), 16);
+    EXPECT_EQ(cError::PeekMessage(), " Ethernet Error : No DHCP server");
+    EXPECT_TRUE(eth.IsListening());
+}
+
+TEST_F(EthernetTest, DhcpAddressesComeFromTheInterfaceAndTheRouteTable)
+{
+    cSandbox::WriteFile(m_sandbox.Path("/tool-status/udhcpc"), "0\n");
+    cCommEthernet& eth = Start(true);
+    EXPECT_TRUE(eth.GetDhcp());
+    EXPECT_EQ(ToolLines(), (std::vector<std::string>{"killall -q udhcpc", "udhcpc -n -t 3"}));
+    const std::string stored = Settings();
+
+    // Default route of an eth interface, gateway in the kernel's byte order.
+    const std::string route = m_sandbox.Path("/proc/net/route");
+    const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    struct sCase {
+        std::string table;
+        const char* gateway;
+    } cases[] = {
+        {header + "eth0\t0000000A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n", "0.0.0.0"},
+        {header + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n", "0.0.0.0"},
+        {header + "eth0\t0000000A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
+                  "eth0\t00000000\t0100000A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n",
+         "10.0.0.1"},
+        {header + "eth1  00000000  FE01A8C0 0003\n", "192.168.1.254"},
+    };
+    for (const sCase& c : cases) {
+        cSandbox::WriteFile(route, c.table);
+        EXPECT_EQ(eth.GetGateway(), c.gateway) << c.table;
+    }
+    unlink(route.c_str());
+    EXPECT_EQ(eth.GetGateway(), "10.0.0.1"); // the stored one
+    EXPECT_EQ(eth.GetError().GetCode(), ERR_DEVICE_OPEN);
+    EXPECT_EQ(Settings(), stored);
+
+    // The address eth0 has now; without one the address-error flag holds.
+    eth.ConnectionChanged();
+    EXPECT_EQ(eth.GetIpAddress(), "");
+    EXPECT_TRUE(eth.RemoteActivityChanged());
+    EXPECT_TRUE(eth.RemoteActivityChanged());
+    in_addr leased {};
+    inet_aton("192.168.7.9", &leased);
+    ASSERT_EQ(cBoardNet::Instance().SetAddress(STDERR_FILENO, leased), 0); // what the DHCP client did
+    EXPECT_EQ(eth.GetIpAddress(), "192.168.7.9");
+    EXPECT_TRUE(eth.RemoteActivityChanged());
+    EXPECT_FALSE(eth.RemoteActivityChanged());
+    EXPECT_EQ(eth.GetNetmask(), "0.0.0.0");
+}
+
+TEST_F(EthernetTest, MacAddressFromSysfs)
+{
+    cCommEthernet& eth = Start();
+    EXPECT_EQ(eth.GetMacAddress(), "00-00-00-00-00-00");
+    cSandbox::WriteFile(m_sandbox.Path("/sys/class/net/eth0/address"), "00:1a:2b:3c:4d:5e\n");
+    EXPECT_EQ(eth.GetMacAddress(), "00-1a-2b-3c-4d-5e");
+}
+
+TEST_F(EthernetTest, AddressSettersReachTheInterfaceInOrder)
+{
+    cCommEthernet& eth = Start();
+    ClearRecordedNetRequests();
+    EXPECT_TRUE(eth.SetIpAddress("192.168.10.77"));
+    EXPECT_EQ(RecordedNetRequests(), (std::vector<std::string>{
+                                         "SIOCSIFADDR 192.168.10.77",
+                                         "SIOCSIFFLAGS 0",
+                                         "SIOCSIFFLAGS IFF_UP",
+                                         "SIOCSIFNETMASK 255.255.255.0",
+                                         "SIOCSIFFLAGS 0",
+                                         "SIOCSIFFLAGS IFF_UP",
+                                         "SIOCDELRT 0.0.0.0 gw 10.0.0.1",
+                                         "SIOCADDRT 0.0.0.0 gw 10.0.0.1",
+                                     }));
+    EXPECT_NE(Settings().find("IPADDR=192.168.10.77\nNETMASK=255.255.255.0\nNETWORK=192.168.10.0\n"
+                              "BROADCAST=192.168.10.255\n"),
+              std::string::npos);
+
+    // Refused by the check: nothing reaches the interface.
+    ClearRecordedNetRequests();
+    for (const char* bad : {"192.168.1.300", "192.168.1", "1.2.3.4.5"}) {
+        EXPECT_FALSE(eth.SetIpAddress(bad)) << bad;
+        EXPECT_FALSE(eth.SetNetmask(bad)) << bad;
+        EXPECT_FALSE(eth.SetGateway(bad)) << bad;
+    }
+    EXPECT_TRUE(RecordedNetRequests().empty());
+
+    // No default route to delete is no failure; 0.0.0.0 adds none.
+    ClearRecordedNetRequests();
+    EXPECT_TRUE(eth.SetGateway("0.0.0.0"));
+    EXPECT_TRUE(eth.SetGateway("192.168.10.1"));
+    EXPECT_EQ(RecordedNetRequests(), (std::vector<std::string>{"SIOCDELRT 0.0.0.0 gw 0.0.0.0",
+                                                               "SIOCDELRT 0.0.0.0 gw 192.168.10.1",
+                                                               "SIOCADDRT 0.0.0.0 gw 192.168.10.1"}));
+    EXPECT_TRUE(eth.SetGateway("192.168.10.1")); // delete and add again
+    EXPECT_NE(Settings().find("GATEWAY=192.168.10.1\n"), std::string::npos);
+
+    // A refused request gives false.
+    FailNetRequest("SIOCSIFNETMASK", EPERM);
+    EXPECT_FALSE(eth.SetNetmask("255.255.0.0"));
+    FailNetRequest("SIOCSIFNETMASK", 0);
+    FailNetRequest("SIOCADDRT", ENETUNREACH);
+    EXPECT_FALSE(eth.SetGateway("192.168.10.2"));
+    FailNetRequest("SIOCADDRT", 0);
+
+    // Host name: anything accepted, nothing stored.
+    EXPECT_TRUE(eth.SetHostname("lab-7"));
+    EXPECT_EQ(eth.GetHostname(), "");
+    EXPECT_NE(Settings().find("HOSTNAME=\n"), std::string::npos);
+}
+
+TEST_F(EthernetTest, FailedAddressFallsBackToTheFileAndRestartsTheServer)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+
+    // Passes the check, fails the conversion (09 is no octal number).
+    EXPECT_FALSE(eth.SetIpAddress("192.168.1.09"));
+    EXPECT_EQ(eth.GetIpAddress(), "10.0.0.20");
+    EXPECT_EQ(eth.GetNetwork(), "10.0.0.0");
+    EXPECT_TRUE(host.WaitClosed());
+    EXPECT_TRUE(eth.IsListening());
+
+    // While the server is closed every request fails.
+    eth.Disconnect();
+    ClearRecordedNetRequests();
+    EXPECT_FALSE(eth.SetGateway("10.0.0.2"));
+    EXPECT_EQ(RecordedNetRequests(), std::vector<std::string>{"SIOCDELRT 0.0.0.0 gw 10.0.0.2"});
+    EXPECT_FALSE(eth.IsListening());
+    EXPECT_FALSE(eth.SetIpAddress("10.0.0.30"));
+    EXPECT_EQ(eth.GetIpAddress(), "10.0.0.20");
+    EXPECT_TRUE(eth.IsListening()); // restarted by the fallback
+}
+
+TEST_F(EthernetTest, ReceiveQueueIsCappedWithAnOverflowError)
+{
+    cCommEthernet& eth = Start();
+    eth.SetLineEndMode(7);
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    cError::ClearAll();
+    ASSERT_TRUE(host.Send(std::string(cCommEthernet::kReceiveLimit - 1, 'x')));
+    size_t queued = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        eth.Update();
+        while (eth.CharAvailable()) {
+            eth.GetChar();
+            ++queued;
+        }
+        return queued == cCommEthernet::kReceiveLimit - 1;
+    }));
+    EXPECT_EQ(cError::Count(), 0u); // taken in time: no overflow
+
+    ASSERT_TRUE(host.Send(std::string(cCommEthernet::kReceiveLimit + 3, 'y')));
+    ASSERT_TRUE(WaitUntil([&] {
+        eth.Update();
+        return cError::Count() == 1;
+    }));
+    EXPECT_EQ(cError::PeekCode(), ERR_OVERFLOW);
+    std::string rest;
+    ASSERT_TRUE(WaitUntil([&] {
+        eth.Update();
+        while (eth.CharAvailable())
+            rest += eth.GetChar();
+        return rest.size() == 3;
+    }));
+    EXPECT_EQ(rest, "yyy");
+}
+
+TEST_F(EthernetTest, TunnelToASerialDevice)
+{
+    cCommEthernet& eth = Start();
+    cPty line(cCommRs232::DeviceOfPort(3));
+    cCommRs232 device;
+    ASSERT_TRUE(device.SetPortNumber(3));
+    ASSERT_TRUE(device.ConnectDefault());
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    ASSERT_TRUE(eth.OpenTunnel(&device));
+
+    // Ordinary users see an idle port; WriteN still sends.
+    EXPECT_TRUE(eth.PutChar('!'));
+    EXPECT_TRUE(eth.WriteString("direct\r\n"));
+    EXPECT_EQ(host.Receive(8), "direct\r\n");
+
+    // Host to device and back, through the pump on both ends.
+    ASSERT_TRUE(host.Send("#1ID?\r"));
+    std::string atDevice;
+    ASSERT_TRUE(WaitUntil([&] {
+        eth.Update();
+        device.Update();
+        atDevice += line.ReceiveAvailable();
+        return atDevice.size() >= 6;
+    }));
+    EXPECT_EQ(atDevice, "#1ID?\r");
+    EXPECT_FALSE(eth.LineReady());
+    ASSERT_TRUE(line.Send("1 ID KTR\r\n"));
+    std::string atHost;
+    ASSERT_TRUE(WaitUntil([&] {
+        device.Update();
+        eth.Update();
+        atHost += host.ReceiveFor(1);
+        return atHost.size() >= 10;
+    }));
+    EXPECT_EQ(atHost, "1 ID KTR\r\n"); // the dropped '!' never left
+}
