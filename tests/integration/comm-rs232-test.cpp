@@ -297,6 +297,44 @@ TEST_F(SerialPort, QueueOverflowEmptiesTheQueueAndReportsOnce)
     }
 }
 
+TEST_F(SerialPort, RemoteInstallerPortsHoldSixtyFourKibibytes)
+{
+    auto pty = Line(5);
+    cCommRs232 port;
+    port.SetPortNumber(5);
+    ASSERT_TRUE(port.ConnectDefault());
+    const std::string chunk(1024, 'b');
+    for (int i = 0; i < 64; ++i) {
+        Burst(*pty, i < 63 ? chunk : chunk.substr(1));
+        while (port.Update()) {
+        }
+    }
+    EXPECT_EQ(cError::Count(), 0u); // 65 535 queued
+    Burst(*pty, "b");
+    port.Update();
+    EXPECT_EQ(cError::Count(), 1u);
+    EXPECT_EQ(cError::PeekCode(), 5);
+    EXPECT_FALSE(port.CharAvailable());
+}
+
+TEST_F(SerialPort, HoldStopsReadingAndSending)
+{
+    auto pty = Line(2);
+    cCommRs232 port;
+    ASSERT_TRUE(port.ConnectDefault());
+    port.Hold();
+    EXPECT_TRUE(port.IsHeld());
+    Burst(*pty, "held\n");
+    EXPECT_FALSE(port.Update());
+    EXPECT_FALSE(port.PutChar('a'));
+    EXPECT_FALSE(port.WriteString("b"));
+    port.Release();
+    EXPECT_TRUE(port.Update());
+    EXPECT_EQ(port.GetLine(), "held\n");
+    EXPECT_TRUE(port.PutChar('c'));
+    EXPECT_EQ(pty->Receive(1), "c");
+}
+
 TEST_F(SerialPort, MissingDeviceFailsQuietly)
 {
     cCommRs232 port;
