@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "command/cmd-internal.h"
+
+TEST(InternalCommand, NamesByNumber)
+{
+    cInternalCommand& table = cInternalCommand::GetInstance();
+    const struct {
+        int id;
+        const char* name;
+    } cases[] = {
+        {0, "CMD_NONE"},           {7, "CMD_DCODE"},
+        {29, "CMD_SETUP_APP_CHAN"}, {358, "CMD_APP_TUNNEL_SET_STRING"},
+        {1446, "CMD_SAVE_SETTINGS_AND_EXEC_TO_PERMANENT"},
+        {1505, "QRY_GUI_AUXILIARY_DISPLAY"},
+        {3000, "QRY_START"},       {3008, "QRY_INPUT_LANGUAGE_PG"},
+        {3302, "CMD_LOCALE_AREA"}, {3303, "QRY_LANGUAGE"},
+        {3989, "QRY_ZERO_LOG"},    {4154, "CMD_END"},
+        // Numbers without an entry.
+        {30, ""}, {99, ""}, {2999, ""}, {3040, ""}, {4155, ""}, {-1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(table.GetName(c.id), c.name) << c.id;
+    EXPECT_EQ(table.FindId("QRY_PRESSURE"), 3109);
+    EXPECT_EQ(table.FindId("CMD_END"), 4154);
+    EXPECT_EQ(table.FindId("CMD_NOTHING"), -1);
+    EXPECT_EQ(table.FindId(""), -1);
+}
+
+TEST(InternalCommand, CountsAndRebuild)
+{
+    cInternalCommand& table = cInternalCommand::GetInstance();
+    auto count = [&](int first, int last, bool flaggedOnly) {
+        int n = 0;
+        for (int id = first; id <= last; ++id)
+            n += !table.GetName(id).empty() && (!flaggedOnly || table.IsUnitsConversion(id));
+        return n;
+    };
+    EXPECT_EQ(table.Size(), 924u);
+    EXPECT_EQ(count(-10, 5000, false), 924);
+    EXPECT_EQ(count(0, 2999, true), 29);
+    EXPECT_EQ(count(3000, 4154, true), 98);
+    table.BuildTable();
+    EXPECT_EQ(table.Size(), 924u);
+    EXPECT_EQ(count(-10, 5000, false), 924);
+    EXPECT_EQ(table.GetName(3008), "QRY_INPUT_LANGUAGE_PG");
+}
+
+TEST(InternalCommand, UnitConversionFlags)
+{
+    cInternalCommand& table = cInternalCommand::GetInstance();
+    // Flagged: the ends of each listed range; unflagged: their neighbours.
+    for (int id : {290, 604, 611, 1012, 1109, 1112, 1153, 1162, 3013, 3039, 3103, 3109, 3114, 3119, 3506, 3510,
+                   3801, 3806, 3810, 3923, 3953, 3970, 3977, 3983})
+        EXPECT_TRUE(table.IsUnitsConversion(id)) << id;
+    for (int id : {0, 7, 289, 1113, 1163, 3000, 3012, 3100, 3102, 3115, 3507, 3800, 3984, 4154})
+        EXPECT_FALSE(table.IsUnitsConversion(id)) << id;
+    EXPECT_EQ(table.GetError().GetCode(), 0);
+
+    // An id without an entry: unflagged, reported on the table's error object
+    // without reaching the pending list.
+    EXPECT_FALSE(table.IsUnitsConversion(30));
+    EXPECT_EQ(table.GetError().GetCode(), 6);
+    EXPECT_EQ(table.GetError().Current().message, "Unmapped internal command units conversion");
+    EXPECT_EQ(table.GetError().Current().source, "cmd-internal");
+    EXPECT_FALSE(cError::HasErrors());
+}
+
+TEST(InternalCommand, PasswordBearingIds)
+{
+    for (int id : {12, 13, 14, 26, 3213, 3214, 3215})
+        EXPECT_TRUE(cInternalCommand::IsPasswordBearing(id)) << id;
+    for (int id : {0, 11, 15, 25, 27, 3210, 3212, 3216})
+        EXPECT_FALSE(cInternalCommand::IsPasswordBearing(id)) << id;
+}
