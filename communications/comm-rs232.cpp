@@ -448,7 +448,9 @@ bool cCommRs232::CharAvailable()
 {
     if (IsTunnelIdle())
         return false;
-    return !Row().queue.empty();
+    // GetChar takes nothing from a closed port, so characters left queued
+    // at a close wait for the next open (and take-all loops end).
+    return Row().fd >= 0 && !Row().queue.empty();
 }
 
 bool cCommRs232::LineReady()

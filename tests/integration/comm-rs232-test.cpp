@@ -364,6 +364,8 @@ TEST_F(SerialPort, UnpluggedPeerNeverHangsTheLine)
     cCommRs232 port;
     ASSERT_TRUE(port.ConnectDefault());
     ASSERT_TRUE(port.WriteString(std::string(100, 'q')));
+    Burst(*pty, "kept");
+    port.Update();
     pty->Unplug();
     EXPECT_FALSE(port.Update()); // EIO or 0 reads as no byte
     EXPECT_TRUE(port.PutChar('a'));
@@ -372,12 +374,15 @@ TEST_F(SerialPort, UnpluggedPeerNeverHangsTheLine)
     EXPECT_TRUE(port.Disconnect());
     EXPECT_FALSE(port.IsConnected());
     EXPECT_FALSE(port.ConnectDefault()); // the link is gone
+    EXPECT_FALSE(port.CharAvailable());
+    EXPECT_EQ(port.GetLine(), "");
+    EXPECT_TRUE(port.Purge());
 
     ASSERT_TRUE(pty->Replug());
     ASSERT_TRUE(port.ConnectDefault());
     Burst(*pty, "back\n");
     EXPECT_TRUE(port.Update());
-    EXPECT_EQ(port.GetLine(), "back\n");
+    EXPECT_EQ(port.GetLine(), "keptback\n");
 }
 
 TEST_F(SerialPort, ReadNTimesOutOnWholeSecondsOfTheClock)
