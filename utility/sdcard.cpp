@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "hosted-board/board-path.h"
+#include "utility/error.h"
 #include "utility/log.h"
+#include "utility/system-call.h"
 
 namespace {
 
@@ -16,8 +18,25 @@ constexpr const char* kCardSettings = "/media/sdcard1/nvmem/";
 constexpr const char* kCardProgram = "/media/sdcard1/ktr4700ii";
 constexpr const char* kFlashDevice = "/dev/nand2";
 constexpr const char* kFlashMount = "/media/nand2";
+constexpr const char* kFlashZentar = "/media/nand2/zentar";
 constexpr const char* kFlashSettings = "/media/nand2/zentar/nvmem";
 constexpr const char* kSystemProgram = "/zentar/ktr4700ii";
+
+// What the copy to permanent storage takes from the card, in order. An
+// essential file must be copied; any other is copied when the card has it.
+struct sCopyItem {
+    const char* name;
+    bool inSettings;
+    bool essential;
+};
+
+constexpr sCopyItem kCopyItems[] = {
+    {"ktr4700ii", false, true},   {".ifconfig", true, false},   {".options", true, true},
+    {".poweron", true, true},     {".poweron-1", true, false},  {".poweron-2", true, false},
+    {".poweron-3", true, false},  {".poweron-4", true, false},  {".poweron-5", true, false},
+    {".poweron-6", true, false},  {".poweron-7", true, false},  {".poweron-8", true, false},
+    {".touchrc", true, false},
+};
 
 // Option and image files stay private wherever they are copied.
 constexpr const char* kPrivateFiles[] = {
@@ -29,6 +48,12 @@ bool Exists(const std::string& boardPath)
 {
     struct stat info;
     return stat(BoardPath(boardPath).c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& boardPath)
+{
+    struct stat info;
+    return stat(BoardPath(boardPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 void ProtectSettingsFiles(const std::string& boardDirectory)
@@ -48,6 +73,8 @@ void Shell(const std::string& line)
     if (system(line.c_str()) != 0)
         KTR_DIAG(stderr, 1, "failed: %s\n", line.c_str());
 }
+
+int Run(const std::string& line) { return cSystemCall::Run(line); }
 
 } // namespace
 
@@ -83,4 +110,44 @@ bool SeedSdCard()
         sync();
     }
     return true;
+}
+
+sPermanentCopyResult CopyToPermanentStorage()
+{
+    sPermanentCopyResult result;
+    if (!Exists(kCard))
+        return result;
+
+    Run("mkdir -p " + ShellPath(kFlashMount));
+    Run("mount " + ShellPath(kFlashDevice) + " " + ShellPath(kFlashMount));
+    // The flash counts as mounted when its program directory shows (it may
+    // still be mounted from the start-up seeding).
+    if (!IsDirectory(kFlashZentar)) {
+        result.failedStep = "mount";
+    } else {
+        for (const sCopyItem& item : kCopyItems) {
+            const std::string from = std::string(item.inSettings ? kCardSettings : kCard) + item.name;
+            const std::string to = std::string(item.inSettings ? kFlashSettings : kFlashZentar) + "/" + item.name;
+            if (!item.essential && !Exists(from))
+                continue;
+            if (Run("cp " + ShellPath(from) + " " + ShellPath(to)) != 0 && result.failedStep.empty())
+                result.failedStep = item.name;
+        }
+        ProtectSettingsFiles(kFlashSettings);
+    }
+    Run("sync");
+    Run("umount " + ShellPath(kFlashMount));
+
+    if (result.failedStep.empty()) {
+        result.outcome = ePermanentCopy::Copied;
+        return result;
+    }
+    result.outcome = ePermanentCopy::Failed;
+    cError error;
+    error.SetSource("sdcard");
+    error.SetType(1);
+    error.SetCode(ERR_FAILED_COMMAND);
+    error.SetMessage("Copy to permanent storage failed: " + result.failedStep);
+    error.Push();
+    return result;
 }
