@@ -1,0 +1,115 @@
+// The GPIB board simulator, spoken to raw over the board link.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "communications/comm-rs232.h"
+#include "hosted-board/board-path.h"
+#include "support/gpib-sim.h"
+#include "support/sandbox.h"
+#include "support/wait.h"
+
+namespace {
+
+class GpibSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sandbox.Ok());
+        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
+        ReloadBoardRoot();
+        m_sim = std::make_unique<cGpibSim>(m_sandbox);
+        ASSERT_TRUE(m_sim->Ready());
+        ASSERT_TRUE(m_link.SetPortNumber(3));
+        ASSERT_TRUE(m_link.ConnectDefault());
+    }
+
+    void TearDown() override
+    {
+        m_link.Disconnect();
+        m_sim.reset();
+        unsetenv("KTR_ROOT");
+        ReloadBoardRoot();
+    }
+
+    // Writes a frame and collects the answer until it ends in LF or 'R'
+    // (an answer that should not come is waited for a short while).
+    std::string Exchange(const std::string& frame, int timeoutMs = 2000)
+    {
+        m_link.WriteString(frame);
+        std::string answer;
+        WaitUntil(
+            [&] {
+                m_link.Update();
+                while (m_link.CharAvailable())
+                    answer += m_link.GetChar();
+                return !answer.empty() && (answer.back() == '\n' || answer == "R");
+            },
+            std::chrono::milliseconds(timeoutMs));
+        return answer;
+    }
+
+    cSandbox m_sandbox;
+    std::unique_ptr<cGpibSim> m_sim;
+    cCommRs232 m_link;
+};
+
+} // namespace
+
+TEST_F(GpibSimTest, AnswersTheBoardCommands)
+{
+    EXPECT_EQ(Exchange("#GID?\r"), "G ID ZENTAR,GPIB-488 INTERFACE,0001,V2.05\r\n");
+    EXPECT_EQ(Exchange("#GRST\r"), "R");
+    EXPECT_EQ(Exchange("#GPADR 7\r"), "R");
+    EXPECT_EQ(m_sim->Control("address"), "OK 7");
+    EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n");
+
+    ASSERT_TRUE(m_sim->Ok("line *IDN?"));
+    ASSERT_TRUE(m_sim->Ok("output-ready on"));
+    ASSERT_TRUE(m_sim->Ok("status-bits 183"));
+    EXPECT_EQ(Exchange("#GS?\r"), "G S 0393\r\n"); // 0x200 | 0x183 | MAV
+    EXPECT_EQ(Exchange("#GRD?\r"), "G RD *IDN?\r\n");
+    EXPECT_EQ(Exchange("#GRD?\r"), "G RD \r\n");
+
+    // The written text is taken by its length, line ends and all.
+    EXPECT_EQ(Exchange("#GWR 7 12.5\r\n\r\r"), "R");
+    EXPECT_EQ(m_sim->Control("delivered"), "OK 1");
+    EXPECT_EQ(m_sim->Control("delivered 0"), "OK 12.5\\r\\n\\r");
+    EXPECT_EQ(Exchange("#GS?\r"), "G S 0183\r\n"); // WR took the output-ready bit
+
+    // Frames for another address are not answered.
+    m_link.WriteString("#1ID?\r");
+    ASSERT_TRUE(m_sim->WaitFrames(10));
+    EXPECT_EQ(Exchange("#*S?\r"), "G S 0183\r\n");
+}
+
+TEST_F(GpibSimTest, FaultsOnDemand)
+{
+    struct sCase {
+        const char* control;
+        const char* frame;
+        const char* answer;
+    } cases[] = {
+        {"status-reply short", "#GS?\r", "G S\r\n"},
+        {"status-reply withhold", "#GS?\r", ""},
+        {"status-reply normal", "#GS?\r", "G S 0000\r\n"},
+        {"wrong-address 5", "#GS?\r", "5 S 0000\r\n"},
+        {"wrong-address off", "#GID?\r", "G ID ZENTAR,GPIB-488 INTERFACE,0001,V2.05\r\n"},
+        {"withhold-ack on", "#GRST\r", ""},
+        {"withhold-ack off", "#GRST\r", "R"},
+        {"id off", "#GID?\r", ""},
+        {"id ACME,9,V1", "#GID?\r", "G ID ACME,9,V1\r\n"},
+    };
+    for (const sCase& c : cases) {
+        ASSERT_TRUE(m_sim->Ok(c.control)) << c.control;
+        EXPECT_EQ(Exchange(c.frame, *c.answer ? 2000 : 300), c.answer) << c.control;
+    }
+}
+
+TEST_F(GpibSimTest, TakesFramesOnlyAtItsOwnSpeed)
+{
+    ASSERT_TRUE(m_link.SetBaudIndex(0)); // 9600
+    EXPECT_EQ(Exchange("#GID?\r", 300), "");
+    ASSERT_TRUE(m_link.SetBaudIndex(3)); // 57600 again
+    EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n");
+}

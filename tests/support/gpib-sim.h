@@ -1,0 +1,39 @@
+// The GPIB board simulator (tools/gpib-sim) started for one test in its
+// sandbox, with its control socket and transcript.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/sandbox.h"
+
+class cGpibSim {
+public:
+    // Starts the board on the rooted device and waits until its link and
+    // control socket are there.
+    explicit cGpibSim(const cSandbox& sandbox, const std::string& device = "/dev/ttyO2", long baud = 57600);
+    ~cGpibSim();
+    cGpibSim(const cGpibSim&) = delete;
+    cGpibSim& operator=(const cGpibSim&) = delete;
+
+    bool Ready() const { return m_ready; }
+
+    // One control command; its answer line ("OK ...", "ERR ...").
+    std::string Control(const std::string& line) const;
+    bool Ok(const std::string& line) const { return Control(line).rfind("OK", 0) == 0; }
+
+    // Transcript lines without their time stamps.
+    std::vector<std::string> Transcript() const;
+    // The "RX" frames (escaped) received so far.
+    std::vector<std::string> Frames() const;
+    // Waits until the board has received count frames in all.
+    bool WaitFrames(size_t count, int timeoutMs = 3000) const;
+
+private:
+    std::string m_control;
+    std::string m_transcript;
+    std::unique_ptr<cProcess> m_process;
+    bool m_ready = false;
+};

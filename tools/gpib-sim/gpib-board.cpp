@@ -1,0 +1,179 @@
+#include "tools/gpib-sim/gpib-board.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Commands that only want the ready acknowledgement.
+constexpr const char* kAckOnly[] = {"S ", "RSB", "CALU", "^|"};
+
+} // namespace
+
+unsigned cGpibBoard::StatusWord() const
+{
+    return m_extraBits | (m_lines.empty() ? 0u : kMav) | (m_outputReady ? kOutputReady : 0u);
+}
+
+std::vector<std::string> cGpibBoard::TakeNotes()
+{
+    std::vector<std::string> notes;
+    notes.swap(m_notes);
+    return notes;
+}
+
+size_t cGpibBoard::FrameEnd() const
+{
+    // "WR n text": the text is n bytes long and may hold CR or LF itself.
+    if (m_input.compare(2, 3, "WR ") == 0) {
+        size_t digits = 5;
+        while (digits < m_input.size() && isdigit(static_cast<unsigned char>(m_input[digits])))
+            ++digits;
+        if (digits == m_input.size())
+            return std::string::npos;
+        if (digits > 5 && m_input[digits] == ' ') {
+            size_t end = digits + 1 + strtoul(m_input.substr(5, digits - 5).c_str(), nullptr, 10);
+            if (end >= m_input.size())
+                return std::string::npos;
+            if (m_input[end] == '\r')
+                return end;
+        }
+    }
+    return m_input.find('\r');
+}
+
+std::string cGpibBoard::Receive(const std::string& bytes)
+{
+    m_input += bytes;
+    std::string answer;
+    for (;;) {
+        size_t start = m_input.find('#');
+        if (start == std::string::npos) {
+            m_input.clear();
+            break;
+        }
+        m_input.erase(0, start);
+        if (m_input.size() < 2)
+            break;
+        size_t end = FrameEnd();
+        if (end == std::string::npos)
+            break;
+        const std::string frame = m_input.substr(0, end + 1);
+        m_input.erase(0, end + 1);
+        m_notes.push_back("RX " + EscapeBytes(frame));
+        if (frame[1] != kAddress && frame[1] != '*') {
+            m_notes.push_back("IGNORED not addressed to the board");
+            continue;
+        }
+        const std::string reply = Handle(frame.substr(2, frame.size() - 3));
+        if (!reply.empty())
+            m_notes.push_back("TX " + EscapeBytes(reply));
+        answer += reply;
+    }
+    return answer;
+}
+
+std::string cGpibBoard::Reply(const std::string& keyword, const std::string& value) const
+{
+    return std::string(1, m_replyAddress) + " " + keyword + " " + value + "\r\n";
+}
+
+std::string cGpibBoard::Handle(const std::string& command)
+{
+    if (command == "ID?")
+        return m_answerIdentity ? Reply("ID", m_identity) : "";
+    if (command == "S?") {
+        char word[8];
+        snprintf(word, sizeof word, "%04X", StatusWord() & 0xFFFFu);
+        switch (m_statusReply) {
+        case eStatusReply::Normal: return Reply("S", word);
+        case eStatusReply::Short: return std::string(1, m_replyAddress) + " S\r\n";
+        case eStatusReply::Withhold: return "";
+        }
+    }
+    if (command == "RD?") {
+        std::string line;
+        if (!m_lines.empty()) {
+            line = m_lines.front();
+            m_lines.pop_front();
+        }
+        return Reply("RD", line.substr(0, line.find_first_of("\r\n")));
+    }
+    if (command == "PADR?")
+        return Reply("PADR", std::to_string(m_primaryAddress));
+    if (command == "RST") {
+        m_lines.clear();
+        m_outputReady = false;
+        m_extraBits = 0;
+        return Ack();
+    }
+    if (StartsWith(command, "PADR ")) {
+        long address = strtol(command.c_str() + 5, nullptr, 10);
+        if (address >= 1 && address <= 31)
+            m_primaryAddress = static_cast<int>(address);
+        return Ack();
+    }
+    if (StartsWith(command, "WR ")) {
+        size_t blank = command.find(' ', 3);
+        std::string text = blank == std::string::npos ? std::string() : command.substr(blank + 1);
+        m_delivered.push_back(text);
+        m_notes.push_back("WR " + EscapeBytes(text));
+        m_outputReady = false;
+        return Ack();
+    }
+    for (const char* prefix : kAckOnly)
+        if (StartsWith(command, prefix))
+            return Ack();
+    m_notes.push_back("UNKNOWN " + EscapeBytes(command));
+    return "";
+}
+
+std::string EscapeBytes(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c < 0x20 || c > 0x7E) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+bool UnescapeBytes(const std::string& text, std::string& bytes)
+{
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            bytes += text[i];
+            continue;
+        }
+        if (++i >= text.size())
+            return false;
+        switch (text[i]) {
+        case 'r': bytes += '\r'; break;
+        case 'n': bytes += '\n'; break;
+        case '\\': bytes += '\\'; break;
+        case 'x':
+            if (i + 2 >= text.size() || !isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+                !isxdigit(static_cast<unsigned char>(text[i + 2])))
+                return false;
+            bytes += static_cast<char>(strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,65 @@
+// The GPIB interface board as the instrument sees it over its serial link:
+// "#G" frames in, replies and 'R' acknowledgements out, a status word, the
+// controller's lines waiting to be read and the replies written for it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class cGpibBoard {
+public:
+    static constexpr char kAddress = 'G';
+    static constexpr unsigned kMav = 0x10;
+    static constexpr unsigned kOutputReady = 0x200;
+
+    enum class eStatusReply { Normal, Withhold, Short };
+
+    // Takes bytes from the line; complete frames are handled at once.
+    // Returns what the board answers, in order.
+    std::string Receive(const std::string& bytes);
+
+    // What a test arranges.
+    void AddControllerLine(const std::string& line) { m_lines.push_back(line); }
+    void SetOutputReady(bool ready) { m_outputReady = ready; }
+    void SetExtraBits(unsigned bits) { m_extraBits = bits & ~(kMav | kOutputReady); }
+    void SetStatusReply(eStatusReply mode) { m_statusReply = mode; }
+    void SetReplyAddress(char address) { m_replyAddress = address; }
+    void SetWithholdAck(bool withhold) { m_withholdAck = withhold; }
+    void SetIdentity(const std::string& text, bool answer)
+    {
+        m_identity = text;
+        m_answerIdentity = answer;
+    }
+
+    unsigned StatusWord() const;
+    int PrimaryAddress() const { return m_primaryAddress; }
+    const std::vector<std::string>& Delivered() const { return m_delivered; }
+    // Frames and what became of them, for the transcript.
+    std::vector<std::string> TakeNotes();
+
+private:
+    // Index of the end of the first complete frame's '\r', or npos.
+    size_t FrameEnd() const;
+    std::string Handle(const std::string& command);
+    std::string Reply(const std::string& keyword, const std::string& value) const;
+    std::string Ack() const { return m_withholdAck ? "" : "R"; }
+
+    std::string m_input;
+    std::deque<std::string> m_lines;
+    std::vector<std::string> m_delivered;
+    std::vector<std::string> m_notes;
+    std::string m_identity = "ZENTAR,GPIB-488 INTERFACE,0001,V2.05";
+    bool m_answerIdentity = true;
+    bool m_outputReady = false;
+    unsigned m_extraBits = 0;
+    int m_primaryAddress = 1;
+    eStatusReply m_statusReply = eStatusReply::Normal;
+    char m_replyAddress = kAddress;
+    bool m_withholdAck = false;
+};
+
+// Printable form of bytes (\r, \n, \\, \xNN) and back.
+std::string EscapeBytes(const std::string& bytes);
+bool UnescapeBytes(const std::string& text, std::string& bytes);
