@@ -1,0 +1,216 @@
+// cmdbus-driver: executes one internal command on the instrument's command
+// bus and prints the response. A test tool, never a command of the product.
+//
+//   cmdbus-driver [options] ID
+//
+// ID is a number or a name (CMD_..., QRY_...). Options:
+//   --channel N   --source N   --param TEXT   --index N   --index2 N
+//   --from CODE   --to CODE    --format CODE  --language N
+//   --echo        register the driver's echo handler on the id first: it
+//                 answers ok with the parameter it received as its text
+//   --dcode N     the echo handler's display code
+//
+// Runs only on the hosted board (KTR_ROOT set): the sandbox's working
+// directory holds whatever settings the bus reads. Exit status: 0 when the
+// response is ok, 1 when not, 2 for a usage error.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "command/command.h"
+#include "hosted-board/board-path.h"
+#include "language/language.h"
+
+namespace {
+
+struct sOptions {
+    std::string id;
+    cMessage message;
+    bool echo = false;
+    int dcode = 0;
+    int language = -1;
+};
+
+// Text with its line ends and other control bytes shown.
+std::string Shown(const std::string& text)
+{
+    std::string shown;
+    for (unsigned char byte : text) {
+        if (byte == '\r')
+            shown += "\\r";
+        else if (byte == '\n')
+            shown += "\\n";
+        else if (byte == '\\' || byte == '"')
+            shown += std::string("\\") + static_cast<char>(byte);
+        else if (byte < 32 || byte > 126) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", byte);
+            shown += hex;
+        } else
+            shown += static_cast<char>(byte);
+    }
+    return "\"" + shown + "\"";
+}
+
+bool ToInt(const char* text, int& value)
+{
+    char* end = nullptr;
+    long parsed = strtol(text, &end, 10);
+    if (!*text || *end || parsed < -2147483648L || parsed > 2147483647L)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+int Usage(const char* why)
+{
+    fprintf(stderr, "cmdbus-driver: %s\n", why);
+    fprintf(stderr,
+            "usage: cmdbus-driver [--channel N] [--source N] [--param TEXT] [--index N] [--index2 N]\n"
+            "                     [--from CODE] [--to CODE] [--format CODE] [--language N]\n"
+            "                     [--echo] [--dcode N] ID\n");
+    return 2;
+}
+
+// The driver's own handlers: the echo handler and the display-code recorder.
+class cDriverHandlers {
+public:
+    explicit cDriverHandlers(int dcode) : m_dcode(dcode) {}
+
+    const cResponse* Echo(cMessage& message)
+    {
+        printf("received: channel:%d source:%d units:%d>%d format:%d index:%d index2:%d param:%s\n",
+               message.GetChannel(), message.GetSource(), message.GetUnitsFrom(), message.GetUnitsTo(),
+               message.GetNumericFormat(), message.GetIndex(), message.GetIndex2(), Shown(message.GetParam()).c_str());
+        m_response.Clear();
+        m_response.SetText(message.GetParam());
+        m_response.SetDCode(m_dcode);
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+    const cResponse* DisplayCode(cMessage& message)
+    {
+        printf("dcode hook: channel:%d code:%d\n", message.GetChannel(), message.GetIndex());
+        return &RESPONSE_OK;
+    }
+
+private:
+    int m_dcode;
+    cResponse m_response;
+};
+
+bool ParseArguments(int argc, char** argv, sOptions& options, const char*& error)
+{
+    cMessage& message = options.message;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--echo") {
+            options.echo = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            if (!options.id.empty()) {
+                error = "one id only";
+                return false;
+            }
+            options.id = arg;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = "option without value";
+            return false;
+        }
+        const char* value = argv[++i];
+        if (arg == "--param") {
+            message.SetParam(value);
+            continue;
+        }
+        int number = 0;
+        if (!ToInt(value, number)) {
+            error = "not a number";
+            return false;
+        }
+        if (arg == "--channel")
+            message.SetChannel(number);
+        else if (arg == "--source")
+            message.SetSource(number);
+        else if (arg == "--index")
+            message.SetIndex(number);
+        else if (arg == "--index2")
+            message.SetIndex2(number);
+        else if (arg == "--from")
+            message.SetUnitsFrom(number);
+        else if (arg == "--to")
+            message.SetUnitsTo(number);
+        else if (arg == "--format")
+            message.SetNumericFormat(number);
+        else if (arg == "--language")
+            options.language = number;
+        else if (arg == "--dcode")
+            options.dcode = number;
+        else {
+            error = "unknown option";
+            return false;
+        }
+    }
+    if (options.id.empty()) {
+        error = "no id";
+        return false;
+    }
+    return true;
+}
+
+bool ResolveId(const std::string& text, int& id)
+{
+    if (ToInt(text.c_str(), id))
+        return true;
+    id = cInternalCommand::GetInstance().FindId(text);
+    return id != -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sOptions options;
+    const char* error = "";
+    if (!ParseArguments(argc, argv, options, error))
+        return Usage(error);
+    if (!IsHostedBoard())
+        return Usage("runs only in a sandbox board (KTR_ROOT)");
+    int id = 0;
+    if (!ResolveId(options.id, id))
+        return Usage("unknown id name");
+
+    if (options.language >= 0) {
+        cLanguage::BuildTables();
+        if (!cLanguage::SetLanguage(options.language))
+            return Usage("no such language");
+    }
+
+    cCommand* bus = cCommand::Instance();
+    cDriverHandlers handlers(options.dcode);
+    for (int channel = 0; channel < cCommand::kChannels; ++channel) {
+        if (!cCommand::IsRegistered(channel, CMD_DCODE))
+            bus->RegisterCmd(channel, CMD_DCODE, &handlers, &cDriverHandlers::DisplayCode);
+    }
+    int channel = options.message.GetChannel();
+    if (options.echo && !bus->RegisterCmd(channel, id, &handlers, &cDriverHandlers::Echo))
+        return Usage("no registry slot for the echo handler");
+
+    printf("command: %d %s\n", id, cCommand::GetName(id).c_str());
+    const cResponse* response = bus->Execute(id, options.message);
+    cResponse result = *response;
+    printf("ok: %d\n", result.IsOk() ? 1 : 0);
+    printf("dcode: %d\n", result.GetDCode());
+    printf("error: %d\n", result.GetErrorCode());
+    printf("number: %d\n", result.GetNumber());
+    printf("textid: %d\n", result.GetTextId());
+    printf("text: %s\n", Shown(result.GetRawText()).c_str());
+    printf("dispatch: %s\n", Shown(bus->GetError().Current().message).c_str());
+    fflush(stdout);
+
+    cCommand::DeleteInstance();
+    return result.IsOk() ? 0 : 1;
+}
