@@ -325,6 +325,8 @@ TEST_F(UnitsTest, MachNumbers)
 {
     EXPECT_EQ(MachFromPressureRatio(1.0), 0.0);
     EXPECT_DOUBLE_EQ(MachFromPressureRatio(0.5), -MachFromPressureRatio(2.0));
+    EXPECT_DOUBLE_EQ(MachFromPressureRatio(-4.0), -MachFromPressureRatio(4.0));
+    EXPECT_DOUBLE_EQ(MachFromPressureRatio(-0.25), -MachFromPressureRatio(4.0));
     // Subsonic: sqrt(5 x (1.2^0.285714286 - 1)) = sqrt(5 x 0.053472) = 0.51707.
     EXPECT_NEAR(MachFromPressureRatio(1.2), 0.51707, 1e-4);
     // (0.5^2 / 5 + 1)^3.5 = 1.18621.
