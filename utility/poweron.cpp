@@ -264,14 +264,16 @@ int cPowerOn::GetRowSize(int id, int a, int b, int c) { return Find(id, a, b, c)
 
 int cPowerOn::Locate(int id, int length, int a, int b, int c)
 {
-    const int address = GetAddress(id, a, b, c);
-    if (address < 0)
+    const sPlace place = Find(id, a, b, c);
+    if (place.address < 0) {
+        GetAddress(id, a, b, c); // reports the illegal address
         return -1;
-    if (length < 0 || length > GetRowSize(id, a, b, c)) {
+    }
+    if (length < 0 || length > place.size) {
         KTR_DIAG(stderr, 2, "cPowerOn: %d bytes do not fit the row of id %d\n", length, id);
         return -1;
     }
-    return address;
+    return place.address;
 }
 
 std::string cPowerOn::ImagePath(const std::string& base) const
