@@ -15,7 +15,8 @@ constexpr int kUnitsPercentOfSpan = 45;
 constexpr int kUnitsDisplay0 = 88;
 
 constexpr int kRateQueries[] = {
-    QRY_RATE, QRY_RATE_SEC, QRY_DISPLAY_RATE, QRY_SPECIFIC_RATE, QRY_PRESSURE_RATE, QRY_ALTITUDE_RATE, QRY_AIRSPEED_RATE,
+    QRY_RATE,          QRY_RATE_SEC,      QRY_DISPLAY_RATE,  QRY_SPECIFIC_RATE,
+    QRY_PRESSURE_RATE, QRY_ALTITUDE_RATE, QRY_AIRSPEED_RATE,
 };
 
 double ModuleConvert(int channel, int from, int to, double value)

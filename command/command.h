@@ -63,11 +63,12 @@ public:
     // logs and traces leave it out.
     static bool IsPasswordBearing(int id) { return cInternalCommand::IsPasswordBearing(id); }
 
+    // The current response: cleared (number and text id stay), read.
     void ClearResponse() { m_response.Clear(); }
     bool IsResponseOk() const { return m_response.IsOk(); }
     int GetResponseDCode() const { return m_response.GetDCode(); }
     bool HasResponseText() const { return !m_response.GetRawText().empty(); }
-    const std::string& GetResponseText() const { return m_response.GetRawText(); }
+    const std::string& GetResponseText() const { return m_response.GetRawText(); }  // line ends included
 
     // The last dispatch error (code 6 and its message).
     const cError& GetError() const { return m_error; }

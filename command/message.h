@@ -61,7 +61,10 @@ public:
 
     // A channel above 5 (taken as unsigned) is stored as 0; 5 is stored and
     // refused by the dispatcher.
-    void SetChannel(int channel) { m_channel = static_cast<unsigned>(channel) > 5u ? 0u : static_cast<uint32_t>(channel); }
+    void SetChannel(int channel)
+    {
+        m_channel = static_cast<unsigned>(channel) > 5u ? 0u : static_cast<uint32_t>(channel);
+    }
     int GetChannel() const { return static_cast<int>(m_channel); }
 
     void SetSensor(int32_t sensor) { m_sensor = sensor; }

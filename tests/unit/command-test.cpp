@@ -62,7 +62,10 @@ protected:
         cCommand::RestoreUnitServices();
     }
 
-    void Register(int channel, int id, cOwner& owner) { ASSERT_TRUE(bus->RegisterCmd(channel, id, &owner, &cOwner::Handle)); }
+    void Register(int channel, int id, cOwner& owner)
+    {
+        ASSERT_TRUE(bus->RegisterCmd(channel, id, &owner, &cOwner::Handle));
+    }
 
     static cMessage Message(int channel, const char* param = "", int source = SOURCE_LOCAL)
     {
@@ -113,7 +116,8 @@ TEST_F(Dispatcher, RegisterRefusesSlotsOutsideTheTable)
         int channel, id;
     } outside[] = {{5, 1}, {-1, 1}, {0, 4155}, {0, -1}, {1000, 1000}};
     for (const auto& slot : outside)
-        EXPECT_FALSE(bus->RegisterCmd(slot.channel, slot.id, &owner, &cOwner::Handle)) << slot.channel << "," << slot.id;
+        EXPECT_FALSE(bus->RegisterCmd(slot.channel, slot.id, &owner, &cOwner::Handle))
+            << slot.channel << "," << slot.id;
     EXPECT_TRUE(bus->RegisterCmd(4, CMD_END, &owner, &cOwner::Handle));
     EXPECT_TRUE(bus->RegisterCmd(0, CMD_NONE, &owner, &cOwner::Handle));
 }
