@@ -3,9 +3,16 @@
 #include <string>
 
 #include "utility/clock.h"
+#include "utility/option.h"
 #include "utility/stand-in-journal.h"
 
-cFrameBuffer::cFrameBuffer() { StandInJournal::Record("cFrameBuffer"); }
+cFrameBuffer::cFrameBuffer()
+{
+    StandInJournal::Record("cFrameBuffer");
+    // The display's first option query: creates the settings store, then
+    // the option store.
+    cOption::GetInstance();
+}
 
 cFrameBuffer::~cFrameBuffer() { StandInJournal::Record("~cFrameBuffer"); }
 

@@ -1,7 +1,8 @@
 // The display: the 800 x 480 back buffer and its copy to the framebuffer.
 //
 // Stand-in until the GUI toolkit is built: it opens nothing and draws
-// nothing; FlushScreen records the copy in the stand-in journal.
+// nothing (only its option query is real); FlushScreen records the copy in
+// the stand-in journal.
 #pragma once
 
 class cFrameBuffer {

@@ -1,18 +1,31 @@
 #include "hosted-board/board-path.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
 
+// KTR_ROOT as an absolute folder without trailing slashes: a relative root
+// is taken against the working directory at the time it is read, so that
+// it still holds after the program changes its directory. "/" is no root.
+std::string ReadRoot()
+{
+    const char* value = std::getenv("KTR_ROOT");
+    std::string text = value ? value : "";
+    if (!text.empty() && text[0] != '/') {
+        char directory[4096];
+        if (getcwd(directory, sizeof directory))
+            text = std::string(directory) + "/" + text;
+    }
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 std::string& RootStorage()
 {
-    static std::string root = [] {
-        const char* value = std::getenv("KTR_ROOT");
-        std::string text = value ? value : "";
-        while (text.size() > 1 && text.back() == '/')
-            text.pop_back();
-        return text;
-    }();
+    static std::string root = ReadRoot();
     return root;
 }
 
@@ -44,11 +57,4 @@ std::string ShellQuote(const std::string& text)
 
 std::string ShellPath(const std::string& boardPath) { return ShellQuote(BoardPath(boardPath)); }
 
-void ReloadBoardRoot()
-{
-    const char* value = std::getenv("KTR_ROOT");
-    std::string text = value ? value : "";
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    RootStorage() = text;
-}
+void ReloadBoardRoot() { RootStorage() = ReadRoot(); }

@@ -1,0 +1,375 @@
+#include "managers/instmgr.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command/command.h"
+#include "gui/framebuffer.h"
+#include "gui/gui-bootprogress.h"
+#include "hosted-board/board-path.h"
+#include "managers/chanmgr.h"
+#include "managers/remotemgr.h"
+#include "managers/screenmgr.h"
+#include "managers/usbmgr.h"
+#include "modules/touchscreen.h"
+#include "utility/option.h"
+#include "utility/poweron.h"
+#include "utility/stand-in-journal.h"
+#include "utility/system-call.h"
+#include "utility/usb-logfile.h"
+
+namespace {
+
+cOption* g_option = nullptr;
+
+// The channel order of the loop: each pass serves one channel.
+constexpr int kChannelOrder[] = {0, 1, 2, 4, 3};
+constexpr int kChannelCount = sizeof kChannelOrder / sizeof kChannelOrder[0];
+
+constexpr int kOptionTestMode = 12;
+constexpr int kSettingTotalMinutes = 62;
+constexpr int kSettingResettableMinutes = 63;
+constexpr int kDisplayCodeUsbMounted = 52;
+constexpr int kScreenUpgrade = 24;
+constexpr int kScreenLogging = 8;
+
+// The remote-view feed: "x,y" and a line end, written by the service
+// outside the program; points outside the screen are dropped.
+const char* const kRemoteTouchFeed = "/dev/http_xy";
+constexpr int kFeedMaxX = 800;
+constexpr int kFeedMaxY = 480;
+
+// The USB stick appears as /media/sda; the program reaches it as /media/sda1.
+const char* const kStickMount = "/media/sda";
+const char* const kStickPath = "/media/sda1";
+constexpr uint32_t kStickSettleMicroseconds = 1000000;
+
+constexpr uint32_t kFrameMicroseconds = 25000;
+constexpr uint32_t kMinuteSeconds = 59;
+constexpr int kMaxFailedMinutes = 4;
+
+// Loop state kept from pass to pass.
+int g_channelIndex = 0;
+std::optional<cTimer> g_stickSettle;
+bool g_sdaExisted = false;
+bool g_sda1Existed = false;
+bool g_countingOn = true;
+int g_failedMinutes = 0;
+
+void Diagnostic(const char* text) { LogPrintf(stderr, 0, "managers/instmgr", __LINE__, "%s", text); }
+
+} // namespace
+
+cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portEthernet, int portRs232, int portUsb,
+                   int portGpib, int portConsole)
+    : m_powerOn(cPowerOn::GetInstance()), m_command(cCommand::Instance()), m_hotPlugPort(static_cast<uint32_t>(portC))
+{
+    g_option = cOption::GetInstance();
+    m_log.SetSource("instmgr");
+    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
+    m_log.Write("Create instrument...");
+    m_error.SetSource("instmgr");
+    m_error.SetType(1);
+    m_error.SetCode(0);
+
+    // Progress lines stay until the end of construction.
+    std::vector<std::unique_ptr<cBootProgress>> progress;
+
+    static cUsbMgr usbProbe;
+
+    progress.push_back(std::make_unique<cBootProgress>("Create channel managers"));
+    ChannelMgr(0)->Init(portA);
+    ChannelMgr(1)->Init(portB);
+    ChannelMgr(2)->Init(portC);
+    ChannelMgr(4)->Init(0);
+    ChannelMgr(3)->Init(portBarometer);
+
+    progress.push_back(std::make_unique<cBootProgress>("Create screen manager"));
+    ScreenMgr();
+
+    progress.push_back(std::make_unique<cBootProgress>("Create remote manager"));
+    RemoteMgr()->Init(portEthernet, portUsb, portRs232, portGpib, portConsole);
+
+    m_log.Write("Register commands...\n");
+    progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
+
+    m_log.Write("correct for sensor speed...");
+    m_message.SetChannel(0);
+    m_message.SetParam("");
+    m_message.SetSensorSelected(true);
+    m_message.SetSensor(0);
+
+    m_log.Write("Display main screen...");
+    Execute(CMD_DISPLAY_CLEAR, m_message);
+    Execute(CMD_APP_MEASURE, m_message);
+    m_message.SetIndex(0);
+    Execute(CMD_INPUT_MENU, m_message);
+
+    m_usbMounted = false;
+    m_hotPlugWatch.Start();
+    m_hotPlugState = 0;
+    m_hotPlugSpeedIndex = 3;
+
+    m_log.Write("instmgr complete...\n");
+    while (!progress.empty())
+        progress.pop_back();
+}
+
+cInstMgr::~cInstMgr() = default;
+
+cChannelMgr* cInstMgr::ChannelMgr(int channel)
+{
+    static cChannelMgr managers[cChannelMgr::kChannels];
+    return &managers[channel];
+}
+
+cScreenMgr* cInstMgr::ScreenMgr()
+{
+    static cScreenMgr screenMgr;
+    return &screenMgr;
+}
+
+cRemoteMgr* cInstMgr::RemoteMgr()
+{
+    static cRemoteMgr remoteMgr;
+    return &remoteMgr;
+}
+
+cTouchScreen* cInstMgr::TouchScreen()
+{
+    static cTouchScreen touchScreen;
+    return &touchScreen;
+}
+
+const cResponse* cInstMgr::Execute(int id, cMessage& message) { return m_command->Execute(id, message); }
+
+bool cInstMgr::Run()
+{
+    m_running = true;
+    // Taken again should the loop run once more after it deleted them.
+    if (!g_option)
+        g_option = cOption::GetInstance();
+    if (!m_powerOn)
+        m_powerOn = cPowerOn::GetInstance();
+    if (!m_command)
+        m_command = cCommand::Instance();
+    cTimer logWatch;
+    cTimer frameWatch;
+    cTimer minuteWatch;
+    frameWatch.Start();
+    minuteWatch.Start();
+
+    while (m_running) {
+        ReadConsoleKey();
+        ReadRemoteTouchFeed();
+        ReadTouchPanel();
+        if (logWatch.ElapsedMilliseconds() >= m_logInterval) {
+            gGraphLogFile.WriteRecord();
+            logWatch.Start();
+        }
+        if (g_option->IsSet(kOptionTestMode))
+            for (int channel = 0; channel < 4; ++channel)
+                ScreenMgr()->NotifyNewData(channel);
+        ServeNextChannel();
+        RemoteMgr()->Poll();
+        CheckUsbStick();
+        if (frameWatch.ElapsedMicroseconds() > kFrameMicroseconds) {
+            cFrameBuffer::FlushScreen();
+            frameWatch.Start();
+        }
+        if (g_countingOn && minuteWatch.ElapsedSeconds() > kMinuteSeconds) {
+            CountOperatingMinute();
+            minuteWatch.Start();
+        }
+    }
+
+    cOption::DeleteInstance();
+    g_option = nullptr;
+    cPowerOn::DeleteInstance();
+    m_powerOn = nullptr;
+    cCommand::DeleteInstance();
+    m_command = nullptr;
+    return m_running;
+}
+
+void cInstMgr::ReadConsoleKey()
+{
+    if (!ConsoleKeyReady())
+        return;
+    unsigned char key = 0;
+    if (read(STDIN_FILENO, &key, 1) < 0)
+        m_error.SetMessage("keyboard error");
+    if (key == 0)
+        return;
+    const cResponse* response = ScreenMgr()->OnKey(key);
+    if (response->GetRawText().find('q') != std::string::npos)
+        m_running = false;
+}
+
+void cInstMgr::ReadRemoteTouchFeed()
+{
+    const std::string feed = BoardPath(kRemoteTouchFeed);
+    struct stat info {};
+    if (stat(feed.c_str(), &info) != 0)
+        return;
+    const int fd = open(feed.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char text[32] = {};
+    const ssize_t length = read(fd, text, sizeof text);
+    if (length <= 0) {
+        close(fd);
+        return;
+    }
+    if (text[0] != '\r' && text[0] != '\n')
+        cSystemCall::Run("echo \"\" > " + ShellPath(kRemoteTouchFeed));
+    // The last byte read is normally the line end: of 32 bytes only 31 count.
+    text[length - 1] = '\0';
+    int x = 0;
+    int y = 0;
+    if (sscanf(text, "%d,%d", &x, &y) == 2 && x >= 0 && x <= kFeedMaxX && y >= 0 && y <= kFeedMaxY) {
+        ScreenMgr()->OnTouchDown(x, y);
+        ScreenMgr()->OnTouchUp(x, y);
+    }
+    close(fd);
+}
+
+void cInstMgr::ReadTouchPanel()
+{
+    cTouchScreen* touch = TouchScreen();
+    while (touch->Read()) {
+        if (touch->TakePress()) {
+            const cTouchScreen::sPoint point = touch->GetPoint();
+            ScreenMgr()->OnTouchDown(point.x, point.y);
+            touch->Flush();
+        }
+        if (touch->TakeRelease()) {
+            const cTouchScreen::sPoint point = touch->GetPoint();
+            ScreenMgr()->OnTouchUp(point.x, point.y);
+        }
+    }
+}
+
+void cInstMgr::ServeNextChannel()
+{
+    if (g_channelIndex < 0 || g_channelIndex >= kChannelCount) {
+        g_channelIndex = 0;
+        return;
+    }
+    const int channel = kChannelOrder[g_channelIndex];
+    g_channelIndex = (g_channelIndex + 1) % kChannelCount;
+
+    cChannelMgr* channelMgr = ChannelMgr(channel);
+    switch (channel) {
+    case 4:
+        // The computed channel: a new-data notice on every visit.
+        channelMgr->Update();
+        ScreenMgr()->NotifyNewData(channel);
+        break;
+    case 2:
+        if (!IsSensorFound(channel)) {
+            HotPlug(channel);
+        } else if (channelMgr->Update()) {
+            ScreenMgr()->NotifyNewData(channel);
+            m_hotPlugWatch.Start();
+            m_hotPlugState = 3;
+            m_hotPlugSpeedIndex = HotPlugPortSpeedIndex();
+        }
+        break;
+    default:
+        if (IsSensorFound(channel) && channelMgr->Update())
+            ScreenMgr()->NotifyNewData(channel);
+        break;
+    }
+}
+
+void cInstMgr::CheckUsbStick()
+{
+    const std::string stickMount = BoardPath(kStickMount);
+    const std::string stickPath = BoardPath(kStickPath);
+    bool mountedNow = false;
+    struct stat rootInfo {};
+    stat(BoardPath("/").c_str(), &rootInfo);
+    struct stat linkInfo {};
+    bool sda1IsLink = lstat(stickPath.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+    struct stat info {};
+    const bool sdaExists = stat(stickMount.c_str(), &info) == 0;
+    struct stat sda1Info {};
+    const bool sda1Exists = stat(stickPath.c_str(), &sda1Info) == 0;
+
+    if (!g_stickSettle)
+        g_stickSettle.emplace();
+    if (sdaExists != g_sdaExisted || sda1Exists != g_sda1Existed) {
+        g_stickSettle->Start();
+        if (!sdaExists && sda1IsLink) {
+            cSystemCall::Run("rm " + ShellPath(kStickPath));
+            sda1IsLink = false;
+        }
+    }
+    g_sdaExisted = sdaExists;
+    g_sda1Existed = sda1Exists;
+
+    if (g_stickSettle->ElapsedMicroseconds() > kStickSettleMicroseconds) {
+        if (sda1Exists && sda1Info.st_dev != rootInfo.st_dev)
+            mountedNow = true;
+        if (sdaExists && !sda1Exists && !sda1IsLink) {
+            Diagnostic("USB symlinking /media/sda1 to /media/sda");
+            if (symlink(stickMount.c_str(), stickPath.c_str()) != 0) {
+                // Tried again on the next passes while the condition lasts.
+            }
+        }
+    }
+
+    if (mountedNow && !m_usbMounted) {
+        m_usbMounted = true;
+        m_message.SetIndex(kDisplayCodeUsbMounted);
+        Execute(CMD_DCODE, m_message);
+        Diagnostic("USB mounted");
+    } else if (!mountedNow && m_usbMounted) {
+        m_usbMounted = false;
+        USBLogFile::CloseAll();
+        Diagnostic("USB removed");
+        cMessage message;
+        const int screen = Execute(QRY_CURRENT_APP, message)->GetInt();
+        message.Reset();
+        if (screen == kScreenUpgrade) {
+            Execute(CMD_APP_MEASURE, message);
+            message.SetIndex(0);
+            Execute(CMD_INPUT_MENU, message);
+        } else if (screen == kScreenLogging) {
+            Execute(CMD_APP_LOGGING, message);
+            message.SetIndex(kScreenLogging);
+            Execute(CMD_INPUT_MENU, message);
+        }
+    }
+}
+
+void cInstMgr::CountOperatingMinute()
+{
+    // A minute fails when a counter cannot be read or written; a counter
+    // that cannot be read is not written.
+    bool ok = true;
+    for (int setting : {kSettingTotalMinutes, kSettingResettableMinutes}) {
+        int minutes = 0;
+        if (m_powerOn->GetUShort(setting, minutes))
+            ok = m_powerOn->SetUShort(setting, static_cast<uint16_t>(minutes + 1)) && ok;
+        else
+            ok = false;
+    }
+    if (!ok && ++g_failedMinutes > kMaxFailedMinutes)
+        g_countingOn = false;
+}
+
+void cInstMgr::HotPlug(int channel) { StandInJournal::Record("cInstMgr::HotPlug " + std::to_string(channel)); }
+
+bool cInstMgr::IsSensorFound(int channel) const { return ChannelMgr(channel)->IsSensorFound(); }
+
+// Stand-in until the ports are built: the speed index last set.
+int cInstMgr::HotPlugPortSpeedIndex() const { return m_hotPlugSpeedIndex; }

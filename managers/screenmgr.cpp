@@ -1,0 +1,89 @@
+#include "managers/screenmgr.h"
+
+#include <string>
+
+#include "command/command.h"
+#include "utility/stand-in-journal.h"
+
+namespace {
+
+void Note(const std::string& call) { StandInJournal::Record("cScreenMgr::" + call); }
+
+std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+} // namespace
+
+cScreenMgr::cScreenMgr()
+{
+    cCommand* command = cCommand::Instance();
+    for (int channel = 0; channel < cCommand::kChannels; ++channel) {
+        command->RegisterCmd(channel, CMD_DCODE, this, &cScreenMgr::OnDcode);
+        command->RegisterCmd(channel, CMD_DISPLAY_CLEAR, this, &cScreenMgr::OnDisplayClear);
+        command->RegisterCmd(channel, CMD_APP_MEASURE, this, &cScreenMgr::OnAppMeasure);
+        command->RegisterCmd(channel, CMD_APP_LOGGING, this, &cScreenMgr::OnAppLogging);
+        command->RegisterCmd(channel, CMD_INPUT_MENU, this, &cScreenMgr::OnInputMenu);
+        command->RegisterCmd(channel, QRY_CURRENT_APP, this, &cScreenMgr::OnCurrentApp);
+    }
+}
+
+const cResponse* cScreenMgr::OnKey(int key)
+{
+    Note("OnKey " + std::to_string(key));
+    m_response.Clear();
+    if (key == 'q')
+        m_response.SetText("q");
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+void cScreenMgr::OnTouchDown(int x, int y) { Note("OnTouchDown " + Point(x, y)); }
+
+void cScreenMgr::OnTouchUp(int x, int y) { Note("OnTouchUp " + Point(x, y)); }
+
+void cScreenMgr::NotifyNewData(int channel) { Note("NotifyNewData " + std::to_string(channel)); }
+
+void cScreenMgr::ApplyInstrumentMode(int mode) { Note("ApplyInstrumentMode " + std::to_string(mode)); }
+
+void cScreenMgr::DefaultLayout() { Note("DefaultLayout"); }
+
+const cResponse* cScreenMgr::OnDcode(cMessage& message)
+{
+    Note("OnDcode " + std::to_string(message.GetIndex()) + " " + std::to_string(message.GetChannel()));
+    m_response.Clear();
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+const cResponse* cScreenMgr::OnDisplayClear(cMessage&)
+{
+    Note("DisplayClear");
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnAppMeasure(cMessage&)
+{
+    Note("AppMeasure");
+    m_currentApp = kScreenMeasure;
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnAppLogging(cMessage&)
+{
+    Note("AppLogging");
+    m_currentApp = kScreenLogging;
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnInputMenu(cMessage& message)
+{
+    Note("InputMenu " + std::to_string(message.GetIndex()));
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnCurrentApp(cMessage&)
+{
+    m_response.Clear();
+    m_response.SetText(m_currentApp);
+    m_response.SetOk(true);
+    return &m_response;
+}

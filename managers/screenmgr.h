@@ -1,0 +1,50 @@
+// The screen manager: every screen and dialog, touches, keys and display
+// codes.
+//
+// Stand-in until the screens are built: it draws nothing; it answers the
+// key q with "q", registers the screen commands the instrument manager runs
+// (CMD_DCODE on all five channels, the display clear, the measurement,
+// logging and menu screens, the current-screen query) and records each call
+// in the stand-in journal.
+#pragma once
+
+#include "command/message.h"
+#include "command/response.h"
+
+class cScreenMgr {
+public:
+    // Screen ids the stand-in keeps as the screen on show.
+    static constexpr int kScreenMeasure = 0;
+    static constexpr int kScreenLogging = 8;
+
+    cScreenMgr();
+    cScreenMgr(const cScreenMgr&) = delete;
+    cScreenMgr& operator=(const cScreenMgr&) = delete;
+
+    // A console key; the response text is "q" for the key q.
+    const cResponse* OnKey(int key);
+    // A touch press and release at screen pixel coordinates.
+    void OnTouchDown(int x, int y);
+    void OnTouchUp(int x, int y);
+    // A channel has a new reading.
+    void NotifyNewData(int channel);
+    void ApplyInstrumentMode(int mode);
+    void DefaultLayout();
+
+    // CMD_DCODE: the display code in the message's index, its argument in
+    // the message's channel.
+    const cResponse* OnDcode(cMessage& message);
+
+    // Stand-in: sets the screen on show, as QRY_CURRENT_APP reports it.
+    void SetCurrentApp(int screen) { m_currentApp = screen; }
+
+private:
+    const cResponse* OnDisplayClear(cMessage& message);
+    const cResponse* OnAppMeasure(cMessage& message);
+    const cResponse* OnAppLogging(cMessage& message);
+    const cResponse* OnInputMenu(cMessage& message);
+    const cResponse* OnCurrentApp(cMessage& message);
+
+    cResponse m_response;
+    int m_currentApp = kScreenMeasure;
+};

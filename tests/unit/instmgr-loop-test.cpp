@@ -1,0 +1,288 @@
+// The main loop, driven pass by pass: keys come from a pipe on standard
+// input, time from a manual clock that moves on at every pass, and the
+// stand-ins' journal shows what the loop did.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosted-board/board-path.h"
+#include "managers/chanmgr.h"
+#include "managers/instmgr.h"
+#include "managers/screenmgr.h"
+#include "modules/touchscreen.h"
+#include "support/sandbox.h"
+#include "utility/option.h"
+#include "utility/poweron.h"
+#include "utility/stand-in-journal.h"
+#include "utility/system-call.h"
+#include "utility/usb-logfile.h"
+
+namespace {
+
+using tEntries = std::vector<std::string>;
+
+class InstMgrLoop : public ::testing::Test {
+protected:
+    explicit InstMgrLoop(const std::vector<std::string>& sandboxFlags = {}) : m_sandbox(sandboxFlags) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sandbox.Ok());
+        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
+        ReloadBoardRoot();
+        ASSERT_NE(getcwd(m_previousDir, sizeof m_previousDir), nullptr);
+        ASSERT_EQ(chdir(m_sandbox.WorkDir().c_str()), 0);
+
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        m_savedStdin = dup(STDIN_FILENO);
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        m_keys = fds[1];
+
+        m_shell = std::make_unique<cSystemCall>();
+        m_clock = std::make_unique<cManualClock>(1000000, 0);
+        StandInJournal::Enable(true);
+        StandInJournal::SetObserver([this](const std::string& entry) { Observe(entry); });
+        // The default port roles: A, B, C, barometer, Ethernet, RS-232, USB, GPIB, console.
+        m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+        StandInJournal::Clear();
+    }
+
+    void TearDown() override
+    {
+        StandInJournal::SetObserver(nullptr);
+        m_instMgr.reset();
+        m_clock.reset();
+        m_shell.reset();
+        USBLogFile::CloseAll();
+        dup2(m_savedStdin, STDIN_FILENO);
+        close(m_savedStdin);
+        close(m_keys);
+        EXPECT_EQ(chdir(m_previousDir), 0);
+        unsetenv("KTR_ROOT");
+        ReloadBoardRoot();
+    }
+
+    // Runs exactly the given number of passes: one key per pass, q last.
+    bool RunPasses(int passes)
+    {
+        const std::string keys = std::string(static_cast<size_t>(passes - 1), 'x') + "q";
+        EXPECT_EQ(write(m_keys, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        m_pass = 0;
+        return m_instMgr->Run();
+    }
+
+    // One remote poll per pass: the pass ends there, the clock moves on.
+    void Observe(const std::string& entry)
+    {
+        if (entry != "cRemoteMgr::Poll")
+            return;
+        ++m_pass;
+        m_clock->AdvanceMicroseconds(m_passMicroseconds);
+        if (m_onPass)
+            m_onPass(m_pass);
+    }
+
+    // The journal entries of one stand-in call, without the class prefix.
+    static tEntries Calls(const std::string& prefix)
+    {
+        tEntries calls;
+        for (const std::string& entry : StandInJournal::EntriesStartingWith(prefix))
+            calls.push_back(entry.substr(prefix.size()));
+        return calls;
+    }
+
+    cSandbox m_sandbox;
+    char m_previousDir[4096] = {};
+    int m_savedStdin = -1;
+    int m_keys = -1;
+    std::unique_ptr<cSystemCall> m_shell;
+    std::unique_ptr<cManualClock> m_clock;
+    std::unique_ptr<cInstMgr> m_instMgr;
+    int m_pass = 0;
+    int64_t m_passMicroseconds = 1000;
+    std::function<void(int)> m_onPass;
+};
+
+class InstMgrStick : public InstMgrLoop {
+protected:
+    InstMgrStick() : InstMgrLoop({"--stick"}) {}
+};
+
+} // namespace
+
+TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMeasurementScreen)
+{
+    // Rebuilt here with the journal on from the start.
+    m_instMgr.reset();
+    StandInJournal::Clear();
+    m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+    EXPECT_EQ(Calls("cChannelMgr::Init "), (tEntries{"0 18", "1 17", "2 19", "4 0", "3 21"}));
+    EXPECT_EQ(Calls("cRemoteMgr::Init "), (tEntries{"37 1 4 3 7"}));
+    EXPECT_EQ(Calls("cBootProgress "), (tEntries{"Create channel managers", "Create screen manager",
+                                                 "Create remote manager", "Register Commands"}));
+    EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"DisplayClear", "AppMeasure", "InputMenu 0"}));
+}
+
+TEST_F(InstMgrLoop, ServesOneChannelPerPassInTheOrder01243)
+{
+    for (int channel : {0, 1, 2, 3, 4}) {
+        cInstMgr::ChannelMgr(channel)->SetSensorFound(true);
+        cInstMgr::ChannelMgr(channel)->SetNewReading(true);
+    }
+    EXPECT_FALSE(RunPasses(10));
+    const tEntries order = {"0", "1", "2", "4", "3", "0", "1", "2", "4", "3"};
+    EXPECT_EQ(Calls("cChannelMgr::Update "), order);
+    EXPECT_EQ(Calls("cScreenMgr::NotifyNewData "), order);
+    EXPECT_TRUE(Calls("cInstMgr::HotPlug ").empty());
+}
+
+TEST_F(InstMgrLoop, AbsentSensorsAreSkippedAndChannelCRunsTheHotPlug)
+{
+    // No module anywhere; channel A answers but has no new reading.
+    cInstMgr::ChannelMgr(0)->SetSensorFound(true);
+    EXPECT_FALSE(RunPasses(10));
+    EXPECT_EQ(Calls("cChannelMgr::Update "), (tEntries{"0", "4", "0", "4"}));
+    // The computed channel notifies on every visit, whatever Update says.
+    EXPECT_EQ(Calls("cScreenMgr::NotifyNewData "), (tEntries{"4", "4"}));
+    EXPECT_EQ(Calls("cInstMgr::HotPlug "), (tEntries{"2", "2"}));
+}
+
+TEST_F(InstMgrLoop, KeysGoToTheScreenManagerAndQEndsAfterThePass)
+{
+    EXPECT_FALSE(RunPasses(3));
+    EXPECT_EQ(Calls("cScreenMgr::OnKey "), (tEntries{"120", "120", "113"}));
+    // The pass of the key q is completed: three polls.
+    EXPECT_EQ(Calls("cRemoteMgr::Poll").size(), 3u);
+}
+
+TEST_F(InstMgrLoop, TestModeNotifiesChannels0To3EveryPass)
+{
+    cOption::GetInstance()->Set(12);
+    EXPECT_FALSE(RunPasses(2));
+    EXPECT_EQ(Calls("cScreenMgr::NotifyNewData "), (tEntries{"0", "1", "2", "3", "0", "1", "2", "3"}));
+}
+
+TEST_F(InstMgrLoop, CopiesTheDisplayAtMostEvery25Milliseconds)
+{
+    // 1 ms per pass: pass k ends at k ms; a copy needs more than 25 000 us
+    // since the last, so copies come at passes 26, 52, ..., 182: 7 in 200.
+    EXPECT_FALSE(RunPasses(200));
+    const tEntries flushes = Calls("cFrameBuffer::FlushScreen ");
+    ASSERT_EQ(flushes.size(), 7u);
+    long long previous = 1000000LL * 1000000;
+    for (const std::string& flush : flushes) {
+        const long long at = std::stoll(flush);
+        EXPECT_EQ(at - previous, 26000);
+        previous = at;
+    }
+}
+
+TEST_F(InstMgrLoop, TouchPanelPressThenFlushThenRelease)
+{
+    cInstMgr::TouchScreen()->Inject(true, 10, 20);
+    cInstMgr::TouchScreen()->Inject(false, 11, 21);
+    EXPECT_FALSE(RunPasses(1));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 10,20", "Up 10,20"}));
+    EXPECT_EQ(Calls("cTouchScreen::Flush"), (tEntries{""}));
+}
+
+TEST_F(InstMgrLoop, RemoteTouchFeed)
+{
+    const std::string feed = m_sandbox.Path("/dev/http_xy");
+    const struct {
+        const char* content;
+        tEntries touches;
+        const char* after;
+    } cases[] = {
+        {"400,240\n", {"Down 400,240", "Up 400,240"}, "\n"},
+        {"801,100\n", {}, "\n"},
+        {"100,481\n", {}, "\n"},
+        {"-1,5\n", {}, "\n"},
+        {"800,480\n", {"Down 800,480", "Up 800,480"}, "\n"},
+        {"0,0\n", {"Down 0,0", "Up 0,0"}, "\n"},
+        // Without a line end the last character is dropped.
+        {"400,240", {"Down 400,24", "Up 400,24"}, "\n"},
+        {"garbage\n", {}, "\n"},
+        // Only a line end: nothing, and the feed is not cleared again.
+        {"\r\n", {}, "\r\n"},
+        {"", {}, ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(cSandbox::WriteFile(feed, c.content));
+        StandInJournal::Clear();
+        EXPECT_FALSE(RunPasses(1));
+        EXPECT_EQ(Calls("cScreenMgr::OnTouch"), c.touches) << c.content;
+        EXPECT_EQ(cSandbox::ReadFile(feed), c.after) << c.content;
+    }
+}
+
+TEST_F(InstMgrLoop, CountsOperatingMinutesAfterMoreThan59Seconds)
+{
+    cPowerOn* store = cPowerOn::GetInstance();
+    ASSERT_TRUE(store->SetUShort(62, 65535));
+    ASSERT_TRUE(store->SetUShort(63, 7));
+    // 1 s per pass: counts at 60 s and 120 s, not at 59 or 119.
+    m_passMicroseconds = 1000000;
+    EXPECT_FALSE(RunPasses(130));
+    int total = -1;
+    int resettable = -1;
+    store = cPowerOn::GetInstance();
+    ASSERT_TRUE(store->GetUShort(62, total));
+    ASSERT_TRUE(store->GetUShort(63, resettable));
+    EXPECT_EQ(total, 1);  // 65535 wraps to 0, then 1
+    EXPECT_EQ(resettable, 9);
+}
+
+TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLogsAtOnce)
+{
+    // 100 ms per pass. Pass 1 sees /media/sda appear; at pass 12 (1.1 s
+    // unchanged) /media/sda1 is linked to it; pass 13 sees sda1 appear, so
+    // the stick counts as mounted at pass 24 (1.1 s after that change).
+    m_passMicroseconds = 100000;
+    int mountedAt = 0;
+    int removedAt = 0;
+    m_onPass = [&](int pass) {
+        if (pass == 25) {
+            EXPECT_TRUE(gGraphLogFile.AppendFile("data.csv", 0));
+            cInstMgr::ScreenMgr()->SetCurrentApp(cScreenMgr::kScreenLogging);
+        }
+        // Pulled between the remote poll and the stick step of pass 30.
+        if (pass == 30) {
+            EXPECT_TRUE(m_sandbox.RemoveStick());
+        }
+    };
+    StandInJournal::SetObserver([&](const std::string& entry) {
+        if (entry == "cScreenMgr::OnDcode 52 0")
+            mountedAt = m_pass;
+        if (entry == "cScreenMgr::AppLogging")
+            removedAt = m_pass;
+        Observe(entry);
+    });
+    EXPECT_FALSE(RunPasses(35));
+    EXPECT_EQ(mountedAt, 24);
+    EXPECT_EQ(removedAt, 30);
+    EXPECT_FALSE(gGraphLogFile.IsOpen());
+    EXPECT_TRUE(cSandbox::Exists(m_sandbox.StickDir() + "/data.csv"));
+    // The link to the stick is gone, and the logging screen shown again.
+    EXPECT_FALSE(cSandbox::Exists(m_sandbox.Path("/media/sda1")));
+    EXPECT_EQ(Calls("cScreenMgr::OnDcode "), (tEntries{"52 0"}));
+    EXPECT_EQ(Calls("cScreenMgr::InputMenu "), (tEntries{"8"}));
+}
+
+TEST_F(InstMgrStick, AStickOnTheRootFileSystemIsNeverMounted)
+{
+    ASSERT_TRUE(m_sandbox.RemoveStick());
+    ASSERT_EQ(mkdir(m_sandbox.Path("/media/sda").c_str(), 0755), 0);
+    m_passMicroseconds = 100000;
+    EXPECT_FALSE(RunPasses(40));
+    EXPECT_TRUE(cSandbox::Exists(m_sandbox.Path("/media/sda1")));
+    EXPECT_TRUE(Calls("cScreenMgr::OnDcode ").empty());
+}
