@@ -1,0 +1,26 @@
+// The simulated module's keywords, as data: one row per stored value or
+// command of a module family. Extend the table in keyword-table.cpp.
+#pragma once
+
+enum eSimFamily { SIM_ADDRESSED = 0, SIM_KEYWORD = 1 };
+
+struct sSimKeyword {
+    eSimFamily family;
+    // Query keyword without '?' ("" when the module has no query for it; the
+    // addressed reading request "?" is the query with the empty keyword).
+    const char* query;
+    // Set keyword ("" when the value cannot be written).
+    const char* set;
+    // Initial value (text as the module sends it).
+    const char* value;
+    // The set's first argument is an index ("LCC 3 1.5e+00"), and queries
+    // carry the index after the keyword ("LCC% 3?", "LIN_COEFF? 3").
+    bool indexed;
+    // Reply template, "" for the family's default. {a} address character,
+    // {k} query keyword, {i} index text, {v} value. CR LF is appended.
+    const char* reply;
+};
+
+// Rows of both families; a row applies only to its family.
+extern const sSimKeyword kSimKeywords[];
+extern const unsigned kSimKeywordCount;

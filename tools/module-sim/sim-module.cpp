@@ -1,0 +1,256 @@
+#include "tools/module-sim/sim-module.h"
+
+namespace {
+
+const char* kUnlock = "^|";
+
+std::string TrimLeft(const std::string& text)
+{
+    size_t start = text.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+std::string Trim(const std::string& text)
+{
+    std::string left = TrimLeft(text);
+    size_t end = left.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : left.substr(0, end + 1);
+}
+
+const char* StorageKey(const sSimKeyword& row)
+{
+    return row.query[0] ? row.query : row.set;
+}
+
+// Splits "KEY[index]" into key and index.
+void SplitKey(const std::string& key, std::string& name, std::string& index)
+{
+    size_t open = key.find('[');
+    if (open != std::string::npos && key.size() > open + 1 && key.back() == ']') {
+        name = key.substr(0, open);
+        index = key.substr(open + 1, key.size() - open - 2);
+    } else {
+        name = key;
+        index.clear();
+    }
+}
+
+// A query command: the keyword up to '?' (leading blanks removed, cut at its
+// first blank) and the index text between keyword and '?' or after '?'.
+void SplitQuery(const std::string& command, std::string& keyword, std::string& index)
+{
+    size_t mark = command.find('?');
+    std::string head = TrimLeft(command.substr(0, mark));
+    size_t blank = head.find(' ');
+    keyword = head.substr(0, blank);
+    index = blank == std::string::npos ? std::string() : Trim(head.substr(blank));
+    std::string tail = Trim(command.substr(mark + 1));
+    if (index.empty())
+        index = tail;
+}
+
+void SplitSet(const std::string& command, std::string& keyword, std::string& arguments)
+{
+    std::string head = TrimLeft(command);
+    size_t blank = head.find(' ');
+    keyword = head.substr(0, blank);
+    arguments = blank == std::string::npos ? std::string() : TrimLeft(head.substr(blank));
+}
+
+} // namespace
+
+cSimModule::cSimModule(eSimFamily family, char address) : m_family(family), m_address(address)
+{
+    for (unsigned i = 0; i < kSimKeywordCount; ++i) {
+        const sSimKeyword& row = kSimKeywords[i];
+        if (row.family == family)
+            m_values[StorageKey(row)][""] = row.value;
+    }
+}
+
+const sSimKeyword* cSimModule::FindQuery(const std::string& keyword) const
+{
+    for (unsigned i = 0; i < kSimKeywordCount; ++i) {
+        const sSimKeyword& row = kSimKeywords[i];
+        if (row.family == m_family && (row.query[0] || !row.set[0]) && keyword == row.query)
+            return &row;
+    }
+    return nullptr;
+}
+
+const sSimKeyword* cSimModule::FindSet(const std::string& keyword) const
+{
+    for (unsigned i = 0; i < kSimKeywordCount; ++i) {
+        const sSimKeyword& row = kSimKeywords[i];
+        if (row.family == m_family && row.set[0] && keyword == row.set)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool cSimModule::SetValue(const std::string& key, const std::string& value)
+{
+    std::string name, index;
+    SplitKey(key, name, index);
+    const sSimKeyword* row = FindQuery(name);
+    if (!row)
+        row = FindSet(name);
+    if (!row)
+        return false;
+    m_values[StorageKey(*row)][index] = value;
+    return true;
+}
+
+std::string cSimModule::GetValue(const std::string& key) const
+{
+    std::string name, index;
+    SplitKey(key, name, index);
+    auto values = m_values.find(name);
+    if (values == m_values.end())
+        return "";
+    auto value = values->second.find(index);
+    if (value == values->second.end())
+        value = values->second.find("");
+    return value == values->second.end() ? std::string() : value->second;
+}
+
+std::string cSimModule::QueryReply(const sSimKeyword& row, const std::string& index) const
+{
+    std::string key = StorageKey(row);
+    std::string value = GetValue(index.empty() ? key : key + "[" + index + "]");
+    std::string form = row.reply;
+    if (form.empty()) {
+        if (m_family == SIM_ADDRESSED)
+            form = index.empty() ? "{a} {k} {v}" : "{a} {k} {i} {v}";
+        else
+            form = index.empty() ? "{v}" : "{i} {v}";
+    }
+    std::string address(1, m_wrongAddress ? m_wrongAddress : m_address);
+    std::string out;
+    for (size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == '{' && i + 2 < form.size() && form[i + 2] == '}') {
+            switch (form[i + 1]) {
+            case 'a': out += address; i += 2; continue;
+            case 'k': out += row.query; i += 2; continue;
+            case 'i': out += index; i += 2; continue;
+            case 'v': out += value; i += 2; continue;
+            default: break;
+            }
+        }
+        out += form[i];
+    }
+    return out + LineEnd();
+}
+
+bool cSimModule::StoreSet(const sSimKeyword& row, const std::string& arguments)
+{
+    if (!row.query[0])
+        return true;
+    if (!row.indexed) {
+        m_values[row.query][""] = arguments;
+        return true;
+    }
+    size_t blank = arguments.find(' ');
+    if (blank == std::string::npos)
+        return false;
+    m_values[row.query][arguments.substr(0, blank)] = TrimLeft(arguments.substr(blank));
+    return true;
+}
+
+std::string cSimModule::HandleFrame(const std::string& frame, std::string& note)
+{
+    std::string text = frame;
+    note.clear();
+    if (m_family == SIM_KEYWORD && text.compare(0, 2, "#*") == 0) {
+        text.erase(0, 2);
+        note += "broadcast ";
+    }
+    // The unlock sequence may come bare, ahead of the next frame.
+    while (text.size() > 2 && text.compare(0, 2, kUnlock) == 0) {
+        text.erase(0, 2);
+        note += "unlock ";
+    }
+    if (m_family == SIM_ADDRESSED)
+        return HandleAddressed(text, note);
+    return HandleKeyword(text, note);
+}
+
+std::string cSimModule::HandleAddressed(const std::string& frame, std::string& note)
+{
+    if (frame.size() < 2 || frame[0] != '#') {
+        note += "no frame";
+        return "";
+    }
+    char address = frame[1];
+    if (address != m_address && address != '*') {
+        note += "other address";
+        return "";
+    }
+    std::string command = frame.substr(2);
+    std::string keyword, rest;
+    std::string reply(1, m_wrongAddress ? m_wrongAddress : m_address);
+    if (command.find('?') != std::string::npos) {
+        SplitQuery(command, keyword, rest);
+        if (const sSimKeyword* row = FindQuery(keyword)) {
+            note += "query " + keyword;
+            return QueryReply(*row, rest);
+        }
+        note += "unknown query " + keyword;
+        return m_unknownReply ? reply + " UNKNOWN COMMAND" + LineEnd() : "";
+    }
+    SplitSet(command, keyword, rest);
+    const sSimKeyword* row = FindSet(keyword);
+    if (!row) {
+        note += "unknown command " + keyword;
+        return "";
+    }
+    if (!StoreSet(*row, rest)) {
+        note += "bad argument " + keyword;
+        return "";
+    }
+    note += "set " + keyword;
+    if (m_withholdAck) {
+        note += " ack withheld";
+        return "";
+    }
+    return "R";
+}
+
+std::string cSimModule::HandleKeyword(const std::string& command, std::string& note)
+{
+    static const std::string kUnknown = "Unknown command";
+    if (command.empty()) {
+        note += "empty";
+        return "";
+    }
+    std::string keyword, rest;
+    if (command.find('?') != std::string::npos) {
+        SplitQuery(command, keyword, rest);
+        if (const sSimKeyword* row = FindQuery(keyword)) {
+            note += "query " + keyword;
+            return QueryReply(*row, rest);
+        }
+        note += "unknown query " + keyword;
+        return kUnknown + LineEnd();
+    }
+    SplitSet(command, keyword, rest);
+    const sSimKeyword* row = FindSet(keyword);
+    if (!row) {
+        note += "unknown command " + keyword;
+        return kUnknown + LineEnd();
+    }
+    if (m_withholdAck) {
+        note += "set " + keyword + " ack withheld";
+        return "";
+    }
+    if (!m_refusal.empty()) {
+        note += "refused " + keyword;
+        return m_refusal + LineEnd();
+    }
+    if (!StoreSet(*row, rest)) {
+        note += "bad argument " + keyword;
+        return "Invalid Data" + LineEnd();
+    }
+    note += "set " + keyword;
+    return "Ready" + LineEnd();
+}

@@ -1,0 +1,52 @@
+// One simulated sensor module: turns a received frame into the bytes the
+// module sends back. No I/O here; module-sim.cpp owns the line.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "tools/module-sim/keyword-table.h"
+
+class cSimModule {
+public:
+    cSimModule(eSimFamily family, char address);
+
+    eSimFamily Family() const { return m_family; }
+    char Address() const { return m_address; }
+
+    // Replaces a stored value; key is a query or set keyword, with "[index]"
+    // for one index of an indexed value. False for a keyword not in the table.
+    bool SetValue(const std::string& key, const std::string& value);
+    // The stored value ("" when unknown).
+    std::string GetValue(const std::string& key) const;
+
+    // Handles one frame without its CR; returns what the module sends back
+    // ("" for nothing) and describes what it did in note.
+    std::string HandleFrame(const std::string& frame, std::string& note);
+
+    // Scenarios and faults.
+    void SetUnknownReply(bool reply) { m_unknownReply = reply; }
+    void SetWrongAddress(char address) { m_wrongAddress = address; } // 0: off
+    void SetNoLineFeed(bool on) { m_noLineFeed = on; }
+    void SetWithholdAck(bool on) { m_withholdAck = on; }
+    void SetRefusal(const std::string& prompt) { m_refusal = prompt; } // "": off
+
+private:
+    const sSimKeyword* FindQuery(const std::string& keyword) const;
+    const sSimKeyword* FindSet(const std::string& keyword) const;
+    std::string LineEnd() const { return m_noLineFeed ? "\r" : "\r\n"; }
+    std::string QueryReply(const sSimKeyword& row, const std::string& index) const;
+    bool StoreSet(const sSimKeyword& row, const std::string& arguments);
+    std::string HandleAddressed(const std::string& command, std::string& note);
+    std::string HandleKeyword(const std::string& command, std::string& note);
+
+    eSimFamily m_family;
+    char m_address;
+    // Stored values by storage keyword, then index ("" for a plain value).
+    std::map<std::string, std::map<std::string, std::string>> m_values;
+    bool m_unknownReply = false;
+    char m_wrongAddress = 0;
+    bool m_noLineFeed = false;
+    bool m_withholdAck = false;
+    std::string m_refusal;
+};
