@@ -1,0 +1,50 @@
+// The keyword protocol of the newer module family: plain command lines with
+// CR, replies are whole lines ending with LF, and every command is answered
+// by one of five prompt lines.
+#pragma once
+
+#include <string>
+
+#include "communications/protocol.h"
+
+// One row of the family's error-code table.
+struct sPellError {
+    int code;
+    const char* name;
+    const char* description;
+};
+
+class cProtocolPell : public cProtocol {
+public:
+    // The prompts that end a ready wait, in the order they are looked for.
+    static constexpr int kPromptCount = 5;
+    static const char* const kPrompts[kPromptCount];
+    static constexpr const char* kReadyPrompt = "Ready\r\n";
+    // The module family's error codes, in code order.
+    static constexpr int kErrorCount = 13;
+    static const sPellError kErrors[kErrorCount];
+
+    explicit cProtocolPell(cComm* port);
+    ~cProtocolPell() override;
+
+    bool Update() override;
+    bool Write(const std::string& command) override;
+    bool Broadcast(const std::string& command) override;
+    const std::string& GetResponse() override;
+    bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
+    bool WaitReady(int timeoutMicroseconds) override;
+    const std::string& Query(const std::string& command) override;
+
+    // "cmd i,dbl": command, index and value, then the ready wait.
+    bool SendIndexed(const std::string& command, int index, double value);
+    // Query of "command index" (the command holds the '?'); the number after
+    // the first blank of the reply, 1.0 for an empty one.
+    double QueryAtIndex(const std::string& command, int index);
+    // Query of "command index1,index2"; the number after the second blank.
+    double QueryAtIndexPair(const std::string& command, int index1, int index2);
+
+private:
+    bool ReadyPromptSeen();
+
+    static std::string s_queryResult;
+};

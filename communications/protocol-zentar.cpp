@@ -1,0 +1,201 @@
+#include "communications/protocol-zentar.h"
+
+#include "communications/comm.h"
+
+std::string cProtocolZentar::s_queryResult;
+std::string cProtocolZentar::s_rawResult;
+
+namespace {
+
+std::string TrimLeadingBlanks(const std::string& text)
+{
+    size_t start = text.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+} // namespace
+
+cProtocolZentar::cProtocolZentar(cComm* port) : cProtocol(port)
+{
+    m_log.SetSource("protocol-zentar");
+    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
+    m_error.SetSource("protocol-zentar");
+    m_log.Write("cProtocolZentar constructor...");
+    m_log.Write("Construct cProtocolZentar object COM:" + std::to_string(m_port->GetPortIndex()) +
+                " Address:" + std::string(1, m_address));
+    ResetState();
+}
+
+cProtocolZentar::~cProtocolZentar() = default;
+
+bool cProtocolZentar::Write(const std::string& command)
+{
+    m_log.Write(command);
+    return WriteLiteral("#" + std::string(1, m_address) + command + "\r");
+}
+
+bool cProtocolZentar::Broadcast(const std::string& command)
+{
+    char address = m_address;
+    m_address = '*';
+    bool written = Write(command);
+    m_address = address;
+    return written;
+}
+
+bool cProtocolZentar::Update()
+{
+    m_port->Update();
+    if (m_restartReceive) {
+        m_restartReceive = false;
+        m_receiveWatch.Start();
+    }
+    uint32_t elapsed = m_receiveWatch.ElapsedMicroseconds();
+    if (static_cast<int64_t>(elapsed) > m_responseTimeout && m_expectingReply && !m_port->CharAvailable()) {
+        Report(ERR_COMMUNICATION, DeviceText("Receive timeout device:", m_port->GetPortNumber(), elapsed));
+        ClearAfterTimeout();
+        m_receiveWatch.Start();
+    }
+    while (m_port->CharAvailable() && !m_replyReady) {
+        char ch = m_port->GetChar();
+        m_reply += ch;
+        m_port->Update();
+        ++m_receivedCount;
+        if (ch == '\n')
+            m_replyReady = true;
+        if (m_reply.size() > kReplyLimit) {
+            Report(ERR_OVERFLOW, DeviceText("Receive buffer overflow device:", m_port->GetPortIndex(), elapsed));
+            m_replyReady = true;
+        }
+        if (m_replyReady && m_reply[0] != m_address && m_address != '*') {
+            Report(ERR_COMMUNICATION, "Addressing error device:" + std::to_string(m_port->GetPortIndex()) +
+                                          " Should be:" + std::string(1, m_address) + " Is:" +
+                                          std::string(1, m_reply[0]));
+            s_addressError = true;
+            m_replyReady = false;
+            m_waitingReady = false;
+            m_expectingReply = false;
+            // The stray reply is dropped, so the next one starts clean.
+            m_reply.clear();
+            m_receivedCount = 0;
+        }
+        if (m_waitingReady && ch == 'R') {
+            m_replyReady = true;
+            m_waitingReady = false;
+        }
+        if (m_replyReady)
+            m_expectingReply = false;
+    }
+    return m_replyReady;
+}
+
+bool cProtocolZentar::TakeWaitCharacter(uint32_t elapsed)
+{
+    char ch = m_port->GetChar();
+    m_reply += ch;
+    if (ch == '\n')
+        m_replyReady = true;
+    if (m_reply.size() > kReplyLimit) {
+        Report(ERR_OVERFLOW, DeviceText("Wait response buffer overflow device:", m_port->GetPortIndex(), elapsed));
+        m_replyReady = true;
+    }
+    if (m_waitingReady && ch == 'R') {
+        m_replyReady = true;
+        m_waitingReady = false;
+    }
+    return m_replyReady;
+}
+
+bool cProtocolZentar::WaitResponse(int timeoutMicroseconds, bool logTimeout)
+{
+    m_replyReady = false;
+    m_waitWatch.Start();
+    while (!m_replyReady) {
+        uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
+        m_port->Update();
+        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds && !m_port->CharAvailable()) {
+            if (logTimeout)
+                m_log.Write(DeviceText("Protocol Zentar wait response timeout port device:",
+                                       m_port->GetPortNumber(), elapsed));
+            ClearAfterTimeout();
+            return false;
+        }
+        m_port->Update();
+        while (m_port->CharAvailable() && !m_replyReady)
+            TakeWaitCharacter(elapsed);
+    }
+    return true;
+}
+
+bool cProtocolZentar::WaitReady(int timeoutMicroseconds)
+{
+    m_waitWatch.Start();
+    if (!m_waitingReady)
+        return true;
+    for (;;) {
+        uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
+        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds) {
+            m_log.Write(DeviceText("Wait ready timeout device:", m_port->GetPortIndex(), elapsed));
+            m_waitingReady = false;
+            return false;
+        }
+        m_port->Update();
+        // Everything before the acknowledgement is discarded.
+        while (m_port->CharAvailable()) {
+            if (m_port->GetChar() == 'R') {
+                m_waitingReady = false;
+                return true;
+            }
+        }
+    }
+}
+
+const std::string& cProtocolZentar::Query(const std::string& command)
+{
+    s_queryResult.clear();
+    m_command = command;
+    size_t mark = m_command.find('?');
+    Write(m_command);
+    if (mark == std::string::npos)
+        return s_queryResult;
+    std::string keyword = TrimLeadingBlanks(m_command.substr(0, mark));
+    keyword = keyword.substr(0, keyword.find(' '));
+    if (!WaitResponse(m_responseTimeout, true))
+        return s_queryResult;
+    std::string reply = GetResponse();
+    std::string rest = TrimLeadingBlanks(reply.empty() ? reply : reply.substr(1));
+    std::string token;
+    size_t blank = rest.find(' ');
+    if (blank != std::string::npos) {
+        token = rest.substr(0, blank);
+        std::string value = TrimLeadingBlanks(rest.substr(blank));
+        s_queryResult = value.substr(0, value.find_first_of("\r\n"));
+    }
+    if (keyword != token) {
+        s_queryResult.clear();
+        Report(ERR_COMMUNICATION, "Improper response:" + std::to_string(m_port->GetPortIndex()) + " cmd:" + keyword +
+                                      " rsp:" + token + " Sent:" + m_command + " Recv:" + reply);
+    }
+    return s_queryResult;
+}
+
+bool cProtocolZentar::SendIndexed(const std::string& command, int index, double value)
+{
+    return Send(command, index, value);
+}
+
+double cProtocolZentar::QueryAtIndex(const std::string& command, int index)
+{
+    std::string value = Query(command + " " + std::to_string(index) + "?");
+    return ValueAfterBlank(value, 1);
+}
+
+const std::string& cProtocolZentar::QueryRaw(const std::string& command)
+{
+    s_rawResult.clear();
+    m_command = command;
+    Write(m_command);
+    if (m_command.find('?') != std::string::npos && WaitResponse(m_responseTimeout, true))
+        s_rawResult = GetResponse();
+    return s_rawResult;
+}

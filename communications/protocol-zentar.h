@@ -1,0 +1,37 @@
+// The addressed module protocol: '#', the address character, the command
+// and CR; replies begin with the address and end with LF; commands are
+// acknowledged with 'R'. Also the link to the GPIB interface board.
+#pragma once
+
+#include <string>
+
+#include "communications/protocol.h"
+
+class cProtocolZentar : public cProtocol {
+public:
+    explicit cProtocolZentar(cComm* port);
+    ~cProtocolZentar() override;
+
+    bool Update() override;
+    bool Write(const std::string& command) override;
+    bool Broadcast(const std::string& command) override;
+    bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
+    bool WaitReady(int timeoutMicroseconds) override;
+    const std::string& Query(const std::string& command) override;
+
+    // "cmd i,dbl": command, index and value, then the ready wait.
+    bool SendIndexed(const std::string& command, int index, double value);
+    // Query of "command index?"; the number after the echoed index, 1.0 for
+    // an empty value.
+    double QueryAtIndex(const std::string& command, int index);
+    // The whole reply (address, text, CR LF) of a query, empty without one.
+    // One text for the class: copy it before the next call.
+    const std::string& QueryRaw(const std::string& command);
+
+private:
+    // Appends one received character; true when it completes the reply.
+    bool TakeWaitCharacter(uint32_t elapsed);
+
+    static std::string s_queryResult;
+    static std::string s_rawResult;
+};

@@ -1,0 +1,338 @@
+#include "communications/protocol.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "communications/comm.h"
+
+bool cProtocol::s_addressError = false;
+
+cProtocol::cProtocol(cComm* port) : m_port(port)
+{
+    m_log.SetSource("protocol");
+    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
+    m_error.SetSource("protocol");
+    ResetState();
+    m_log.Write("cProtocol constructor...");
+    m_log.Write("Construct cProtocol object COM:" + std::to_string(m_port->GetPortIndex()) +
+                " Address:" + std::string(1, m_address));
+}
+
+cProtocol::~cProtocol() = default;
+
+void cProtocol::ResetState()
+{
+    m_address = m_port->GetAddressChar();
+    m_replyReady = false;
+    m_expectingReply = false;
+    m_waitingReady = false;
+    m_restartReceive = true;
+    m_timeoutOccurred = false;
+    m_responseTimeout = kDefaultResponseTimeout;
+    m_readyTimeout = kDefaultReadyTimeout;
+    m_receivedCount = 0;
+    m_reply.clear();
+    m_response.clear();
+    m_literal.clear();
+    m_command.clear();
+    s_addressError = false;
+}
+
+// --- Send forms ---------------------------------------------------------
+
+bool cProtocol::Send(const std::string& command)
+{
+    m_command = command;
+    Write(m_command);
+    ExpectReady();
+    return WaitReady(m_readyTimeout);
+}
+
+bool cProtocol::Send(const std::string& command, const std::string& argument)
+{
+    return Send(command + " " + argument);
+}
+
+bool cProtocol::Send(const std::string& command, char argument)
+{
+    m_log.Write("cmd char");
+    return Send(command + " " + std::string(1, argument));
+}
+
+bool cProtocol::Send(const std::string& command, int argument)
+{
+    m_log.Write("cmd int");
+    return Send(command + " " + std::to_string(argument));
+}
+
+bool cProtocol::Send(const std::string& command, unsigned int argument)
+{
+    m_log.Write("cmd uns");
+    return Send(command + " " + std::to_string(argument));
+}
+
+bool cProtocol::Send(const std::string& command, unsigned long argument)
+{
+    m_log.Write("cmd lng");
+    // The modules take 32-bit words: a negative value passed in goes out as
+    // its 32-bit two's complement.
+    return Send(command + " " + std::to_string(static_cast<uint32_t>(argument)));
+}
+
+bool cProtocol::Send(const std::string& command, double argument)
+{
+    m_log.Write("cmd dbl");
+    return Send(command + " " + FormatDouble(argument));
+}
+
+bool cProtocol::Send(const std::string& command, int index, double argument)
+{
+    m_log.Write("cmd i,dbl");
+    return Send(command + " " + std::to_string(index) + " " + FormatDouble(argument));
+}
+
+// --- Writing ------------------------------------------------------------
+
+bool cProtocol::WriteLiteral(const std::string& text)
+{
+    return WriteLiteral(text.data(), static_cast<int>(text.size()));
+}
+
+bool cProtocol::WriteLiteral(const char* characters, int count)
+{
+    m_literal.assign(characters, count > 0 ? static_cast<size_t>(count) : 0u);
+    m_log.Write(m_literal);
+    bool written = true;
+    for (char ch : m_literal)
+        written = m_port->PutChar(ch) && written;
+    if (m_literal.find('?') != std::string::npos) {
+        m_waitingReady = false;
+        m_expectingReply = true;
+        m_restartReceive = true;
+    }
+    return written;
+}
+
+// --- Replies ------------------------------------------------------------
+
+const std::string& cProtocol::GetResponse()
+{
+    if (m_replyReady) {
+        m_replyReady = false;
+        m_response = m_reply;
+        m_reply.clear();
+        m_receivedCount = 0;
+    } else {
+        m_response = kNoResponse;
+    }
+    return m_response;
+}
+
+bool cProtocol::CharAvailable()
+{
+    m_port->Update();
+    return m_port->CharAvailable();
+}
+
+bool cProtocol::IsResponseReady()
+{
+    return m_replyReady;
+}
+
+bool cProtocol::ExpectReady()
+{
+    m_waitingReady = true;
+    return true;
+}
+
+bool cProtocol::DrainResponse()
+{
+    if (WaitResponse(m_responseTimeout, false))
+        GetResponse();
+    return true;
+}
+
+bool cProtocol::TestTimeout()
+{
+    bool occurred = m_timeoutOccurred;
+    m_timeoutOccurred = false;
+    return occurred;
+}
+
+bool cProtocol::TestAddressError()
+{
+    bool seen = s_addressError;
+    s_addressError = false;
+    return seen;
+}
+
+bool cProtocol::SetBaudIndex(int index)
+{
+    cCommSettings settings = m_port->GetSettings();
+    settings.baudIndex = index;
+    return m_port->SetSettings(settings);
+}
+
+// --- Typed queries ------------------------------------------------------
+
+int cProtocol::QueryInt(const std::string& command)
+{
+    std::string value = Query(command);
+    if (value.empty())
+        return 0;
+    long number = LeadingLong(value);
+    if (number > INT_MAX)
+        return INT_MAX;
+    if (number < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(number);
+}
+
+long cProtocol::QueryLong(const std::string& command)
+{
+    std::string value = Query(command);
+    return value.empty() ? 0 : LeadingLong(value);
+}
+
+double cProtocol::QueryDouble(const std::string& command)
+{
+    std::string value = Query(command);
+    return value.empty() ? 1.0 : LeadingDouble(value);
+}
+
+double cProtocol::QueryIndexed(const std::string& command, int index)
+{
+    return QueryDouble(command + "," + std::to_string(index));
+}
+
+char cProtocol::QueryChar(const std::string& command)
+{
+    const std::string& value = Query(command);
+    return value.empty() ? '\0' : value[0];
+}
+
+// --- Helpers ------------------------------------------------------------
+
+unsigned char cProtocol::ParseHexByte(const std::string& text)
+{
+    auto digit = [](char ch) -> unsigned {
+        if (ch >= '0' && ch <= '9')
+            return static_cast<unsigned>(ch - '0');
+        if (ch >= 'A' && ch <= 'F')
+            return static_cast<unsigned>(ch - 'A' + 10);
+        if (ch >= 'a' && ch <= 'f')
+            return static_cast<unsigned>(ch - 'a' + 10);
+        return 0;
+    };
+    unsigned high = text.size() > 0 ? digit(text[0]) : 0;
+    unsigned low = text.size() > 1 ? digit(text[1]) : 0;
+    return static_cast<unsigned char>(high * 16 + low);
+}
+
+namespace {
+
+size_t SkipBlanks(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    return i;
+}
+
+size_t SkipDigits(const std::string& text, size_t i)
+{
+    while (i < text.size() && isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+long cProtocol::LeadingLong(const std::string& text)
+{
+    size_t start = SkipBlanks(text);
+    size_t i = start;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t end = SkipDigits(text, i);
+    if (end == i)
+        return 0;
+    return strtol(text.substr(start, end - start).c_str(), nullptr, 10);
+}
+
+double cProtocol::LeadingDouble(const std::string& text)
+{
+    // Only decimal forms count as a number (no "inf", "nan" or hex forms).
+    size_t i = SkipBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    size_t start = i;
+    size_t end = SkipDigits(text, i);
+    bool digits = end > start;
+    if (end < text.size() && text[end] == '.') {
+        size_t fraction = SkipDigits(text, end + 1);
+        digits = digits || fraction > end + 1;
+        end = fraction;
+    }
+    if (!digits)
+        return 0.0;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        size_t exponentEnd = SkipDigits(text, exponent);
+        if (exponentEnd > exponent)
+            end = exponentEnd;
+    }
+    std::string number = text.substr(start, end - start);
+    if (!number.empty() && number[0] == '.')
+        number.insert(0, "0");
+    double value = 0.0;
+    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = strtod(number.c_str(), nullptr);
+    return negative ? -value : value;
+}
+
+std::string cProtocol::FormatDouble(double value)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%.7e", value);
+    return text;
+}
+
+double cProtocol::ValueAfterBlank(const std::string& text, int skips)
+{
+    std::string value = text;
+    for (int i = 0; i < skips; ++i) {
+        size_t blank = value.find(' ');
+        if (blank != std::string::npos)
+            value.erase(0, blank + 1);
+    }
+    return value.empty() ? 1.0 : LeadingDouble(value);
+}
+
+std::string cProtocol::DeviceText(const char* what, int port, uint32_t elapsed) const
+{
+    return std::string(what) + std::to_string(port) + " Received " + std::to_string(m_receivedCount) +
+           " characters uS:" + std::to_string(elapsed) + "\n";
+}
+
+void cProtocol::Report(int code, const std::string& text)
+{
+    m_log.Write(text);
+    m_error.SetCode(code);
+    m_error.SetMessage(text);
+}
+
+void cProtocol::ClearAfterTimeout()
+{
+    m_reply.clear();
+    m_receivedCount = 0;
+    m_expectingReply = false;
+    m_timeoutOccurred = true;
+}

@@ -1,0 +1,617 @@
+// The two sensor-module framings against an in-memory scripted port: wire
+// bytes, reply assembly, the blocking waits and query parsing. The manual
+// clock steps 1 ms on every reading, so the spinning waits run out in a
+// few dozen turns without real waiting.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "communications/protocol-pell.h"
+#include "communications/protocol-zentar.h"
+#include "support/scripted-port.h"
+#include "utility/clock.h"
+
+namespace {
+
+constexpr int kStep = 1000; // microseconds per clock reading
+
+class ProtocolTest : public ::testing::Test {
+protected:
+    ProtocolTest() { clock.SetAutoStep(kStep); }
+    ~ProtocolTest() override { cLog::QueueClear(); }
+
+    // Microseconds that passed on the manual clock while fn ran.
+    int64_t Elapsed(const std::function<void()>& fn)
+    {
+        sTimeOfDay start = clock.Peek();
+        fn();
+        sTimeOfDay end = clock.Peek();
+        return (int64_t(end.seconds) - start.seconds) * 1000000 + end.microseconds - start.microseconds;
+    }
+
+    // The protocol's log lines (queued) from now on.
+    static void LogToQueue(cProtocol& protocol)
+    {
+        protocol.GetLog().SetOutput(LOG_QUEUE, kDiagnosticLogFile);
+        cLog::QueueClear();
+    }
+    static std::vector<std::string> LogLines()
+    {
+        std::vector<std::string> lines;
+        while (cLog::QueueHasEntries())
+            lines.push_back(cLog::QueuePopLine());
+        return lines;
+    }
+
+    cManualClock clock;
+    cScriptedPort port{18, 1, '*'};
+};
+
+// --- Wire bytes of Write, Broadcast and the Send forms --------------------
+
+TEST_F(ProtocolTest, WriteFramesCommandAndExpectsReplyOnlyForQueries)
+{
+    cProtocolZentar zentar(&port);
+    zentar.SetAddress('1');
+    zentar.Write("ID?");
+    EXPECT_EQ(port.Written(), std::string("#1ID?\r"));
+    EXPECT_TRUE(zentar.IsExpectingResponse());
+
+    port.ClearWritten();
+    cProtocolPell pell(&port);
+    pell.Write("PRESS?");
+    EXPECT_EQ(port.Written(), "PRESS?\r");
+    EXPECT_TRUE(pell.IsExpectingResponse());
+
+    cProtocolPell quiet(&port);
+    quiet.Write("SAVE");
+    EXPECT_FALSE(quiet.IsExpectingResponse());
+}
+
+TEST_F(ProtocolTest, BroadcastAddressesEveryDeviceAndRestoresTheAddress)
+{
+    cProtocolZentar zentar(&port);
+    zentar.SetAddress('3');
+    zentar.Broadcast("CMD_SET?");
+    EXPECT_EQ(port.Written(), "#*CMD_SET?\r");
+    EXPECT_EQ(zentar.GetAddress(), '3');
+
+    port.ClearWritten();
+    cProtocolPell pell(&port);
+    pell.Broadcast("*IDN?");
+    EXPECT_EQ(port.Written(), "*IDN?\r");
+}
+
+TEST_F(ProtocolTest, TypedSendFormsWriteTheirArgumentAndLogTheirForm)
+{
+    struct sCase {
+        std::function<bool(cProtocol&)> send;
+        const char* wire;
+        const char* logLine; // "" for the forms without a log line of their own
+    };
+    const sCase cases[] = {
+        {[](cProtocol& p) { return p.Send("SAVE"); }, "#1SAVE\r", ""},
+        {[](cProtocol& p) { return p.Send("DKD", std::string("CERT 12")); }, "#1DKD CERT 12\r", ""},
+        {[](cProtocol& p) { return p.Send("T", 'A'); }, "#1T A\r", "cmd char"},
+        {[](cProtocol& p) { return p.Send("X", -42); }, "#1X -42\r", "cmd int"},
+        {[](cProtocol& p) { return p.Send("GP", 4000000000u); }, "#1GP 4000000000\r", "cmd uns"},
+        {[](cProtocol& p) { return p.Send("OP", 3000000000ul); }, "#1OP 3000000000\r", "cmd lng"},
+        // A negative offset goes out as its 32-bit two's complement.
+        {[](cProtocol& p) { return p.Send("OP", static_cast<unsigned long>(-5L)); }, "#1OP 4294967291\r", "cmd lng"},
+        {[](cProtocol& p) { return p.Send("ZC", 12.345); }, "#1ZC 1.2345000e+01\r", "cmd dbl"},
+        {[](cProtocol& p) { return p.Send("ZC", 1e-100); }, "#1ZC 1.0000000e-100\r", "cmd dbl"},
+        {[](cProtocol& p) { return p.Send("ZC", 0.5); }, "#1ZC 5.0000000e-01\r", "cmd dbl"},
+        {[](cProtocol& p) { return p.Send("ZC", -1234.5); }, "#1ZC -1.2345000e+03\r", "cmd dbl"},
+        {[](cProtocol& p) { return p.Send("LCC", 3, 2.5e-4); }, "#1LCC 3 2.5000000e-04\r", "cmd i,dbl"},
+        {[](cProtocol& p) { return static_cast<cProtocolZentar&>(p).SendIndexed("LCM", -1, 1.5); },
+         "#1LCM -1 1.5000000e+00\r", "cmd i,dbl"},
+    };
+    for (const sCase& c : cases) {
+        cScriptedPort line(18, 1, '1');
+        line.Reply("\r", {"R"});
+        cProtocolZentar zentar(&line);
+        LogToQueue(zentar);
+        EXPECT_TRUE(c.send(zentar)) << c.wire;
+        EXPECT_EQ(line.Written(), c.wire);
+        std::vector<std::string> lines = LogLines();
+        ASSERT_FALSE(lines.empty());
+        if (*c.logLine)
+            EXPECT_EQ(lines.front(), c.logLine) << c.wire;
+        else
+            EXPECT_NE(lines.front().rfind("cmd ", 0), 0u) << c.wire;
+    }
+}
+
+TEST_F(ProtocolTest, EverySendWaitsForTheAcknowledgementEvenWithAQuestionMark)
+{
+    cProtocolZentar zentar(&port);
+    int64_t spent = Elapsed([&] { EXPECT_FALSE(zentar.Send("X?")); });
+    EXPECT_GT(spent, cProtocol::kDefaultReadyTimeout);
+    EXPECT_TRUE(zentar.IsExpectingResponse());
+
+    port.Reply("#*X?\r", {"R"});
+    EXPECT_TRUE(zentar.Send("X?"));
+
+    cProtocolPell pell(&port);
+    port.Reply("CAL_ZERO 0.0000000e+00\r", {"Ready\r\n"});
+    EXPECT_TRUE(pell.Send("CAL_ZERO", 0.0));
+    EXPECT_EQ(port.Written().substr(port.Written().size() - 23), "CAL_ZERO 0.0000000e+00\r");
+}
+
+// --- Addressed reply assembly -----------------------------------------------
+
+TEST_F(ProtocolTest, AddressedUpdateAcceptsTheRightAddressAndDropsAStrayReply)
+{
+    struct sCase {
+        char address;
+        const char* reply;
+        bool accepted;
+    };
+    const sCase cases[] = {
+        {'*', "5 ID x\r\n", true},
+        {'5', "5 ID x\r\n", true},
+        {'2', "5 ID x\r\n", false},
+    };
+    for (const sCase& c : cases) {
+        cScriptedPort line;
+        cProtocolZentar zentar(&line);
+        zentar.SetAddress(c.address);
+        LogToQueue(zentar);
+        zentar.Write("ID?");
+        line.Feed(c.reply);
+        EXPECT_EQ(zentar.Update(), c.accepted) << c.address;
+        EXPECT_EQ(cProtocol::TestAddressError(), !c.accepted);
+        EXPECT_FALSE(cProtocol::TestAddressError());
+        if (c.accepted) {
+            EXPECT_EQ(zentar.GetResponse(), c.reply);
+            continue;
+        }
+        EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
+        EXPECT_EQ(zentar.GetError().Current().message, "Addressing error device:1 Should be:2 Is:5");
+        EXPECT_EQ(LogLines().back(), "Addressing error device:1 Should be:2 Is:5");
+        EXPECT_FALSE(zentar.IsExpectingResponse());
+        EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
+        // The stray text is gone: the next reply arrives clean.
+        line.Feed("2 ID y\r\n");
+        EXPECT_TRUE(zentar.Update());
+        EXPECT_EQ(zentar.GetResponse(), "2 ID y\r\n");
+    }
+}
+
+TEST_F(ProtocolTest, AddressedRCompletesAReplyOnlyWhileAnAcknowledgementIsAwaited)
+{
+    cProtocolZentar zentar(&port);
+    port.Feed("R");
+    EXPECT_FALSE(zentar.Update());
+    port.Feed("\n");
+    EXPECT_TRUE(zentar.Update());
+    EXPECT_EQ(zentar.GetResponse(), "R\n");
+
+    zentar.ExpectReady();
+    port.Feed("R");
+    EXPECT_TRUE(zentar.Update());
+    EXPECT_EQ(zentar.GetResponse(), "R");
+    EXPECT_TRUE(zentar.WaitReady(1000)); // the acknowledgement was taken
+}
+
+TEST_F(ProtocolTest, UnexpectedCharactersBecomeAReplyAtTheirLineFeed)
+{
+    cProtocolZentar zentar(&port);
+    cProtocolPell pell(&port);
+    for (cProtocol* protocol : {static_cast<cProtocol*>(&zentar), static_cast<cProtocol*>(&pell)}) {
+        port.Feed("1 late");
+        EXPECT_FALSE(protocol->Update());
+        EXPECT_EQ(protocol->GetResponse(), "NO RESPONSE"); // buffer untouched
+        port.Feed(" reply\r\n");
+        EXPECT_TRUE(protocol->Update());
+        EXPECT_EQ(protocol->GetResponse(), "1 late reply\r\n");
+        EXPECT_EQ(protocol->GetResponse(), "NO RESPONSE");
+    }
+}
+
+// An 800-character reply without a line feed is complete at its 767th
+// character with code 5; the rest stays in the port for the next reply.
+TEST_F(ProtocolTest, OverlongReplyIsCutAt767CharactersByEveryAssembler)
+{
+    struct sCase {
+        const char* name;
+        bool keyword;
+        bool wait; // WaitResponse, else Update
+        const char* text;
+    };
+    const sCase cases[] = {
+        {"addressed Update", false, false, "Receive buffer overflow device:1 Received 767 characters uS:"},
+        {"addressed WaitResponse", false, true, "Wait response buffer overflow device:1 Received 0 characters uS:"},
+        {"keyword Update", true, false, "Receive buffer overflow device:1 Received 0 characters uS:"},
+        {"keyword WaitResponse", true, true, "Wait response buffer overflow device:1 Received 0 characters uS:"},
+    };
+    for (const sCase& c : cases) {
+        cScriptedPort line;
+        std::unique_ptr<cProtocol> protocol;
+        if (c.keyword)
+            protocol = std::make_unique<cProtocolPell>(&line);
+        else
+            protocol = std::make_unique<cProtocolZentar>(&line);
+        protocol->Write("X?");
+        line.FeedNow(std::string(800, 'A'));
+        EXPECT_TRUE(c.wait ? protocol->WaitResponse(50000, true) : protocol->Update()) << c.name;
+        EXPECT_EQ(protocol->GetError().GetCode(), ERR_OVERFLOW) << c.name;
+        EXPECT_EQ(protocol->GetError().Current().message.rfind(c.text, 0), 0u)
+            << c.name << ": " << protocol->GetError().Current().message;
+        EXPECT_EQ(protocol->GetResponse(), std::string(767, 'A')) << c.name;
+        EXPECT_EQ(line.Unread().size(), 33u) << c.name;
+    }
+}
+
+// --- Time-outs ---------------------------------------------------------------
+
+TEST_F(ProtocolTest, UpdateTimesOutOnlyWhileAReplyIsExpectedAndNothingWaits)
+{
+    cProtocolZentar zentar(&port);
+    LogToQueue(zentar);
+    zentar.WriteLiteral("#*SAVE\r"); // no '?': nothing is expected
+    clock.AdvanceMicroseconds(10000000);
+    EXPECT_FALSE(zentar.Update());
+    EXPECT_FALSE(zentar.TestTimeout());
+
+    zentar.Write("ID?");
+    zentar.Update(); // starts the receive stopwatch
+    clock.AdvanceMicroseconds(60000);
+    port.FeedNow("1");
+    EXPECT_FALSE(zentar.Update()); // a character waits: no time-out
+    EXPECT_FALSE(zentar.TestTimeout());
+    clock.AdvanceMicroseconds(60000);
+    EXPECT_FALSE(zentar.Update());
+    EXPECT_TRUE(zentar.TestTimeout());
+    EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
+    EXPECT_EQ(LogLines().back().rfind("Receive timeout device:18 Received 1 characters uS:", 0), 0u);
+    EXPECT_FALSE(zentar.IsExpectingResponse());
+    EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
+
+    // Two time-outs before one test are reported once.
+    for (int i = 0; i < 2; ++i) {
+        zentar.Write("ID?");
+        zentar.Update();
+        clock.AdvanceMicroseconds(60000);
+        zentar.Update();
+        EXPECT_FALSE(zentar.IsExpectingResponse());
+    }
+    EXPECT_TRUE(zentar.TestTimeout());
+    EXPECT_FALSE(zentar.TestTimeout());
+}
+
+TEST_F(ProtocolTest, AfterWaitResponseAReplyIsStillExpectedSoUpdateCanTimeOut)
+{
+    cProtocolZentar zentar(&port);
+    cProtocolPell pell(&port);
+    for (cProtocol* protocol : {static_cast<cProtocol*>(&zentar), static_cast<cProtocol*>(&pell)}) {
+        protocol->Write("ID?");
+        port.Feed("1 ID x\r\n");
+        EXPECT_TRUE(protocol->WaitResponse(50000, true));
+        EXPECT_EQ(protocol->GetResponse(), "1 ID x\r\n");
+        EXPECT_TRUE(protocol->IsExpectingResponse());
+        protocol->Update();
+        clock.AdvanceMicroseconds(60000);
+        EXPECT_FALSE(protocol->Update());
+        EXPECT_TRUE(protocol->TestTimeout());
+    }
+}
+
+TEST_F(ProtocolTest, WaitResponseTimeOutLogsOnlyWhenAskedAndEmptiesTheBuffer)
+{
+    struct sCase {
+        bool keyword;
+        bool log;
+        const char* text;
+    };
+    const sCase cases[] = {
+        {false, true, "Protocol Zentar wait response timeout port device:18 Received 0 characters uS:"},
+        {true, true, "Protocol Pell Sensor wait response timeout port device:18 Received 0 characters uS:"},
+        {false, false, nullptr},
+        {true, false, nullptr},
+    };
+    for (const sCase& c : cases) {
+        cScriptedPort line;
+        std::unique_ptr<cProtocol> protocol;
+        if (c.keyword)
+            protocol = std::make_unique<cProtocolPell>(&line);
+        else
+            protocol = std::make_unique<cProtocolZentar>(&line);
+        LogToQueue(*protocol);
+        protocol->Write("ID?");
+        line.Feed("partial");
+        int64_t spent = Elapsed([&] { EXPECT_FALSE(protocol->WaitResponse(20000, c.log)); });
+        EXPECT_GT(spent, 20000);
+        EXPECT_LT(spent, 30000);
+        EXPECT_TRUE(protocol->TestTimeout());
+        EXPECT_FALSE(protocol->IsExpectingResponse());
+        EXPECT_EQ(protocol->GetError().GetCode(), ERR_NONE);
+        std::vector<std::string> lines = LogLines();
+        if (c.text)
+            EXPECT_EQ(lines.back().rfind(c.text, 0), 0u) << lines.back();
+        else
+            EXPECT_EQ(lines.back().find("timeout"), std::string::npos) << lines.back();
+        line.Feed("\n");
+        EXPECT_TRUE(protocol->Update());
+        EXPECT_EQ(protocol->GetResponse(), "\n");
+    }
+}
+
+// --- Ready waits -------------------------------------------------------------
+
+TEST_F(ProtocolTest, WaitReadyWithoutAnAwaitedAcknowledgementReadsNothing)
+{
+    cProtocolZentar zentar(&port);
+    cProtocolPell pell(&port);
+    port.FeedNow("R");
+    EXPECT_TRUE(zentar.WaitReady(100000));
+    EXPECT_TRUE(pell.WaitReady(100000));
+    EXPECT_EQ(port.GetCharCount(), 0);
+}
+
+TEST_F(ProtocolTest, AddressedWaitReadyDiscardsEverythingBeforeR)
+{
+    cProtocolZentar zentar(&port);
+    LogToQueue(zentar);
+    zentar.ExpectReady();
+    port.Feed("1 noise\r\n");
+    port.Feed("xR12");
+    EXPECT_TRUE(zentar.WaitReady(100000));
+    EXPECT_EQ(port.Unread(), "12");
+    EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
+
+    zentar.ExpectReady();
+    port.Feed("no acknowledgement");
+    EXPECT_FALSE(zentar.WaitReady(30000));
+    EXPECT_EQ(LogLines().back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
+    EXPECT_EQ(zentar.GetError().GetCode(), ERR_NONE);
+    EXPECT_TRUE(zentar.WaitReady(30000)); // the wait was given up
+}
+
+TEST_F(ProtocolTest, KeywordPromptsEndTheReadyWaitAndAreDiscarded)
+{
+    struct sCase {
+        std::vector<std::string> chunks;
+    };
+    const sCase cases[] = {
+        {{"Ready\r\n"}},
+        {{"Invalid Data\r\n"}},
+        {{"Unknown command\r\n"}},
+        {{"Zentar Password Needed\r\n"}},
+        {{"User Password Needed\r\n"}},
+        {{"Rea", "dy", "\r", "\n"}},                 // split over several turns
+        {{"1.25,0,0\r\n", "Unknown comm", "and\r\n"}}, // text before the prompt goes too
+    };
+    for (const sCase& c : cases) {
+        cScriptedPort line;
+        line.Reply("CAL_SPAN 1\r", c.chunks);
+        cProtocolPell pell(&line);
+        EXPECT_TRUE(pell.Send("CAL_SPAN", 1u)) << c.chunks.front();
+        line.Feed("\n");
+        EXPECT_TRUE(pell.Update());
+        EXPECT_EQ(pell.GetResponse(), "\n") << c.chunks.front();
+    }
+
+    // A ready time-out leaves the received text in the buffer.
+    cProtocolPell pell(&port);
+    LogToQueue(pell);
+    port.Reply("SAVE\r", {"Not a prompt"});
+    EXPECT_FALSE(pell.Send("SAVE"));
+    EXPECT_EQ(LogLines().back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
+    port.Feed("\n");
+    EXPECT_TRUE(pell.Update());
+    EXPECT_EQ(pell.GetResponse(), "Not a prompt\n");
+}
+
+// --- Queries -----------------------------------------------------------------
+
+TEST_F(ProtocolTest, AddressedQueryGivesTheValueAfterTheEchoedKeyword)
+{
+    struct sCase {
+        const char* command;
+        const char* reply;
+        const char* value;
+        int code;
+        const char* message;
+    };
+    const sCase cases[] = {
+        {"ID?", "1 ID ZENTAR,DPM100,600123,V3.10\r\n", "ZENTAR,DPM100,600123,V3.10", ERR_NONE, ""},
+        {"  PADR?", "1   PADR   7\r\n", "7", ERR_NONE, ""},
+        {"LCC% 3?", "1 LCC% 3 2.5E-04\r\n", "3 2.5E-04", ERR_NONE, ""},
+        {"ID?", "1 CI 365\r\n", "", ERR_COMMUNICATION, "Improper response:1 cmd:ID rsp:CI Sent:ID? Recv:1 CI 365"},
+        {"ID?", "1ID\r\n", "", ERR_COMMUNICATION, "Improper response:1 cmd:ID rsp: Sent:ID? Recv:1ID"},
+        {"id?", "1 ID x\r\n", "", ERR_COMMUNICATION, "Improper response:1 cmd:id rsp:ID Sent:id? Recv:1 ID x"},
+        {"?", "1+14.6959\r\n", "", ERR_NONE, ""}, // empty keyword, no blank: no error
+    };
+    for (const sCase& c : cases) {
+        cScriptedPort line(18, 1, '1');
+        line.Reply("\r", {c.reply});
+        cProtocolZentar zentar(&line);
+        EXPECT_EQ(zentar.Query(c.command), c.value) << c.command << " " << c.reply;
+        EXPECT_EQ(line.Written(), std::string("#1") + c.command + "\r");
+        EXPECT_EQ(zentar.GetError().GetCode(), c.code) << c.reply;
+        EXPECT_EQ(zentar.GetError().Current().message, c.message);
+    }
+}
+
+TEST_F(ProtocolTest, QueryWithoutQuestionMarkReturnsAtOnce)
+{
+    cProtocolZentar zentar(&port);
+    cProtocolPell pell(&port);
+    for (cProtocol* protocol : {static_cast<cProtocol*>(&zentar), static_cast<cProtocol*>(&pell)}) {
+        int64_t spent = Elapsed([&] { EXPECT_EQ(protocol->Query("SAVE"), ""); });
+        EXPECT_LT(spent, 5 * kStep);
+        EXPECT_EQ(port.GetCharCount(), 0);
+    }
+    EXPECT_EQ(port.Written(), "#*SAVE\rSAVE\r");
+
+    port.ClearWritten();
+    EXPECT_DOUBLE_EQ(pell.QueryAtIndex("LIN_COEFF", 3), 1.0);
+    EXPECT_EQ(port.Written(), "LIN_COEFF 3\r");
+}
+
+TEST_F(ProtocolTest, TypedQueriesOfASilentDeviceGiveTheirDefaultsAfterTheTimeOut)
+{
+    cProtocolZentar zentar(&port);
+    cProtocolPell pell(&port);
+    for (cProtocol* protocol : {static_cast<cProtocol*>(&zentar), static_cast<cProtocol*>(&pell)}) {
+        const std::function<void()> queries[] = {
+            [&] { EXPECT_DOUBLE_EQ(protocol->QueryDouble("R+?"), 1.0); },
+            [&] { EXPECT_EQ(protocol->QueryInt("CI?"), 0); },
+            [&] { EXPECT_EQ(protocol->QueryLong("OP?"), 0); },
+            [&] { EXPECT_EQ(protocol->QueryChar("T?"), '\0'); },
+            [&] { EXPECT_EQ(protocol->Query("ID?"), ""); },
+        };
+        for (const auto& query : queries) {
+            int64_t spent = Elapsed(query);
+            EXPECT_GT(spent, cProtocol::kDefaultResponseTimeout);
+            EXPECT_LT(spent, cProtocol::kDefaultResponseTimeout + 20 * kStep);
+            EXPECT_TRUE(protocol->TestTimeout());
+        }
+    }
+}
+
+TEST_F(ProtocolTest, TypedQueriesConvertTheLeadingNumber)
+{
+    struct sCase {
+        const char* value;
+        double asDouble;
+        int asInt;
+        char asChar;
+    };
+    const sCase cases[] = {
+        {"abc", 0.0, 0, 'a'},
+        {"12.7", 12.7, 12, '1'},
+        {"  -3.5e2x", -350.0, -3, ' '},
+        {"1.5", 1.5, 1, '1'},
+        {".25", 0.25, 0, '.'},
+        {"nan", 0.0, 0, 'n'},
+        {"+7", 7.0, 7, '+'},
+    };
+    for (const sCase& c : cases) {
+        for (bool keyword : {false, true}) {
+            cScriptedPort line(18, 1, '1');
+            std::string reply = keyword ? std::string(c.value) + "\r\n" : std::string("1 V ") + c.value + "\r\n";
+            line.Reply("\r", {reply});
+            line.Reply("\r", {reply});
+            line.Reply("\r", {reply});
+            std::unique_ptr<cProtocol> protocol;
+            if (keyword)
+                protocol = std::make_unique<cProtocolPell>(&line);
+            else
+                protocol = std::make_unique<cProtocolZentar>(&line);
+            EXPECT_DOUBLE_EQ(protocol->QueryDouble("V?"), c.asDouble) << c.value;
+            EXPECT_EQ(protocol->QueryInt("V?"), c.asInt) << c.value;
+            if (!keyword) // the addressed value starts after the blanks
+                EXPECT_EQ(protocol->QueryChar("V?"), c.asChar == ' ' ? '-' : c.asChar) << c.value;
+            else
+                EXPECT_EQ(protocol->QueryChar("V?"), c.asChar) << c.value;
+        }
+    }
+}
+
+TEST_F(ProtocolTest, KeywordQueryGivesTheWholeLine)
+{
+    cProtocolPell pell(&port);
+    port.Reply("*IDN?\r", {"PELL,PTX100,950123,V1.20\r\n"});
+    EXPECT_EQ(pell.Query("*IDN?"), "PELL,PTX100,950123,V1.20\r\n");
+    port.Reply("CI?\r", {"42\r\n"});
+    EXPECT_EQ(pell.QueryInt("CI?"), 42);
+}
+
+TEST_F(ProtocolTest, IndexedQueriesSendTheIndexAndReadTheNumberAfterIt)
+{
+    cScriptedPort line(18, 1, '1');
+    cProtocolZentar zentar(&line);
+    line.Reply("#1LCC% 3?\r", {"1 LCC% 3 2.5E-04\r\n"});
+    EXPECT_DOUBLE_EQ(zentar.QueryAtIndex("LCC%", 3), 0.00025);
+    EXPECT_DOUBLE_EQ(zentar.QueryAtIndex("LCC%", 4), 1.0); // no reply
+    line.Reply("#1ABC?,3\r", {"1 ABC 7.5\r\n"});
+    EXPECT_DOUBLE_EQ(zentar.QueryIndexed("ABC?", 3), 7.5);
+    EXPECT_EQ(line.Written(), "#1LCC% 3?\r#1LCC% 4?\r#1ABC?,3\r");
+
+    cProtocolPell pell(&port);
+    port.Reply("LIN_COEFF? 3\r", {"3 2.5E-04\r\n"});
+    EXPECT_DOUBLE_EQ(pell.QueryAtIndex("LIN_COEFF?", 3), 0.00025);
+    port.Reply("ZEN_COEFF? 0,7\r", {"ZEN_COEFF 0,7 -1.5e+01\r\n"});
+    EXPECT_DOUBLE_EQ(pell.QueryAtIndexPair("ZEN_COEFF?", 0, 7), -15.0);
+}
+
+TEST_F(ProtocolTest, RawQueryGivesTheWholeReply)
+{
+    cProtocolZentar zentar(&port);
+    port.Reply("#*C?\r", {"1 C 1,2,3\r\n"});
+    EXPECT_EQ(zentar.QueryRaw("C?"), "1 C 1,2,3\r\n");
+    EXPECT_EQ(zentar.QueryRaw("C?"), ""); // silent
+    EXPECT_EQ(zentar.QueryRaw("C"), "");
+}
+
+// --- Flags and helpers -------------------------------------------------------
+
+TEST_F(ProtocolTest, AddressingFlagIsClassWideAndClearedByConstruction)
+{
+    cProtocolZentar first(&port);
+    first.SetAddress('2');
+    port.FeedNow("5 x\n");
+    first.Update();
+    cProtocolPell second(&port);
+    EXPECT_FALSE(cProtocol::TestAddressError());
+
+    port.FeedNow("5 x\n");
+    first.Update();
+    EXPECT_TRUE(cProtocolPell::TestAddressError());
+}
+
+TEST_F(ProtocolTest, ConstructionTakesThePortsAddressAndDefaults)
+{
+    cScriptedPort line(3, 2, 'G');
+    cProtocolZentar zentar(&line);
+    EXPECT_EQ(zentar.GetAddress(), 'G');
+    EXPECT_EQ(zentar.GetResponseTimeout(), 50000);
+    EXPECT_EQ(zentar.GetReadyTimeout(), 100000);
+    EXPECT_EQ(zentar.GetComm(), &line);
+    EXPECT_TRUE(zentar.SetBaudIndex(1));
+    EXPECT_EQ(line.GetSettings().baudIndex, 1);
+    EXPECT_EQ(line.GetSettings().addressChar, 'G');
+}
+
+TEST_F(ProtocolTest, DrainResponseDiscardsAPendingReply)
+{
+    cProtocolZentar zentar(&port);
+    port.Feed("1 stale\r\n");
+    EXPECT_TRUE(zentar.DrainResponse());
+    EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
+    EXPECT_TRUE(zentar.DrainResponse()); // nothing there: still true
+}
+
+TEST_F(ProtocolTest, ParseHexByte)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"1F", 31}, {"a0", 160}, {"0G", 0}, {"zz", 0}, {"FF", 255}, {"7", 112}, {"", 0}, {"9f1", 159},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cProtocol::ParseHexByte(c.first), c.second) << c.first;
+}
+
+TEST_F(ProtocolTest, KeywordFamilyErrorTable)
+{
+    ASSERT_EQ(cProtocolPell::kErrorCount, 13);
+    for (int i = 0; i < cProtocolPell::kErrorCount; ++i)
+        EXPECT_EQ(cProtocolPell::kErrors[i].code, i);
+    EXPECT_STREQ(cProtocolPell::kErrors[0].name, "NO ERROR");
+    EXPECT_STREQ(cProtocolPell::kErrors[0].description, "No error has occurred since last power up.");
+    EXPECT_STREQ(cProtocolPell::kErrors[8].description,
+                 "The error queue is now full.  This is the last error to fill the stack.");
+    EXPECT_STREQ(cProtocolPell::kErrors[11].name, "CAL ERROR. CONTACT FACTORY");
+    EXPECT_STREQ(cProtocolPell::kErrors[12].name, "ADC STALLED AND RESET");
+    EXPECT_STREQ(cProtocolPell::kErrors[12].description,
+                 "The analog-to-digital converter stalled out and the microprocessor reset it.  This can happen "
+                 "if the shield isn\u2019t connected to Vin-.");
+    EXPECT_STREQ(cProtocolPell::kErrors[10].description, "The EEPROM is 100% full.");
+}
+
+} // namespace
