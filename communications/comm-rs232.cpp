@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "communications/serial-format.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/serial-line.h"
 #include "utility/timer.h"
@@ -24,18 +25,9 @@ constexpr const char* kDevices[cCommRs232::kPorts] = {
     "/dev/ttyS12", "/dev/ttyS13", "/dev/ttyS14", "/dev/ttyS15",
 };
 
-constexpr speed_t kSpeeds[kBaudIndexes] = {B9600, B19200, B38400, B57600, B115200};
-
 constexpr const char* kDataBitsTexts[] = {"7", "8"};
 constexpr const char* kStopBitsTexts[] = {"1", "2"};
 constexpr const char* kParityTexts[] = {"NONE", "ODD", "EVEN"};
-
-// The parity words SetParityText looks for, in the order they are tried.
-struct sParityWord {
-    const char* word;
-    int index;
-};
-constexpr sParityWord kParityWords[] = {{"EVEN", 2}, {"ODD", 1}, {"NONE", 0}};
 
 template <size_t N>
 const char* TextOf(const char* const (&texts)[N], int index)
@@ -241,13 +233,8 @@ std::string cCommRs232::GetStopBitsText() { return TextOf(kStopBitsTexts, GetSto
 
 bool cCommRs232::SetParityText(std::string& text)
 {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    for (const sParityWord& parity : kParityWords)
-        if (text.find(parity.word) != std::string::npos)
-            return SetParity(parity.index);
-    return false;
+    const int index = ParityIndexOfText(text);
+    return index >= 0 && SetParity(index);
 }
 
 bool cCommRs232::SetParity(int index)
@@ -342,22 +329,8 @@ bool cCommRs232::Connect(cCommSettings settings)
         return false;
     }
 
-    struct termios attributes;
-    memset(&attributes, 0, sizeof attributes);
-    attributes.c_iflag = IGNPAR;
-    attributes.c_cflag = kSpeeds[settings.baudIndex] | (settings.dataBitsIndex != 0 ? CS8 : CS7) | CLOCAL | CREAD;
-    if (settings.stopBitsIndex == 1)
-        attributes.c_cflag |= CSTOPB;
-    if (settings.parityIndex == 1 || settings.parityIndex == 2)
-        attributes.c_cflag |= PARENB;
-    if (settings.parityIndex == 1)
-        attributes.c_cflag |= PARODD;
-    cfsetispeed(&attributes, kSpeeds[settings.baudIndex]);
-    cfsetospeed(&attributes, kSpeeds[settings.baudIndex]);
-    attributes.c_cc[VMIN] = 0;
-    attributes.c_cc[VTIME] = 0;
     tcflush(row.fd, TCIFLUSH);
-    ApplySerialAttributes(row.fd, GetDeviceName(), attributes);
+    ApplySerialAttributes(row.fd, GetDeviceName(), SerialAttributesOf(settings));
 
     row.connected = true;
     row.connectionChanged = true;

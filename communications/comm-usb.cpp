@@ -1,7 +1,23 @@
 #include "communications/comm-usb.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "communications/serial-format.h"
+#include "hosted-board/board-path.h"
+#include "hosted-board/serial-line.h"
+#include "utility/usb-logfile.h"
+
 namespace {
+
 constexpr const char* kSource = "usb-posix.cpp";
+
+bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
+
 } // namespace
 
 cCommUsb::cCommUsb()
@@ -10,19 +26,54 @@ cCommUsb::cCommUsb()
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
     m_error.SetSource(kSource);
     m_error.SetType(PORT_TYPE_USB_SERIAL);
+    m_log.Write("Construct USB serial object...");
+    m_log.Write("end cCommUsb constructor...");
 }
 
 cCommUsb::~cCommUsb() { Disconnect(); }
 
-bool cCommUsb::SetPortNumber(int number) { return SetPortIndex(number - kFirstPort); }
+void cCommUsb::Fail(int code, const std::string& message, bool report)
+{
+    m_error.SetCode(code);
+    m_error.SetMessage(message);
+    m_log.Write(message);
+    if (report)
+        m_error.Push();
+}
+
+std::string cCommUsb::DeviceText()
+{
+    const std::string device = GetDeviceName();
+    return device.empty() ? "(none)" : device;
+}
+
+// ---------------------------------------------------------------------------
+// Binding and settings
+
+// An open descriptor always belongs to the bound device: a new binding
+// closes the old one (the next Update opens the new device).
+void cCommUsb::Bind(int index)
+{
+    if (index != m_index && m_fd >= 0)
+        Disconnect();
+    m_index = index;
+}
+
+bool cCommUsb::SetPortNumber(int number)
+{
+    if (number < kFirstPort || number >= kFirstPort + kPorts)
+        return false;
+    Bind(number - kFirstPort);
+    return true;
+}
 
 bool cCommUsb::SetPortIndex(int index)
 {
     if (index < 0 || index >= kPorts) {
-        m_index = -1;
+        Bind(-1);
         return false;
     }
-    m_index = index;
+    Bind(index);
     return true;
 }
 
@@ -36,6 +87,7 @@ bool cCommUsb::SetSettings(cCommSettings settings)
     m_settings = settings;
     return Reconnect();
 }
+
 cCommSettings cCommUsb::GetSettings() { return m_settings; }
 
 bool cCommUsb::SetAddressChar(char address)
@@ -44,53 +96,41 @@ bool cCommUsb::SetAddressChar(char address)
     return true;
 }
 char cCommUsb::GetAddressChar() { return m_settings.addressChar; }
+
 bool cCommUsb::SetPrimaryAddress(int address)
 {
     m_settings.primaryAddress = address;
     return true;
 }
 int cCommUsb::GetPrimaryAddress() { return m_settings.primaryAddress; }
+
 bool cCommUsb::SetSecondaryAddress(int address)
 {
     m_settings.secondaryAddress = address;
     return true;
 }
 int cCommUsb::GetSecondaryAddress() { return m_settings.secondaryAddress; }
+
 bool cCommUsb::SetReserved1(int value)
 {
     m_settings.reserved1 = value;
     return true;
 }
 int cCommUsb::GetReserved1() { return m_settings.reserved1; }
+
 bool cCommUsb::SetReserved2(int value)
 {
     m_settings.reserved2 = value;
     return true;
 }
 int cCommUsb::GetReserved2() { return m_settings.reserved2; }
+
 bool cCommUsb::SetReserved3(int value)
 {
     m_settings.reserved3 = value;
     return false;
 }
 int cCommUsb::GetReserved3() { return m_settings.reserved3; }
-
-bool cCommUsb::GoToLocal() { return false; }
-bool cCommUsb::IsRemoteActive() { return false; }
-bool cCommUsb::RemoteActivityChanged() { return false; }
-
-bool cCommUsb::Connect(cCommSettings settings)
-{
-    if (settings.baudIndex < 0 || settings.baudIndex >= kBaudIndexes)
-        return false;
-    m_settings = settings;
-    return false;
-}
-
-bool cCommUsb::Disconnect() { return true; }
-bool cCommUsb::IsConnected() { return false; }
-bool cCommUsb::ConnectionChanged() { return false; }
-bool cCommUsb::Update() { return false; }
 
 bool cCommUsb::SetBaudIndex(int index)
 {
@@ -100,42 +140,8 @@ bool cCommUsb::SetBaudIndex(int index)
     Reconnect();
     return true;
 }
+
 int cCommUsb::GetBaudIndex() { return m_settings.baudIndex; }
-
-bool cCommUsb::CharAvailable() { return false; }
-bool cCommUsb::SetLineEndMode(int mode)
-{
-    m_lineEndMode = mode;
-    return true;
-}
-int cCommUsb::GetLineEndMode() { return m_lineEndMode; }
-bool cCommUsb::SetAuxMode(int mode)
-{
-    m_auxMode = mode;
-    return true;
-}
-int cCommUsb::GetAuxMode() { return m_auxMode; }
-bool cCommUsb::LineReady() { return false; }
-
-const std::string& cCommUsb::GetLine() { return m_empty; }
-char cCommUsb::GetChar() { return '\n'; }
-bool cCommUsb::PutChar(char /*ch*/) { return !m_hold && IsTunnelIdle(); }
-bool cCommUsb::WriteN(const char* /*data*/, int /*length*/) { return false; }
-bool cCommUsb::Drain() { return false; }
-const std::string& cCommUsb::ReadAll(float /*seconds*/) { return m_empty; }
-bool cCommUsb::ReadN(std::string& out, int /*count*/, float /*seconds*/)
-{
-    out.clear();
-    return IsTunnelIdle();
-}
-bool cCommUsb::ReadN(char* buffer, int /*count*/, float /*seconds*/)
-{
-    if (buffer != nullptr)
-        buffer[0] = '\0';
-    return IsTunnelIdle();
-}
-bool cCommUsb::FlushInput() { return false; }
-bool cCommUsb::Purge() { return true; }
 
 bool cCommUsb::SetFlowControl(int flowControl)
 {
@@ -143,44 +149,350 @@ bool cCommUsb::SetFlowControl(int flowControl)
     Reconnect();
     return true;
 }
+
 bool cCommUsb::SetDataBits(int index)
 {
     m_settings.dataBitsIndex = index;
     Reconnect();
     return true;
 }
+
 bool cCommUsb::SetStopBits(int index)
 {
     m_settings.stopBitsIndex = index;
     Reconnect();
     return true;
 }
+
 bool cCommUsb::SetParityText(std::string& text)
 {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    if (text.find("EVEN") != std::string::npos)
-        return SetParity(2);
-    if (text.find("ODD") != std::string::npos)
-        return SetParity(1);
-    if (text.find("NONE") != std::string::npos)
-        return SetParity(0);
-    return false;
+    const int index = ParityIndexOfText(text);
+    return index >= 0 && SetParity(index);
 }
+
 bool cCommUsb::SetParity(int index)
 {
     m_settings.parityIndex = index;
     Reconnect();
     return true;
 }
+
 bool cCommUsb::SetEcho(bool echo)
 {
     m_settings.echoFlag = echo ? 1 : 0;
     return true;
 }
+
 bool cCommUsb::SetIcDelay(int delay)
 {
     m_settings.icDelay = delay;
+    return true;
+}
+
+bool cCommUsb::SetLineEndMode(int mode)
+{
+    m_lineEndMode = mode;
+    return true;
+}
+int cCommUsb::GetLineEndMode() { return m_lineEndMode; }
+
+bool cCommUsb::SetAuxMode(int mode)
+{
+    m_auxMode = mode;
+    return true;
+}
+int cCommUsb::GetAuxMode() { return m_auxMode; }
+
+// ---------------------------------------------------------------------------
+// Remote state
+
+bool cCommUsb::GoToLocal() { return false; }
+
+bool cCommUsb::IsRemoteActive() { return m_remoteActive; }
+
+bool cCommUsb::RemoteActivityChanged()
+{
+    const bool changed = m_remoteChanged;
+    m_remoteChanged = false;
+    return changed;
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+bool cCommUsb::Connect(cCommSettings settings)
+{
+    if (m_connected)
+        return true;
+    if (settings.baudIndex < 0 || settings.baudIndex >= kBaudIndexes) {
+        m_log.Write("Connect refused, speed index:" + std::to_string(settings.baudIndex));
+        return false;
+    }
+    m_settings = settings;
+    m_log.Write("Connect to device:" + DeviceText());
+    m_log.Write("Baud:" + std::to_string(settings.baudIndex));
+
+    if (m_index < 0) {
+        m_log.Write("Could not open device:" + DeviceText() + " no device bound");
+        return false;
+    }
+    if (m_fd < 0)
+        m_fd = open(BoardPath(GetDeviceName()).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_connected = false;
+        m_log.Write("Could not open device:" + DeviceText() + " " + strerror(errno));
+        return false;
+    }
+
+    tcflush(m_fd, TCIFLUSH);
+    ApplySerialAttributes(m_fd, GetDeviceName(), SerialAttributesOf(settings));
+
+    m_connected = true;
+    m_connectionChanged = true;
+    m_lineEndMode = 1;
+    m_auxMode = 3;
+    m_lineReady = false;
+    m_remoteActive = false;
+    m_remoteChanged = false;
+    return true;
+}
+
+bool cCommUsb::Disconnect()
+{
+    if (m_connected) {
+        m_connected = false;
+        m_connectionChanged = true;
+    }
+    if (m_fd >= 0) {
+        // On a line whose peer has gone both calls fail at once.
+        tcflush(m_fd, TCIFLUSH);
+        tcdrain(m_fd);
+        close(m_fd);
+        m_fd = -1;
+        m_log.Write("Disconnect device:" + DeviceText());
+    }
+    return true;
+}
+
+bool cCommUsb::IsConnected() { return m_connected; }
+
+bool cCommUsb::ConnectionChanged()
+{
+    const bool changed = m_connectionChanged;
+    m_connectionChanged = false;
+    return changed;
+}
+
+// ---------------------------------------------------------------------------
+// Receiving
+
+bool cCommUsb::Update()
+{
+    if (m_fd < 0) {
+        Reconnect();
+        return false;
+    }
+
+    bool received = false;
+    char last = 0;
+    while (!m_hold) {
+        char ch = 0;
+        // 0 (peer gone) and errors such as EAGAIN or EIO read as "no byte".
+        const bool gotByte = read(m_fd, &ch, 1) == 1;
+        bool overflow = false;
+        if (gotByte) {
+            received = true;
+            last = ch;
+            m_queue.push_back(ch);
+            if (m_queue.size() >= kQueueLimit) {
+                m_queue.clear();
+                overflow = true;
+                Fail(ERR_OVERFLOW, "USB Buffer Overflow. " + std::to_string(kQueueLimit - 1) + " character limit",
+                     true);
+            }
+        }
+        if (!IsPumping())
+            PumpTunnel();
+        // One line per pass: the rest stays with the device.
+        if (!gotByte || overflow || IsLineEnd(ch))
+            break;
+    }
+
+    if (!received)
+        return false;
+    if (IsLineEnd(last)) {
+        m_lineReady = true;
+        if (!m_remoteActive)
+            m_remoteChanged = true;
+        m_remoteActive = true;
+    }
+    return true;
+}
+
+bool cCommUsb::CharAvailable()
+{
+    if (IsTunnelIdle())
+        return false;
+    // GetChar takes nothing from a closed port, so take-all loops end.
+    return m_fd >= 0 && !m_queue.empty();
+}
+
+bool cCommUsb::LineReady()
+{
+    if (IsTunnelIdle())
+        return false;
+    const bool ready = m_lineReady;
+    m_lineReady = false;
+    return ready;
+}
+
+const std::string& cCommUsb::GetLine()
+{
+    m_line.clear();
+    if (IsTunnelIdle())
+        return m_line;
+    while (CharAvailable())
+        m_line += GetChar();
+    gRemoteLogFile.LogReceived(PORT_TYPE_USB_SERIAL, m_line.c_str());
+    return m_line;
+}
+
+char cCommUsb::GetChar()
+{
+    if (m_fd < 0 || m_queue.empty())
+        return '\n';
+    const char ch = m_queue.front();
+    m_queue.pop_front();
+    return ch;
+}
+
+const std::string& cCommUsb::ReadAll(float /*seconds*/)
+{
+    m_readAll.clear();
+    if (IsTunnelIdle())
+        return m_readAll;
+    Update();
+    m_readAll.assign(m_queue.begin(), m_queue.end());
+    m_queue.clear();
+    return m_readAll;
+}
+
+bool cCommUsb::ReadN(std::string& out, int count, float seconds)
+{
+    if (IsTunnelIdle())
+        return true;
+    out.clear();
+    m_timer.Start();
+    bool done = false;
+    for (;;) {
+        if (done)
+            return true;
+        Update();
+        out.append(m_queue.begin(), m_queue.end());
+        m_queue.clear();
+        if (out.size() >= static_cast<size_t>(count < 0 ? 0 : count))
+            done = true;
+        if (m_timer.ElapsedSeconds() > seconds) {
+            Fail(ERR_COMMUNICATION,
+                 "ReadN timeout error device:" + DeviceText() + " " + strerror(errno) +
+                     " byte:" + std::to_string(out.size()),
+                 false);
+            return false;
+        }
+    }
+}
+
+bool cCommUsb::ReadN(char* buffer, int count, float seconds)
+{
+    if (IsTunnelIdle())
+        return true;
+    if (buffer == nullptr || count < 0)
+        return false;
+    buffer[0] = '\0';
+    m_timer.Start();
+    int collected = 0;
+    bool done = false;
+    for (;;) {
+        if (done)
+            return true;
+        Update();
+        while (collected < count && !m_queue.empty()) {
+            buffer[collected++] = m_queue.front();
+            m_queue.pop_front();
+        }
+        buffer[collected] = '\0';
+        if (collected >= count)
+            done = true;
+        if (m_timer.ElapsedSeconds() > seconds) {
+            Fail(ERR_COMMUNICATION,
+                 "ReadN timeout error device:" + DeviceText() + " " + strerror(errno) +
+                     " byte:" + std::to_string(collected),
+                 false);
+            return false;
+        }
+    }
+}
+
+bool cCommUsb::FlushInput()
+{
+    if (m_fd < 0)
+        return false;
+    tcflush(m_fd, TCIFLUSH);
+    return true;
+}
+
+bool cCommUsb::Purge()
+{
+    Update();
+    while (CharAvailable()) {
+        GetChar();
+        Update();
+    }
+    m_lineReady = false;
+    m_remoteActive = false;
+    m_remoteChanged = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+bool cCommUsb::PutChar(char ch)
+{
+    if (m_hold)
+        return false;
+    if (IsTunnelIdle())
+        return true;
+    if (m_fd < 0)
+        return false;
+    if (write(m_fd, &ch, 1) != 1)
+        Fail(ERR_COMMUNICATION, "PutChar error device:" + DeviceText() + " " + strerror(errno), true);
+    return true;
+}
+
+bool cCommUsb::WriteN(const char* data, int length)
+{
+    if (m_hold || m_fd < 0)
+        return false;
+    if (IsTunnelIdle())
+        return true;
+    if (data == nullptr || length < 0)
+        length = 0;
+    gRemoteLogFile.LogSent(PORT_TYPE_USB_SERIAL, data, length);
+    const ssize_t written = length > 0 ? write(m_fd, data, static_cast<size_t>(length)) : 0;
+    if (written < length) {
+        const int code = written < 0 ? errno : EAGAIN; // a short write: the line took no more
+        Fail(ERR_COMMUNICATION,
+             "WriteN error device:" + DeviceText() + " " + strerror(code) + " str:" + std::string(data, length), true);
+        return false;
+    }
+    return true;
+}
+
+bool cCommUsb::Drain()
+{
+    if (m_fd < 0)
+        return false;
+    tcdrain(m_fd);
     return true;
 }

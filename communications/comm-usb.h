@@ -1,30 +1,39 @@
 // USB-serial adaptor ports, port numbers 17 to 32 (/dev/ttyUSB0 to 15).
 //
-// Stand-in: binds and stores like the real class but never opens its
-// device; every operation answers as a closed port does.
+// Unlike the on-board serial ports, every object keeps its own state (device,
+// record, queue, flags): two objects bound to one number open the device
+// twice, so users keep one object per device. A closed object reopens its
+// device on every Update, which picks up a re-plugged adaptor. One Update
+// reads at most one line; there is no echo.
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "communications/comm.h"
+#include "utility/timer.h"
 
 class cCommUsb : public cComm {
 public:
     static constexpr int kFirstPort = 17;
     static constexpr int kPorts = 16;
+    // A queue that reaches this size is dropped with an overflow error.
+    static constexpr size_t kQueueLimit = 65536;
 
     // Bound to no device until SetPortNumber or SetPortIndex.
     cCommUsb();
     ~cCommUsb() override;
 
+    // 17..32; other numbers change nothing.
     bool SetPortNumber(int number) override;
     // Binds index 0..15 directly; other indexes leave the object unbound.
     bool SetPortIndex(int index);
-    int GetPortNumber() override;
+    int GetPortNumber() override; // 0 while unbound
     int GetType() override;
-    int GetPortIndex() override;
-    std::string GetDeviceName() override;
+    int GetPortIndex() override;  // -1 while unbound
+    std::string GetDeviceName() override; // "" while unbound
 
+    // Stores the record and reopens the device with it.
     bool SetSettings(cCommSettings settings) override;
     cCommSettings GetSettings() override;
 
@@ -41,6 +50,7 @@ public:
     bool SetReserved3(int value) override;
     int GetReserved3() override;
 
+    // No remote port is of this class: GoToLocal changes nothing.
     bool GoToLocal() override;
     bool IsRemoteActive() override;
     bool RemoteActivityChanged() override;
@@ -50,6 +60,8 @@ public:
     bool IsConnected() override;
     bool ConnectionChanged() override;
 
+    // Closed: one reopening attempt, false. Open: reads up to and including
+    // the first CR or LF; true when a byte came.
     bool Update() override;
 
     bool SetBaudIndex(int index) override;
@@ -62,6 +74,8 @@ public:
     int GetAuxMode() override;
     bool LineReady() override;
 
+    // Texts returned by reference stay valid until the next such call on
+    // the same object.
     const std::string& GetLine() override;
     char GetChar() override;
     bool PutChar(char ch) override;
@@ -73,18 +87,33 @@ public:
     bool FlushInput() override;
     bool Purge() override;
 
+    // These reopen the device; SetEcho and SetIcDelay only store.
     bool SetFlowControl(int flowControl);
     bool SetDataBits(int index);
     bool SetStopBits(int index);
+    // Upper-cases the caller's text; EVEN, ODD or NONE anywhere in it.
     bool SetParityText(std::string& text);
     bool SetParity(int index);
     bool SetEcho(bool echo);
     bool SetIcDelay(int delay);
 
 private:
+    void Bind(int index);
+    void Fail(int code, const std::string& message, bool report);
+    std::string DeviceText(); // the device path, or "(none)" while unbound
+
     int m_index = -1;
+    int m_fd = -1;
     cCommSettings m_settings;
+    bool m_connected = false;
+    bool m_connectionChanged = false;
+    bool m_lineReady = false;
+    bool m_remoteActive = false;
+    bool m_remoteChanged = false;
     int m_lineEndMode = 0;
     int m_auxMode = 0;
-    std::string m_empty;
+    std::deque<char> m_queue;
+    cTimer m_timer;
+    std::string m_line;
+    std::string m_readAll;
 };

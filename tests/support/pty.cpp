@@ -100,6 +100,13 @@ void cPty::Unplug()
 
 bool cPty::Replug() { return Open(); }
 
+void cPty::HangUp()
+{
+    if (m_master >= 0)
+        close(m_master);
+    m_master = -1;
+}
+
 struct termios cPty::Termios() const
 {
     struct termios attributes {};

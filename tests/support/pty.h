@@ -31,6 +31,9 @@ public:
 
     void Unplug();
     bool Replug();
+    // The peer goes away and the link stays: only the master end closes,
+    // so the program's writes fail (EIO) on a line it still holds open.
+    void HangUp();
 
     // The line's attributes as the program set them.
     struct termios Termios() const;
