@@ -89,7 +89,7 @@ std::string cGpibBoard::Handle(const std::string& command)
         char word[8];
         snprintf(word, sizeof word, "%04X", StatusWord() & 0xFFFFu);
         switch (m_statusReply) {
-        case eStatusReply::Normal: return Reply("S", word);
+        case eStatusReply::Normal: return Reply("S", m_statusText.empty() ? word : m_statusText);
         case eStatusReply::Short: return std::string(1, m_replyAddress) + " S\r\n";
         case eStatusReply::Withhold: return "";
         }

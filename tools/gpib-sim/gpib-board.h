@@ -25,6 +25,8 @@ public:
     void SetOutputReady(bool ready) { m_outputReady = ready; }
     void SetExtraBits(unsigned bits) { m_extraBits = bits & ~(kMav | kOutputReady); }
     void SetStatusReply(eStatusReply mode) { m_statusReply = mode; }
+    // Answers "S?" with this text in place of the status word ("" ends it).
+    void SetStatusText(const std::string& text) { m_statusText = text; }
     void SetReplyAddress(char address) { m_replyAddress = address; }
     void SetWithholdAck(bool withhold) { m_withholdAck = withhold; }
     void SetIdentity(const std::string& text, bool answer)
@@ -56,6 +58,7 @@ private:
     unsigned m_extraBits = 0;
     int m_primaryAddress = 1;
     eStatusReply m_statusReply = eStatusReply::Normal;
+    std::string m_statusText;
     char m_replyAddress = kAddress;
     bool m_withholdAck = false;
 };

@@ -342,6 +342,10 @@ private:
                 return "ERR normal, withhold or short";
             return "OK";
         }
+        if (verb == "status-text") {
+            m_board.SetStatusText(argument);
+            return "OK";
+        }
         if (verb == "wrong-address") {
             if (argument == "off")
                 m_board.SetReplyAddress(cGpibBoard::kAddress);
