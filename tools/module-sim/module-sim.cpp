@@ -238,6 +238,9 @@ private:
     bool Plug()
     {
         std::string link = BoardPath(m_options.device);
+        // The device folder of the sandbox (dev/) may not be there yet.
+        for (size_t slash = link.find('/', 1); slash != std::string::npos; slash = link.find('/', slash + 1))
+            mkdir(link.substr(0, slash).c_str(), 0755);
         struct stat info {};
         if (lstat(link.c_str(), &info) == 0) {
             if (!S_ISLNK(info.st_mode)) {
@@ -362,6 +365,8 @@ private:
     {
         if (m_master < 0)
             return;
+        // Recorded first, so a reader of the transcript never lags the line.
+        Record("TX", Escape(bytes));
         size_t done = 0;
         while (done < bytes.size()) {
             ssize_t count = write(m_master, bytes.data() + done, bytes.size() - done);
@@ -374,9 +379,9 @@ private:
                 poll(&fd, 1, 100);
                 continue;
             }
+            Record("NOTE", "write failed after " + std::to_string(done) + " bytes");
             break;
         }
-        Record("TX", Escape(bytes.substr(0, done)));
     }
 
     bool OpenControl()

@@ -1,0 +1,220 @@
+// The sensor protocols on a real serial port against the simulated module
+// on a pseudo-terminal: wire bytes both ways, the speed gate and the faults
+// the simulator plays. Real time-outs here are the protocols' 50 ms and
+// 100 ms defaults.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+#include "communications/comm-rs232.h"
+#include "communications/protocol-pell.h"
+#include "communications/protocol-zentar.h"
+#include "hosted-board/board-path.h"
+#include "support/module-sim.h"
+#include "support/pty.h"
+#include "support/wait.h"
+
+namespace {
+
+// Port 2 is the board's /dev/ttyO1.
+constexpr int kPort = 2;
+constexpr const char* kDevice = "/dev/ttyO1";
+
+class ModuleSimTest : public ::testing::Test {
+protected:
+    void Start(const std::string& family, long baud = 57600, std::vector<std::string> extra = {})
+    {
+        cModuleSim::sConfig config;
+        config.device = kDevice;
+        config.family = family;
+        config.baud = baud;
+        config.extra = std::move(extra);
+        sim = std::make_unique<cModuleSim>(root.Path(), config);
+        ASSERT_TRUE(sim->Ok());
+        ASSERT_TRUE(port.SetPortNumber(kPort));
+        cCommSettings settings;
+        settings.addressChar = '1';
+        ASSERT_TRUE(port.Connect(settings));
+    }
+
+    bool LinkExists() const
+    {
+        struct stat info {};
+        return lstat(BoardPath(kDevice).c_str(), &info) == 0;
+    }
+
+    // Milliseconds that fn took.
+    static long Millis(const std::function<void()>& fn)
+    {
+        auto start = std::chrono::steady_clock::now();
+        fn();
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
+    }
+
+    cTempBoardRoot root;
+    cCommRs232 port;
+    std::unique_ptr<cModuleSim> sim;
+};
+
+TEST_F(ModuleSimTest, AddressedModuleAnswersQueriesAndAcknowledgesSets)
+{
+    Start("addressed");
+    cProtocolZentar zentar(&port);
+    ASSERT_EQ(zentar.GetAddress(), '1');
+
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+    EXPECT_TRUE(zentar.Send("CI", 30u));
+    EXPECT_EQ(zentar.QueryInt("CI?"), 30);
+    EXPECT_TRUE(zentar.Send("ZC", 12.345));
+    EXPECT_DOUBLE_EQ(zentar.QueryDouble("ZC?"), 12.345);
+    EXPECT_TRUE(zentar.SendIndexed("LCC", 3, 2.5e-4));
+    EXPECT_DOUBLE_EQ(zentar.QueryAtIndex("LCC%", 3), 2.5e-4);
+
+    // Exactly these bytes crossed the line, and only the frames' own replies came back.
+    const std::vector<std::string> received = {
+        "#1ID?\\r", "#1CI 30\\r", "#1CI?\\r", "#1ZC 1.2345000e+01\\r", "#1ZC?\\r", "#1LCC 3 2.5000000e-04\\r",
+        "#1LCC% 3?\\r",
+    };
+    EXPECT_EQ(sim->Records("RX"), received);
+    const std::vector<std::string> sent = {
+        "1 ID ZENTAR,DPM100,600123,V3.10\\r\\n", "R", "1 CI 30\\r\\n", "R", "1 ZC 1.2345000e+01\\r\\n", "R",
+        "1 LCC% 3 2.5000000e-04\\r\\n",
+    };
+    EXPECT_EQ(sim->Records("TX"), sent);
+
+    // A module of another address stays silent; a broadcast reaches it.
+    zentar.SetAddress('2');
+    EXPECT_EQ(zentar.Query("ID?"), "");
+    zentar.Broadcast("ID?");
+    EXPECT_TRUE(zentar.WaitResponse(500000, true));
+    EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR,DPM100,600123,V3.10\r\n");
+}
+
+TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)
+{
+    Start("keyword");
+    cProtocolPell pell(&port);
+    EXPECT_EQ(pell.Query("*IDN?"), "PELL,PTX100,950123,V1.20\r\n");
+    EXPECT_TRUE(pell.Send("CAL_INTERVAL", 30u));
+    EXPECT_EQ(pell.QueryInt("INTERVAL?"), 30);
+    EXPECT_TRUE(pell.Send("CAL_LIN_COEFF", 3, -1.5));
+    EXPECT_DOUBLE_EQ(pell.QueryAtIndex("LIN_COEFF?", 3), -1.5);
+
+    // A refusal ends the wait as well; the value stays.
+    ASSERT_TRUE(sim->Control("refuse Zentar Password Needed"));
+    EXPECT_TRUE(pell.Send("CAL_INTERVAL", 99u));
+    EXPECT_TRUE(sim->WaitRecord("TX", "Zentar Password Needed\\r\\n"));
+    EXPECT_EQ(pell.QueryInt("INTERVAL?"), 30);
+
+    // A withheld acknowledgement costs the ready time-out.
+    ASSERT_TRUE(sim->Control("withhold-ack on"));
+    long spent = Millis([&] { EXPECT_FALSE(pell.Send("SAVE")); });
+    EXPECT_GE(spent, 100);
+
+    // An addressed frame to every device: the keyword module strips "#*"
+    // and refuses the unknown identity query (detection's first question).
+    cProtocolZentar zentar(&port);
+    zentar.SetAddress('*');
+    zentar.Write("ID?");
+    EXPECT_TRUE(zentar.WaitResponse(500000, true));
+    EXPECT_EQ(zentar.GetResponse(), "Unknown command\r\n");
+    EXPECT_TRUE(sim->WaitRecord("NOTE", "broadcast unknown query ID"));
+}
+
+TEST_F(ModuleSimTest, ModuleAnswersOnlyAtItsOwnSpeedAndOnlyAfterTheCarriageReturn)
+{
+    Start("addressed", 19200);
+    cProtocolZentar zentar(&port);
+    EXPECT_EQ(zentar.Query("ID?"), ""); // the line runs at 57600
+    EXPECT_TRUE(sim->WaitRecord("SKIP", "speed 57600 #1ID?\\r"));
+
+    ASSERT_TRUE(port.SetBaudIndex(1));
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+
+    // The speed is read again for every frame.
+    ASSERT_TRUE(sim->Control("speed 38400"));
+    EXPECT_EQ(zentar.Query("ID?"), "");
+    ASSERT_TRUE(port.SetBaudIndex(2));
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+
+    // No answer before the CR.
+    zentar.WriteLiteral("#1ID?");
+    EXPECT_FALSE(zentar.WaitResponse(100000, false));
+    zentar.WriteLiteral("\r");
+    EXPECT_TRUE(zentar.WaitResponse(500000, false));
+    EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR,DPM100,600123,V3.10\r\n");
+}
+
+TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
+{
+    Start("addressed");
+    cProtocolZentar zentar(&port);
+
+    // Silent: the typed default after the response time-out.
+    ASSERT_TRUE(sim->Control("silent on"));
+    long spent = Millis([&] { EXPECT_DOUBLE_EQ(zentar.QueryDouble("R+?"), 1.0); });
+    EXPECT_GE(spent, 50);
+    EXPECT_TRUE(zentar.TestTimeout());
+    ASSERT_TRUE(sim->Control("silent off"));
+
+    // Wrong address: reported once and dropped; the next reply is clean.
+    ASSERT_TRUE(sim->Control("wrong-address 7"));
+    zentar.Write("ID?");
+    EXPECT_TRUE(sim->WaitRecord("TX", "7 ID ZENTAR,DPM100,600123,V3.10\\r\\n"));
+    EXPECT_TRUE(WaitUntil([&] { return zentar.Update() || !zentar.IsExpectingResponse(); },
+                          std::chrono::seconds(2)));
+    EXPECT_TRUE(cProtocol::TestAddressError());
+    EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
+    ASSERT_TRUE(sim->Control("wrong-address off"));
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+
+    // A line without LF never completes a reply.
+    ASSERT_TRUE(sim->Control("no-lf on"));
+    EXPECT_EQ(zentar.Query("ID?"), "");
+    ASSERT_TRUE(sim->Control("no-lf off"));
+
+    // Withheld acknowledgement.
+    ASSERT_TRUE(sim->Control("withhold-ack on"));
+    EXPECT_FALSE(zentar.Send("SAVE"));
+    ASSERT_TRUE(sim->Control("withhold-ack off"));
+    EXPECT_TRUE(zentar.Send("SAVE"));
+
+    // A late answer misses the wait and arrives as an unexpected reply.
+    ASSERT_TRUE(sim->Control("delay 150"));
+    EXPECT_EQ(zentar.Query("CI?"), "");
+    EXPECT_TRUE(WaitUntil([&] { return zentar.Update(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(zentar.GetResponse(), "1 CI 365\r\n");
+    ASSERT_TRUE(sim->Control("delay 0"));
+
+    // "CMD_SET?" is unknown to the family: silence, or the scenario's line.
+    zentar.Write("CMD_SET?");
+    EXPECT_FALSE(zentar.WaitResponse(100000, true));
+    ASSERT_TRUE(sim->Control("unknown reply"));
+    zentar.Write("CMD_SET?");
+    EXPECT_TRUE(zentar.WaitResponse(500000, true));
+    EXPECT_EQ(zentar.GetResponse(), "1 UNKNOWN COMMAND\r\n");
+}
+
+TEST_F(ModuleSimTest, UnplugRemovesTheDeviceAndPlugBringsItBack)
+{
+    Start("addressed", 57600, {"--value", "ID=ACME,X1,590001,V1.00"});
+    cProtocolZentar zentar(&port);
+    EXPECT_EQ(zentar.Query("ID?"), "ACME,X1,590001,V1.00");
+
+    ASSERT_TRUE(sim->Control("unplug"));
+    EXPECT_FALSE(LinkExists());
+    EXPECT_EQ(zentar.Query("ID?"), "");
+
+    ASSERT_TRUE(sim->Control("plug"));
+    EXPECT_TRUE(LinkExists());
+    ASSERT_TRUE(port.Reconnect());
+    EXPECT_EQ(zentar.Query("ID?"), "ACME,X1,590001,V1.00");
+}
+
+} // namespace

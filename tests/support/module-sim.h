@@ -1,0 +1,48 @@
+// A simulated sensor module (tools/module-sim) started by a test on a
+// rooted device path, with its control socket and transcript in a folder
+// of the test's board root. The destructor ends it by its pid.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+class cModuleSim {
+public:
+    struct sConfig {
+        std::string device = "/dev/ttyUSB0"; // board path of the link
+        std::string family = "addressed";    // or "keyword"
+        char address = '1';
+        long baud = 57600;
+        std::vector<std::string> extra;      // further options ("--unknown", "reply", ...)
+    };
+
+    // Starts the simulator under KTR_ROOT=root and waits until it answers
+    // its control socket (the device link then exists).
+    cModuleSim(const std::string& root, const sConfig& config);
+    ~cModuleSim();
+    cModuleSim(const cModuleSim&) = delete;
+    cModuleSim& operator=(const cModuleSim&) = delete;
+
+    bool Ok() const { return m_ok; }
+    pid_t Pid() const { return m_process ? m_process->Pid() : -1; }
+    const std::string& ControlPath() const { return m_control; }
+    const std::string& TranscriptPath() const { return m_transcript; }
+
+    // One control command (README.md); true when the simulator said OK.
+    bool Control(const std::string& command) const;
+
+    // Transcript records with a tag ("RX", "TX", "SKIP", "NOTE", ...): the
+    // text after the time stamp and the tag, in order.
+    std::vector<std::string> Records(const std::string& tag) const;
+    // Waits until a record with the tag and exactly this text is there.
+    bool WaitRecord(const std::string& tag, const std::string& text, int timeoutMs = 2000) const;
+
+private:
+    std::unique_ptr<cProcess> m_process;
+    std::string m_control;
+    std::string m_transcript;
+    bool m_ok = false;
+};
