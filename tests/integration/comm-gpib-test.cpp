@@ -1,0 +1,317 @@
+// The GPIB port against the simulated GPIB board on its serial link.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "communications/comm-gpib.h"
+#include "communications/protocol-zentar.h"
+#include "hosted-board/board-path.h"
+#include "support/gpib-sim.h"
+#include "support/sandbox.h"
+#include "support/wait.h"
+#include "utility/clock.h"
+
+namespace {
+
+using tFrames = std::vector<std::string>;
+
+class GpibPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sandbox.Ok());
+        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
+        ReloadBoardRoot();
+    }
+
+    void TearDown() override
+    {
+        m_sim.reset();
+        unsetenv("KTR_ROOT");
+        ReloadBoardRoot();
+    }
+
+    // The board on its link, the port connected and the board found.
+    cCommGpib& Start()
+    {
+        m_sim = std::make_unique<cGpibSim>(m_sandbox);
+        EXPECT_TRUE(m_sim->Ready());
+        // Room for a loaded test machine: a late answer would be taken
+        // for the next one.
+        cProtocolZentar& link = cCommGpib::GetBoardLink();
+        link.SetResponseTimeout(500000);
+        link.SetReadyTimeout(1000000);
+        EXPECT_TRUE(m_gpib.ConnectDefault());
+        EXPECT_TRUE(m_gpib.Initialize());
+        EXPECT_TRUE(m_sim->WaitFrames(3));
+        return m_gpib;
+    }
+
+    // Frames the board received after the first skip ones.
+    tFrames FramesAfter(size_t skip) const
+    {
+        tFrames frames = m_sim->Frames();
+        return tFrames(frames.begin() + static_cast<long>(std::min(skip, frames.size())), frames.end());
+    }
+
+    // Updates until the reply to a status request written from now on has
+    // been taken: two more frames have gone out.
+    void Refresh()
+    {
+        const size_t sent = m_sim->Frames().size();
+        ASSERT_TRUE(WaitUntil([&] {
+            m_gpib.Update();
+            return m_sim->Frames().size() >= sent + 2;
+        }));
+    }
+
+    cSandbox m_sandbox;
+    std::unique_ptr<cGpibSim> m_sim;
+    cCommGpib m_gpib;
+};
+
+} // namespace
+
+TEST_F(GpibPortTest, InitializeFindsTheBoard)
+{
+    cCommGpib& gpib = Start();
+    EXPECT_EQ(m_sim->Frames(), (tFrames{"#GID?\\r", "#GRST\\r", "#GPADR 1\\r"}));
+    EXPECT_EQ(gpib.GetVersion(), "V2.05");
+    EXPECT_TRUE(gpib.IsBoardFound());
+    EXPECT_EQ(gpib.GetPrimaryAddress(), 1);
+    EXPECT_EQ(m_sim->Control("address"), "OK 1");
+    EXPECT_EQ(gpib.GetType(), PORT_TYPE_GPIB);
+    EXPECT_EQ(gpib.GetPortNumber(), 3);
+    EXPECT_FALSE(gpib.SetPortNumber(5));
+    EXPECT_EQ(gpib.GetBaudIndex(), 3);
+    EXPECT_EQ(gpib.GetBaudText(), "?");
+    EXPECT_FALSE(gpib.SetBaudIndex(1));
+    EXPECT_TRUE(gpib.Connect(cCommSettings()));
+    EXPECT_TRUE(gpib.IsConnected());
+
+    // The version is the text after the last comma; a comma among the
+    // first six characters (at p) keeps 5 - p characters.
+    struct sCase {
+        const char* id;
+        const char* version;
+    } cases[] = {
+        {"id ACME,BOARD,7,V3.1.4", "V3.1.4"},
+        {"id AB,V1.23", "V1."},    // p = 2
+        {"id ABCDE,V9", ""},       // p = 5
+        {"id NO COMMA", "not found"},
+        {"id off", "not found"},   // no answer: still true
+    };
+    for (const sCase& c : cases) {
+        ASSERT_TRUE(m_sim->Ok(c.id));
+        EXPECT_TRUE(gpib.Initialize()) << c.id;
+        EXPECT_EQ(gpib.GetVersion(), c.version) << c.id;
+        EXPECT_TRUE(gpib.IsBoardFound());
+    }
+    EXPECT_TRUE(gpib.Disconnect());
+    EXPECT_FALSE(gpib.IsBoardFound());
+    EXPECT_TRUE(gpib.IsConnected()); // the link stays open
+}
+
+TEST_F(GpibPortTest, WithoutALinkTheBoardIsNotFound)
+{
+    EXPECT_FALSE(m_gpib.Initialize());
+    EXPECT_EQ(m_gpib.GetVersion(), "not found");
+    EXPECT_FALSE(m_gpib.IsBoardFound());
+}
+
+TEST_F(GpibPortTest, ControllerLineAndReply)
+{
+    cCommGpib& gpib = Start();
+    ASSERT_TRUE(m_sim->Ok("line *IDN?"));
+    ASSERT_TRUE(m_sim->Ok("output-ready on")); // status 0x210
+    ASSERT_TRUE(gpib.WriteString("HELLO"));
+    EXPECT_TRUE(m_sim->Control("delivered") == "OK 0");
+
+    EXPECT_FALSE(gpib.Update()); // writes "S?"
+    ASSERT_TRUE(m_sim->WaitFrames(4));
+    EXPECT_EQ(m_sim->Frames().back(), "#GS?\\r");
+    ASSERT_TRUE(WaitUntil([&] { return gpib.Update(); })); // takes the reply: MAV
+    EXPECT_EQ(gpib.GetStatusWord(), 0x010u);                 // 0x210 less the output sent
+    EXPECT_EQ(FramesAfter(4), (tFrames{"#GWR 5 HELLO\\r"}));
+    EXPECT_EQ(m_sim->Control("delivered 0"), "OK HELLO");
+
+    EXPECT_TRUE(gpib.LineReady());
+    EXPECT_FALSE(gpib.LineReady());
+    EXPECT_EQ(gpib.GetLine(), "*IDN?");
+    EXPECT_EQ(m_sim->Frames().back(), "#GRD?\\r");
+
+    // The next status word has no MAV.
+    Refresh();
+    EXPECT_EQ(gpib.GetStatusWord(), 0u);
+    EXPECT_FALSE(gpib.LineReady());
+}
+
+TEST_F(GpibPortTest, OutputWaitsForTheBoard)
+{
+    cCommGpib& gpib = Start();
+
+    // Two texts before the board is ready: only the second goes.
+    gpib.WriteString("FIRST\r\n");
+    gpib.WriteString("SECOND\r\n");
+    Refresh();
+    EXPECT_EQ(m_sim->Control("delivered"), "OK 0");
+    ASSERT_TRUE(m_sim->Ok("output-ready on"));
+    ASSERT_TRUE(WaitUntil([&] {
+        gpib.Update();
+        return m_sim->Control("delivered") == "OK 1";
+    }));
+    EXPECT_EQ(m_sim->Control("delivered 0"), "OK SECOND\\r\\n");
+    const tFrames frames = m_sim->Frames();
+    EXPECT_NE(std::find(frames.begin(), frames.end(), "#GWR 8 SECOND\\r\\n\\r"), frames.end());
+    EXPECT_FALSE(gpib.OutputRequested());
+
+    // Ready with nothing pending: the controller wants output, once.
+    ASSERT_TRUE(m_sim->Ok("output-ready on"));
+    ASSERT_TRUE(WaitUntil([&] {
+        gpib.Update();
+        return gpib.OutputRequested();
+    }));
+    EXPECT_FALSE(gpib.OutputRequested());
+
+    // Held: the text stays pending and the request is raised instead.
+    gpib.Hold();
+    EXPECT_FALSE(gpib.PutChar('x'));
+    EXPECT_FALSE(gpib.WriteN("x", 1));
+    gpib.WriteString("HELD");
+    Refresh();
+    Refresh();
+    EXPECT_TRUE(gpib.OutputRequested());
+    EXPECT_EQ(m_sim->Control("delivered"), "OK 1");
+    gpib.Release();
+    ASSERT_TRUE(WaitUntil([&] {
+        gpib.Update();
+        return m_sim->Control("delivered") == "OK 2";
+    }));
+    EXPECT_EQ(m_sim->Control("delivered 1"), "OK HELD");
+}
+
+TEST_F(GpibPortTest, StatusBitsAndFlags)
+{
+    cCommGpib& gpib = Start();
+    struct sCase {
+        const char* control;
+        unsigned word;
+        bool a, b, c, d, remote, changed;
+    } cases[] = {
+        {"status-bits 183", 0x183, true, true, false, false, true, true},
+        {"status-bits C", 0x00C, false, false, true, true, false, false},
+        {"status-text 02zz", 0x200, false, false, false, false, false, false}, // non-hex counts 0
+        // "G S 1F" and CR LF: characters 7 and 8 are CR and LF, read as 0.
+        {"status-text 1F", 0x1F00, true, false, false, false, false, false},
+    };
+    for (const sCase& c : cases) {
+        ASSERT_TRUE(m_sim->Ok(c.control));
+        Refresh();
+        EXPECT_EQ(gpib.GetStatusWord(), c.word) << c.control;
+        EXPECT_EQ(gpib.GetStatusFlagA(), c.a) << c.control;
+        EXPECT_EQ(gpib.GetStatusFlagB(), c.b) << c.control;
+        EXPECT_EQ(gpib.GetStatusFlagC(), c.c) << c.control;
+        EXPECT_EQ(gpib.GetStatusFlagD(), c.d) << c.control;
+        EXPECT_EQ(gpib.IsRemoteActive(), c.remote) << c.control;
+        EXPECT_EQ(gpib.RemoteActivityChanged(), c.changed) << c.control;
+        EXPECT_EQ(gpib.RemoteActivityChanged(), c.changed) << "not cleared by reading";
+    }
+
+    // A reply shorter than 8 characters keeps the word and ends the request.
+    ASSERT_TRUE(m_sim->Ok("status-reply short"));
+    const size_t sent = m_sim->Frames().size();
+    ASSERT_TRUE(WaitUntil([&] {
+        gpib.Update();
+        return m_sim->Frames().size() >= sent + 3; // requests keep going out
+    }));
+    EXPECT_EQ(gpib.GetStatusWord(), 0x1F00u);
+
+    EXPECT_TRUE(gpib.GoToLocal());
+    EXPECT_EQ(gpib.GetStatusWord(), 0u);
+}
+
+TEST_F(GpibPortTest, GoToLocalClearsTheLineUntilTheNextStatus)
+{
+    cCommGpib& gpib = Start();
+    ASSERT_TRUE(m_sim->Ok("line MEAS?"));
+    ASSERT_TRUE(WaitUntil([&] { return gpib.Update(); }));
+    EXPECT_TRUE(gpib.GoToLocal());
+    EXPECT_FALSE(gpib.LineReady());
+    EXPECT_FALSE(gpib.Update()); // "S?" again
+    ASSERT_TRUE(WaitUntil([&] { return gpib.Update(); }));
+    EXPECT_TRUE(gpib.LineReady());
+    EXPECT_EQ(gpib.GetLine(), "MEAS?");
+}
+
+TEST_F(GpibPortTest, UnansweredStatusRequestIsSentAgainAfterOneSecond)
+{
+    cCommGpib& gpib = Start();
+    cManualClock clock(static_cast<int32_t>(time(nullptr)));
+    ASSERT_TRUE(m_sim->Ok("status-reply withhold"));
+    const size_t before = m_sim->Frames().size();
+    gpib.Update();
+    ASSERT_TRUE(m_sim->WaitFrames(before + 1));
+    clock.AdvanceMicroseconds(900000);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(gpib.Update());
+    EXPECT_FALSE(m_sim->WaitFrames(before + 2, 200));
+    clock.AdvanceMicroseconds(200000);
+    gpib.Update();
+    ASSERT_TRUE(m_sim->WaitFrames(before + 2));
+    EXPECT_EQ(FramesAfter(before), (tFrames{"#GS?\\r", "#GS?\\r"}));
+
+    ASSERT_TRUE(m_sim->Ok("line X"));
+    ASSERT_TRUE(m_sim->Ok("status-reply normal"));
+    clock.AdvanceMicroseconds(1100000);
+    ASSERT_TRUE(WaitUntil([&] { return gpib.Update(); }));
+    EXPECT_TRUE(gpib.LineReady());
+}
+
+TEST_F(GpibPortTest, PrimaryAddress)
+{
+    cCommGpib& gpib = Start();
+    for (int refused : {0, 32, -1}) {
+        EXPECT_FALSE(gpib.SetPrimaryAddress(refused)) << refused;
+    }
+    EXPECT_EQ(m_sim->Frames().size(), 3u);
+    EXPECT_EQ(gpib.GetPrimaryAddress(), 1);
+
+    EXPECT_TRUE(gpib.SetPrimaryAddress(31));
+    EXPECT_EQ(FramesAfter(3), (tFrames{"#GRST\\r", "#GPADR 31\\r"}));
+    EXPECT_EQ(gpib.GetPrimaryAddress(), 31);
+    EXPECT_EQ(m_sim->Control("address"), "OK 31");
+
+    // An outstanding status exchange is finished first.
+    gpib.Update();
+    ASSERT_TRUE(m_sim->WaitFrames(6));
+    EXPECT_TRUE(gpib.SetPrimaryAddress(7));
+    EXPECT_EQ(FramesAfter(5), (tFrames{"#GS?\\r", "#GRST\\r", "#GPADR 7\\r"}));
+
+    // A withheld status reply is given up after 2 whole seconds.
+    ASSERT_TRUE(m_sim->Ok("status-reply withhold"));
+    {
+        cManualClock clock(static_cast<int32_t>(time(nullptr)));
+        clock.SetAutoStep(100);
+        gpib.Update();
+        ASSERT_TRUE(m_sim->WaitFrames(9));
+        EXPECT_TRUE(gpib.SetPrimaryAddress(9));
+    }
+    EXPECT_EQ(m_sim->Control("address"), "OK 9");
+
+    // The result is the addressing test: a reply from another address seen
+    // by any protocol since the last test makes it false.
+    ASSERT_TRUE(m_sim->Ok("wrong-address 5"));
+    cProtocolZentar& link = cCommGpib::GetBoardLink();
+    link.SetResponseTimeout(5000000);
+    link.Write("PADR?");
+    ASSERT_TRUE(WaitUntil([&] {
+        link.Update();
+        return !link.IsExpectingResponse();
+    }));
+    link.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
+    EXPECT_FALSE(gpib.SetPrimaryAddress(4));
+    EXPECT_TRUE(gpib.SetPrimaryAddress(4)); // tested and cleared
+}
