@@ -175,12 +175,15 @@ std::string cSimModule::HandleFrame(const std::string& frame, std::string& note)
     return HandleKeyword(text, note);
 }
 
-std::string cSimModule::HandleAddressed(const std::string& frame, std::string& note)
+std::string cSimModule::HandleAddressed(const std::string& received, std::string& note)
 {
-    if (frame.size() < 2 || frame[0] != '#') {
+    // Line noise before the '#' is skipped.
+    size_t start = received.find('#');
+    if (start == std::string::npos || received.size() < start + 2) {
         note += "no frame";
         return "";
     }
+    std::string frame = received.substr(start);
     char address = frame[1];
     if (address != m_address && address != '*') {
         note += "other address";

@@ -37,7 +37,7 @@ private:
     std::string LineEnd() const { return m_noLineFeed ? "\r" : "\r\n"; }
     std::string QueryReply(const sSimKeyword& row, const std::string& index) const;
     bool StoreSet(const sSimKeyword& row, const std::string& arguments);
-    std::string HandleAddressed(const std::string& command, std::string& note);
+    std::string HandleAddressed(const std::string& received, std::string& note);
     std::string HandleKeyword(const std::string& command, std::string& note);
 
     eSimFamily m_family;
