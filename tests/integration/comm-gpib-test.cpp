@@ -10,7 +10,7 @@
 #include "communications/protocol-zentar.h"
 #include "hosted-board/board-path.h"
 #include "support/gpib-sim.h"
-#include "support/sandbox.h"
+#include "support/board-root.h"
 #include "support/wait.h"
 #include "utility/clock.h"
 
@@ -22,22 +22,18 @@ class GpibPortTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_sandbox.Ok());
-        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
-        ReloadBoardRoot();
+        ASSERT_FALSE(m_root.Root().empty());
     }
 
     void TearDown() override
     {
         m_sim.reset();
-        unsetenv("KTR_ROOT");
-        ReloadBoardRoot();
     }
 
     // The board on its link, the port connected and the board found.
     cCommGpib& Start()
     {
-        m_sim = std::make_unique<cGpibSim>(m_sandbox);
+        m_sim = std::make_unique<cGpibSim>(m_root.Root());
         EXPECT_TRUE(m_sim->Ready());
         // Room for a loaded test machine: a late answer would be taken
         // for the next one.
@@ -68,7 +64,7 @@ protected:
         }));
     }
 
-    cSandbox m_sandbox;
+    cBoardRoot m_root;
     std::unique_ptr<cGpibSim> m_sim;
     cCommGpib m_gpib;
 };

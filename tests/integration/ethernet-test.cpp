@@ -1,6 +1,6 @@
 // The Ethernet port and its network settings on the hosted board: a TCP
 // host on the loopback address, the .ifconfig file, the sysfs and route
-// fixtures, the stand-in eth0 and the sandbox tool log.
+// fixtures, the stand-in eth0 and, for DHCP, the sandbox's tools and log.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,12 +9,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "communications/comm-ethernet.h"
 #include "communications/comm-rs232.h"
 #include "hosted-board/board-net.h"
 #include "hosted-board/board-path.h"
+#include "support/board-root.h"
 #include "support/pty.h"
 #include "support/sandbox.h"
 #include "support/tcp-client.h"
@@ -34,21 +36,31 @@ class EthernetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_sandbox.Ok());
-        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
-        ReloadBoardRoot();
+        ASSERT_FALSE(m_root.Root().empty());
+        for (const char* folder : {"/media/sdcard1/nvmem", "/sys/class/net/eth0", "/proc/net"})
+            m_root.MakeDirectory(Path(folder));
         m_port = FreeLoopbackPort();
         ASSERT_GT(m_port, 1023);
     }
 
-    void TearDown() override
+    void TearDown() override { m_eth.reset(); }
+
+    // The stand-in tools (udhcpc, killall) live in a sandbox: the board
+    // root moves there.
+    void UseSandbox()
     {
-        m_eth.reset();
-        unsetenv("KTR_ROOT");
+        m_sandbox = std::make_unique<cSandbox>();
+        ASSERT_TRUE(m_sandbox->Ok());
+        setenv("KTR_ROOT", m_sandbox->Root().c_str(), 1);
         ReloadBoardRoot();
     }
 
-    std::string SettingsPath() const { return m_sandbox.Path("/media/sdcard1/nvmem/.ifconfig"); }
+    std::string Path(const std::string& boardPath) const
+    {
+        return (m_sandbox ? m_sandbox->Root() : m_root.Root()) + boardPath;
+    }
+
+    std::string SettingsPath() const { return Path("/media/sdcard1/nvmem/.ifconfig"); }
     std::string Settings() const { return cSandbox::ReadFile(SettingsPath()); }
 
     // The port, constructed over a settings file with the test's TCP port.
@@ -80,13 +92,14 @@ protected:
     std::vector<std::string> ToolLines() const
     {
         std::vector<std::string> tools;
-        for (const std::string& line : m_sandbox.ToolLog())
+        for (const std::string& line : m_sandbox->ToolLog())
             if (line.rfind("net ", 0) != 0)
                 tools.push_back(line);
         return tools;
     }
 
-    cSandbox m_sandbox;
+    cBoardRoot m_root;
+    std::unique_ptr<cSandbox> m_sandbox;
     int m_port = 0;
     std::unique_ptr<cCommEthernet> m_eth;
 };
@@ -120,28 +133,17 @@ TEST_F(EthernetTest, SettingsFileIsReadOrReplacedByTheDefaults)
 
 TEST_F(EthernetTest, SettingsDirectoryFollowsTheCard)
 {
-    struct sCase {
-        std::vector<std::string> flags;
-        const char* directory;
-    } cases[] = {
-        {{"--fresh-card"}, "/media/sdcard1/nvmem"},
-        {{"--no-card"}, "/zentar/nvmem"},
-    };
-    for (const sCase& c : cases) {
-        cSandbox sandbox(c.flags);
-        ASSERT_TRUE(sandbox.Ok());
-        setenv("KTR_ROOT", sandbox.Root().c_str(), 1);
-        ReloadBoardRoot();
-        rmdir(sandbox.Path("/zentar/nvmem").c_str());
+    // A card without its settings folder first, then no card at all.
+    std::filesystem::remove_all(Path("/media/sdcard1/nvmem"));
+    for (const char* directory : {"/media/sdcard1/nvmem", "/zentar/nvmem"}) {
         {
             cCommEthernet eth;
-            EXPECT_EQ(eth.GetSettingsDirectory(), sandbox.Path(c.directory));
-            struct stat info {};
-            ASSERT_EQ(stat(sandbox.Path(c.directory).c_str(), &info), 0) << c.directory;
-            EXPECT_EQ(info.st_mode & 0777, 0700u) << c.directory;
-            EXPECT_NE(cSandbox::ReadFile(sandbox.Path(std::string(c.directory) + "/.ifconfig")).find("PORT=49405\n"),
+            EXPECT_EQ(eth.GetSettingsDirectory(), Path(directory));
+            EXPECT_EQ(m_root.Mode(Path(directory)), 0700) << directory;
+            EXPECT_NE(cSandbox::ReadFile(Path(std::string(directory) + "/.ifconfig")).find("PORT=49405\n"),
                       std::string::npos);
         }
+        std::filesystem::remove_all(Path("/media/sdcard1"));
     }
 }
 
@@ -247,14 +249,14 @@ TEST_F(EthernetTest, OutputByWriteAndByCharacterChunks)
 
 TEST_F(EthernetTest, CarrierLossClosesTheServerUntilTheCarrierReturns)
 {
-    cSandbox::WriteFile(m_sandbox.Path("/sys/class/net/eth0/carrier"), "1\n");
+    cSandbox::WriteFile(Path("/sys/class/net/eth0/carrier"), "1\n");
     cManualClock clock;
     cCommEthernet& eth = Start();
     cTcpClient host;
     ASSERT_TRUE(Serve(host));
     eth.ConnectionChanged();
 
-    cSandbox::WriteFile(m_sandbox.Path("/sys/class/net/eth0/carrier"), "0\n");
+    cSandbox::WriteFile(Path("/sys/class/net/eth0/carrier"), "0\n");
     clock.AdvanceMicroseconds(2900000);
     eth.Update();
     EXPECT_TRUE(eth.IsConnected()); // read at most once per 3 s
@@ -268,7 +270,7 @@ TEST_F(EthernetTest, CarrierLossClosesTheServerUntilTheCarrierReturns)
     clock.AdvanceMicroseconds(3100000);
     EXPECT_FALSE(eth.Update());
     EXPECT_FALSE(eth.IsListening()); // still no carrier
-    cSandbox::WriteFile(m_sandbox.Path("/sys/class/net/eth0/carrier"), "1\n");
+    cSandbox::WriteFile(Path("/sys/class/net/eth0/carrier"), "1\n");
     clock.AdvanceMicroseconds(3100000);
     eth.Update();
     EXPECT_TRUE(eth.IsListening());
@@ -338,6 +340,7 @@ TEST_F(EthernetTest, TcpPortChange)
 
 TEST_F(EthernetTest, DhcpWithoutServerFallsBackToStatic)
 {
+    UseSandbox();
     cCommEthernet& eth = Start();
     cTcpClient host;
     ASSERT_TRUE(Serve(host));
@@ -359,14 +362,15 @@ TEST_F(EthernetTest, DhcpWithoutServerFallsBackToStatic)
 
 TEST_F(EthernetTest, DhcpAddressesComeFromTheInterfaceAndTheRouteTable)
 {
-    cSandbox::WriteFile(m_sandbox.Path("/tool-status/udhcpc"), "0\n");
+    UseSandbox();
+    cSandbox::WriteFile(Path("/tool-status/udhcpc"), "0\n");
     cCommEthernet& eth = Start(true);
     EXPECT_TRUE(eth.GetDhcp());
     EXPECT_EQ(ToolLines(), (std::vector<std::string>{"killall -q udhcpc", "udhcpc -n -t 3"}));
     const std::string stored = Settings();
 
     // Default route of an eth interface, gateway in the kernel's byte order.
-    const std::string route = m_sandbox.Path("/proc/net/route");
+    const std::string route = Path("/proc/net/route");
     const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
     struct sCase {
         std::string table;
@@ -406,7 +410,7 @@ TEST_F(EthernetTest, MacAddressFromSysfs)
 {
     cCommEthernet& eth = Start();
     EXPECT_EQ(eth.GetMacAddress(), "00-00-00-00-00-00");
-    cSandbox::WriteFile(m_sandbox.Path("/sys/class/net/eth0/address"), "00:1a:2b:3c:4d:5e\n");
+    cSandbox::WriteFile(Path("/sys/class/net/eth0/address"), "00:1a:2b:3c:4d:5e\n");
     EXPECT_EQ(eth.GetMacAddress(), "00-1a-2b-3c-4d-5e");
 }
 

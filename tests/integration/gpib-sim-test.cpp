@@ -6,7 +6,7 @@
 #include "communications/comm-rs232.h"
 #include "hosted-board/board-path.h"
 #include "support/gpib-sim.h"
-#include "support/sandbox.h"
+#include "support/board-root.h"
 #include "support/wait.h"
 
 namespace {
@@ -15,10 +15,8 @@ class GpibSimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_sandbox.Ok());
-        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
-        ReloadBoardRoot();
-        m_sim = std::make_unique<cGpibSim>(m_sandbox);
+        ASSERT_FALSE(m_root.Root().empty());
+        m_sim = std::make_unique<cGpibSim>(m_root.Root());
         ASSERT_TRUE(m_sim->Ready());
         ASSERT_TRUE(m_link.SetPortNumber(3));
         ASSERT_TRUE(m_link.ConnectDefault());
@@ -28,8 +26,6 @@ protected:
     {
         m_link.Disconnect();
         m_sim.reset();
-        unsetenv("KTR_ROOT");
-        ReloadBoardRoot();
     }
 
     // Writes a frame and collects the answer until it ends in LF or 'R'
@@ -49,7 +45,7 @@ protected:
         return answer;
     }
 
-    cSandbox m_sandbox;
+    cBoardRoot m_root;
     std::unique_ptr<cGpibSim> m_sim;
     cCommRs232 m_link;
 };

@@ -5,19 +5,30 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
+#include "support/sandbox.h"
 #include "support/wait.h"
 
-cGpibSim::cGpibSim(const cSandbox& sandbox, const std::string& device, long baud)
-    : m_control(sandbox.Path("/tmp/gpib-sim.ctl")), m_transcript(sandbox.Path("/tmp/gpib-sim.log"))
+extern char** environ;
+
+cGpibSim::cGpibSim(const std::string& root, const std::string& device, long baud)
+    : m_control(root + "/tmp/gpib-sim.ctl"), m_transcript(root + "/tmp/gpib-sim.log")
 {
-    cProcess::sOptions options =
-        sandbox.Launch({ToolPath("gpib-sim"), "--device", device, "--baud", std::to_string(baud), "--control",
-                        m_control, "--transcript", m_transcript});
+    std::error_code ignored;
+    std::filesystem::create_directories(root + "/tmp", ignored);
+    std::filesystem::create_directories(std::filesystem::path(root + device).parent_path(), ignored);
+    cProcess::sOptions options;
+    options.argv = {ToolPath("gpib-sim"), "--device", device, "--baud", std::to_string(baud),
+                    "--control", m_control, "--transcript", m_transcript};
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string(*entry).rfind("KTR_ROOT=", 0) != 0)
+            options.env.push_back(*entry);
+    options.env.push_back("KTR_ROOT=" + root);
     options.input = cProcess::eInput::Null;
     m_process = std::make_unique<cProcess>(options);
-    const std::string link = sandbox.Path(device);
+    const std::string link = root + device;
     m_ready = m_process->Started() &&
               WaitUntil([&] { return cSandbox::Exists(link) && Control("ping") == "OK"; }, std::chrono::seconds(10));
 }

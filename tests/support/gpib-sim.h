@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "support/process.h"
-#include "support/sandbox.h"
 
 class cGpibSim {
 public:
-    // Starts the board on the rooted device and waits until its link and
-    // control socket are there.
-    explicit cGpibSim(const cSandbox& sandbox, const std::string& device = "/dev/ttyO2", long baud = 57600);
+    // Starts the board on the device under the board root (a sandbox or a
+    // bare test root) and waits until its link and control socket are there.
+    explicit cGpibSim(const std::string& root, const std::string& device = "/dev/ttyO2", long baud = 57600);
     ~cGpibSim();
     cGpibSim(const cGpibSim&) = delete;
     cGpibSim& operator=(const cGpibSim&) = delete;
