@@ -28,10 +28,19 @@ sRun RunDriver(const cSandbox& sandbox, const std::vector<std::string>& args)
     return run;
 }
 
+// The driver's report: its output from the "command:" line on (the
+// instrument's start-up may write diagnostics of its own before).
+std::string Report(const std::string& output)
+{
+    size_t start = output.find("command: ");
+    return start == std::string::npos ? output : output.substr(start);
+}
+
 } // namespace
 
-// The driver runs a flagged command through the real unit conversion (10 m
-// is 1000 cm) and shows a refusal by name.
+// The driver builds the instrument, runs a flagged command through the real
+// unit conversion (10 m is 1000 cm) and reaches the screen manager's query;
+// on the bare bus it shows a refusal.
 TEST(CmdbusDriver, ExecutesByNumberAndName)
 {
     cSandbox sandbox;
@@ -40,11 +49,10 @@ TEST(CmdbusDriver, ExecutesByNumberAndName)
     sRun echo = RunDriver(sandbox, {"--channel", "1", "--source", "6", "--param", "10,2", "--from", "68", "--to", "67",
                                     "--index", "3", "--echo", "--dcode", "5", "1153"});
     EXPECT_EQ(echo.exitCode, 0) << echo.output;
-    EXPECT_EQ(echo.output,
+    EXPECT_EQ(Report(echo.output),
               "command: 1153 CMD_HEADHEIGHT\n"
               "received: channel:1 source:6 units:68>67 format:12 index:3 index2:0 "
               "param:\"1.0000000000000000e+03\"\n"
-              "dcode hook: channel:1 code:5\n"
               "ok: 1\n"
               "dcode: 5\n"
               "error: 0\n"
@@ -53,8 +61,15 @@ TEST(CmdbusDriver, ExecutesByNumberAndName)
               "text: \"\\r\\n\"\n"  // a command's reply to a remote port
               "dispatch: \"\"\n");
 
-    sRun refused = RunDriver(sandbox, {"--channel", "5", "--param", "x", "QRY_PRESSURE"});
+    sRun screen = RunDriver(sandbox, {"QRY_CURRENT_APP"});
+    EXPECT_EQ(screen.exitCode, 0) << screen.output;
+    EXPECT_NE(Report(screen.output).find("command: 3316 QRY_CURRENT_APP\nok: 1\n"), std::string::npos)
+        << screen.output;
+    EXPECT_NE(screen.output.find("text: \"0\\r\\n\"\n"), std::string::npos) << screen.output;
+
+    sRun refused = RunDriver(sandbox, {"--bare", "--channel", "5", "--param", "x", "QRY_PRESSURE"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
-    EXPECT_NE(refused.output.find("command: 3109 QRY_PRESSURE\nok: 0\n"), std::string::npos) << refused.output;
-    EXPECT_NE(refused.output.find("dispatch: \"Invalid channel:5 x\"\n"), std::string::npos) << refused.output;
+    EXPECT_EQ(Report(refused.output),
+              "command: 3109 QRY_PRESSURE\nok: 0\ndcode: 0\nerror: 0\nnumber: 0\ntextid: 1\ntext: \"\"\n"
+              "dispatch: \"Invalid channel:5 x\"\n");
 }

@@ -9,17 +9,31 @@
 //   --echo        register the driver's echo handler on the id first: it
 //                 answers ok with the parameter it received as its text
 //   --dcode N     the echo handler's display code
+//   --bare        the bus alone, without the instrument's handlers
 //
-// Runs only on the hosted board (KTR_ROOT set): the sandbox's working
-// directory holds whatever settings the bus reads. Exit status: 0 when the
-// response is ok, 1 when not, 2 for a usage error.
+// By default the driver builds the instrument as the program does (without
+// ports and without the main loop), so the managers, screens and dialogs
+// have registered their handlers. Where no CMD_DCODE handler is registered,
+// the driver's own prints the display codes it gets.
+//
+// Runs only on the hosted board (KTR_ROOT set, working directory the
+// sandbox's): the instrument reads and writes its settings there. Exit
+// status: 0 when the response is ok, 1 when not, 2 for a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <memory>
+
 #include "command/command.h"
+#include "gui/framebuffer.h"
+#include "gui/gui-bootprogress.h"
 #include "hosted-board/board-path.h"
 #include "language/language.h"
+#include "managers/commgr.h"
+#include "managers/instmgr.h"
+#include "managers/usbmgr.h"
+#include "utility/system-call.h"
 
 namespace {
 
@@ -27,6 +41,7 @@ struct sOptions {
     std::string id;
     cMessage message;
     bool echo = false;
+    bool bare = false;
     int dcode = 0;
     int language = -1;
 };
@@ -68,7 +83,7 @@ int Usage(const char* why)
     fprintf(stderr,
             "usage: cmdbus-driver [--channel N] [--source N] [--param TEXT] [--index N] [--index2 N]\n"
             "                     [--from CODE] [--to CODE] [--format CODE] [--language N]\n"
-            "                     [--echo] [--dcode N] ID\n");
+            "                     [--echo] [--dcode N] [--bare] ID\n");
     return 2;
 }
 
@@ -105,8 +120,8 @@ bool ParseArguments(int argc, char** argv, sOptions& options, const char*& error
     cMessage& message = options.message;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--echo") {
-            options.echo = true;
+        if (arg == "--echo" || arg == "--bare") {
+            (arg == "--echo" ? options.echo : options.bare) = true;
             continue;
         }
         if (arg.rfind("--", 0) != 0) {
@@ -169,6 +184,21 @@ bool ResolveId(const std::string& text, int& id)
     return id != -1;
 }
 
+// The program's long-lived objects in the program's order, without ports
+// (port 0 everywhere) and without the main loop.
+class cInstrument {
+public:
+    cInstrument() : m_instMgr(0, 0, 0, 0, 0, 0, 0, 0, 0) {}
+
+private:
+    cSystemCall m_systemCall;
+    cFrameBuffer m_frameBuffer;
+    cBootProgress m_bootProgress;
+    cUsbMgr m_usbMgr;
+    cCommunicationsMgr m_commMgr;
+    cInstMgr m_instMgr;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,11 +213,14 @@ int main(int argc, char** argv)
     if (!ResolveId(options.id, id))
         return Usage("unknown id name");
 
-    if (options.language >= 0) {
+    if (options.language >= 0)
         cLanguage::BuildTables();
-        if (!cLanguage::SetLanguage(options.language))
-            return Usage("no such language");
-    }
+
+    std::unique_ptr<cInstrument> instrument;
+    if (!options.bare)
+        instrument = std::make_unique<cInstrument>();
+    if (options.language >= 0 && !cLanguage::SetLanguage(options.language))
+        return Usage("no such language");
 
     cCommand* bus = cCommand::Instance();
     cDriverHandlers handlers(options.dcode);
