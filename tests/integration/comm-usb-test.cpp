@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "communications/comm-rs232.h"
 #include "communications/comm-usb.h"
 #include "managers/commgr.h"
 #include "support/pty.h"
@@ -78,6 +79,67 @@ TEST_F(UsbPort, BindsPortNumbersAndIndexesOfItsClassOnly)
     EXPECT_FALSE(port.SetReserved3(1));
     EXPECT_FALSE(port.GetStatusFlagA());
     EXPECT_FALSE(port.OutputRequested());
+}
+
+TEST_F(UsbPort, NewBindingClosesTheOldDevice)
+{
+    cPty first(Device(17));
+    cPty second(Device(18));
+    cCommUsb port;
+    port.SetPortNumber(17);
+    ASSERT_TRUE(port.ConnectDefault());
+    EXPECT_TRUE(port.SetPortNumber(17)); // the same binding keeps it open
+    EXPECT_TRUE(port.IsConnected());
+
+    EXPECT_TRUE(port.SetPortNumber(18));
+    EXPECT_FALSE(port.IsConnected());
+    EXPECT_FALSE(port.Update()); // opens ttyUSB1
+    ASSERT_TRUE(port.IsConnected());
+    Burst(second, "B\n");
+    Burst(first, "A\n");
+    EXPECT_TRUE(port.Update());
+    EXPECT_EQ(port.GetLine(), "B\n");
+    EXPECT_EQ(first.Pending(), 2u); // nobody reads the old device
+}
+
+TEST_F(UsbPort, TunnelCarriesTheDeviceSideLineByLine)
+{
+    cPty hostPeer("/dev/ttyUSB3");
+    cPty devicePeer(Device(18));
+    cCommRs232 host;
+    host.SetPortNumber(4);
+    cCommUsb device;
+    device.SetPortNumber(18);
+    ASSERT_TRUE(host.ConnectDefault());
+    ASSERT_TRUE(device.ConnectDefault());
+    ASSERT_TRUE(host.OpenTunnel(&device));
+
+    // A protocol on the device port sees an idle port.
+    EXPECT_TRUE(device.WriteString("PRESS?\r"));
+    ASSERT_TRUE(hostPeer.Send("#1ID?\r"));
+    std::string atDevice;
+    EXPECT_TRUE(cPty::WaitFor([&] {
+        while (host.Update()) {
+        }
+        atDevice += devicePeer.ReceiveAvailable();
+        return atDevice.size() >= 6;
+    }));
+    EXPECT_EQ(atDevice, "#1ID?\r");
+
+    Burst(devicePeer, "1 ID A\r\n");
+    EXPECT_TRUE(device.Update()); // up to the CR
+    EXPECT_EQ(hostPeer.Receive(7), "1 ID A\r");
+    EXPECT_TRUE(device.Update()); // the LF on the next pass
+    EXPECT_EQ(hostPeer.Receive(1), "\n");
+    EXPECT_FALSE(device.LineReady());
+    EXPECT_FALSE(device.CharAvailable());
+
+    ASSERT_TRUE(hostPeer.Send("TUNNEL_STOP\r"));
+    EXPECT_TRUE(cPty::WaitFor([&] {
+        host.Update();
+        return !host.IsTunnelled();
+    }));
+    EXPECT_FALSE(device.IsTunnelled());
 }
 
 TEST_F(UsbPort, EachObjectKeepsItsOwnDeviceAndQueue)
