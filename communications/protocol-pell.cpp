@@ -1,6 +1,7 @@
 #include "communications/protocol-pell.h"
 
 #include "communications/comm.h"
+#include "communications/unlock-sequence.h"
 
 const char* const cProtocolPell::kPrompts[kPromptCount] = {
     "Ready\r\n",
@@ -45,7 +46,7 @@ cProtocolPell::~cProtocolPell() = default;
 
 bool cProtocolPell::Write(const std::string& command)
 {
-    m_log.Write(command);
+    m_log.Write(MaskUnlockSequence(command));
     return WriteLiteral(command + "\r");
 }
 

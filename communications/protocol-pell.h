@@ -35,6 +35,117 @@ public:
     bool WaitReady(int timeoutMicroseconds) override;
     const std::string& Query(const std::string& command) override;
 
+    // --- Module command set (slots 26 to 124, in slot order) -----------
+    // Identity, command set and control (26-33).
+    void RequestIdentity() override;
+    void RequestCommandSet() override;
+    void SetCommandSet(unsigned commandSet) override;
+    bool IsCommandSetValid(unsigned commandSet) override;
+    bool IsSupported() override;
+    void RequestReading() override;
+    bool Unlock() override;
+    bool Save() override;
+    // Calibration records and accuracy (34-47).
+    bool SetCalDate(const std::string& date) override;
+    const std::string& GetCalDate() override;
+    bool SetCalInterval(unsigned days) override;
+    int GetCalInterval() override;
+    bool SetCertificate(const std::string& text) override;
+    const std::string& GetCertificate() override;
+    bool SetAccuracyText(const std::string& text) override;
+    const std::string& GetAccuracyText() override;
+    bool IsTurndownAccuracy() override;
+    bool SetAccuracyFs(unsigned thousandthsPercent) override;
+    double GetAccuracyFs() override;
+    bool GetUncertaintyAdditive() override;
+    double GetUncertaintyFs() override;
+    double GetUncertaintyReading() override;
+    // Gains, offsets, unit, range, serial number, type, window (48-66).
+    bool SetPressureGain(unsigned gain) override;
+    bool SetTemperatureGain(unsigned gain) override;
+    bool SetPressureOffset(unsigned long offset) override;
+    int GetPressureGain() override;
+    int GetTemperatureGain() override;
+    long GetPressureOffset() override;
+    long GetTemperatureOffset() override;
+    int GetUnitIndex() override;
+    bool SetUnitIndex(unsigned index) override;
+    bool SetRangeMin(double value) override;
+    bool SetRangeMax(double value) override;
+    double GetRangeMin() override;
+    double GetRangeMax() override;
+    double GetModuleRangeMin() override;
+    double GetModuleRangeMax() override;
+    bool SetSerialNumber(const std::string& serialNumber) override;
+    bool SetPressureType(char type) override;
+    char GetPressureType() override;
+    bool SetWindow(unsigned window) override;
+    // Coefficients and linearity tables (67-81).
+    std::string GetFt() override;
+    double GetCoefficient(int index) override;
+    std::string GetCoefficientText() override;
+    double GetUserLinearityCoefficient(int index) override;
+    double GetFactoryLinearityCoefficient(int index) override;
+    bool SetUserLinearityCoefficient(int index, double value) override;
+    bool SetFactoryLinearityCoefficient(int index, double value) override;
+    bool SetUserLinearitySegments(unsigned segments) override;
+    bool SetFactoryLinearitySegments(unsigned segments) override;
+    int GetUserLinearitySegments() override;
+    int GetFactoryLinearitySegments() override;
+    bool SetCm(int index, double value) override;
+    bool RequestCm() override;
+    bool RequestAnalogCoefficients() override;
+    bool SetM(int value) override;
+    // Zero and span (82-89).
+    bool SetUserZero(double value) override;
+    bool SetUserSpan(double value) override;
+    bool SetFactoryZero(double value) override;
+    bool SetFactorySpan(double value) override;
+    double GetUserZero() override;
+    double GetUserSpan() override;
+    double GetFactoryZero() override;
+    double GetFactorySpan() override;
+    // Analog output (90-102).
+    bool SetAnalogRangeMin(double value) override;
+    bool SetAnalogRangeMax(double value) override;
+    bool SetAnalogUserZero(double value) override;
+    bool SetAnalogUserSpan(double value) override;
+    bool SetAnalogFactoryZero(double value) override;
+    bool SetAnalogFactorySpan(double value) override;
+    bool SetAnalogCoefficient(int index, double value) override;
+    double GetAnalogRangeMin() override;
+    double GetAnalogRangeMax() override;
+    double GetAnalogUserZero() override;
+    double GetAnalogFactoryZero() override;
+    double GetAnalogUserSpan() override;
+    double GetAnalogFactorySpan() override;
+    // Module settings (103-112).
+    double GetZdc() override;
+    double GetSdc() override;
+    bool SetZdc(double value) override;
+    bool SetSdc(double value) override;
+    int GetOc() override;
+    bool SetOc(unsigned value) override;
+    bool SetFilter(unsigned filter) override;
+    int GetWindow() override;
+    int GetSpeed() override;
+    bool SetSpeed(unsigned speed) override;
+    // Output settings of the keyword family (113-124).
+    bool SetTare(bool on) override;
+    char GetTare() override;
+    bool SetRateOn(bool on) override;
+    char GetRateOn() override;
+    bool SetRateMode(unsigned mode) override;
+    int GetRateMode() override;
+    bool SetRateBase(const std::string& base) override;
+    const std::string& GetRateBase() override;
+    bool SetOutputMask(unsigned mask) override;
+    int GetOutputMask() override;
+    bool SetLinearityMode(unsigned mode) override;
+    int GetLinearityMode() override;
+    // --- End of the module command set ---------------------------------
+
+
     // "cmd i,dbl": command, index and value, then the ready wait.
     bool SendIndexed(const std::string& command, int index, double value);
     // Query of "command index" (the command holds the '?'); the number after

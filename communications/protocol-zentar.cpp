@@ -1,6 +1,7 @@
 #include "communications/protocol-zentar.h"
 
 #include "communications/comm.h"
+#include "communications/unlock-sequence.h"
 
 std::string cProtocolZentar::s_queryResult;
 std::string cProtocolZentar::s_rawResult;
@@ -30,7 +31,7 @@ cProtocolZentar::~cProtocolZentar() = default;
 
 bool cProtocolZentar::Write(const std::string& command)
 {
-    m_log.Write(command);
+    m_log.Write(MaskUnlockSequence(command));
     return WriteLiteral("#" + std::string(1, m_address) + command + "\r");
 }
 

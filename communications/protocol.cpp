@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "communications/comm.h"
+#include "communications/unlock-sequence.h"
 
 bool cProtocol::s_addressError = false;
 
@@ -104,7 +105,7 @@ bool cProtocol::WriteLiteral(const std::string& text)
 bool cProtocol::WriteLiteral(const char* characters, int count)
 {
     m_literal.assign(characters, count > 0 ? static_cast<size_t>(count) : 0u);
-    m_log.Write(m_literal);
+    m_log.Write(MaskUnlockSequence(m_literal));
     bool written = true;
     for (char ch : m_literal)
         written = m_port->PutChar(ch) && written;
@@ -324,9 +325,10 @@ std::string cProtocol::DeviceText(const char* what, int port, uint32_t elapsed) 
 
 void cProtocol::Report(int code, const std::string& text)
 {
-    m_log.Write(text);
+    const std::string shown = MaskUnlockSequence(text);
+    m_log.Write(shown);
     m_error.SetCode(code);
-    m_error.SetMessage(text);
+    m_error.SetMessage(shown);
 }
 
 void cProtocol::ClearAfterTimeout()

@@ -74,6 +74,125 @@ public:
     // The text is one per protocol class: copy it before the next query.
     virtual const std::string& Query(const std::string& command) = 0;
 
+    // --- Module command set (slots 26 to 124, in slot order) -----------
+    // One operation per module command. A family that lacks a command sends
+    // nothing and returns a fixed value. "Request" operations only write:
+    // the reply is expected, and the caller collects it (WaitResponse,
+    // GetResponse) or lets it time out before its next command. Text results
+    // live in a buffer of the class (copy them before the next query); only
+    // GetFt and GetCoefficientText hand back a text of the caller's own.
+
+    // Identity, command set and control (26-33).
+    virtual void RequestIdentity() = 0;
+    virtual void RequestCommandSet() = 0;
+    virtual void SetCommandSet(unsigned commandSet) = 0;
+    virtual bool IsCommandSetValid(unsigned commandSet) = 0;
+    virtual bool IsSupported() = 0;
+    virtual void RequestReading() = 0;
+    virtual bool Unlock() = 0;
+    virtual bool Save() = 0;
+    // Calibration records and accuracy (34-47). Texts are refused (false,
+    // nothing written) when they hold a control character or '#'.
+    virtual bool SetCalDate(const std::string& date) = 0;
+    virtual const std::string& GetCalDate() = 0;
+    virtual bool SetCalInterval(unsigned days) = 0;
+    virtual int GetCalInterval() = 0;
+    virtual bool SetCertificate(const std::string& text) = 0;
+    virtual const std::string& GetCertificate() = 0;
+    virtual bool SetAccuracyText(const std::string& text) = 0;
+    virtual const std::string& GetAccuracyText() = 0;
+    virtual bool IsTurndownAccuracy() = 0;
+    virtual bool SetAccuracyFs(unsigned thousandthsPercent) = 0;
+    virtual double GetAccuracyFs() = 0;
+    virtual bool GetUncertaintyAdditive() = 0;
+    virtual double GetUncertaintyFs() = 0;
+    virtual double GetUncertaintyReading() = 0;
+    // Gains, offsets, unit, range, serial number, type, window (48-66).
+    virtual bool SetPressureGain(unsigned gain) = 0;
+    virtual bool SetTemperatureGain(unsigned gain) = 0;
+    virtual bool SetPressureOffset(unsigned long offset) = 0;
+    virtual int GetPressureGain() = 0;
+    virtual int GetTemperatureGain() = 0;
+    virtual long GetPressureOffset() = 0;
+    virtual long GetTemperatureOffset() = 0;
+    virtual int GetUnitIndex() = 0;
+    virtual bool SetUnitIndex(unsigned index) = 0;
+    virtual bool SetRangeMin(double value) = 0;
+    virtual bool SetRangeMax(double value) = 0;
+    virtual double GetRangeMin() = 0;
+    virtual double GetRangeMax() = 0;
+    virtual double GetModuleRangeMin() = 0;
+    virtual double GetModuleRangeMax() = 0;
+    virtual bool SetSerialNumber(const std::string& serialNumber) = 0;
+    virtual bool SetPressureType(char type) = 0;
+    virtual char GetPressureType() = 0;
+    virtual bool SetWindow(unsigned window) = 0;
+    // Coefficients and linearity tables (67-81).
+    virtual std::string GetFt() = 0;
+    virtual double GetCoefficient(int index) = 0;
+    virtual std::string GetCoefficientText() = 0;
+    virtual double GetUserLinearityCoefficient(int index) = 0;
+    virtual double GetFactoryLinearityCoefficient(int index) = 0;
+    virtual bool SetUserLinearityCoefficient(int index, double value) = 0;
+    virtual bool SetFactoryLinearityCoefficient(int index, double value) = 0;
+    virtual bool SetUserLinearitySegments(unsigned segments) = 0;
+    virtual bool SetFactoryLinearitySegments(unsigned segments) = 0;
+    virtual int GetUserLinearitySegments() = 0;
+    virtual int GetFactoryLinearitySegments() = 0;
+    virtual bool SetCm(int index, double value) = 0;
+    virtual bool RequestCm() = 0;
+    virtual bool RequestAnalogCoefficients() = 0;
+    virtual bool SetM(int value) = 0;
+    // Zero and span (82-89).
+    virtual bool SetUserZero(double value) = 0;
+    virtual bool SetUserSpan(double value) = 0;
+    virtual bool SetFactoryZero(double value) = 0;
+    virtual bool SetFactorySpan(double value) = 0;
+    virtual double GetUserZero() = 0;
+    virtual double GetUserSpan() = 0;
+    virtual double GetFactoryZero() = 0;
+    virtual double GetFactorySpan() = 0;
+    // Analog output (90-102).
+    virtual bool SetAnalogRangeMin(double value) = 0;
+    virtual bool SetAnalogRangeMax(double value) = 0;
+    virtual bool SetAnalogUserZero(double value) = 0;
+    virtual bool SetAnalogUserSpan(double value) = 0;
+    virtual bool SetAnalogFactoryZero(double value) = 0;
+    virtual bool SetAnalogFactorySpan(double value) = 0;
+    virtual bool SetAnalogCoefficient(int index, double value) = 0;
+    virtual double GetAnalogRangeMin() = 0;
+    virtual double GetAnalogRangeMax() = 0;
+    virtual double GetAnalogUserZero() = 0;
+    virtual double GetAnalogFactoryZero() = 0;
+    virtual double GetAnalogUserSpan() = 0;
+    virtual double GetAnalogFactorySpan() = 0;
+    // Module settings (103-112).
+    virtual double GetZdc() = 0;
+    virtual double GetSdc() = 0;
+    virtual bool SetZdc(double value) = 0;
+    virtual bool SetSdc(double value) = 0;
+    virtual int GetOc() = 0;
+    virtual bool SetOc(unsigned value) = 0;
+    virtual bool SetFilter(unsigned filter) = 0;
+    virtual int GetWindow() = 0;
+    virtual int GetSpeed() = 0;
+    virtual bool SetSpeed(unsigned speed) = 0;
+    // Output settings of the keyword family (113-124).
+    virtual bool SetTare(bool on) = 0;
+    virtual char GetTare() = 0;
+    virtual bool SetRateOn(bool on) = 0;
+    virtual char GetRateOn() = 0;
+    virtual bool SetRateMode(unsigned mode) = 0;
+    virtual int GetRateMode() = 0;
+    virtual bool SetRateBase(const std::string& base) = 0;
+    virtual const std::string& GetRateBase() = 0;
+    virtual bool SetOutputMask(unsigned mask) = 0;
+    virtual int GetOutputMask() = 0;
+    virtual bool SetLinearityMode(unsigned mode) = 0;
+    virtual int GetLinearityMode() = 0;
+    // --- End of the module command set ---------------------------------
+
+
     cComm* GetComm() const { return m_port; }
     void SetAddress(char address) { m_address = address; }
     char GetAddress() const { return m_address; }

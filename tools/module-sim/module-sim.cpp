@@ -495,6 +495,24 @@ private:
             m_module.SetRefusal(argument == "off" ? "" : argument);
             return "OK";
         }
+        if (verb == "keyword-reply") {
+            // keyword-reply KEY silent|off|BYTES (escaped, line end included)
+            size_t space = argument.find(' ');
+            if (space == std::string::npos || space == 0)
+                return "ERR keyword-reply needs a key and silent, off or a reply";
+            std::string key = argument.substr(0, space);
+            std::string what = argument.substr(space + 1);
+            std::string bytes;
+            if (what == "silent")
+                m_module.SetKeywordSilent(key);
+            else if (what == "off")
+                m_module.ClearKeywordReply(key);
+            else if (Unescape(what, bytes))
+                m_module.SetKeywordReply(key, bytes);
+            else
+                return "ERR bad escape";
+            return "OK";
+        }
         if (verb == "unknown" && (argument == "silent" || argument == "reply")) {
             m_module.SetUnknownReply(argument == "reply");
             return "OK";

@@ -157,6 +157,16 @@ bool cSimModule::StoreSet(const sSimKeyword& row, const std::string& arguments)
     return true;
 }
 
+bool cSimModule::KeywordOverride(const std::string& key, std::string& reply, std::string& note) const
+{
+    auto entry = m_keywordReplies.find(key);
+    if (entry == m_keywordReplies.end())
+        return false;
+    reply = entry->second.value_or("");
+    note += (entry->second ? "own reply " : "silent ") + key;
+    return true;
+}
+
 std::string cSimModule::HandleFrame(const std::string& frame, std::string& note)
 {
     std::string text = frame;
@@ -194,6 +204,9 @@ std::string cSimModule::HandleAddressed(const std::string& received, std::string
     std::string reply(1, m_wrongAddress ? m_wrongAddress : m_address);
     if (command.find('?') != std::string::npos) {
         SplitQuery(command, keyword, rest);
+        std::string own;
+        if (KeywordOverride(keyword + "?", own, note))
+            return own;
         if (const sSimKeyword* row = FindQuery(keyword)) {
             note += "query " + keyword;
             return QueryReply(*row, rest);
@@ -202,6 +215,9 @@ std::string cSimModule::HandleAddressed(const std::string& received, std::string
         return m_unknownReply ? reply + " UNKNOWN COMMAND" + LineEnd() : "";
     }
     SplitSet(command, keyword, rest);
+    std::string own;
+    if (KeywordOverride(keyword, own, note))
+        return own;
     const sSimKeyword* row = FindSet(keyword);
     if (!row) {
         note += "unknown command " + keyword;
@@ -229,6 +245,9 @@ std::string cSimModule::HandleKeyword(const std::string& command, std::string& n
     std::string keyword, rest;
     if (command.find('?') != std::string::npos) {
         SplitQuery(command, keyword, rest);
+        std::string own;
+        if (KeywordOverride(keyword + "?", own, note))
+            return own;
         if (const sSimKeyword* row = FindQuery(keyword)) {
             note += "query " + keyword;
             return QueryReply(*row, rest);
@@ -237,6 +256,9 @@ std::string cSimModule::HandleKeyword(const std::string& command, std::string& n
         return kUnknown + LineEnd();
     }
     SplitSet(command, keyword, rest);
+    std::string own;
+    if (KeywordOverride(keyword, own, note))
+        return own;
     const sSimKeyword* row = FindSet(keyword);
     if (!row) {
         note += "unknown command " + keyword;

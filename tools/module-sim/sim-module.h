@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "tools/module-sim/keyword-table.h"
@@ -30,6 +31,12 @@ public:
     void SetNoLineFeed(bool on) { m_noLineFeed = on; }
     void SetWithholdAck(bool on) { m_withholdAck = on; }
     void SetRefusal(const std::string& prompt) { m_refusal = prompt; } // "": off
+    // One keyword answers with its own bytes (a refusal prompt, a wrong
+    // echo) or not at all, and is not executed. key: the query keyword with
+    // its '?' ("DC?", "?" for the reading), or the set keyword ("DC", "^|").
+    void SetKeywordReply(const std::string& key, const std::string& bytes) { m_keywordReplies[key] = bytes; }
+    void SetKeywordSilent(const std::string& key) { m_keywordReplies[key].reset(); }
+    void ClearKeywordReply(const std::string& key) { m_keywordReplies.erase(key); }
 
 private:
     const sSimKeyword* FindQuery(const std::string& keyword) const;
@@ -39,6 +46,8 @@ private:
     bool StoreSet(const sSimKeyword& row, const std::string& arguments);
     std::string HandleAddressed(const std::string& received, std::string& note);
     std::string HandleKeyword(const std::string& command, std::string& note);
+    // True when the key has its own answer; reply is then that answer.
+    bool KeywordOverride(const std::string& key, std::string& reply, std::string& note) const;
 
     eSimFamily m_family;
     char m_address;
@@ -49,4 +58,6 @@ private:
     bool m_noLineFeed = false;
     bool m_withholdAck = false;
     std::string m_refusal;
+    // Keyword answers in place of the normal ones; no value: silence.
+    std::map<std::string, std::optional<std::string>> m_keywordReplies;
 };

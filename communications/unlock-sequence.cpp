@@ -1,0 +1,37 @@
+#include "communications/unlock-sequence.h"
+
+namespace {
+
+std::string& Sequence()
+{
+    static std::string sequence = kDefaultUnlockSequence;
+    return sequence;
+}
+
+} // namespace
+
+const std::string& UnlockSequence()
+{
+    return Sequence();
+}
+
+bool SetUnlockSequence(const std::string& sequence)
+{
+    if (sequence.empty())
+        return false;
+    for (unsigned char ch : sequence)
+        if (ch < 0x20 || ch == 0x7F)
+            return false;
+    Sequence() = sequence;
+    return true;
+}
+
+std::string MaskUnlockSequence(const std::string& text)
+{
+    const std::string& sequence = Sequence();
+    std::string masked;
+    size_t from = 0;
+    for (size_t at; (at = text.find(sequence, from)) != std::string::npos; from = at + sequence.size())
+        masked.append(text, from, at - from).append(kUnlockPlaceholder);
+    return masked.append(text, from, std::string::npos);
+}

@@ -1,0 +1,521 @@
+// The module command set of both protocols against the simulated module:
+// one table over slots 26 to 124 gives, per family, the frames on the wire
+// (or none at all) and the operation's result; a second table plays the
+// faults (silence, refusal prompts, a wrong keyword echo).
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "communications/comm-rs232.h"
+#include "communications/protocol-pell.h"
+#include "communications/protocol-zentar.h"
+#include "communications/unlock-sequence.h"
+#include "hosted-board/board-path.h"
+#include "support/process.h"
+#include "support/sandbox.h"
+#include "support/wait.h"
+#include "utility/log.h"
+
+namespace {
+
+enum eFamily { ADDRESSED = 0, KEYWORD = 1 };
+
+// Replies come within milliseconds; only the silent rows wait this long.
+constexpr int kTimeout = 300000;
+
+// Escapes line bytes the way the simulator's transcript does.
+std::string Escape(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c < 0x20 || c > 0x7E) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// Results as text, so one table column holds every kind.
+std::string Show(bool value) { return value ? "true" : "false"; }
+std::string Show(int value) { return std::to_string(value); }
+std::string Show(long value) { return std::to_string(value); }
+std::string Show(char value) { return value ? std::string(1, value) : "NUL"; }
+std::string Show(const std::string& value) { return "'" + Escape(value) + "'"; }
+std::string Show(double value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// A write-only operation returns before its reply: the protocol expects one
+// that is not there yet. The reply is then collected, as callers must.
+std::string Pending(cProtocol& p)
+{
+    if (!p.IsExpectingResponse())
+        return "idle";
+    std::string state = p.IsResponseReady() ? "ready" : "expecting";
+    if (p.WaitResponse(p.GetResponseTimeout(), false))
+        p.GetResponse();
+    return state;
+}
+
+// The simulated module of one family on /dev/ttyO0 at 57 600 baud, with its
+// control socket and transcript in the sandbox.
+class cModuleSimProcess {
+public:
+    cModuleSimProcess(const cSandbox& sandbox, eFamily family, const std::vector<std::string>& values)
+        : m_control(sandbox.Path("/tmp/module-sim.ctl")), m_transcript(sandbox.Path("/tmp/module-sim.log"))
+    {
+        std::vector<std::string> argv = {ToolPath("module-sim"), "--device", "/dev/ttyO0",
+                                         "--family", family == ADDRESSED ? "addressed" : "keyword",
+                                         "--address", "1", "--baud", "57600", "--unknown", "reply",
+                                         "--control", m_control, "--transcript", m_transcript};
+        for (const std::string& value : values) {
+            argv.push_back("--value");
+            argv.push_back(value);
+        }
+        cProcess::sOptions options = sandbox.Launch(argv);
+        options.input = cProcess::eInput::Null;
+        m_process = std::make_unique<cProcess>(options);
+        const std::string link = sandbox.Path("/dev/ttyO0");
+        m_ready = m_process->Started() &&
+                  WaitUntil([&] { return cSandbox::Exists(link) && Control("ping") == "OK"; },
+                            std::chrono::seconds(10));
+    }
+
+    bool Ready() const { return m_ready; }
+
+    // One control command; its answer line ("OK ...", "ERR ...").
+    std::string Control(const std::string& line) const
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (m_control.size() >= sizeof address.sun_path)
+            return "ERR path";
+        memcpy(address.sun_path, m_control.data(), m_control.size());
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return "ERR socket";
+        std::string answer = "ERR connect";
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            answer.clear();
+            const std::string text = line + "\n";
+            if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
+                for (char c; read(fd, &c, 1) == 1 && c != '\n';)
+                    answer += c;
+        }
+        close(fd);
+        return answer;
+    }
+
+    // The frames received so far, escaped, without their time stamps.
+    std::vector<std::string> Frames() const
+    {
+        std::vector<std::string> frames;
+        std::istringstream in(cSandbox::ReadFile(m_transcript));
+        for (std::string line; std::getline(in, line);) {
+            size_t tag = line.find(" RX ");
+            if (tag != std::string::npos)
+                frames.push_back(line.substr(tag + 4));
+        }
+        return frames;
+    }
+
+private:
+    std::string m_control;
+    std::string m_transcript;
+    std::unique_ptr<cProcess> m_process;
+    bool m_ready = false;
+};
+
+class ProtocolCommandsTest : public ::testing::TestWithParam<eFamily> {
+protected:
+    // Values the table reads before it writes them.
+    const std::vector<std::string> kAddressedValues = {
+        "QV=1", "DT=-12", "U=2", "FT=1", "C=0000803F 00000000 ", "LCC%[3]=2.5E-04", "LCM%[4]=-1.5",
+        "LMXC=9", "ZDC=1.5e-4", "SDC=-2e-5", "OC=200", "SPD=4"};
+    const std::vector<std::string> kKeywordValues = {
+        "ZEN_UNC_ADD=1", "ZEN_PCNTFS=0.0200", "ZEN_PCNTR=0.0100", "ZEN_ADT2=-12", "UNIT_INDEX=2",
+        "ZEN_COEFF[0,7]=-2.5e-3", "LIN_COEFF[3]=2.5E-04", "ZEN_LIN_COEFF[4]=-1.5", "ZEN_ZDC=1.5e-4",
+        "ZEN_SDC=-2e-5", "ZEN_SPD=4"};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sandbox.Ok());
+        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
+        ReloadBoardRoot();
+        m_sim = std::make_unique<cModuleSimProcess>(m_sandbox, GetParam(),
+                                                    GetParam() == ADDRESSED ? kAddressedValues : kKeywordValues);
+        ASSERT_TRUE(m_sim->Ready());
+        ASSERT_TRUE(m_port.SetPortNumber(1));
+        ASSERT_TRUE(m_port.ConnectDefault());
+        if (GetParam() == ADDRESSED)
+            m_protocol = std::make_unique<cProtocolZentar>(&m_port);
+        else
+            m_protocol = std::make_unique<cProtocolPell>(&m_port);
+        m_protocol->SetAddress('1');
+        m_protocol->SetResponseTimeout(kTimeout);
+        m_protocol->SetReadyTimeout(kTimeout);
+        m_protocol->GetLog().SetOutput(LOG_QUEUE, kDiagnosticLogFile);
+    }
+
+    void TearDown() override
+    {
+        m_protocol.reset();
+        m_port.Disconnect();
+        m_sim.reset();
+        cLog::QueueClear();
+        unsetenv("KTR_ROOT");
+        ReloadBoardRoot();
+    }
+
+    static std::vector<std::string> LogLines()
+    {
+        std::vector<std::string> lines;
+        while (cLog::QueueHasEntries())
+            lines.push_back(cLog::QueuePopLine());
+        return lines;
+    }
+
+    // Runs one operation and checks its wire frames (nullptr: the port is
+    // not touched, not even logged) and result.
+    void Check(const std::string& label, const std::function<std::string(cProtocol&)>& call, const char* wire,
+               const std::string& result)
+    {
+        const size_t before = m_sim->Frames().size();
+        cLog::QueueClear();
+        EXPECT_EQ(call(*m_protocol), result) << label;
+        if (!wire) {
+            EXPECT_EQ(cLog::QueueSize(), 0u) << label << " touched the port";
+            return;
+        }
+        // Frames of one operation, each ending with its CR.
+        std::vector<std::string> expected;
+        std::string frames = wire;
+        for (size_t end; (end = frames.find('\r')) != std::string::npos; frames.erase(0, end + 1))
+            expected.push_back(Escape(frames.substr(0, end + 1)));
+        std::vector<std::string> seen;
+        WaitUntil([&] { return m_sim->Frames().size() >= before + expected.size(); }, std::chrono::seconds(3));
+        std::vector<std::string> all = m_sim->Frames();
+        seen.assign(all.begin() + static_cast<long>(before), all.end());
+        EXPECT_EQ(seen, expected) << label;
+    }
+
+    cSandbox m_sandbox;
+    std::unique_ptr<cModuleSimProcess> m_sim;
+    cCommRs232 m_port;
+    std::unique_ptr<cProtocol> m_protocol;
+};
+
+struct sRow {
+    int slot;
+    const char* label;
+    std::function<std::string(cProtocol&)> call;
+    // Per family: the frames written (nullptr: none) and the result.
+    const char* wire[2];
+    const char* result[2];
+};
+
+#define OP(expression) [](cProtocol& p) { return Show(p.expression); }
+#define WRITE(expression) [](cProtocol& p) { p.expression; return Pending(p); }
+#define WRITE_TRUE(expression) [](cProtocol& p) { return p.expression ? "true " + Pending(p) : "false"; }
+#define VOID(expression) [](cProtocol& p) { p.expression; return std::string("-"); }
+
+// Addressed frames are "#", the address '1', the command and CR; keyword
+// frames the command and CR. Sets run before the queries that read them back.
+const sRow kRows[] = {
+    {26, "RequestIdentity", WRITE(RequestIdentity()), {"#1ID?\r", "*IDN?\r"}, {"expecting", "expecting"}},
+    {27, "RequestCommandSet", WRITE(RequestCommandSet()), {"#1CMD_SET?\r", "CMD_SET?\r"}, {"expecting", "expecting"}},
+    {28, "SetCommandSet(0)", VOID(SetCommandSet(0)), {"#1CMD_SET 0\r", "CMD_SET 0\r"}, {"-", "-"}},
+    {29, "IsCommandSetValid(3)", OP(IsCommandSetValid(3)), {nullptr, nullptr}, {"false", "true"}},
+    {29, "IsCommandSetValid(4)", OP(IsCommandSetValid(4)), {nullptr, nullptr}, {"false", "false"}},
+    {30, "IsSupported", OP(IsSupported()), {nullptr, nullptr}, {"true", "true"}},
+    {31, "RequestReading", WRITE(RequestReading()), {"#1?\r", "PRESS?\r"}, {"expecting", "expecting"}},
+    {32, "Unlock", OP(Unlock()), {"#1^|\r", "^|\r"}, {"true", "true"}},
+    {33, "Save", OP(Save()), {"#1SAVE\r", "SAVE\r"}, {"true", "true"}},
+    {34, "SetCalDate(0715)", OP(SetCalDate("0715")), {"#1DC 0715\r", "CAL_DATE 0715\r"}, {"true", "true"}},
+    {35, "GetCalDate short", OP(GetCalDate()), {"#1DC?\r", "CAL_DATE?\r"}, {"'0715'", "'0715\\r\\n'"}},
+    {34, "SetCalDate(0715249)", OP(SetCalDate("0715249")), {"#1DC 0715249\r", "CAL_DATE 24,07,15\r"},
+     {"true", "true"}},
+    {34, "SetCalDate(071524)", OP(SetCalDate("071524")), {"#1DC 071524\r", "CAL_DATE 24,07,15\r"},
+     {"true", "true"}},
+    {34, "SetCalDate with CR", OP(SetCalDate("07\r524")), {nullptr, nullptr}, {"false", "false"}},
+    {35, "GetCalDate", OP(GetCalDate()), {"#1DC?\r", "CAL_DATE?\r"}, {"'071524'", "'071524'"}},
+    {36, "SetCalInterval(180)", OP(SetCalInterval(180)), {"#1CI 180\r", "CAL_INTERVAL 180\r"}, {"true", "true"}},
+    {37, "GetCalInterval", OP(GetCalInterval()), {"#1CI?\r", "INTERVAL?\r"}, {"180", "180"}},
+    {38, "SetCertificate", OP(SetCertificate("DKD-K 0815")), {"#1DKD DKD-K 0815\r", "STRING2 DKD-K 0815\r"},
+     {"true", "true"}},
+    {38, "SetCertificate with #", OP(SetCertificate("A#1SAVE")), {nullptr, nullptr}, {"false", "false"}},
+    {39, "GetCertificate", OP(GetCertificate()), {"#1DKD?\r", "STRING2?\r"}, {"'DKD-K 0815'", "'DKD-K 0815\\r\\n'"}},
+    {40, "SetAccuracyText", OP(SetAccuracyText("0.01%FS QV 10")), {"#1ACC 0.01%FS QV 10\r", "STRING1 0.01%FS QV 10\r"},
+     {"true", "true"}},
+    {40, "SetAccuracyText with LF", OP(SetAccuracyText("0.01\nSAVE")), {nullptr, nullptr}, {"false", "false"}},
+    {41, "GetAccuracyText", OP(GetAccuracyText()), {"#1ACC?\r", "STRING1?\r"},
+     {"'0.01%FS QV 10'", "'0.01%FS QV 10\\r\\n'"}},
+    {42, "IsTurndownAccuracy", OP(IsTurndownAccuracy()), {"#1QV?\r", "ZEN_UNC_ADD?\rZEN_PCNTFS?\rZEN_PCNTR?\r"},
+     {"true", "true"}},
+    {43, "SetAccuracyFs(20)", OP(SetAccuracyFs(20)), {"#1FS 20\r", nullptr}, {"true", "false"}},
+    {44, "GetAccuracyFs", OP(GetAccuracyFs()), {"#1FS?\r", nullptr}, {"20", "0"}},
+    {45, "GetUncertaintyAdditive", OP(GetUncertaintyAdditive()), {nullptr, "ZEN_UNC_ADD?\r"}, {"false", "true"}},
+    {46, "GetUncertaintyFs", OP(GetUncertaintyFs()), {nullptr, "ZEN_PCNTFS?\r"}, {"0", "0.02"}},
+    {47, "GetUncertaintyReading", OP(GetUncertaintyReading()), {nullptr, "ZEN_PCNTR?\r"}, {"0", "0.01"}},
+    {48, "SetPressureGain", OP(SetPressureGain(40000)), {"#1GP 40000\r", "ZEN_ADP1 40000\r"}, {"true", "true"}},
+    {49, "SetTemperatureGain", OP(SetTemperatureGain(30000)), {"#1GT 30000\r", "ZEN_ADT1 30000\r"}, {"true", "true"}},
+    {50, "SetPressureOffset(-5)", OP(SetPressureOffset(static_cast<unsigned long>(-5L))),
+     {"#1OP 4294967291\r", "ZEN_ADP2 4294967291\r"}, {"true", "true"}},
+    {51, "GetPressureGain", OP(GetPressureGain()), {"#1GP?\r", "ZEN_ADP1?\r"}, {"40000", "40000"}},
+    {52, "GetTemperatureGain", OP(GetTemperatureGain()), {"#1GT?\r", "ZEN_ADT1?\r"}, {"30000", "30000"}},
+    {53, "GetPressureOffset", OP(GetPressureOffset()), {"#1OP?\r", "ZEN_ADP2?\r"}, {"4294967291", "4294967291"}},
+    {54, "GetTemperatureOffset", OP(GetTemperatureOffset()), {"#1DT?\r", "ZEN_ADT2?\r"}, {"-12", "-12"}},
+    {55, "GetUnitIndex", OP(GetUnitIndex()), {"#1U?\r", "UNIT_INDEX?\r"}, {"2", "2"}},
+    {56, "SetUnitIndex", OP(SetUnitIndex(5)), {"#1U 5\r", "UNIT_INDEX 5\r"}, {"true", "true"}},
+    {57, "SetRangeMin", OP(SetRangeMin(-1.0)), {"#1R- -1.0000000e+00\r", "ZEN_RANGE_MIN -1.0000000e+00\r"},
+     {"true", "true"}},
+    {58, "SetRangeMax", OP(SetRangeMax(35.5)), {"#1R+ 3.5500000e+01\r", "ZEN_RANGE_MAX 3.5500000e+01\r"},
+     {"true", "true"}},
+    {59, "GetRangeMin", OP(GetRangeMin()), {"#1R-?\r", "RANGE_MIN?\r"}, {"-1", "-1"}},
+    {60, "GetRangeMax", OP(GetRangeMax()), {"#1R+?\r", "RANGE_MAX?\r"}, {"35.5", "35.5"}},
+    {61, "GetModuleRangeMin", OP(GetModuleRangeMin()), {"#1R-?\r", "RANGE_MIN?\r"}, {"-1", "-1"}},
+    {62, "GetModuleRangeMax", OP(GetModuleRangeMax()), {"#1R+?\r", "RANGE_MAX?\r"}, {"35.5", "35.5"}},
+    {63, "SetSerialNumber", OP(SetSerialNumber("600123")), {"#1SN 600123\r", "ZEN_SN 600123\r"}, {"true", "true"}},
+    {63, "SetSerialNumber with ESC", OP(SetSerialNumber("600\x1b" "123")), {nullptr, nullptr}, {"false", "false"}},
+    {64, "SetPressureType", OP(SetPressureType('G')), {"#1T G\r", "ZEN_TYPE G\r"}, {"true", "true"}},
+    {65, "GetPressureType", OP(GetPressureType()), {"#1T?\r", "TYPE?\r"}, {"G", "G"}},
+    {66, "SetWindow", OP(SetWindow(12)), {"#1W 12\r", "WINDOW 12\r"}, {"true", "true"}},
+    {67, "GetFt", OP(GetFt()), {"#1FT?\r", nullptr}, {"'1'", "''"}},
+    {68, "GetCoefficient(7)", OP(GetCoefficient(7)), {nullptr, "ZEN_COEFF? 0,7\r"}, {"0", "-0.0025"}},
+    {69, "GetCoefficientText", OP(GetCoefficientText()), {"#1C?\r", nullptr}, {"'10000803F 00000000 \\r\\n'", "''"}},
+    {70, "GetUserLinearityCoefficient(3)", OP(GetUserLinearityCoefficient(3)), {"#1LCC% 3?\r", "LIN_COEFF? 3\r"},
+     {"0.00025", "0.00025"}},
+    {71, "GetFactoryLinearityCoefficient(4)", OP(GetFactoryLinearityCoefficient(4)),
+     {"#1LCM% 4?\r", "ZEN_LIN_COEFF? 4\r"}, {"-1.5", "-1.5"}},
+    {72, "SetUserLinearityCoefficient", OP(SetUserLinearityCoefficient(2, 0.5)),
+     {"#1LCC 2 5.0000000e-01\r", "CAL_LIN_COEFF 2 5.0000000e-01\r"}, {"true", "true"}},
+    {70, "GetUserLinearityCoefficient(2)", OP(GetUserLinearityCoefficient(2)), {"#1LCC% 2?\r", "LIN_COEFF? 2\r"},
+     {"0.5", "0.5"}},
+    {73, "SetFactoryLinearityCoefficient", OP(SetFactoryLinearityCoefficient(10, 1.0)),
+     {"#1LCM 10 1.0000000e+00\r", "ZEN_LIN_COEFF 10 1.0000000e+00\r"}, {"true", "true"}},
+    {74, "SetUserLinearitySegments(9)", OP(SetUserLinearitySegments(9)), {nullptr, "CAL_LIN_SEGS 9\r"},
+     {"true", "true"}},
+    {74, "SetUserLinearitySegments(10)", OP(SetUserLinearitySegments(10)), {nullptr, "CAL_LIN_SEGS 10\r"},
+     {"false", "true"}},
+    {75, "SetFactoryLinearitySegments", OP(SetFactoryLinearitySegments(11)), {"#1LMX 11\r", "ZEN_SEGS 11\r"},
+     {"true", "true"}},
+    {76, "GetUserLinearitySegments", OP(GetUserLinearitySegments()), {"#1LMXC?\r", "LIN_SEGS?\r"}, {"9", "10"}},
+    {77, "GetFactoryLinearitySegments", OP(GetFactoryLinearitySegments()), {"#1LMX?\r", "ZEN_SEGS?\r"}, {"11", "11"}},
+    {78, "SetCm", OP(SetCm(3, -2.0)), {"#1CM 3 -2.0000000e+00\r", nullptr}, {"true", "false"}},
+    {79, "RequestCm", WRITE_TRUE(RequestCm()), {"#1CM?\r", nullptr}, {"true expecting", "false"}},
+    {80, "RequestAnalogCoefficients", WRITE_TRUE(RequestAnalogCoefficients()), {"#1VC?\r", nullptr},
+     {"true expecting", "false"}},
+    {81, "SetM(0)", OP(SetM(0)), {nullptr, nullptr}, {"false", "false"}},
+    {81, "SetM(3)", OP(SetM(3)), {"#1M 3\r", nullptr}, {"true", "false"}},
+    {82, "SetUserZero", OP(SetUserZero(0.125)), {"#1ZC 1.2500000e-01\r", "CAL_ZERO 1.2500000e-01\r"}, {"true", "true"}},
+    {83, "SetUserSpan", OP(SetUserSpan(1.0002)), {"#1SC 1.0002000e+00\r", "CAL_SPAN 1.0002000e+00\r"}, {"true", "true"}},
+    {84, "SetFactoryZero", OP(SetFactoryZero(-0.25)), {"#1ZI -2.5000000e-01\r", "ZEN_ZERO -2.5000000e-01\r"},
+     {"true", "true"}},
+    {85, "SetFactorySpan", OP(SetFactorySpan(0.9998)), {"#1SI 9.9980000e-01\r", "ZEN_SPAN 9.9980000e-01\r"},
+     {"true", "true"}},
+    {86, "GetUserZero", OP(GetUserZero()), {"#1ZC?\r", "ZERO?\r"}, {"0.125", "0.125"}},
+    {87, "GetUserSpan", OP(GetUserSpan()), {"#1SC?\r", "SPAN?\r"}, {"1.0002", "1.0002"}},
+    {88, "GetFactoryZero", OP(GetFactoryZero()), {"#1ZI?\r", "ZEN_ZERO?\r"}, {"-0.25", "-0.25"}},
+    {89, "GetFactorySpan", OP(GetFactorySpan()), {"#1SI?\r", "ZEN_SPAN?\r"}, {"0.9998", "0.9998"}},
+    {90, "SetAnalogRangeMin", OP(SetAnalogRangeMin(-10.0)), {"#1V- -1.0000000e+01\r", nullptr}, {"true", "false"}},
+    {91, "SetAnalogRangeMax", OP(SetAnalogRangeMax(10.0)), {"#1V+ 1.0000000e+01\r", nullptr}, {"true", "false"}},
+    {92, "SetAnalogUserZero", OP(SetAnalogUserZero(0.01)), {"#1VZC 1.0000000e-02\r", nullptr}, {"true", "false"}},
+    {93, "SetAnalogUserSpan", OP(SetAnalogUserSpan(1.01)), {"#1VSC 1.0100000e+00\r", nullptr}, {"true", "false"}},
+    {94, "SetAnalogFactoryZero", OP(SetAnalogFactoryZero(0.02)), {"#1VZI 2.0000000e-02\r", nullptr},
+     {"true", "false"}},
+    {95, "SetAnalogFactorySpan", OP(SetAnalogFactorySpan(1.02)), {"#1VSI 1.0200000e+00\r", nullptr},
+     {"true", "false"}},
+    {96, "SetAnalogCoefficient", OP(SetAnalogCoefficient(4, 1.5)), {"#1VC 4 1.5000000e+00\r", nullptr},
+     {"true", "false"}},
+    {97, "GetAnalogRangeMin", OP(GetAnalogRangeMin()), {"#1V-?\r", nullptr}, {"-10", "0"}},
+    {98, "GetAnalogRangeMax", OP(GetAnalogRangeMax()), {"#1V+?\r", nullptr}, {"10", "0"}},
+    {99, "GetAnalogUserZero", OP(GetAnalogUserZero()), {"#1VZC?\r", nullptr}, {"0.01", "0"}},
+    {100, "GetAnalogFactoryZero", OP(GetAnalogFactoryZero()), {"#1VZI?\r", nullptr}, {"0.02", "0"}},
+    {101, "GetAnalogUserSpan", OP(GetAnalogUserSpan()), {"#1VSC?\r", nullptr}, {"1.01", "0"}},
+    {102, "GetAnalogFactorySpan", OP(GetAnalogFactorySpan()), {"#1VSI?\r", nullptr}, {"1.02", "0"}},
+    {103, "GetZdc", OP(GetZdc()), {"#1ZDC?\r", "ZEN_ZDC?\r"}, {"0.00015", "0.00015"}},
+    {104, "GetSdc", OP(GetSdc()), {"#1SDC?\r", "ZEN_SDC?\r"}, {"-2e-05", "-2e-05"}},
+    {105, "SetZdc", OP(SetZdc(0.5)), {"#1ZDC 5.0000000e-01\r", "ZEN_ZDC 5.0000000e-01\r"}, {"true", "true"}},
+    {106, "SetSdc", OP(SetSdc(0.25)), {"#1SDC 2.5000000e-01\r", "ZEN_SDC 2.5000000e-01\r"}, {"true", "true"}},
+    {107, "GetOc", OP(GetOc()), {"#1OC?\r", nullptr}, {"200", "0"}},
+    {108, "SetOc", OP(SetOc(255)), {"#1OC 255\r", nullptr}, {"true", "false"}},
+    {109, "SetFilter", OP(SetFilter(0)), {"#1FL 0\r", "FILTER 0\r"}, {"true", "true"}},
+    {110, "GetWindow", OP(GetWindow()), {"#1W?\r", "WINDOW?\r"}, {"12", "12"}},
+    {111, "GetSpeed", OP(GetSpeed()), {"#1SPD?\r", "ZEN_SPD?\r"}, {"4", "4"}},
+    {112, "SetSpeed", OP(SetSpeed(2)), {"#1SPD 2\r", "ZEN_SPD 2\r"}, {"true", "true"}},
+    {113, "SetTare(true)", OP(SetTare(true)), {nullptr, "TARE 1\r"}, {"false", "true"}},
+    {113, "SetTare(false)", OP(SetTare(false)), {nullptr, "TARE 0\r"}, {"false", "true"}},
+    {114, "GetTare", OP(GetTare()), {nullptr, "TARE?\r"}, {"NUL", "0"}},
+    {115, "SetRateOn(true)", OP(SetRateOn(true)), {nullptr, "RATE_ON 1\r"}, {"false", "true"}},
+    {116, "GetRateOn", OP(GetRateOn()), {nullptr, "RATE_ON?\r"}, {"NUL", "1"}},
+    {117, "SetRateMode(1)", OP(SetRateMode(1)), {nullptr, "RATE_MODE 1\r"}, {"false", "true"}},
+    {117, "SetRateMode(2)", OP(SetRateMode(2)), {nullptr, nullptr}, {"false", "false"}},
+    {118, "GetRateMode", OP(GetRateMode()), {nullptr, "RATE_MODE?\r"}, {"0", "1"}},
+    {119, "SetRateBase(3H)", OP(SetRateBase("3H")), {nullptr, "RATE_BASE 3H\r"}, {"false", "true"}},
+    {120, "GetRateBase", OP(GetRateBase()), {nullptr, "RATE_BASE?\r"}, {"'S'", "'3H\\r\\n'"}},
+    {121, "SetOutputMask(255)", OP(SetOutputMask(255)), {nullptr, "OUTPUT_MASK 255\r"}, {"false", "true"}},
+    {121, "SetOutputMask(256)", OP(SetOutputMask(256)), {nullptr, nullptr}, {"false", "false"}},
+    {122, "GetOutputMask", OP(GetOutputMask()), {nullptr, "OUTPUT_MASK?\r"}, {"0", "255"}},
+    {123, "SetLinearityMode(2)", OP(SetLinearityMode(2)), {nullptr, "ZEN_LINF 2\r"}, {"false", "true"}},
+    {123, "SetLinearityMode(3)", OP(SetLinearityMode(3)), {nullptr, nullptr}, {"false", "false"}},
+    {124, "GetLinearityMode", OP(GetLinearityMode()), {nullptr, "ZEN_LINF?\r"}, {"0", "2"}},
+};
+
+} // namespace
+
+TEST_P(ProtocolCommandsTest, EveryOperationWritesItsFrameAndGivesItsResult)
+{
+    std::set<int> slots;
+    for (const sRow& row : kRows) {
+        slots.insert(row.slot);
+        Check(std::to_string(row.slot) + " " + row.label, row.call, row.wire[GetParam()], row.result[GetParam()]);
+    }
+    EXPECT_EQ(slots.size(), 99u);
+    EXPECT_EQ(*slots.begin(), 26);
+    EXPECT_EQ(*slots.rbegin(), 124);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, ProtocolCommandsTest, ::testing::Values(ADDRESSED, KEYWORD),
+                         [](const ::testing::TestParamInfo<eFamily>& info) {
+                             return info.param == ADDRESSED ? "Addressed" : "Keyword";
+                         });
+
+namespace {
+
+// Faults and edge cases: the simulator's keyword key answers with its own
+// bytes (escaped; "silent": not at all) for the one row; key nullptr leaves
+// the module as it is.
+struct sFaultRow {
+    eFamily family;
+    const char* key;
+    const char* reply;
+    const char* label;
+    std::function<std::string(cProtocol&)> call;
+    const char* wire;
+    const char* result;
+};
+
+const sFaultRow kFaultRows[] = {
+    // Silence: the neutral values, and false for a set.
+    {ADDRESSED, "GP?", "silent", "GetPressureGain", OP(GetPressureGain()), "#1GP?\r", "0"},
+    {ADDRESSED, "CI?", "silent", "GetCalInterval", OP(GetCalInterval()), "#1CI?\r", "0"},
+    {ADDRESSED, "ZC?", "silent", "GetUserZero", OP(GetUserZero()), "#1ZC?\r", "1"},
+    {ADDRESSED, "ZC", "silent", "SetUserZero", OP(SetUserZero(1.0)), "#1ZC 1.0000000e+00\r", "false"},
+    {ADDRESSED, "LCC%?", "silent", "GetUserLinearityCoefficient", OP(GetUserLinearityCoefficient(3)),
+     "#1LCC% 3?\r", "1"},
+    {ADDRESSED, "C?", "silent", "GetCoefficientText", OP(GetCoefficientText()), "#1C?\r", "''"},
+    {KEYWORD, "INTERVAL?", "silent", "GetCalInterval", OP(GetCalInterval()), "INTERVAL?\r", "0"},
+    {KEYWORD, "ZERO?", "silent", "GetUserZero", OP(GetUserZero()), "ZERO?\r", "1"},
+    {KEYWORD, "CAL_SPAN", "silent", "SetUserSpan", OP(SetUserSpan(1.0)), "CAL_SPAN 1.0000000e+00\r", "false"},
+    {KEYWORD, "ZEN_COEFF?", "silent", "GetCoefficient", OP(GetCoefficient(29)), "ZEN_COEFF? 0,29\r", "1"},
+    {KEYWORD, "CAL_DATE?", "silent", "GetCalDate", OP(GetCalDate()), "CAL_DATE?\r", "''"},
+    // A wrong keyword echo gives no value on the addressed family.
+    {ADDRESSED, "DC?", "1 DX 071524\\r\\n", "GetCalDate", OP(GetCalDate()), "#1DC?\r", "''"},
+    {ADDRESSED, "LCC%?", "1 LCM% 3 2.5E-04\\r\\n", "GetUserLinearityCoefficient",
+     OP(GetUserLinearityCoefficient(3)), "#1LCC% 3?\r", "1"},
+    {ADDRESSED, "FT?", "1 F 1\\r\\n", "GetFt", OP(GetFt()), "#1FT?\r", "''"},
+    // Refusal prompts end a keyword set as the ready prompt does.
+    {KEYWORD, "CAL_ZERO", "Invalid Data\\r\\n", "SetUserZero", OP(SetUserZero(1.0)), "CAL_ZERO 1.0000000e+00\r",
+     "true"},
+    {KEYWORD, "ZEN_ZERO", "Zentar Password Needed\\r\\n", "SetFactoryZero", OP(SetFactoryZero(1.0)),
+     "ZEN_ZERO 1.0000000e+00\r", "true"},
+    {KEYWORD, "^|", "User Password Needed\\r\\n", "Unlock", OP(Unlock()), "^|\r", "true"},
+    {KEYWORD, "SAVE", "Unknown command\\r\\n", "Save", OP(Save()), "SAVE\r", "true"},
+    // Keyword date replies: trimmed, upper-cased, fields 2, 3, 1; fewer
+    // than three fields come back as received.
+    {KEYWORD, "CAL_DATE?", " 24,07,15,x \\r\\n", "GetCalDate four fields", OP(GetCalDate()), "CAL_DATE?\r",
+     "'071524'"},
+    {KEYWORD, "CAL_DATE?", "yy,mm,dd\\r\\n", "GetCalDate letters", OP(GetCalDate()), "CAL_DATE?\r", "'MMDDYY'"},
+    {KEYWORD, "CAL_DATE?", "24,07\\r\\n", "GetCalDate two fields", OP(GetCalDate()), "CAL_DATE?\r",
+     "'24,07\\r\\n'"},
+    // The keyword turndown test stops at the first failing step; an
+    // unanswered full-scale part counts as non-zero.
+    {KEYWORD, "ZEN_UNC_ADD?", "0\\r\\n", "IsTurndownAccuracy not additive", OP(IsTurndownAccuracy()),
+     "ZEN_UNC_ADD?\r", "false"},
+    {KEYWORD, "ZEN_PCNTFS?", "0.0000\\r\\n", "IsTurndownAccuracy no full-scale part", OP(IsTurndownAccuracy()),
+     "ZEN_UNC_ADD?\rZEN_PCNTFS?\r", "false"},
+    {KEYWORD, "ZEN_PCNTR?", "0\\r\\n", "IsTurndownAccuracy no reading part", OP(IsTurndownAccuracy()),
+     "ZEN_UNC_ADD?\rZEN_PCNTFS?\rZEN_PCNTR?\r", "false"},
+    {KEYWORD, "ZEN_PCNTFS?", "silent", "IsTurndownAccuracy unanswered full-scale part", OP(IsTurndownAccuracy()),
+     "ZEN_UNC_ADD?\rZEN_PCNTFS?\rZEN_PCNTR?\r", "true"},
+    {ADDRESSED, "QV?", "1 QV 0\\r\\n", "IsTurndownAccuracy", OP(IsTurndownAccuracy()), "#1QV?\r", "false"},
+    // The rate bases the keyword modules know, and texts that are refused.
+    {KEYWORD, nullptr, nullptr, "SetRateBase(S)", OP(SetRateBase("S")), "RATE_BASE S\r", "true"},
+    {KEYWORD, nullptr, nullptr, "SetRateBase(M)", OP(SetRateBase("M")), "RATE_BASE M\r", "true"},
+    {KEYWORD, nullptr, nullptr, "SetRateBase(H)", OP(SetRateBase("H")), "RATE_BASE H\r", "true"},
+    {KEYWORD, nullptr, nullptr, "SetRateBase(MS)", OP(SetRateBase("MS")), nullptr, "false"},
+    {KEYWORD, nullptr, nullptr, "SetRateBase(3)", OP(SetRateBase("3")), nullptr, "false"},
+    {KEYWORD, nullptr, nullptr, "SetRateBase(HH)", OP(SetRateBase("HH")), nullptr, "false"},
+    {KEYWORD, nullptr, nullptr, "SetRateBase(3HX)", OP(SetRateBase("3HX")), nullptr, "false"},
+    {KEYWORD, nullptr, nullptr, "SetRateBase(s)", OP(SetRateBase("s")), nullptr, "false"},
+    {KEYWORD, nullptr, nullptr, "SetRateMode(0)", OP(SetRateMode(0)), "RATE_MODE 0\r", "true"},
+    {KEYWORD, nullptr, nullptr, "SetOutputMask(46)", OP(SetOutputMask(46)), "OUTPUT_MASK 46\r", "true"},
+};
+
+} // namespace
+
+TEST_P(ProtocolCommandsTest, FaultsAndEdgeCasesReachTheCaller)
+{
+    for (const sFaultRow& row : kFaultRows) {
+        if (row.family != GetParam())
+            continue;
+        const std::string key = row.key ? row.key : "";
+        if (row.key) {
+            ASSERT_EQ(m_sim->Control("keyword-reply " + key + " " + row.reply), "OK") << row.label;
+        }
+        Check(row.label, row.call, row.wire, row.result);
+        if (row.key) {
+            ASSERT_EQ(m_sim->Control("keyword-reply " + key + " off"), "OK") << row.label;
+        }
+    }
+}
+
+TEST_P(ProtocolCommandsTest, UnlockSequenceIsOneSettingAndNeverLogged)
+{
+    const bool addressed = GetParam() == ADDRESSED;
+    cLog::QueueClear();
+    Check("default", OP(Unlock()), addressed ? "#1^|\r" : "^|\r", "true");
+    std::vector<std::string> lines = LogLines();
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("^|"), std::string::npos) << line;
+    // The command and the framed literal both show the placeholder.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find(kUnlockPlaceholder) != std::string::npos; }),
+              2);
+
+    // Another sequence from the settings: the module here does not know it.
+    ASSERT_TRUE(SetUnlockSequence("~~"));
+    Check("replaced", OP(Unlock()), addressed ? "#1~~\r" : "~~\r", addressed ? "false" : "true");
+    for (const std::string& line : LogLines())
+        EXPECT_EQ(line.find("~~"), std::string::npos) << line;
+    EXPECT_FALSE(SetUnlockSequence(""));
+    EXPECT_FALSE(SetUnlockSequence("^\r"));
+    EXPECT_EQ(UnlockSequence(), "~~");
+    ASSERT_TRUE(SetUnlockSequence(kDefaultUnlockSequence));
+}
