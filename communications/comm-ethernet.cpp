@@ -339,8 +339,10 @@ bool cCommEthernet::LineReady()
 const std::string& cCommEthernet::GetLine()
 {
     m_line.clear();
-    while (CharAvailable())
-        m_line += GetChar();
+    if (CharAvailable()) {
+        m_line.assign(m_receive.begin(), m_receive.end());
+        m_receive.clear();
+    }
     gRemoteLogFile.LogReceived(PORT_TYPE_ETHERNET, m_line.c_str());
     return m_line;
 }
@@ -350,7 +352,7 @@ char cCommEthernet::GetChar()
     if (m_receive.empty())
         return '\n';
     char ch = m_receive.front();
-    m_receive.erase(0, 1);
+    m_receive.pop_front();
     return ch;
 }
 

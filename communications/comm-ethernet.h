@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "communications/comm.h"
@@ -139,7 +140,7 @@ private:
     int m_lineEndMode = kDefaultLineEndMode;
     int m_auxMode = 0;
     char m_previous = 0;
-    std::string m_receive;
+    std::deque<char> m_receive;
     std::string m_transmit;
     std::string m_line;
     std::string m_readAll;
