@@ -265,7 +265,9 @@ bool cPSensor::SetResolution(int setting)
     if (setting == kMaxResolution && !IsHighResolutionAllowed())
         return false;
     m_resolution = setting;
-    SetUnitsFromText(0, GetUnitKeyword(GetActiveUnitOf(0)));
+    // Set again from the unit's name: mostly not a keyword, so the unit stays
+    // as it is (user units 3 and 4 included) and the places are recomputed.
+    SetUnitsFromText(0, GetUnitName(GetActiveUnitOf(0)));
     return true;
 }
 

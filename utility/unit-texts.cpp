@@ -26,6 +26,9 @@ cMString GetUnitText(unsigned code) { return GetUnitTextInLanguage(cLanguage::Ge
 
 cMString GetUnitShortText(unsigned code)
 {
+    // A code outside the table has no unit text to shorten.
+    if (code >= UNIT_CODE_COUNT)
+        return GetUnitText(code);
     cMString text = GetUnitText(code);
     if (text.Contains("% of Range"))
         return cMString("%");

@@ -108,6 +108,9 @@ TEST_F(HeadCorrectionTest, NitrogenColumn)
     // 1.250428; f2 (table B row 1) = -0.436019 + 1.367588 = 0.931569.
     head.Compute(1.01325, 1.01325);
     EXPECT_NEAR(head.GetMediaDensity(), 1.16486, 1e-5);
+    head.Reset();  // keeps the last medium density
+    EXPECT_NEAR(head.GetMediaDensity(), 1.16486, 1e-5);
+    head.SetHeight(10.0);
     // 100 bar is a row bound: table A row 2 and table B row 3 (logarithmic)
     // give 114.78304 kg/m³; (114.78304 - 1.20652) x 10 x 9.80665 Pa.
     const cHeadCorrection::sResult result = head.Compute(100.0, 1.01325);

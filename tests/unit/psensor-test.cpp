@@ -1081,6 +1081,12 @@ TEST_F(PSensorTest, ResolutionSettingLimits)
     sensor.SetRangeMax(100.0);
     EXPECT_TRUE(sensor.SetResolution(5));
     EXPECT_EQ(sensor.GetDecimalPlaces(0), 2);
+
+    // The display keeps its unit: user unit 3 is not turned into user unit 1.
+    ASSERT_TRUE(sensor.SetUnitCode(0, 41));
+    EXPECT_TRUE(sensor.SetResolution(6));
+    EXPECT_EQ(sensor.GetActiveUnitOf(0), 41u);
+    EXPECT_EQ(sensor.GetDecimalPlaces(0), 3);
 }
 
 TEST_F(PSensorTest, HighResolutionOption)

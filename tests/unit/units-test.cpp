@@ -413,6 +413,7 @@ TEST_F(UnitTextsTest, ShortTexts)
     EXPECT_EQ(GetUnitShortText(44), cMString("%"));
     EXPECT_EQ(GetUnitShortText(45), cMString("%"));
     EXPECT_EQ(GetUnitShortText(16), cMString("bar"));  // no blank: the whole text
+    EXPECT_EQ(GetUnitShortText(94), cLanguage::Text(854));  // not cut at its blank
     SetUnit(0, 0, 7);
     EXPECT_EQ(GetActiveUnitShortText(0, 0), cMString("in H\xE2\x82\x82O"));
 }
