@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +48,30 @@ protected:
     std::unique_ptr<cProcess> m_program;
 };
 
-// Children of a process, from /proc.
+// The state and parent of a process, from /proc; false when it is gone. A
+// process may end between the open and the read (which then fails with
+// ESRCH), so this reads with plain system calls and counts that as gone.
+bool ProcessStatus(pid_t pid, char& state, pid_t& parent)
+{
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[1024];
+    const ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (length <= 0)
+        return false;
+    text[length] = '\0';
+    // pid (comm) state ppid ...: comm may hold blanks, so read after the last ')'.
+    const char* end = strrchr(text, ')');
+    int ppid = 0;
+    if (end == nullptr || sscanf(end + 1, " %c %d", &state, &ppid) != 2)
+        return false;
+    parent = static_cast<pid_t>(ppid);
+    return true;
+}
+
+// Children of a process.
 std::vector<pid_t> ChildrenOf(pid_t parent)
 {
     std::vector<pid_t> children;
@@ -54,17 +80,9 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
         return children;
     while (dirent* entry = readdir(proc)) {
         const pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
-        if (pid <= 0)
-            continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // pid (comm) state ppid ...: comm may hold blanks, so read after the last ')'.
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
         char state = 0;
-        int ppid = 0;
-        if (sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+        pid_t ppid = 0;
+        if (pid > 0 && ProcessStatus(pid, state, ppid) && ppid == parent)
             children.push_back(pid);
     }
     closedir(proc);
@@ -73,10 +91,9 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
 
 bool IsGoneOrZombie(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    return text.empty() || (close != std::string::npos && text.compare(close + 1, 3, " Z ") == 0);
+    char state = 0;
+    pid_t parent = 0;
+    return !ProcessStatus(pid, state, parent) || state == 'Z' || state == 'X';
 }
 
 } // namespace

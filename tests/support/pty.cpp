@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
@@ -14,6 +13,7 @@
 
 #include "hosted-board/board-path.h"
 #include "hosted-board/serial-line.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ bool cPty::Raw() const
 bool cPty::Send(const std::string& bytes)
 {
     size_t done = 0;
-    const int64_t deadline = NowMs() + 2000;
+    const int64_t deadline = NowMs() + kDeadlineMs;
     while (done < bytes.size() && m_master >= 0) {
         const ssize_t n = write(m_master, bytes.data() + done, bytes.size() - done);
         if (n > 0)
@@ -221,37 +221,5 @@ std::string cPty::ReceiveAvailable()
 
 bool cPty::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    const int64_t deadline = NowMs() + timeoutMs;
-    for (;;) {
-        if (condition())
-            return true;
-        if (NowMs() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-cTempBoardRoot::cTempBoardRoot()
-{
-    const char* previous = getenv("KTR_ROOT");
-    m_hadPrevious = previous != nullptr;
-    if (m_hadPrevious)
-        m_previous = previous;
-    char pattern[] = "/tmp/ktr-board-XXXXXX";
-    if (mkdtemp(pattern) != nullptr)
-        m_path = pattern;
-    setenv("KTR_ROOT", m_path.c_str(), 1);
-    ReloadBoardRoot();
-}
-
-cTempBoardRoot::~cTempBoardRoot()
-{
-    if (m_hadPrevious)
-        setenv("KTR_ROOT", m_previous.c_str(), 1);
-    else
-        unsetenv("KTR_ROOT");
-    ReloadBoardRoot();
-    std::error_code ignored;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ignored);
+    return WaitUntil(condition, std::chrono::milliseconds(timeoutMs));
 }

@@ -16,8 +16,15 @@
 
 #include <termios.h>
 
+#include "support/board-root.h"
+
 class cPty {
 public:
+    // How long the waits below give the other side by default: generous,
+    // so a busy machine does not fail them; a wait that succeeds returns
+    // as soon as its condition holds.
+    static constexpr int kDeadlineMs = 10000;
+
     // Links a new pty at BoardPath(boardDevice), creating the folders.
     explicit cPty(const std::string& boardDevice);
     ~cPty();
@@ -49,20 +56,20 @@ public:
     // Bytes from the peer to the program.
     bool Send(const std::string& bytes);
     // Waits until the program's side of the line holds count unread bytes.
-    bool WaitPending(size_t count, int timeoutMs = 2000) const;
+    bool WaitPending(size_t count, int timeoutMs = kDeadlineMs) const;
     // Unread bytes on the program's side of the line.
     size_t Pending() const;
 
     // Bytes the program sent: reads until count bytes came or the time-out.
-    std::string Receive(size_t count, int timeoutMs = 2000);
+    std::string Receive(size_t count, int timeoutMs = kDeadlineMs);
     // Whatever the program has sent so far (no waiting).
     std::string ReceiveAvailable();
     // Everything received through Receive* since construction or Clear.
     const std::string& Transcript() const { return m_transcript; }
     void ClearTranscript() { m_transcript.clear(); }
 
-    // Polls a condition every millisecond until it holds or the time-out.
-    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000);
+    // Polls a condition until it holds or the time-out.
+    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kDeadlineMs);
 
 private:
     bool Open();
@@ -76,20 +83,10 @@ private:
     std::string m_transcript;
 };
 
-// A temporary board root for tests that run port classes in-process: sets
-// KTR_ROOT to a fresh folder while alive, then restores it and removes the
-// folder.
-class cTempBoardRoot {
+// A temporary board root for tests that run port classes in-process: the
+// board root of board-root.h, whose Path() without arguments is the root.
+class cTempBoardRoot : public cBoardRoot {
 public:
-    cTempBoardRoot();
-    ~cTempBoardRoot();
-    cTempBoardRoot(const cTempBoardRoot&) = delete;
-    cTempBoardRoot& operator=(const cTempBoardRoot&) = delete;
-
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-    std::string m_previous;
-    bool m_hadPrevious = false;
+    using cBoardRoot::Path;
+    const std::string& Path() const { return Root(); }
 };
