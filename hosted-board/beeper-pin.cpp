@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "hosted-board/board-path.h"
 #include "utility/timer.h"
 
 #if defined(__arm__)
@@ -27,8 +28,8 @@ public:
     {
         if (!m_prepared) {
             m_prepared = true;
-            (void)system("echo 103 > /sys/class/gpio/unexport");
-            int fd = open("/dev/mem", O_RDWR | O_CLOEXEC);
+            (void)system(("echo 103 > " + ShellPath("/sys/class/gpio/unexport")).c_str());
+            int fd = open(BoardPath("/dev/mem").c_str(), O_RDWR | O_CLOEXEC);
             if (fd >= 0) {
                 void* page = mmap(nullptr, 4095, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0x481AE000);
                 if (page != MAP_FAILED)

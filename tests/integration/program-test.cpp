@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,8 @@ namespace {
 
 class Program : public ::testing::Test {
 protected:
+    explicit Program(const std::vector<std::string>& sandboxFlags = {}) : m_sandbox(sandboxFlags) {}
+
     void SetUp() override { ASSERT_TRUE(m_sandbox.Ok()); }
 
     void Start(cProcess::eInput input = cProcess::eInput::Pipe)
@@ -46,6 +49,12 @@ protected:
 
     cSandbox m_sandbox;
     std::unique_ptr<cProcess> m_program;
+};
+
+// A card without settings yet; the flash holds some.
+class ProgramOnAFreshCard : public Program {
+protected:
+    ProgramOnAFreshCard() : Program({"--fresh-card"}) {}
 };
 
 // The state and parent of a process, from /proc; false when it is gone. A
@@ -145,4 +154,18 @@ TEST_F(Program, KillingTheProgramEndsItsShellProcess)
     ASSERT_EQ(children.size(), 1u);
     m_program->Kill();
     EXPECT_TRUE(WaitUntil([&] { return IsGoneOrZombie(children[0]); }));
+}
+
+TEST_F(ProgramOnAFreshCard, StartUpSeedsTheCardFromTheFlash)
+{
+    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/flash/zentar/nvmem/.options"), "0010"));
+    Start();
+    ASSERT_TRUE(LoopClearsFeed("5,5"));
+    const std::vector<std::string> log = m_sandbox.ToolLog();
+    const std::string mount = "mount " + m_sandbox.Path("/dev/nand2") + " " + m_sandbox.Path("/media/nand2");
+    EXPECT_NE(std::find(log.begin(), log.end(), mount), log.end());
+    EXPECT_EQ(cSandbox::ReadFile(m_sandbox.Path("/media/sdcard1/nvmem/.options")), "0010");
+    ASSERT_TRUE(m_program->Write("q"));
+    ASSERT_TRUE(m_program->WaitExit());
+    EXPECT_EQ(m_program->ExitCode(), 0) << Output();
 }

@@ -163,6 +163,17 @@ TEST_F(InstMgrLoop, KeysGoToTheScreenManagerAndQEndsAfterThePass)
     EXPECT_EQ(Calls("cRemoteMgr::Poll").size(), 3u);
 }
 
+TEST_F(InstMgrLoop, TheEndOfTheLoopDeletesTheStores)
+{
+    // Stores made again after the loop start afresh: the option flags from
+    // the file, the settings on the live configuration.
+    ASSERT_TRUE(cPowerOn::GetInstance()->SetConfiguration(3));
+    cOption::GetInstance()->Set(7);
+    EXPECT_FALSE(RunPasses(1));
+    EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
+    EXPECT_TRUE(cOption::GetInstance()->IsNotSet(7));
+}
+
 TEST_F(InstMgrLoop, TestModeNotifiesChannels0To3EveryPass)
 {
     cOption::GetInstance()->Set(12);
