@@ -33,13 +33,7 @@ std::string cProtocolPell::s_queryResult;
 
 cProtocolPell::cProtocolPell(cComm* port) : cProtocol(port)
 {
-    m_log.SetSource("protocol-pell");
-    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource("protocol-pell");
-    m_log.Write("cProtocolPell constructor...");
-    m_log.Write("Construct cProtocolPell object COM:" + std::to_string(m_port->GetPortIndex()) +
-                " Address:" + std::string(1, m_address));
-    ResetState();
+    Construct("protocol-pell", "cProtocolPell");
 }
 
 cProtocolPell::~cProtocolPell() = default;
@@ -68,40 +62,23 @@ const std::string& cProtocolPell::GetResponse()
     return m_response;
 }
 
-bool cProtocolPell::ReadyPromptSeen()
+void cProtocolPell::CheckAcknowledgement(char)
 {
-    if (!m_waitingReady || m_reply.find(kReadyPrompt) == std::string::npos)
-        return false;
-    m_replyReady = true;
-    m_waitingReady = false;
-    return true;
+    if (m_waitingReady && m_reply.find(kReadyPrompt) != std::string::npos) {
+        m_replyReady = true;
+        m_waitingReady = false;
+    }
 }
 
 bool cProtocolPell::Update()
 {
-    m_port->Update();
-    if (m_restartReceive) {
-        m_restartReceive = false;
-        m_receiveWatch.Start();
-    }
-    uint32_t elapsed = m_receiveWatch.ElapsedMicroseconds();
-    if (static_cast<int64_t>(elapsed) > m_responseTimeout && m_expectingReply && !m_port->CharAvailable()) {
-        Report(ERR_COMMUNICATION, DeviceText("Receive timeout device:", m_port->GetPortNumber(), elapsed));
-        ClearAfterTimeout();
-        m_receiveWatch.Start();
-    }
+    uint32_t elapsed = BeginUpdate();
     while (m_port->CharAvailable() && !m_replyReady) {
-        char ch = m_port->GetChar();
-        m_reply += ch;
+        // The length limit keeps a reply whose line feed never comes from
+        // growing without end.
+        char ch = TakeCharacter("Receive buffer overflow device:", elapsed);
         m_port->Update();
-        if (ch == '\n')
-            m_replyReady = true;
-        // A line feed that never comes must not grow the reply without end.
-        if (m_reply.size() > kReplyLimit) {
-            Report(ERR_OVERFLOW, DeviceText("Receive buffer overflow device:", m_port->GetPortIndex(), elapsed));
-            m_replyReady = true;
-        }
-        ReadyPromptSeen();
+        CheckAcknowledgement(ch);
         if (m_replyReady)
             m_expectingReply = false;
     }
@@ -110,61 +87,24 @@ bool cProtocolPell::Update()
 
 bool cProtocolPell::WaitResponse(int timeoutMicroseconds, bool logTimeout)
 {
-    m_replyReady = false;
-    m_waitWatch.Start();
-    while (!m_replyReady) {
-        uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
-        m_port->Update();
-        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds && !m_port->CharAvailable()) {
-            if (logTimeout)
-                m_log.Write(DeviceText("Protocol Pell Sensor wait response timeout port device:",
-                                       m_port->GetPortNumber(), elapsed));
-            ClearAfterTimeout();
-            return false;
-        }
-        m_port->Update();
-        while (m_port->CharAvailable() && !m_replyReady) {
-            char ch = m_port->GetChar();
-            m_reply += ch;
-            if (ch == '\n')
-                m_replyReady = true;
-            if (m_reply.size() > kReplyLimit) {
-                Report(ERR_OVERFLOW,
-                       DeviceText("Wait response buffer overflow device:", m_port->GetPortIndex(), elapsed));
-                m_replyReady = true;
-            }
-            ReadyPromptSeen();
-        }
-    }
-    return true;
+    return SpinForReply(timeoutMicroseconds, logTimeout, "Protocol Pell Sensor wait response timeout port device:");
 }
 
-bool cProtocolPell::WaitReady(int timeoutMicroseconds)
+bool cProtocolPell::TakeAcknowledgement()
 {
-    m_waitWatch.Start();
-    if (!m_waitingReady)
-        return true;
-    for (;;) {
-        uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
-        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds) {
-            m_log.Write(DeviceText("Wait ready timeout device:", m_port->GetPortIndex(), elapsed));
-            m_waitingReady = false;
-            return false;
-        }
-        m_port->Update();
-        while (m_port->CharAvailable()) {
-            m_reply += m_port->GetChar();
-            // The whole buffer is searched after every character, so a
-            // prompt split over several turns is still found.
-            for (const char* prompt : kPrompts) {
-                if (m_reply.find(prompt) != std::string::npos) {
-                    m_reply.clear();
-                    m_waitingReady = false;
-                    return true;
-                }
+    while (m_port->CharAvailable()) {
+        m_reply += m_port->GetChar();
+        // The whole buffer is searched after every character, so a prompt
+        // split over several turns is still found; what came before it goes
+        // with it.
+        for (const char* prompt : kPrompts) {
+            if (m_reply.find(prompt) != std::string::npos) {
+                m_reply.clear();
+                return true;
             }
         }
     }
+    return false;
 }
 
 const std::string& cProtocolPell::Query(const std::string& command)

@@ -32,7 +32,6 @@ public:
     bool Broadcast(const std::string& command) override;
     const std::string& GetResponse() override;
     bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
-    bool WaitReady(int timeoutMicroseconds) override;
     const std::string& Query(const std::string& command) override;
 
     // --- Module command set (slots 26 to 124, in slot order) -----------
@@ -155,7 +154,10 @@ public:
     double QueryAtIndexPair(const std::string& command, int index1, int index2);
 
 private:
-    bool ReadyPromptSeen();
+    // "Ready\r\n" anywhere in the reply while an acknowledgement is awaited.
+    void CheckAcknowledgement(char ch) override;
+    // Any of the five prompts, with everything before it.
+    bool TakeAcknowledgement() override;
 
     static std::string s_queryResult;
 };

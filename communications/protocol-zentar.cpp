@@ -18,13 +18,7 @@ std::string TrimLeadingBlanks(const std::string& text)
 
 cProtocolZentar::cProtocolZentar(cComm* port) : cProtocol(port)
 {
-    m_log.SetSource("protocol-zentar");
-    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource("protocol-zentar");
-    m_log.Write("cProtocolZentar constructor...");
-    m_log.Write("Construct cProtocolZentar object COM:" + std::to_string(m_port->GetPortIndex()) +
-                " Address:" + std::string(1, m_address));
-    ResetState();
+    Construct("protocol-zentar", "cProtocolZentar");
 }
 
 cProtocolZentar::~cProtocolZentar() = default;
@@ -46,28 +40,11 @@ bool cProtocolZentar::Broadcast(const std::string& command)
 
 bool cProtocolZentar::Update()
 {
-    m_port->Update();
-    if (m_restartReceive) {
-        m_restartReceive = false;
-        m_receiveWatch.Start();
-    }
-    uint32_t elapsed = m_receiveWatch.ElapsedMicroseconds();
-    if (static_cast<int64_t>(elapsed) > m_responseTimeout && m_expectingReply && !m_port->CharAvailable()) {
-        Report(ERR_COMMUNICATION, DeviceText("Receive timeout device:", m_port->GetPortNumber(), elapsed));
-        ClearAfterTimeout();
-        m_receiveWatch.Start();
-    }
+    uint32_t elapsed = BeginUpdate();
     while (m_port->CharAvailable() && !m_replyReady) {
-        char ch = m_port->GetChar();
-        m_reply += ch;
+        ++m_receivedCount; // counts the character taken next, as the overflow line shows
+        char ch = TakeCharacter("Receive buffer overflow device:", elapsed);
         m_port->Update();
-        ++m_receivedCount;
-        if (ch == '\n')
-            m_replyReady = true;
-        if (m_reply.size() > kReplyLimit) {
-            Report(ERR_OVERFLOW, DeviceText("Receive buffer overflow device:", m_port->GetPortIndex(), elapsed));
-            m_replyReady = true;
-        }
         if (m_replyReady && m_reply[0] != m_address && m_address != '*') {
             Report(ERR_COMMUNICATION, "Addressing error device:" + std::to_string(m_port->GetPortIndex()) +
                                           " Should be:" + std::string(1, m_address) + " Is:" +
@@ -80,75 +57,34 @@ bool cProtocolZentar::Update()
             m_reply.clear();
             m_receivedCount = 0;
         }
-        if (m_waitingReady && ch == 'R') {
-            m_replyReady = true;
-            m_waitingReady = false;
-        }
+        CheckAcknowledgement(ch);
         if (m_replyReady)
             m_expectingReply = false;
     }
     return m_replyReady;
 }
 
-bool cProtocolZentar::TakeWaitCharacter(uint32_t elapsed)
+void cProtocolZentar::CheckAcknowledgement(char ch)
 {
-    char ch = m_port->GetChar();
-    m_reply += ch;
-    if (ch == '\n')
-        m_replyReady = true;
-    if (m_reply.size() > kReplyLimit) {
-        Report(ERR_OVERFLOW, DeviceText("Wait response buffer overflow device:", m_port->GetPortIndex(), elapsed));
-        m_replyReady = true;
-    }
     if (m_waitingReady && ch == 'R') {
         m_replyReady = true;
         m_waitingReady = false;
     }
-    return m_replyReady;
 }
 
 bool cProtocolZentar::WaitResponse(int timeoutMicroseconds, bool logTimeout)
 {
-    m_replyReady = false;
-    m_waitWatch.Start();
-    while (!m_replyReady) {
-        uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
-        m_port->Update();
-        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds && !m_port->CharAvailable()) {
-            if (logTimeout)
-                m_log.Write(DeviceText("Protocol Zentar wait response timeout port device:",
-                                       m_port->GetPortNumber(), elapsed));
-            ClearAfterTimeout();
-            return false;
-        }
-        m_port->Update();
-        while (m_port->CharAvailable() && !m_replyReady)
-            TakeWaitCharacter(elapsed);
-    }
-    return true;
+    return SpinForReply(timeoutMicroseconds, logTimeout, "Protocol Zentar wait response timeout port device:");
 }
 
-bool cProtocolZentar::WaitReady(int timeoutMicroseconds)
+bool cProtocolZentar::TakeAcknowledgement()
 {
-    m_waitWatch.Start();
-    if (!m_waitingReady)
-        return true;
-    for (;;) {
-        uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
-        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds) {
-            m_log.Write(DeviceText("Wait ready timeout device:", m_port->GetPortIndex(), elapsed));
-            m_waitingReady = false;
-            return false;
-        }
-        m_port->Update();
-        // Everything before the acknowledgement is discarded.
-        while (m_port->CharAvailable()) {
-            if (m_port->GetChar() == 'R') {
-                m_waitingReady = false;
-                return true;
-            }
-        }
+    // Everything before the 'R' is discarded.
+    while (m_port->CharAvailable()) {
+        if (m_port->GetChar() == 'R')
+            return true;
     }
+    return false;
 }
 
 const std::string& cProtocolZentar::Query(const std::string& command)

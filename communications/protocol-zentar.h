@@ -16,7 +16,6 @@ public:
     bool Write(const std::string& command) override;
     bool Broadcast(const std::string& command) override;
     bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
-    bool WaitReady(int timeoutMicroseconds) override;
     const std::string& Query(const std::string& command) override;
 
     // --- Module command set (slots 26 to 124, in slot order) -----------
@@ -140,8 +139,10 @@ public:
     const std::string& QueryRaw(const std::string& command);
 
 private:
-    // Appends one received character; true when it completes the reply.
-    bool TakeWaitCharacter(uint32_t elapsed);
+    // 'R' while an acknowledgement is awaited.
+    void CheckAcknowledgement(char ch) override;
+    // Discards everything up to the 'R'.
+    bool TakeAcknowledgement() override;
 
     static std::string s_queryResult;
     static std::string s_rawResult;

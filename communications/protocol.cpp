@@ -13,16 +13,21 @@ bool cProtocol::s_addressError = false;
 
 cProtocol::cProtocol(cComm* port) : m_port(port)
 {
-    m_log.SetSource("protocol");
-    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource("protocol");
-    ResetState();
-    m_log.Write("cProtocol constructor...");
-    m_log.Write("Construct cProtocol object COM:" + std::to_string(m_port->GetPortIndex()) +
-                " Address:" + std::string(1, m_address));
+    Construct("protocol", "cProtocol");
 }
 
 cProtocol::~cProtocol() = default;
+
+void cProtocol::Construct(const char* source, const char* className)
+{
+    m_log.SetSource(source);
+    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
+    m_error.SetSource(source);
+    ResetState();
+    m_log.Write(std::string(className) + " constructor...");
+    m_log.Write("Construct " + std::string(className) + " object COM:" + std::to_string(m_port->GetPortIndex()) +
+                " Address:" + std::string(1, m_address));
+}
 
 void cProtocol::ResetState()
 {
@@ -141,6 +146,75 @@ bool cProtocol::CharAvailable()
 bool cProtocol::IsResponseReady()
 {
     return m_replyReady;
+}
+
+uint32_t cProtocol::BeginUpdate()
+{
+    m_port->Update();
+    if (m_restartReceive) {
+        m_restartReceive = false;
+        m_receiveWatch.Start();
+    }
+    uint32_t elapsed = m_receiveWatch.ElapsedMicroseconds();
+    if (static_cast<int64_t>(elapsed) > m_responseTimeout && m_expectingReply && !m_port->CharAvailable()) {
+        Report(ERR_COMMUNICATION, DeviceText("Receive timeout device:", m_port->GetPortNumber(), elapsed));
+        ClearAfterTimeout();
+        m_receiveWatch.Start();
+    }
+    return elapsed;
+}
+
+char cProtocol::TakeCharacter(const char* overflowWhat, uint32_t elapsed)
+{
+    char ch = m_port->GetChar();
+    m_reply += ch;
+    if (ch == '\n')
+        m_replyReady = true;
+    if (m_reply.size() > kReplyLimit) {
+        Report(ERR_OVERFLOW, DeviceText(overflowWhat, m_port->GetPortIndex(), elapsed));
+        m_replyReady = true;
+    }
+    return ch;
+}
+
+bool cProtocol::SpinForReply(int timeoutMicroseconds, bool logTimeout, const char* timeoutWhat)
+{
+    m_replyReady = false;
+    m_waitWatch.Start();
+    while (!m_replyReady) {
+        uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
+        m_port->Update();
+        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds && !m_port->CharAvailable()) {
+            if (logTimeout)
+                m_log.Write(DeviceText(timeoutWhat, m_port->GetPortNumber(), elapsed));
+            ClearAfterTimeout();
+            return false;
+        }
+        m_port->Update();
+        while (m_port->CharAvailable() && !m_replyReady)
+            CheckAcknowledgement(TakeCharacter("Wait response buffer overflow device:", elapsed));
+    }
+    return true;
+}
+
+bool cProtocol::WaitReady(int timeoutMicroseconds)
+{
+    m_waitWatch.Start();
+    if (!m_waitingReady)
+        return true;
+    for (;;) {
+        uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
+        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds) {
+            m_log.Write(DeviceText("Wait ready timeout device:", m_port->GetPortIndex(), elapsed));
+            m_waitingReady = false;
+            return false;
+        }
+        m_port->Update();
+        if (TakeAcknowledgement()) {
+            m_waitingReady = false;
+            return true;
+        }
+    }
 }
 
 bool cProtocol::ExpectReady()

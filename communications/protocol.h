@@ -62,7 +62,7 @@ public:
     virtual bool WaitResponse(int timeoutMicroseconds, bool logTimeout) = 0;
     // True at once when no acknowledgement is awaited; otherwise spins until
     // it comes (true) or the time-out passes (false).
-    virtual bool WaitReady(int timeoutMicroseconds) = 0;
+    virtual bool WaitReady(int timeoutMicroseconds);
 
     // Typed queries over Query: 0, 0, 1.0 and NUL for an empty value.
     virtual int QueryInt(const std::string& command);
@@ -226,6 +226,28 @@ public:
 protected:
     // Construction state (also re-applied by the concrete constructors).
     void ResetState();
+    // Names the log and error reporter after the framing, gives every state
+    // field its initial value and writes the two construction lines.
+    void Construct(const char* source, const char* className);
+
+    // Reply assembly shared by both framings.
+    // Update's first steps: polls the port, restarts the receive stopwatch
+    // when asked and applies the reply time-out. The stopwatch reading.
+    uint32_t BeginUpdate();
+    // Takes one waiting character into the reply buffer: a line feed
+    // completes the reply, and so does a buffer beyond kReplyLimit (code 5,
+    // logged as overflowWhat). The character.
+    char TakeCharacter(const char* overflowWhat, uint32_t elapsed);
+    // The framing's acknowledgement, checked after each character ch taken
+    // while a reply assembles: once it is complete the reply is ready and
+    // waiting for ready ends.
+    virtual void CheckAcknowledgement(char ch) = 0;
+    // One turn of a ready wait: takes the waiting characters until the
+    // framing's acknowledgement is complete (true).
+    virtual bool TakeAcknowledgement() = 0;
+    // WaitResponse of both framings; timeoutWhat opens the time-out line.
+    bool SpinForReply(int timeoutMicroseconds, bool logTimeout, const char* timeoutWhat);
+
     // The text after the first blank (the whole text without one): empty
     // gives 1.0, otherwise the leading number.
     static double ValueAfterBlank(const std::string& text, int skips);

@@ -19,6 +19,14 @@ namespace {
 
 constexpr int kStep = 1000; // microseconds per clock reading
 
+// A protocol of either framing on a port.
+std::unique_ptr<cProtocol> MakeProtocol(bool keyword, cComm& port)
+{
+    if (keyword)
+        return std::make_unique<cProtocolPell>(&port);
+    return std::make_unique<cProtocolZentar>(&port);
+}
+
 class ProtocolTest : public ::testing::Test {
 protected:
     ProtocolTest() { clock.SetAutoStep(kStep); }
@@ -231,11 +239,7 @@ TEST_F(ProtocolTest, OverlongReplyIsCutAt767CharactersByEveryAssembler)
     };
     for (const sCase& c : cases) {
         cScriptedPort line;
-        std::unique_ptr<cProtocol> protocol;
-        if (c.keyword)
-            protocol = std::make_unique<cProtocolPell>(&line);
-        else
-            protocol = std::make_unique<cProtocolZentar>(&line);
+        std::unique_ptr<cProtocol> protocol = MakeProtocol(c.keyword, line);
         protocol->Write("X?");
         line.FeedNow(std::string(800, 'A'));
         EXPECT_TRUE(c.wait ? protocol->WaitResponse(50000, true) : protocol->Update()) << c.name;
@@ -316,11 +320,7 @@ TEST_F(ProtocolTest, WaitResponseTimeOutLogsOnlyWhenAskedAndEmptiesTheBuffer)
     };
     for (const sCase& c : cases) {
         cScriptedPort line;
-        std::unique_ptr<cProtocol> protocol;
-        if (c.keyword)
-            protocol = std::make_unique<cProtocolPell>(&line);
-        else
-            protocol = std::make_unique<cProtocolZentar>(&line);
+        std::unique_ptr<cProtocol> protocol = MakeProtocol(c.keyword, line);
         LogToQueue(*protocol);
         protocol->Write("ID?");
         line.Feed("partial");
@@ -499,11 +499,7 @@ TEST_F(ProtocolTest, TypedQueriesConvertTheLeadingNumber)
             line.Reply("\r", {reply});
             line.Reply("\r", {reply});
             line.Reply("\r", {reply});
-            std::unique_ptr<cProtocol> protocol;
-            if (keyword)
-                protocol = std::make_unique<cProtocolPell>(&line);
-            else
-                protocol = std::make_unique<cProtocolZentar>(&line);
+            std::unique_ptr<cProtocol> protocol = MakeProtocol(keyword, line);
             EXPECT_DOUBLE_EQ(protocol->QueryDouble("V?"), c.asDouble) << c.value;
             EXPECT_EQ(protocol->QueryInt("V?"), c.asInt) << c.value;
             if (!keyword) // the addressed value starts after the blanks

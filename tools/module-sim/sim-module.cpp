@@ -167,6 +167,21 @@ bool cSimModule::KeywordOverride(const std::string& key, std::string& reply, std
     return true;
 }
 
+bool cSimModule::AnswerQuery(const std::string& command, std::string& reply, std::string& note) const
+{
+    std::string keyword, index;
+    SplitQuery(command, keyword, index);
+    if (KeywordOverride(keyword + "?", reply, note))
+        return true;
+    if (const sSimKeyword* row = FindQuery(keyword)) {
+        note += "query " + keyword;
+        reply = QueryReply(*row, index);
+        return true;
+    }
+    note += "unknown query " + keyword;
+    return false;
+}
+
 std::string cSimModule::HandleFrame(const std::string& frame, std::string& note)
 {
     std::string text = frame;
@@ -203,15 +218,9 @@ std::string cSimModule::HandleAddressed(const std::string& received, std::string
     std::string keyword, rest;
     std::string reply(1, m_wrongAddress ? m_wrongAddress : m_address);
     if (command.find('?') != std::string::npos) {
-        SplitQuery(command, keyword, rest);
-        std::string own;
-        if (KeywordOverride(keyword + "?", own, note))
-            return own;
-        if (const sSimKeyword* row = FindQuery(keyword)) {
-            note += "query " + keyword;
-            return QueryReply(*row, rest);
-        }
-        note += "unknown query " + keyword;
+        std::string answer;
+        if (AnswerQuery(command, answer, note))
+            return answer;
         return m_unknownReply ? reply + " UNKNOWN COMMAND" + LineEnd() : "";
     }
     SplitSet(command, keyword, rest);
@@ -244,16 +253,8 @@ std::string cSimModule::HandleKeyword(const std::string& command, std::string& n
     }
     std::string keyword, rest;
     if (command.find('?') != std::string::npos) {
-        SplitQuery(command, keyword, rest);
-        std::string own;
-        if (KeywordOverride(keyword + "?", own, note))
-            return own;
-        if (const sSimKeyword* row = FindQuery(keyword)) {
-            note += "query " + keyword;
-            return QueryReply(*row, rest);
-        }
-        note += "unknown query " + keyword;
-        return kUnknown + LineEnd();
+        std::string answer;
+        return AnswerQuery(command, answer, note) ? answer : kUnknown + LineEnd();
     }
     SplitSet(command, keyword, rest);
     std::string own;

@@ -44,6 +44,9 @@ private:
     std::string LineEnd() const { return m_noLineFeed ? "\r" : "\r\n"; }
     std::string QueryReply(const sSimKeyword& row, const std::string& index) const;
     bool StoreSet(const sSimKeyword& row, const std::string& arguments);
+    // A query answered from the table or by its own reply (true), or one the
+    // module does not know (false).
+    bool AnswerQuery(const std::string& command, std::string& reply, std::string& note) const;
     std::string HandleAddressed(const std::string& received, std::string& note);
     std::string HandleKeyword(const std::string& command, std::string& note);
     // True when the key has its own answer; reply is then that answer.
