@@ -1,7 +1,9 @@
 // The sensor protocols on a real serial port against the simulated module
 // on a pseudo-terminal: wire bytes both ways, the speed gate and the faults
-// the simulator plays. Real time-outs here are the protocols' 50 ms and
-// 100 ms defaults.
+// the simulator plays. The simulator is another process, slow to answer on
+// a loaded machine: the protocols wait patiently where an answer is
+// expected, and keep their 50 ms and 100 ms defaults where nothing comes or
+// the time-out itself is what is tested.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,31 @@ namespace {
 // Port 2 is the board's /dev/ttyO1.
 constexpr int kPort = 2;
 constexpr const char* kDevice = "/dev/ttyO1";
+// Microseconds a protocol waits for an answer that is sure to come.
+constexpr int kPatient = 3000000;
+
+void Patient(cProtocol& protocol)
+{
+    protocol.SetResponseTimeout(kPatient);
+    protocol.SetReadyTimeout(kPatient);
+}
+
+// Runs fn with the protocol's default time-outs, then makes it patient again.
+template <class tFn>
+auto WithDefaultTimeouts(cProtocol& protocol, tFn fn)
+{
+    protocol.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
+    protocol.SetReadyTimeout(cProtocol::kDefaultReadyTimeout);
+    auto result = fn();
+    Patient(protocol);
+    return result;
+}
+
+// A query that gets no answer: the short default wait is enough.
+std::string Unanswered(cProtocol& protocol, const std::string& command)
+{
+    return WithDefaultTimeouts(protocol, [&] { return protocol.Query(command); });
+}
 
 class ModuleSimTest : public ::testing::Test {
 protected:
@@ -67,6 +94,7 @@ TEST_F(ModuleSimTest, AddressedModuleAnswersQueriesAndAcknowledgesSets)
     Start("addressed");
     cProtocolZentar zentar(&port);
     ASSERT_EQ(zentar.GetAddress(), '1');
+    Patient(zentar);
 
     EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
     EXPECT_TRUE(zentar.Send("CI", 30u));
@@ -90,9 +118,9 @@ TEST_F(ModuleSimTest, AddressedModuleAnswersQueriesAndAcknowledgesSets)
 
     // A module of another address stays silent; a broadcast reaches it.
     zentar.SetAddress('2');
-    EXPECT_EQ(zentar.Query("ID?"), "");
+    EXPECT_EQ(Unanswered(zentar, "ID?"), "");
     zentar.Broadcast("ID?");
-    EXPECT_TRUE(zentar.WaitResponse(500000, true));
+    EXPECT_TRUE(zentar.WaitResponse(kPatient, true));
     EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR,DPM100,600123,V3.10\r\n");
 }
 
@@ -100,6 +128,7 @@ TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)
 {
     Start("keyword");
     cProtocolPell pell(&port);
+    Patient(pell);
     EXPECT_EQ(pell.Query("*IDN?"), "PELL,PTX100,950123,V1.20\r\n");
     EXPECT_TRUE(pell.Send("CAL_INTERVAL", 30u));
     EXPECT_EQ(pell.QueryInt("INTERVAL?"), 30);
@@ -114,7 +143,7 @@ TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)
 
     // A withheld acknowledgement costs the ready time-out.
     ASSERT_TRUE(sim->Control("withhold-ack on"));
-    long spent = Millis([&] { EXPECT_FALSE(pell.Send("SAVE")); });
+    long spent = Millis([&] { EXPECT_FALSE(WithDefaultTimeouts(pell, [&] { return pell.Send("SAVE"); })); });
     EXPECT_GE(spent, 100);
 
     // An addressed frame to every device: the keyword module strips "#*"
@@ -122,7 +151,7 @@ TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)
     cProtocolZentar zentar(&port);
     zentar.SetAddress('*');
     zentar.Write("ID?");
-    EXPECT_TRUE(zentar.WaitResponse(500000, true));
+    EXPECT_TRUE(zentar.WaitResponse(kPatient, true));
     EXPECT_EQ(zentar.GetResponse(), "Unknown command\r\n");
     EXPECT_TRUE(sim->WaitRecord("NOTE", "broadcast unknown query ID"));
 }
@@ -131,7 +160,8 @@ TEST_F(ModuleSimTest, ModuleAnswersOnlyAtItsOwnSpeedAndOnlyAfterTheCarriageRetur
 {
     Start("addressed", 19200);
     cProtocolZentar zentar(&port);
-    EXPECT_EQ(zentar.Query("ID?"), ""); // the line runs at 57600
+    Patient(zentar);
+    EXPECT_EQ(Unanswered(zentar, "ID?"), ""); // the line runs at 57600
     EXPECT_TRUE(sim->WaitRecord("SKIP", "speed 57600 #1ID?\\r"));
 
     ASSERT_TRUE(port.SetBaudIndex(1));
@@ -139,7 +169,8 @@ TEST_F(ModuleSimTest, ModuleAnswersOnlyAtItsOwnSpeedAndOnlyAfterTheCarriageRetur
 
     // The speed is read again for every frame.
     ASSERT_TRUE(sim->Control("speed 38400"));
-    EXPECT_EQ(zentar.Query("ID?"), "");
+    EXPECT_EQ(Unanswered(zentar, "ID?"), "");
+    EXPECT_TRUE(sim->WaitRecord("SKIP", "speed 19200 #1ID?\\r"));
     ASSERT_TRUE(port.SetBaudIndex(2));
     EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
 
@@ -147,7 +178,7 @@ TEST_F(ModuleSimTest, ModuleAnswersOnlyAtItsOwnSpeedAndOnlyAfterTheCarriageRetur
     zentar.WriteLiteral("#1ID?");
     EXPECT_FALSE(zentar.WaitResponse(100000, false));
     zentar.WriteLiteral("\r");
-    EXPECT_TRUE(zentar.WaitResponse(500000, false));
+    EXPECT_TRUE(zentar.WaitResponse(kPatient, false));
     EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR,DPM100,600123,V3.10\r\n");
 }
 
@@ -155,10 +186,13 @@ TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
 {
     Start("addressed");
     cProtocolZentar zentar(&port);
+    Patient(zentar);
 
     // Silent: the typed default after the response time-out.
     ASSERT_TRUE(sim->Control("silent on"));
-    long spent = Millis([&] { EXPECT_DOUBLE_EQ(zentar.QueryDouble("R+?"), 1.0); });
+    long spent = Millis([&] {
+        EXPECT_DOUBLE_EQ(WithDefaultTimeouts(zentar, [&] { return zentar.QueryDouble("R+?"); }), 1.0);
+    });
     EXPECT_GE(spent, 50);
     EXPECT_TRUE(zentar.TestTimeout());
     ASSERT_TRUE(sim->Control("silent off"));
@@ -168,27 +202,30 @@ TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
     zentar.Write("ID?");
     EXPECT_TRUE(sim->WaitRecord("TX", "7 ID ZENTAR,DPM100,600123,V3.10\\r\\n"));
     EXPECT_TRUE(WaitUntil([&] { return zentar.Update() || !zentar.IsExpectingResponse(); },
-                          std::chrono::seconds(2)));
+                          std::chrono::seconds(5)));
     EXPECT_TRUE(cProtocol::TestAddressError());
     EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
     ASSERT_TRUE(sim->Control("wrong-address off"));
     EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
 
-    // A line without LF never completes a reply.
+    // A line without LF never completes a reply. The next reply ends the
+    // stray line too (whatever of it the protocol had not yet taken and
+    // dropped at its time-out), and its value still reads cleanly.
     ASSERT_TRUE(sim->Control("no-lf on"));
-    EXPECT_EQ(zentar.Query("ID?"), "");
+    EXPECT_EQ(Unanswered(zentar, "ID?"), "");
     ASSERT_TRUE(sim->Control("no-lf off"));
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
 
     // Withheld acknowledgement.
     ASSERT_TRUE(sim->Control("withhold-ack on"));
-    EXPECT_FALSE(zentar.Send("SAVE"));
+    EXPECT_FALSE(WithDefaultTimeouts(zentar, [&] { return zentar.Send("SAVE"); }));
     ASSERT_TRUE(sim->Control("withhold-ack off"));
     EXPECT_TRUE(zentar.Send("SAVE"));
 
     // A late answer misses the wait and arrives as an unexpected reply.
     ASSERT_TRUE(sim->Control("delay 150"));
-    EXPECT_EQ(zentar.Query("CI?"), "");
-    EXPECT_TRUE(WaitUntil([&] { return zentar.Update(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(Unanswered(zentar, "CI?"), "");
+    EXPECT_TRUE(WaitUntil([&] { return zentar.Update(); }, std::chrono::seconds(5)));
     EXPECT_EQ(zentar.GetResponse(), "1 CI 365\r\n");
     ASSERT_TRUE(sim->Control("delay 0"));
 
@@ -197,7 +234,7 @@ TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
     EXPECT_FALSE(zentar.WaitResponse(100000, true));
     ASSERT_TRUE(sim->Control("unknown reply"));
     zentar.Write("CMD_SET?");
-    EXPECT_TRUE(zentar.WaitResponse(500000, true));
+    EXPECT_TRUE(zentar.WaitResponse(kPatient, true));
     EXPECT_EQ(zentar.GetResponse(), "1 UNKNOWN COMMAND\r\n");
 }
 
@@ -205,11 +242,12 @@ TEST_F(ModuleSimTest, UnplugRemovesTheDeviceAndPlugBringsItBack)
 {
     Start("addressed", 57600, {"--value", "ID=ACME,X1,590001,V1.00"});
     cProtocolZentar zentar(&port);
+    Patient(zentar);
     EXPECT_EQ(zentar.Query("ID?"), "ACME,X1,590001,V1.00");
 
     ASSERT_TRUE(sim->Control("unplug"));
     EXPECT_FALSE(LinkExists());
-    EXPECT_EQ(zentar.Query("ID?"), "");
+    EXPECT_EQ(Unanswered(zentar, "ID?"), "");
 
     ASSERT_TRUE(sim->Control("plug"));
     EXPECT_TRUE(LinkExists());

@@ -38,7 +38,7 @@ public:
     // text after the time stamp and the tag, in order.
     std::vector<std::string> Records(const std::string& tag) const;
     // Waits until a record with the tag and exactly this text is there.
-    bool WaitRecord(const std::string& tag, const std::string& text, int timeoutMs = 2000) const;
+    bool WaitRecord(const std::string& tag, const std::string& text, int timeoutMs = 5000) const;
 
 private:
     std::unique_ptr<cProcess> m_process;
