@@ -5,17 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,9 +17,8 @@
 #include "communications/protocol-pell.h"
 #include "communications/protocol-zentar.h"
 #include "communications/unlock-sequence.h"
-#include "hosted-board/board-path.h"
-#include "support/process.h"
-#include "support/sandbox.h"
+#include "support/module-sim.h"
+#include "support/pty.h"
 #include "support/wait.h"
 #include "utility/log.h"
 
@@ -82,75 +75,6 @@ std::string Pending(cProtocol& p)
     return state;
 }
 
-// The simulated module of one family on /dev/ttyO0 at 57 600 baud, with its
-// control socket and transcript in the sandbox.
-class cModuleSimProcess {
-public:
-    cModuleSimProcess(const cSandbox& sandbox, eFamily family, const std::vector<std::string>& values)
-        : m_control(sandbox.Path("/tmp/module-sim.ctl")), m_transcript(sandbox.Path("/tmp/module-sim.log"))
-    {
-        std::vector<std::string> argv = {ToolPath("module-sim"), "--device", "/dev/ttyO0",
-                                         "--family", family == ADDRESSED ? "addressed" : "keyword",
-                                         "--address", "1", "--baud", "57600", "--unknown", "reply",
-                                         "--control", m_control, "--transcript", m_transcript};
-        for (const std::string& value : values) {
-            argv.push_back("--value");
-            argv.push_back(value);
-        }
-        cProcess::sOptions options = sandbox.Launch(argv);
-        options.input = cProcess::eInput::Null;
-        m_process = std::make_unique<cProcess>(options);
-        const std::string link = sandbox.Path("/dev/ttyO0");
-        m_ready = m_process->Started() &&
-                  WaitUntil([&] { return cSandbox::Exists(link) && Control("ping") == "OK"; },
-                            std::chrono::seconds(10));
-    }
-
-    bool Ready() const { return m_ready; }
-
-    // One control command; its answer line ("OK ...", "ERR ...").
-    std::string Control(const std::string& line) const
-    {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        if (m_control.size() >= sizeof address.sun_path)
-            return "ERR path";
-        memcpy(address.sun_path, m_control.data(), m_control.size());
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return "ERR socket";
-        std::string answer = "ERR connect";
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            answer.clear();
-            const std::string text = line + "\n";
-            if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
-                for (char c; read(fd, &c, 1) == 1 && c != '\n';)
-                    answer += c;
-        }
-        close(fd);
-        return answer;
-    }
-
-    // The frames received so far, escaped, without their time stamps.
-    std::vector<std::string> Frames() const
-    {
-        std::vector<std::string> frames;
-        std::istringstream in(cSandbox::ReadFile(m_transcript));
-        for (std::string line; std::getline(in, line);) {
-            size_t tag = line.find(" RX ");
-            if (tag != std::string::npos)
-                frames.push_back(line.substr(tag + 4));
-        }
-        return frames;
-    }
-
-private:
-    std::string m_control;
-    std::string m_transcript;
-    std::unique_ptr<cProcess> m_process;
-    bool m_ready = false;
-};
-
 class ProtocolCommandsTest : public ::testing::TestWithParam<eFamily> {
 protected:
     // Values the table reads before it writes them.
@@ -164,12 +88,16 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_sandbox.Ok());
-        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
-        ReloadBoardRoot();
-        m_sim = std::make_unique<cModuleSimProcess>(m_sandbox, GetParam(),
-                                                    GetParam() == ADDRESSED ? kAddressedValues : kKeywordValues);
-        ASSERT_TRUE(m_sim->Ready());
+        cModuleSim::sConfig config;
+        config.device = "/dev/ttyO0";
+        config.family = GetParam() == ADDRESSED ? "addressed" : "keyword";
+        config.extra = {"--unknown", "reply"};
+        for (const std::string& value : GetParam() == ADDRESSED ? kAddressedValues : kKeywordValues) {
+            config.extra.push_back("--value");
+            config.extra.push_back(value);
+        }
+        m_sim = std::make_unique<cModuleSim>(m_root.Path(), config);
+        ASSERT_TRUE(m_sim->Ok());
         ASSERT_TRUE(m_port.SetPortNumber(1));
         ASSERT_TRUE(m_port.ConnectDefault());
         if (GetParam() == ADDRESSED)
@@ -188,8 +116,6 @@ protected:
         m_port.Disconnect();
         m_sim.reset();
         cLog::QueueClear();
-        unsetenv("KTR_ROOT");
-        ReloadBoardRoot();
     }
 
     static std::vector<std::string> LogLines()
@@ -205,7 +131,7 @@ protected:
     void Check(const std::string& label, const std::function<std::string(cProtocol&)>& call, const char* wire,
                const std::string& result)
     {
-        const size_t before = m_sim->Frames().size();
+        const size_t before = m_sim->Records("RX").size();
         cLog::QueueClear();
         EXPECT_EQ(call(*m_protocol), result) << label;
         if (!wire) {
@@ -218,14 +144,14 @@ protected:
         for (size_t end; (end = frames.find('\r')) != std::string::npos; frames.erase(0, end + 1))
             expected.push_back(Escape(frames.substr(0, end + 1)));
         std::vector<std::string> seen;
-        WaitUntil([&] { return m_sim->Frames().size() >= before + expected.size(); }, std::chrono::seconds(3));
-        std::vector<std::string> all = m_sim->Frames();
+        WaitUntil([&] { return m_sim->Records("RX").size() >= before + expected.size(); }, std::chrono::seconds(3));
+        std::vector<std::string> all = m_sim->Records("RX");
         seen.assign(all.begin() + static_cast<long>(before), all.end());
         EXPECT_EQ(seen, expected) << label;
     }
 
-    cSandbox m_sandbox;
-    std::unique_ptr<cModuleSimProcess> m_sim;
+    cTempBoardRoot m_root;
+    std::unique_ptr<cModuleSim> m_sim;
     cCommRs232 m_port;
     std::unique_ptr<cProtocol> m_protocol;
 };
@@ -486,11 +412,11 @@ TEST_P(ProtocolCommandsTest, FaultsAndEdgeCasesReachTheCaller)
             continue;
         const std::string key = row.key ? row.key : "";
         if (row.key) {
-            ASSERT_EQ(m_sim->Control("keyword-reply " + key + " " + row.reply), "OK") << row.label;
+            ASSERT_TRUE(m_sim->Control("keyword-reply " + key + " " + row.reply)) << row.label;
         }
         Check(row.label, row.call, row.wire, row.result);
         if (row.key) {
-            ASSERT_EQ(m_sim->Control("keyword-reply " + key + " off"), "OK") << row.label;
+            ASSERT_TRUE(m_sim->Control("keyword-reply " + key + " off")) << row.label;
         }
     }
 }

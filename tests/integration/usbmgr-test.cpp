@@ -2,11 +2,8 @@
 // pseudo-terminals at the board's ttyUSB paths.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "hosted-board/serial-line.h"
 #include "managers/commgr.h"
 #include "managers/usbmgr.h"
+#include "support/module-sim.h"
 #include "support/process.h"
 #include "support/pty.h"
 #include "support/sandbox.h"
@@ -25,55 +23,19 @@ namespace {
 
 std::string DeviceOfPort(int port) { return "/dev/ttyUSB" + std::to_string(port - 17); }
 
-// Lines of a file, each without its leading time stamp.
-std::vector<std::string> LinesAfterStamp(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(cSandbox::ReadFile(path));
-    for (std::string line; std::getline(in, line);) {
-        const size_t blank = line.find(' ');
-        lines.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
-    }
-    return lines;
-}
-
-// One module-sim on a USB-serial port of the board root in KTR_ROOT (or of
-// a sandbox), with its transcript.
+// One module-sim on a USB-serial port of the board root, answering its
+// identity query with the given text.
 class cModuleOnPort {
 public:
-    cModuleOnPort(int port, const std::string& family, const std::string& identity,
-                  const cSandbox* sandbox = nullptr)
-        : m_transcript(BoardPath("/tmp/module-" + std::to_string(port) + ".log"))
+    cModuleOnPort(const std::string& root, int port, const std::string& family, const std::string& identity)
+        : m_sim(root, Config(port, family, identity))
     {
-        if (sandbox != nullptr)
-            m_transcript = sandbox->Path("/tmp/module-" + std::to_string(port) + ".log");
-        mkdir(m_transcript.substr(0, m_transcript.rfind('/')).c_str(), 0755);
-        const std::string link = sandbox != nullptr ? sandbox->Path(DeviceOfPort(port)) : BoardPath(DeviceOfPort(port));
-        mkdir(link.substr(0, link.rfind('/')).c_str(), 0755);
-        const std::string key = family == "keyword" ? "*IDN" : "ID";
-        const std::vector<std::string> argv = {ToolPath("module-sim"), "--device", DeviceOfPort(port),
-                                               "--family", family, "--transcript", m_transcript,
-                                               "--value", key + "=" + identity};
-        cProcess::sOptions options;
-        if (sandbox != nullptr)
-            options = sandbox->Launch(argv);
-        options.argv = argv;
-        options.input = cProcess::eInput::Null;
-        m_process = std::make_unique<cProcess>(options);
-        m_ready = m_process->Started() && WaitUntil([&] { return cSandbox::Exists(link); }, std::chrono::seconds(10));
     }
 
-    bool Ready() const { return m_ready; }
+    bool Ready() const { return m_sim.Ok(); }
 
     // The frames the module received, escaped ("#*ID?\r").
-    std::vector<std::string> Frames() const
-    {
-        std::vector<std::string> frames;
-        for (const std::string& line : LinesAfterStamp(m_transcript))
-            if (line.rfind("RX ", 0) == 0)
-                frames.push_back(line.substr(3));
-        return frames;
-    }
+    std::vector<std::string> Frames() const { return m_sim.Records("RX"); }
 
     // Waits until the transcript shows count frames (replies are written
     // while the probe still reads them).
@@ -83,9 +45,16 @@ public:
     }
 
 private:
-    std::string m_transcript;
-    std::unique_ptr<cProcess> m_process;
-    bool m_ready = false;
+    static cModuleSim::sConfig Config(int port, const std::string& family, const std::string& identity)
+    {
+        cModuleSim::sConfig config;
+        config.device = DeviceOfPort(port);
+        config.family = family;
+        config.extra = {"--value", (family == "keyword" ? "*IDN=" : "ID=") + identity};
+        return config;
+    }
+
+    cModuleSim m_sim;
 };
 
 std::vector<std::string> Repeat(const std::vector<std::string>& frames, int times)
@@ -131,7 +100,7 @@ TEST_F(UsbProbe, RepliesDecideTargetsAndTheirTexts)
     };
     std::vector<std::unique_ptr<cModuleOnPort>> modules;
     for (const sCase& c : cases) {
-        modules.push_back(std::make_unique<cModuleOnPort>(c.port, c.family, c.identity));
+        modules.push_back(std::make_unique<cModuleOnPort>(m_root.Path(), c.port, c.family, c.identity));
         ASSERT_TRUE(modules.back()->Ready()) << c.port;
     }
     cPty silent(DeviceOfPort(24));
@@ -166,8 +135,8 @@ TEST_F(UsbProbe, RepliesDecideTargetsAndTheirTexts)
 
 TEST_F(UsbProbe, ModulesBeyondTheTargetTablesAreNotRecorded)
 {
-    cModuleOnPort port26(26, "addressed", "ZENTAR,DPM100,600123,SW3.10");
-    cModuleOnPort port32(32, "keyword", "ZENTAR,PTX100,950123,V1.20");
+    cModuleOnPort port26(m_root.Path(), 26, "addressed", "ZENTAR,DPM100,600123,SW3.10");
+    cModuleOnPort port32(m_root.Path(), 32, "keyword", "ZENTAR,PTX100,950123,V1.20");
     ASSERT_TRUE(port26.Ready());
     ASSERT_TRUE(port32.Ready());
     cUsbMgr manager;
@@ -186,7 +155,7 @@ TEST_F(UsbProbe, ModulesBeyondTheTargetTablesAreNotRecorded)
 
 TEST_F(UsbProbe, PresentTargetGetsOneLongLivedConnectedPort)
 {
-    cModuleOnPort barometer(21, "addressed", "ZENTAR,DPM100,600123,SW3.10");
+    cModuleOnPort barometer(m_root.Path(), 21, "addressed", "ZENTAR,DPM100,600123,SW3.10");
     ASSERT_TRUE(barometer.Ready());
     cUsbMgr manager;
     ASSERT_TRUE(cUsbMgr::IsPresent(4));
@@ -234,7 +203,7 @@ TEST_F(UsbProbe, WithoutAdaptorsEveryTargetIsAbsentAndTheStartIsQuick)
     EXPECT_EQ(cUsbMgr::GetUsbComm(4), spare);
 
     // A module plugged in later is not probed again.
-    cModuleOnPort late(21, "addressed", "ZENTAR,DPM100,600123,SW3.10");
+    cModuleOnPort late(m_root.Path(), 21, "addressed", "ZENTAR,DPM100,600123,SW3.10");
     ASSERT_TRUE(late.Ready());
     cUsbMgr again;
     EXPECT_FALSE(cUsbMgr::IsPresent(4));
@@ -243,7 +212,7 @@ TEST_F(UsbProbe, WithoutAdaptorsEveryTargetIsAbsentAndTheStartIsQuick)
 
 TEST_F(UsbProbe, OnlyTheFirstConstructionProbes)
 {
-    cModuleOnPort module(23, "addressed", "ZENTAR,DPM100,600123,SW3.10");
+    cModuleOnPort module(m_root.Path(), 23, "addressed", "ZENTAR,DPM100,600123,SW3.10");
     ASSERT_TRUE(module.Ready());
     {
         cUsbMgr first;
@@ -262,7 +231,7 @@ TEST(UsbProbeInProgram, OneRoundOfIdentityQueries)
     cSandbox sandbox;
     ASSERT_TRUE(sandbox.Ok());
     // A port no channel uses, so only the probe talks to it.
-    cModuleOnPort module(24, "addressed", "ZENTAR,DPM100,600123,SW3.10", &sandbox);
+    cModuleOnPort module(sandbox.Root(), 24, "addressed", "ZENTAR,DPM100,600123,SW3.10");
     ASSERT_TRUE(module.Ready());
 
     cProcess::sOptions options = sandbox.Launch({ProgramPath()});
