@@ -24,25 +24,8 @@ protected:
         return std::make_unique<cPty>(cCommRs232::DeviceOfPort(number));
     }
 
-    // Sends a burst and waits until all of it is readable by the port.
-    static void Burst(cPty& pty, const std::string& bytes)
-    {
-        ASSERT_TRUE(pty.Send(bytes));
-        ASSERT_TRUE(pty.WaitPending(bytes.size()));
-    }
-
     cTempBoardRoot m_root;
 };
-
-cCommSettings Record(int baud, int data, int stop, int parity)
-{
-    cCommSettings settings;
-    settings.baudIndex = baud;
-    settings.dataBitsIndex = data;
-    settings.stopBitsIndex = stop;
-    settings.parityIndex = parity;
-    return settings;
-}
 
 TEST_F(SerialPort, DefaultConnectionIsRaw57600EightNoneOne)
 {
@@ -73,13 +56,13 @@ TEST_F(SerialPort, RecordReachesTheLine)
         bool twoStops, parity, odd;
         const char* format;
     };
-    cCommSettings hardware = Record(0, 1, 0, 0);
+    cCommSettings hardware = LineRecord(0, 1, 0, 0);
     hardware.flowControl = 2; // never applied
     const sCase cases[] = {
-        {Record(0, 0, 1, 1), 9600, 7, true, true, true, "7/2/ODD"},
-        {Record(1, 1, 0, 2), 19200, 8, false, true, false, "8/1/EVEN"},
-        {Record(2, 0, 0, 0), 38400, 7, false, false, false, "7/1/NONE"},
-        {Record(4, 1, 1, 2), 115200, 8, true, true, false, "8/2/EVEN"},
+        {LineRecord(0, 0, 1, 1), 9600, 7, true, true, true, "7/2/ODD"},
+        {LineRecord(1, 1, 0, 2), 19200, 8, false, true, false, "8/1/EVEN"},
+        {LineRecord(2, 0, 0, 0), 38400, 7, false, false, false, "7/1/NONE"},
+        {LineRecord(4, 1, 1, 2), 115200, 8, true, true, false, "8/2/EVEN"},
         {hardware, 9600, 8, false, false, false, "8/1/NONE"},
     };
     auto pty = Line(6);
@@ -118,7 +101,7 @@ TEST_F(SerialPort, SpeedChangesReopenOnlyForTableSpeeds)
     EXPECT_EQ(pty->Baud(), 19200);
 
     port.Disconnect();
-    EXPECT_FALSE(port.Connect(Record(5, 1, 0, 0)));
+    EXPECT_FALSE(port.Connect(LineRecord(5, 1, 0, 0)));
     EXPECT_FALSE(port.IsConnected());
     EXPECT_EQ(port.GetBaudIndex(), 1); // the refused record was not stored
 }
@@ -128,11 +111,11 @@ TEST_F(SerialPort, ConnectOnOpenPortKeepsItsRecordAndReconnectAppliesStoredOne)
     auto pty = Line(2);
     cCommRs232 port;
     ASSERT_TRUE(port.ConnectDefault());
-    EXPECT_TRUE(port.Connect(Record(0, 0, 1, 2)));
+    EXPECT_TRUE(port.Connect(LineRecord(0, 0, 1, 2)));
     EXPECT_EQ(port.GetBaudIndex(), 3);
     EXPECT_EQ(pty->Baud(), 57600);
 
-    EXPECT_TRUE(port.SetSettings(Record(2, 0, 1, 1)));
+    EXPECT_TRUE(port.SetSettings(LineRecord(2, 0, 1, 1)));
     EXPECT_EQ(pty->Baud(), 57600); // stored only
     EXPECT_EQ(port.GetFormatText(), "7/2/ODD");
     EXPECT_TRUE(port.Reconnect());
@@ -148,11 +131,11 @@ TEST_F(SerialPort, ObjectsOfOnePortNumberShareDeviceRecordQueueAndFlags)
     first.SetPortNumber(3);
     EXPECT_FALSE(second.IsConnected());
     second.SetPortNumber(3);
-    ASSERT_TRUE(first.Connect(Record(1, 1, 0, 0)));
+    ASSERT_TRUE(first.Connect(LineRecord(1, 1, 0, 0)));
     EXPECT_TRUE(second.IsConnected());
     EXPECT_EQ(second.GetBaudIndex(), 1);
 
-    Burst(*pty, "PING\r");
+    ASSERT_TRUE(pty->SendBurst("PING\r"));
     EXPECT_TRUE(first.Update());
     EXPECT_TRUE(second.LineReady());
     EXPECT_FALSE(first.LineReady());
@@ -171,7 +154,7 @@ TEST_F(SerialPort, LineIsReadyOnlyWhenAPassEndsOnALineEnd)
     ASSERT_TRUE(port.ConnectDefault());
     EXPECT_FALSE(port.Update()); // nothing came
 
-    Burst(*pty, "ABC\r\n");
+    ASSERT_TRUE(pty->SendBurst("ABC\r\n"));
     EXPECT_TRUE(port.Update());
     EXPECT_TRUE(port.LineReady());
     EXPECT_FALSE(port.LineReady());
@@ -179,10 +162,10 @@ TEST_F(SerialPort, LineIsReadyOnlyWhenAPassEndsOnALineEnd)
     EXPECT_FALSE(port.CharAvailable());
     EXPECT_EQ(port.GetChar(), '\n'); // empty queue
 
-    Burst(*pty, "AB\rCD");
+    ASSERT_TRUE(pty->SendBurst("AB\rCD"));
     EXPECT_TRUE(port.Update());
     EXPECT_FALSE(port.LineReady());
-    Burst(*pty, "\n");
+    ASSERT_TRUE(pty->SendBurst("\n"));
     EXPECT_TRUE(port.Update());
     EXPECT_TRUE(port.LineReady());
     EXPECT_EQ(port.GetLine(), "AB\rCD\n");
@@ -198,7 +181,7 @@ TEST_F(SerialPort, TrafficReachesTheRemoteLog)
     cCommRs232 port;
     port.SetPortNumber(4);
     ASSERT_TRUE(port.ConnectDefault());
-    Burst(*pty, "*IDN?\n");
+    ASSERT_TRUE(pty->SendBurst("*IDN?\n"));
     port.Update();
     port.GetLine();
     port.WriteN("OK\r\n", 4);
@@ -213,16 +196,16 @@ TEST_F(SerialPort, RemoteStateFollowsLineEndsGoToLocalAndPurge)
     cCommRs232 port;
     port.SetPortNumber(4);
     ASSERT_TRUE(port.ConnectDefault());
-    Burst(*pty, "*IDN?");
+    ASSERT_TRUE(pty->SendBurst("*IDN?"));
     port.Update();
     EXPECT_FALSE(port.IsRemoteActive());
 
-    Burst(*pty, "\r");
+    ASSERT_TRUE(pty->SendBurst("\r"));
     port.Update();
     EXPECT_TRUE(port.IsRemoteActive());
     EXPECT_TRUE(port.RemoteActivityChanged());
     EXPECT_FALSE(port.RemoteActivityChanged());
-    Burst(*pty, "X\n");
+    ASSERT_TRUE(pty->SendBurst("X\n"));
     port.Update();
     EXPECT_FALSE(port.RemoteActivityChanged()); // already active
 
@@ -230,10 +213,10 @@ TEST_F(SerialPort, RemoteStateFollowsLineEndsGoToLocalAndPurge)
     EXPECT_FALSE(port.IsRemoteActive());
     EXPECT_TRUE(port.LineReady()); // GoToLocal leaves the line alone
 
-    Burst(*pty, "Y\n");
+    ASSERT_TRUE(pty->SendBurst("Y\n"));
     port.Update();
     EXPECT_TRUE(port.IsRemoteActive());
-    Burst(*pty, "more\r");
+    ASSERT_TRUE(pty->SendBurst("more\r"));
     EXPECT_TRUE(port.Purge());
     EXPECT_FALSE(port.CharAvailable());
     EXPECT_FALSE(port.LineReady());
@@ -248,18 +231,18 @@ TEST_F(SerialPort, EchoSendsEveryByteBackAtOnce)
     port.SetPortNumber(4);
     ASSERT_TRUE(port.ConnectDefault());
     port.ConnectionChanged();
-    Burst(*pty, "quiet\r");
+    ASSERT_TRUE(pty->SendBurst("quiet\r"));
     port.Update();
 
     EXPECT_TRUE(port.SetEcho(true));
     EXPECT_FALSE(port.ConnectionChanged()); // no reopen
-    Burst(*pty, "loud\r");
+    ASSERT_TRUE(pty->SendBurst("loud\r"));
     port.Update();
     EXPECT_EQ(pty->Receive(5), "loud\r");
     EXPECT_EQ(port.GetLine(), "quiet\rloud\r");
 
     port.SetEcho(false);
-    Burst(*pty, "w");
+    ASSERT_TRUE(pty->SendBurst("w"));
     port.Update();
     EXPECT_TRUE(port.WriteString("!"));
     EXPECT_EQ(pty->Receive(1), "!"); // nothing echoed before it
@@ -282,7 +265,7 @@ TEST_F(SerialPort, QueueOverflowEmptiesTheQueueAndReportsOnce)
         cCommRs232 port;
         port.SetPortNumber(c.port);
         ASSERT_TRUE(port.ConnectDefault());
-        Burst(*pty, std::string(300, 'x'));
+        ASSERT_TRUE(pty->SendBurst(std::string(300, 'x')));
         while (port.Update()) {
         }
         EXPECT_EQ(port.GetLine().size(), c.kept);
@@ -305,12 +288,12 @@ TEST_F(SerialPort, RemoteInstallerPortsHoldSixtyFourKibibytes)
     ASSERT_TRUE(port.ConnectDefault());
     const std::string chunk(1024, 'b');
     for (int i = 0; i < 64; ++i) {
-        Burst(*pty, i < 63 ? chunk : chunk.substr(1));
+        ASSERT_TRUE(pty->SendBurst(i < 63 ? chunk : chunk.substr(1)));
         while (port.Update()) {
         }
     }
     EXPECT_EQ(cError::Count(), 0u); // 65 535 queued
-    Burst(*pty, "b");
+    ASSERT_TRUE(pty->SendBurst("b"));
     port.Update();
     EXPECT_EQ(cError::Count(), 1u);
     EXPECT_EQ(cError::PeekCode(), 5);
@@ -324,7 +307,7 @@ TEST_F(SerialPort, HoldStopsReadingAndSending)
     ASSERT_TRUE(port.ConnectDefault());
     port.Hold();
     EXPECT_TRUE(port.IsHeld());
-    Burst(*pty, "held\n");
+    ASSERT_TRUE(pty->SendBurst("held\n"));
     EXPECT_FALSE(port.Update());
     EXPECT_FALSE(port.PutChar('a'));
     EXPECT_FALSE(port.WriteString("b"));
@@ -364,7 +347,7 @@ TEST_F(SerialPort, UnpluggedPeerNeverHangsTheLine)
     cCommRs232 port;
     ASSERT_TRUE(port.ConnectDefault());
     ASSERT_TRUE(port.WriteString(std::string(100, 'q')));
-    Burst(*pty, "kept");
+    ASSERT_TRUE(pty->SendBurst("kept"));
     port.Update();
     pty->Unplug();
     EXPECT_FALSE(port.Update()); // EIO or 0 reads as no byte
@@ -380,7 +363,7 @@ TEST_F(SerialPort, UnpluggedPeerNeverHangsTheLine)
 
     ASSERT_TRUE(pty->Replug());
     ASSERT_TRUE(port.ConnectDefault());
-    Burst(*pty, "back\n");
+    ASSERT_TRUE(pty->SendBurst("back\n"));
     EXPECT_TRUE(port.Update());
     EXPECT_EQ(port.GetLine(), "keptback\n");
 }
@@ -390,7 +373,7 @@ TEST_F(SerialPort, ReadNTimesOutOnWholeSecondsOfTheClock)
     auto pty = Line(2);
     cCommRs232 port;
     ASSERT_TRUE(port.ConnectDefault());
-    Burst(*pty, "abc");
+    ASSERT_TRUE(pty->SendBurst("abc"));
 
     // Start at x.9 s: 0.1 s later the seconds field has advanced once
     // (1 s elapsed, not more than 1.0), the failure comes with the second.
@@ -406,7 +389,7 @@ TEST_F(SerialPort, ReadNTimesOutOnWholeSecondsOfTheClock)
     EXPECT_NE(port.GetError().Current().message.find(" byte:3"), std::string::npos);
 
     // Enough characters: the buffer form stops at the count, the rest stays.
-    Burst(*pty, "0123456789");
+    ASSERT_TRUE(pty->SendBurst("0123456789"));
     char buffer[8];
     EXPECT_TRUE(port.ReadN(buffer, 4, 1.0f));
     EXPECT_STREQ(buffer, "0123");

@@ -20,25 +20,8 @@ protected:
 
     static std::string Device(int number) { return "/dev/ttyUSB" + std::to_string(number - 17); }
 
-    // Sends a burst and waits until all of it is readable by the port.
-    static void Burst(cPty& pty, const std::string& bytes)
-    {
-        ASSERT_TRUE(pty.Send(bytes));
-        ASSERT_TRUE(pty.WaitPending(bytes.size()));
-    }
-
     cTempBoardRoot m_root;
 };
-
-cCommSettings Record(int baud, int data, int stop, int parity)
-{
-    cCommSettings settings;
-    settings.baudIndex = baud;
-    settings.dataBitsIndex = data;
-    settings.stopBitsIndex = stop;
-    settings.parityIndex = parity;
-    return settings;
-}
 
 TEST_F(UsbPort, BindsPortNumbersAndIndexesOfItsClassOnly)
 {
@@ -95,8 +78,8 @@ TEST_F(UsbPort, NewBindingClosesTheOldDevice)
     EXPECT_FALSE(port.IsConnected());
     EXPECT_FALSE(port.Update()); // opens ttyUSB1
     ASSERT_TRUE(port.IsConnected());
-    Burst(second, "B\n");
-    Burst(first, "A\n");
+    ASSERT_TRUE(second.SendBurst("B\n"));
+    ASSERT_TRUE(first.SendBurst("A\n"));
     EXPECT_TRUE(port.Update());
     EXPECT_EQ(port.GetLine(), "B\n");
     EXPECT_EQ(first.Pending(), 2u); // nobody reads the old device
@@ -126,7 +109,7 @@ TEST_F(UsbPort, TunnelCarriesTheDeviceSideLineByLine)
     }));
     EXPECT_EQ(atDevice, "#1ID?\r");
 
-    Burst(devicePeer, "1 ID A\r\n");
+    ASSERT_TRUE(devicePeer.SendBurst("1 ID A\r\n"));
     EXPECT_TRUE(device.Update()); // up to the CR
     EXPECT_EQ(hostPeer.Receive(7), "1 ID A\r");
     EXPECT_TRUE(device.Update()); // the LF on the next pass
@@ -150,7 +133,7 @@ TEST_F(UsbPort, EachObjectKeepsItsOwnDeviceAndQueue)
     cCommUsb b;
     a.SetPortNumber(18);
     b.SetPortNumber(21);
-    ASSERT_TRUE(a.Connect(Record(1, 0, 1, 2)));
+    ASSERT_TRUE(a.Connect(LineRecord(1, 0, 1, 2)));
     ASSERT_TRUE(b.ConnectDefault());
     EXPECT_EQ(first.Baud(), 19200);
     EXPECT_EQ(second.Baud(), 57600);
@@ -158,8 +141,8 @@ TEST_F(UsbPort, EachObjectKeepsItsOwnDeviceAndQueue)
     EXPECT_EQ(b.GetBaudIndex(), 3);
     EXPECT_EQ(a.GetBaudText(), "19200");
 
-    Burst(first, "one\n");
-    Burst(second, "two\n");
+    ASSERT_TRUE(first.SendBurst("one\n"));
+    ASSERT_TRUE(second.SendBurst("two\n"));
     EXPECT_TRUE(a.Update());
     EXPECT_TRUE(a.LineReady());
     EXPECT_FALSE(b.LineReady());
@@ -179,7 +162,7 @@ TEST_F(UsbPort, OnePassTakesOneLine)
     ASSERT_TRUE(port.ConnectDefault());
     EXPECT_FALSE(port.Update()); // nothing yet
 
-    Burst(pty, "AB\rCD\r");
+    ASSERT_TRUE(pty.SendBurst("AB\rCD\r"));
     EXPECT_TRUE(port.Update());
     EXPECT_TRUE(port.LineReady());
     EXPECT_FALSE(port.LineReady());
@@ -196,10 +179,10 @@ TEST_F(UsbPort, OnePassTakesOneLine)
 
     // A pass that ends without a line end leaves the line unfinished; an LF
     // ends it as well as a CR does.
-    Burst(pty, "EF");
+    ASSERT_TRUE(pty.SendBurst("EF"));
     EXPECT_TRUE(port.Update());
     EXPECT_FALSE(port.LineReady());
-    Burst(pty, "G\nH");
+    ASSERT_TRUE(pty.SendBurst("G\nH"));
     EXPECT_TRUE(port.Update());
     EXPECT_TRUE(port.LineReady());
     EXPECT_EQ(port.GetLine(), "EFG\n");
@@ -209,7 +192,7 @@ TEST_F(UsbPort, OnePassTakesOneLine)
 
     EXPECT_FALSE(port.GoToLocal());
     EXPECT_TRUE(port.IsRemoteActive()); // unchanged
-    Burst(pty, "IJ\r");
+    ASSERT_TRUE(pty.SendBurst("IJ\r"));
     EXPECT_TRUE(port.Purge());
     EXPECT_FALSE(port.CharAvailable());
     EXPECT_FALSE(port.LineReady());
@@ -221,8 +204,8 @@ TEST_F(UsbPort, ClosedPortReopensOnTheFirstPassAfterReplug)
     cPty pty(Device(19));
     cCommUsb port;
     port.SetPortNumber(19);
-    ASSERT_TRUE(port.Connect(Record(2, 0, 1, 1))); // 38400 7O2
-    Burst(pty, "kept");
+    ASSERT_TRUE(port.Connect(LineRecord(2, 0, 1, 1))); // 38400 7O2
+    ASSERT_TRUE(pty.SendBurst("kept"));
     EXPECT_TRUE(port.Update());
 
     pty.Unplug();
@@ -252,7 +235,7 @@ TEST_F(UsbPort, ClosedPortReopensOnTheFirstPassAfterReplug)
     EXPECT_TRUE(pty.Raw());
     EXPECT_FALSE(pty.FlowControl());
 
-    Burst(pty, "back\n");
+    ASSERT_TRUE(pty.SendBurst("back\n"));
     EXPECT_TRUE(port.Update()); // the following pass reads
     EXPECT_EQ(port.GetLine(), "keptback\n");
 }
@@ -265,7 +248,7 @@ TEST_F(UsbPort, SettersReopenButEchoAndDelayOnlyStore)
     ASSERT_TRUE(port.ConnectDefault());
     port.ConnectionChanged();
 
-    EXPECT_TRUE(port.SetSettings(Record(4, 1, 0, 0)));
+    EXPECT_TRUE(port.SetSettings(LineRecord(4, 1, 0, 0)));
     EXPECT_TRUE(port.ConnectionChanged());
     EXPECT_EQ(pty.Baud(), 115200);
 
@@ -295,13 +278,13 @@ TEST_F(UsbPort, SettersReopenButEchoAndDelayOnlyStore)
     EXPECT_EQ(port.GetSettings().icDelay, 7);
 
     // No echo even with the flag set.
-    Burst(pty, "quiet\r");
+    ASSERT_TRUE(pty.SendBurst("quiet\r"));
     EXPECT_TRUE(port.Update());
     EXPECT_EQ(pty.Receive(1, 100), "");
 
     // Without the device the reopening fails, and so does SetSettings.
     pty.Unplug();
-    EXPECT_FALSE(port.SetSettings(Record(3, 1, 0, 0)));
+    EXPECT_FALSE(port.SetSettings(LineRecord(3, 1, 0, 0)));
     EXPECT_FALSE(port.IsConnected());
     EXPECT_EQ(port.GetBaudIndex(), 3); // stored all the same
 }
@@ -312,7 +295,7 @@ TEST_F(UsbPort, LongLinesAreQueuedUpToTheCap)
     cCommUsb port;
     port.SetPortNumber(23);
     ASSERT_TRUE(port.ConnectDefault());
-    Burst(pty, std::string(500, 'x'));
+    ASSERT_TRUE(pty.SendBurst(std::string(500, 'x')));
     while (port.Update()) {
     }
     EXPECT_EQ(cError::Count(), 0u);
@@ -320,13 +303,13 @@ TEST_F(UsbPort, LongLinesAreQueuedUpToTheCap)
 
     const std::string chunk(1024, 'y');
     for (int i = 0; i < 64; ++i) {
-        Burst(pty, i < 63 ? chunk : chunk.substr(1));
+        ASSERT_TRUE(pty.SendBurst(i < 63 ? chunk : chunk.substr(1)));
         while (port.Update()) {
         }
     }
     EXPECT_EQ(cError::Count(), 0u); // 65 535 queued
     EXPECT_TRUE(port.CharAvailable());
-    Burst(pty, "y");
+    ASSERT_TRUE(pty.SendBurst("y"));
     EXPECT_TRUE(port.Update());
     EXPECT_EQ(cError::Count(), 1u);
     EXPECT_EQ(cError::PeekCode(), 5);
@@ -346,7 +329,7 @@ TEST_F(UsbPort, WriteFailuresReachTheErrorLists)
     cCommUsb port;
     port.SetPortNumber(18);
     ASSERT_TRUE(port.ConnectDefault());
-    Burst(pty, "PRESS?\r");
+    ASSERT_TRUE(pty.SendBurst("PRESS?\r"));
     port.Update();
     EXPECT_EQ(port.GetLine(), "PRESS?\r");
     EXPECT_TRUE(port.WriteString("1.5\r\n"));
@@ -384,7 +367,7 @@ TEST_F(UsbPort, ClosedOrHeldPortSendsNothing)
 
     ASSERT_TRUE(port.ConnectDefault());
     port.Hold();
-    Burst(pty, "held\n");
+    ASSERT_TRUE(pty.SendBurst("held\n"));
     EXPECT_FALSE(port.Update());
     EXPECT_FALSE(port.PutChar('a'));
     EXPECT_FALSE(port.WriteString("b"));
@@ -403,13 +386,13 @@ TEST_F(UsbPort, ReadNCollectsOverLinesAndTimesOutOnWholeSeconds)
     cCommUsb port;
     port.SetPortNumber(24);
     ASSERT_TRUE(port.ConnectDefault());
-    Burst(pty, "ab\rcd\r0123");
+    ASSERT_TRUE(pty.SendBurst("ab\rcd\r0123"));
     char buffer[8];
     EXPECT_TRUE(port.ReadN(buffer, 7, 1.0f)); // several passes, one line each
     EXPECT_STREQ(buffer, "ab\rcd\r0");
     EXPECT_EQ(port.ReadAll(0.0f), "123");
 
-    Burst(pty, "xyz");
+    ASSERT_TRUE(pty.SendBurst("xyz"));
     cManualClock clock(5000, 900000);
     clock.SetAutoStep(1000);
     std::string out;

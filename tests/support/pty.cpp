@@ -180,6 +180,11 @@ size_t cPty::Pending() const
     return static_cast<size_t>(count);
 }
 
+bool cPty::SendBurst(const std::string& bytes)
+{
+    return Send(bytes) && WaitPending(bytes.size());
+}
+
 bool cPty::WaitPending(size_t count, int timeoutMs) const
 {
     return WaitFor([&] { return Pending() >= count; }, timeoutMs);
@@ -222,4 +227,14 @@ std::string cPty::ReceiveAvailable()
 bool cPty::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
     return WaitUntil(condition, std::chrono::milliseconds(timeoutMs));
+}
+
+cCommSettings LineRecord(int baud, int data, int stop, int parity)
+{
+    cCommSettings settings;
+    settings.baudIndex = baud;
+    settings.dataBitsIndex = data;
+    settings.stopBitsIndex = stop;
+    settings.parityIndex = parity;
+    return settings;
 }

@@ -16,6 +16,7 @@
 
 #include <termios.h>
 
+#include "communications/comm.h"
 #include "support/board-root.h"
 
 class cPty {
@@ -55,6 +56,8 @@ public:
 
     // Bytes from the peer to the program.
     bool Send(const std::string& bytes);
+    // Sends a burst and waits until all of it is readable by the program.
+    bool SendBurst(const std::string& bytes);
     // Waits until the program's side of the line holds count unread bytes.
     bool WaitPending(size_t count, int timeoutMs = kDeadlineMs) const;
     // Unread bytes on the program's side of the line.
@@ -82,6 +85,10 @@ private:
     int m_slaveFd = -1;
     std::string m_transcript;
 };
+
+// A line record with the given speed, data-bits, stop-bits and parity
+// indexes; every other field as in the default record.
+cCommSettings LineRecord(int baud, int data, int stop, int parity);
 
 // A temporary board root for tests that run port classes in-process: the
 // board root of board-root.h, whose Path() without arguments is the root.
