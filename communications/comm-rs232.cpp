@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "communications/serial-format.h"
+#include "communications/serial-read.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/serial-line.h"
 #include "utility/timer.h"
@@ -476,26 +477,8 @@ bool cCommRs232::ReadN(std::string& out, int count, float seconds)
 {
     if (IsTunnelIdle())
         return true;
-    out.clear();
     sRow& row = Row();
-    row.timer.Start();
-    bool done = false;
-    for (;;) {
-        if (done)
-            return true;
-        Update();
-        out.append(row.queue.begin(), row.queue.end());
-        row.queue.clear();
-        if (out.size() >= static_cast<size_t>(count < 0 ? 0 : count))
-            done = true;
-        if (row.timer.ElapsedSeconds() > seconds) {
-            Fail(ERR_COMMUNICATION,
-                 "ReadN timeout error device:" + std::to_string(m_index) + " " + strerror(errno) +
-                     " byte:" + std::to_string(out.size()),
-                 false);
-            return false;
-        }
-    }
+    return ReadQueuedText(*this, row.queue, row.timer, out, count, seconds) || ReadNTimedOut(out.size());
 }
 
 bool cCommRs232::ReadN(char* buffer, int count, float seconds)
@@ -504,30 +487,18 @@ bool cCommRs232::ReadN(char* buffer, int count, float seconds)
         return true;
     if (buffer == nullptr || count < 0)
         return false;
-    buffer[0] = '\0';
     sRow& row = Row();
-    row.timer.Start();
     int collected = 0;
-    bool done = false;
-    for (;;) {
-        if (done)
-            return true;
-        Update();
-        while (collected < count && !row.queue.empty()) {
-            buffer[collected++] = row.queue.front();
-            row.queue.pop_front();
-        }
-        buffer[collected] = '\0';
-        if (collected >= count)
-            done = true;
-        if (row.timer.ElapsedSeconds() > seconds) {
-            Fail(ERR_COMMUNICATION,
-                 "ReadN timeout error device:" + std::to_string(m_index) + " " + strerror(errno) +
-                     " byte:" + std::to_string(collected),
-                 false);
-            return false;
-        }
-    }
+    return ReadQueuedBuffer(*this, row.queue, row.timer, buffer, count, seconds, collected) ||
+           ReadNTimedOut(static_cast<size_t>(collected));
+}
+
+bool cCommRs232::ReadNTimedOut(size_t collected)
+{
+    Fail(ERR_COMMUNICATION,
+         "ReadN timeout error device:" + std::to_string(m_index) + " " + strerror(errno) + " byte:" + std::to_string(collected),
+         false);
+    return false;
 }
 
 bool cCommRs232::FlushInput()

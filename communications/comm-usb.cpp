@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "communications/serial-format.h"
+#include "communications/serial-read.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/serial-line.h"
 #include "utility/usb-logfile.h"
@@ -381,25 +382,7 @@ bool cCommUsb::ReadN(std::string& out, int count, float seconds)
 {
     if (IsTunnelIdle())
         return true;
-    out.clear();
-    m_timer.Start();
-    bool done = false;
-    for (;;) {
-        if (done)
-            return true;
-        Update();
-        out.append(m_queue.begin(), m_queue.end());
-        m_queue.clear();
-        if (out.size() >= static_cast<size_t>(count < 0 ? 0 : count))
-            done = true;
-        if (m_timer.ElapsedSeconds() > seconds) {
-            Fail(ERR_COMMUNICATION,
-                 "ReadN timeout error device:" + DeviceText() + " " + strerror(errno) +
-                     " byte:" + std::to_string(out.size()),
-                 false);
-            return false;
-        }
-    }
+    return ReadQueuedText(*this, m_queue, m_timer, out, count, seconds) || ReadNTimedOut(out.size());
 }
 
 bool cCommUsb::ReadN(char* buffer, int count, float seconds)
@@ -408,29 +391,17 @@ bool cCommUsb::ReadN(char* buffer, int count, float seconds)
         return true;
     if (buffer == nullptr || count < 0)
         return false;
-    buffer[0] = '\0';
-    m_timer.Start();
     int collected = 0;
-    bool done = false;
-    for (;;) {
-        if (done)
-            return true;
-        Update();
-        while (collected < count && !m_queue.empty()) {
-            buffer[collected++] = m_queue.front();
-            m_queue.pop_front();
-        }
-        buffer[collected] = '\0';
-        if (collected >= count)
-            done = true;
-        if (m_timer.ElapsedSeconds() > seconds) {
-            Fail(ERR_COMMUNICATION,
-                 "ReadN timeout error device:" + DeviceText() + " " + strerror(errno) +
-                     " byte:" + std::to_string(collected),
-                 false);
-            return false;
-        }
-    }
+    return ReadQueuedBuffer(*this, m_queue, m_timer, buffer, count, seconds, collected) ||
+           ReadNTimedOut(static_cast<size_t>(collected));
+}
+
+bool cCommUsb::ReadNTimedOut(size_t collected)
+{
+    Fail(ERR_COMMUNICATION,
+         "ReadN timeout error device:" + DeviceText() + " " + strerror(errno) + " byte:" + std::to_string(collected),
+         false);
+    return false;
 }
 
 bool cCommUsb::FlushInput()

@@ -402,6 +402,13 @@ TEST_F(UsbPort, ReadNCollectsOverLinesAndTimesOutOnWholeSeconds)
     EXPECT_EQ(port.GetError().GetCode(), 4);
     EXPECT_EQ(port.GetError().Current().message.rfind("ReadN timeout error device:/dev/ttyUSB7 ", 0), 0u);
     EXPECT_EQ(cError::Count(), 0u); // not reported to the lists
+
+    // The pass that completes the count ends after the seconds field has
+    // moved on: a time-out all the same.
+    ASSERT_TRUE(pty.SendBurst("uvw"));
+    clock.Set(5010, 999000);
+    EXPECT_FALSE(port.ReadN(buffer, 3, 0.0f));
+    EXPECT_STREQ(buffer, "uvw");
 }
 
 TEST_F(UsbPort, FactoryOpensItsObjectOnceTheDeviceAppears)
