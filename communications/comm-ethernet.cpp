@@ -576,6 +576,14 @@ bool cCommEthernet::SetGateway(const std::string& text)
         return false;
     }
     cBoardNet& net = cBoardNet::Instance();
+    // The kernel deletes a route only by its own gateway: a changed gateway
+    // first removes the route of the one it replaces, else that stays.
+    in_addr old {};
+    if (text != m_net.gateway && inet_aton(m_net.gateway.c_str(), &old) && old.s_addr != INADDR_ANY) {
+        int error = net.DeleteDefaultRoute(m_listen, old);
+        if (error && error != ESRCH)
+            return false;
+    }
     int error = net.DeleteDefaultRoute(m_listen, gateway);
     if (error && error != ESRCH)
         return false;

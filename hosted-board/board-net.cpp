@@ -120,8 +120,8 @@ public:
         return system((tool + " " + arguments).c_str());
     }
 };
-using cBuildBoardNet = cBoardNetDevice;
-#else
+#endif
+
 std::string Text(in_addr address)
 {
     char text[INET_ADDRSTRLEN] = {};
@@ -240,15 +240,20 @@ private:
     bool m_hasAddress = false;
     std::vector<in_addr_t> m_routes;
 };
-using cBuildBoardNet = cHostedBoardNet;
-#endif
 
 } // namespace
 
 cBoardNet& cBoardNet::Instance()
 {
-    static cBuildBoardNet net;
-    return net;
+#if defined(__arm__)
+    // A hosted board keeps to the stand-in on an ARM machine too.
+    if (!IsHostedBoard()) {
+        static cBoardNetDevice device;
+        return device;
+    }
+#endif
+    static cHostedBoardNet hosted;
+    return hosted;
 }
 
 const std::vector<std::string>& RecordedNetRequests() { return Requests(); }

@@ -1,11 +1,12 @@
 // The network interface eth0, its default route and the DHCP tools.
 //
 // On the board each request is an ioctl on eth0 through the socket it is
-// given, and the tools run through the shell by name. On a PC a stand-in
-// keeps an imaginary eth0: it records every request in order (in memory and
-// as a "net ..." line in the sandbox tool log), fails like the kernel while
-// the socket is closed, and runs the tools only from the sandbox's bin/.
-// It never touches this machine's interfaces, routes or processes.
+// given, and the tools run through the shell by name. On a PC, and on any
+// machine while KTR_ROOT is set, a stand-in keeps an imaginary eth0: it
+// records every request in order (in memory and as a "net ..." line in the
+// sandbox tool log), fails like the kernel while the socket is closed, and
+// runs the tools only from the sandbox's bin/. It never touches this
+// machine's interfaces, routes or processes.
 #pragma once
 
 #include <netinet/in.h>
@@ -30,7 +31,8 @@ public:
     // Runs "tool arguments" through the shell; the raw system() status.
     virtual int RunTool(const std::string& tool, const std::string& arguments) = 0;
 
-    // The one of this build (board requests on ARM, the stand-in elsewhere).
+    // Board requests on the ARM board itself; the stand-in on a hosted
+    // board (KTR_ROOT set) and on every other machine.
     static cBoardNet& Instance();
 };
 

@@ -38,7 +38,7 @@ protected:
         // Room for a loaded test machine: a late answer would be taken
         // for the next one.
         cProtocolZentar& link = cCommGpib::GetBoardLink();
-        link.SetResponseTimeout(500000);
+        link.SetResponseTimeout(1000000);
         link.SetReadyTimeout(1000000);
         EXPECT_TRUE(m_gpib.ConnectDefault());
         EXPECT_TRUE(m_gpib.Initialize());

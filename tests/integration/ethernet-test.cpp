@@ -89,6 +89,20 @@ protected:
         return ready && m_eth->LineReady() ? m_eth->GetLine() : "<no line>";
     }
 
+    // Updates and takes queued bytes one by one until count have come; no
+    // pass may end a line.
+    std::string TakeBytes(size_t count)
+    {
+        std::string bytes;
+        EXPECT_TRUE(WaitUntil([&] {
+            EXPECT_FALSE(m_eth->Update());
+            while (m_eth->CharAvailable())
+                bytes += m_eth->GetChar();
+            return bytes.size() >= count;
+        }));
+        return bytes;
+    }
+
     std::vector<std::string> ToolLines() const
     {
         std::vector<std::string> tools;
@@ -161,13 +175,7 @@ TEST_F(EthernetTest, LineEndsByMode)
     // Mode 3: only CR LF, also when the LF comes in a later pass.
     eth.SetLineEndMode(3);
     ASSERT_TRUE(host.Send("A\r"));
-    std::string part;
-    ASSERT_TRUE(WaitUntil([&] {
-        EXPECT_FALSE(eth.Update());
-        while (eth.CharAvailable())
-            part += eth.GetChar();
-        return part == "A\r";
-    }));
+    EXPECT_EQ(TakeBytes(2), "A\r");
     EXPECT_FALSE(eth.LineReady());
     ASSERT_TRUE(host.Send("\n"));
     EXPECT_EQ(NextLine(), "\n");
@@ -175,16 +183,18 @@ TEST_F(EthernetTest, LineEndsByMode)
     // Mode 7: never a line; bytes pile up.
     eth.SetLineEndMode(7);
     ASSERT_TRUE(host.Send("X\r\nY\n"));
-    std::string queued;
-    ASSERT_TRUE(WaitUntil([&] {
-        EXPECT_FALSE(eth.Update());
-        while (eth.CharAvailable())
-            queued += eth.GetChar();
-        return queued.size() == 5;
-    }));
-    EXPECT_EQ(queued, "X\r\nY\n");
+    EXPECT_EQ(TakeBytes(5), "X\r\nY\n");
     EXPECT_FALSE(eth.LineReady());
     EXPECT_EQ(eth.GetChar(), '\n'); // empty queue
+}
+
+TEST_F(EthernetTest, HostedServerListensOnTheLoopbackAddressOnly)
+{
+    Start();
+    cTcpClient host, other;
+    EXPECT_TRUE(host.Connect(m_port));
+    // Any other address of this machine (127.0.0.2 stands for them) is refused.
+    EXPECT_FALSE(other.Connect(m_port, "127.0.0.2"));
 }
 
 TEST_F(EthernetTest, OneClientAtATime)
@@ -276,6 +286,29 @@ TEST_F(EthernetTest, CarrierLossClosesTheServerUntilTheCarrierReturns)
     EXPECT_TRUE(eth.IsListening());
     cTcpClient again;
     EXPECT_TRUE(Serve(again));
+}
+
+TEST_F(EthernetTest, CarrierReturnRunsTheDhcpClientAgain)
+{
+    UseSandbox();
+    cSandbox::WriteFile(Path("/tool-status/udhcpc"), "0\n");
+    const std::string carrier = Path("/sys/class/net/eth0/carrier");
+    cSandbox::WriteFile(carrier, "1\n");
+    cManualClock clock;
+    cCommEthernet& eth = Start(true);
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+
+    cSandbox::WriteFile(carrier, "0\n");
+    clock.AdvanceMicroseconds(3100000);
+    EXPECT_FALSE(eth.Update());
+    ASSERT_FALSE(eth.IsListening());
+    cSandbox::WriteFile(carrier, "1\n");
+    clock.AdvanceMicroseconds(3100000);
+    eth.Update();
+    EXPECT_TRUE(eth.IsListening());
+    EXPECT_EQ(ToolLines(), (std::vector<std::string>{"killall -q udhcpc", "udhcpc -n -t 3", "killall -q udhcpc",
+                                                     "udhcpc -n -t 3"}));
 }
 
 TEST_F(EthernetTest, GoToLocalDropsOnlyTheClient)
@@ -442,11 +475,17 @@ TEST_F(EthernetTest, AddressSettersReachTheInterfaceInOrder)
     }
     EXPECT_TRUE(RecordedNetRequests().empty());
 
-    // No default route to delete is no failure; 0.0.0.0 adds none.
+    // A new gateway first deletes the route of the old one; no route to
+    // delete is no failure; 0.0.0.0 adds none and leaves none to delete.
     ClearRecordedNetRequests();
+    EXPECT_TRUE(eth.SetGateway("10.0.0.254"));
     EXPECT_TRUE(eth.SetGateway("0.0.0.0"));
     EXPECT_TRUE(eth.SetGateway("192.168.10.1"));
-    EXPECT_EQ(RecordedNetRequests(), (std::vector<std::string>{"SIOCDELRT 0.0.0.0 gw 0.0.0.0",
+    EXPECT_EQ(RecordedNetRequests(), (std::vector<std::string>{"SIOCDELRT 0.0.0.0 gw 10.0.0.1",
+                                                               "SIOCDELRT 0.0.0.0 gw 10.0.0.254",
+                                                               "SIOCADDRT 0.0.0.0 gw 10.0.0.254",
+                                                               "SIOCDELRT 0.0.0.0 gw 10.0.0.254",
+                                                               "SIOCDELRT 0.0.0.0 gw 0.0.0.0",
                                                                "SIOCDELRT 0.0.0.0 gw 192.168.10.1",
                                                                "SIOCADDRT 0.0.0.0 gw 192.168.10.1"}));
     EXPECT_TRUE(eth.SetGateway("192.168.10.1")); // delete and add again
@@ -483,7 +522,7 @@ TEST_F(EthernetTest, FailedAddressFallsBackToTheFileAndRestartsTheServer)
     eth.Disconnect();
     ClearRecordedNetRequests();
     EXPECT_FALSE(eth.SetGateway("10.0.0.2"));
-    EXPECT_EQ(RecordedNetRequests(), std::vector<std::string>{"SIOCDELRT 0.0.0.0 gw 10.0.0.2"});
+    EXPECT_EQ(RecordedNetRequests(), std::vector<std::string>{"SIOCDELRT 0.0.0.0 gw 10.0.0.1"});
     EXPECT_FALSE(eth.IsListening());
     EXPECT_FALSE(eth.SetIpAddress("10.0.0.30"));
     EXPECT_EQ(eth.GetIpAddress(), "10.0.0.20");
@@ -498,15 +537,7 @@ TEST_F(EthernetTest, ReceiveQueueIsCappedWithAnOverflowError)
     ASSERT_TRUE(Serve(host));
     cError::ClearAll();
     ASSERT_TRUE(host.Send(std::string(cCommEthernet::kReceiveLimit - 1, 'x')));
-    size_t queued = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        eth.Update();
-        while (eth.CharAvailable()) {
-            eth.GetChar();
-            ++queued;
-        }
-        return queued == cCommEthernet::kReceiveLimit - 1;
-    }));
+    EXPECT_EQ(TakeBytes(cCommEthernet::kReceiveLimit - 1).size(), cCommEthernet::kReceiveLimit - 1);
     EXPECT_EQ(cError::Count(), 0u); // taken in time: no overflow
 
     ASSERT_TRUE(host.Send(std::string(cCommEthernet::kReceiveLimit + 3, 'y')));
@@ -515,14 +546,7 @@ TEST_F(EthernetTest, ReceiveQueueIsCappedWithAnOverflowError)
         return cError::Count() == 1;
     }));
     EXPECT_EQ(cError::PeekCode(), ERR_OVERFLOW);
-    std::string rest;
-    ASSERT_TRUE(WaitUntil([&] {
-        eth.Update();
-        while (eth.CharAvailable())
-            rest += eth.GetChar();
-        return rest.size() == 3;
-    }));
-    EXPECT_EQ(rest, "yyy");
+    EXPECT_EQ(TakeBytes(3), "yyy");
 }
 
 TEST_F(EthernetTest, TunnelToASerialDevice)

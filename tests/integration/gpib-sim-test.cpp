@@ -106,6 +106,13 @@ TEST_F(GpibSimTest, TakesFramesOnlyAtItsOwnSpeed)
 {
     ASSERT_TRUE(m_link.SetBaudIndex(0)); // 9600
     EXPECT_EQ(Exchange("#GID?\r", 300), "");
+    // The board must have read the frame at 9600 before the speed changes back.
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& line : m_sim->Transcript())
+            if (line == "SKIP speed 9600 #GID?\\r")
+                return true;
+        return false;
+    }));
     ASSERT_TRUE(m_link.SetBaudIndex(3)); // 57600 again
     EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n");
 }

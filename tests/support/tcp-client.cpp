@@ -31,13 +31,16 @@ int RemainingMs(std::chrono::steady_clock::time_point end)
 
 cTcpClient::~cTcpClient() { Close(); }
 
-bool cTcpClient::Connect(int port)
+bool cTcpClient::Connect(int port, const char* host)
 {
     Close();
+    sockaddr_in address = Loopback(port);
+    // Only the loopback network 127.0.0.0/8: tests stay on this machine.
+    if (inet_pton(AF_INET, host, &address.sin_addr) != 1 || (ntohl(address.sin_addr.s_addr) >> 24) != 127)
+        return false;
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return false;
-    sockaddr_in address = Loopback(port);
     if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
         Close();
         return false;

@@ -12,8 +12,9 @@ public:
     cTcpClient(const cTcpClient&) = delete;
     cTcpClient& operator=(const cTcpClient&) = delete;
 
-    // Connects to 127.0.0.1:port; false when refused.
-    bool Connect(int port);
+    // Connects to port on a loopback host (127.0.0.1 unless given);
+    // false when refused.
+    bool Connect(int port, const char* host = "127.0.0.1");
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
