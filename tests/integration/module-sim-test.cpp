@@ -124,6 +124,26 @@ TEST_F(ModuleSimTest, AddressedModuleAnswersQueriesAndAcknowledgesSets)
     EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR,DPM100,600123,V3.10\r\n");
 }
 
+// "CM?" and "VC?" answer raw lists of what "CM n d" and "VC n d" stored,
+// so a saving and a later reading of the same values meet.
+TEST_F(ModuleSimTest, ListRepliesCarryTheIndexedSets)
+{
+    Start("addressed");
+    cProtocolZentar zentar(&port);
+    Patient(zentar);
+    EXPECT_TRUE(zentar.SetCm(3, -2.0));
+    EXPECT_TRUE(zentar.SetAnalogCoefficient(4, 1.5));
+
+    ASSERT_TRUE(zentar.RequestCm());
+    ASSERT_TRUE(zentar.WaitResponse(kPatient, true));
+    EXPECT_EQ(zentar.GetResponse(), "1CM 0 0.0,CM 1 0.0,CM 2 0.0,CM 3 -2.0000000e+00,CM 4 0.0,CM 5 0.0,CM 6 0.0,"
+                                    "CM 7 0.0,CM 8 0.0,CM 9 0.0\r\n");
+    // 1.5 is 0x3FC00000, sent least significant byte first.
+    ASSERT_TRUE(zentar.RequestAnalogCoefficients());
+    ASSERT_TRUE(zentar.WaitResponse(kPatient, true));
+    EXPECT_EQ(zentar.GetResponse(), "100000000 00000000 00000000 00000000 0000C03F \r\n");
+}
+
 TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)
 {
     Start("keyword");

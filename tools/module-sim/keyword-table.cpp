@@ -18,7 +18,8 @@ const sSimKeyword kSimKeywords[] = {
     {SIM_ADDRESSED, "SC", "SC", "1.0000000e+00", false, ""},
     {SIM_ADDRESSED, "LCC%", "LCC", "0.0000000e+00", true, ""},
     // Module command set, addressed column. "C?", "CM?" and "VC?" answer
-    // raw: the address and the stored text, no keyword echo.
+    // raw: the address and the stored text (the lists of "CM n d" and
+    // "VC n d" sets), no keyword echo.
     {SIM_ADDRESSED, "DKD", "DKD", "DKD 12345", false, ""},
     {SIM_ADDRESSED, "ACC", "ACC", "0.02%FS", false, ""},
     {SIM_ADDRESSED, "QV", "", "0", false, ""},
@@ -37,10 +38,8 @@ const sSimKeyword kSimKeywords[] = {
     {SIM_ADDRESSED, "LCM%", "LCM", "0.0000000e+00", true, ""},
     {SIM_ADDRESSED, "LMXC", "", "9", false, ""},
     {SIM_ADDRESSED, "LMX", "LMX", "9", false, ""},
-    {SIM_ADDRESSED, "CM", "CM",
-     "CM 0 0.0,CM 1 0.0,CM 2 0.0,CM 3 0.0,CM 4 0.0,CM 5 0.0,CM 6 0.0,CM 7 0.0,CM 8 0.0,CM 9 0.0", true,
-     "{a}{v}"},
-    {SIM_ADDRESSED, "VC", "VC", "00000000 00000000 00000000 00000000 00000000 ", true, "{a}{v}"},
+    {SIM_ADDRESSED, "CM", "CM", "0.0", true, "{a}{v}", 10, "CM {i} {v}", ","},
+    {SIM_ADDRESSED, "VC", "VC", "0.0", true, "{a}{v}", 5, "{x} ", ""},
     {SIM_ADDRESSED, "", "M", "", false, ""},
     {SIM_ADDRESSED, "ZI", "ZI", "0.0000000e+00", false, ""},
     {SIM_ADDRESSED, "SI", "SI", "1.0000000e+00", false, ""},

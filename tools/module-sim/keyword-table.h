@@ -19,6 +19,13 @@ struct sSimKeyword {
     // Reply template, "" for the family's default. {a} address character,
     // {k} query keyword, {i} index text, {v} value. CR LF is appended.
     const char* reply;
+    // List replies ("CM?", "VC?"): the query without an index gives, for
+    // {v}, this many items, indexes 0 up, each in the item form ({i}
+    // index, {v} its value, {x} that value as a single-precision number in
+    // eight hex digits, least significant byte first), joined by between.
+    int items = 0;
+    const char* item = "";
+    const char* between = "";
 };
 
 // Rows of both families; a row applies only to its family.

@@ -1,5 +1,10 @@
 #include "tools/module-sim/sim-module.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 const char* kUnlock = "^|";
@@ -55,6 +60,18 @@ void SplitSet(const std::string& command, std::string& keyword, std::string& arg
     size_t blank = head.find(' ');
     keyword = head.substr(0, blank);
     arguments = blank == std::string::npos ? std::string() : TrimLeft(head.substr(blank));
+}
+
+// A number as the modules send a single-precision value in hex: eight
+// digits, least significant byte first (1.0 is "0000803F").
+std::string SingleHex(const std::string& number)
+{
+    const float value = strtof(number.c_str(), nullptr);
+    uint32_t bits = 0;
+    memcpy(&bits, &value, sizeof bits);
+    char hex[9];
+    snprintf(hex, sizeof hex, "%02X%02X%02X%02X", bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF, bits >> 24);
+    return hex;
 }
 
 } // namespace
@@ -117,7 +134,8 @@ std::string cSimModule::GetValue(const std::string& key) const
 std::string cSimModule::QueryReply(const sSimKeyword& row, const std::string& index) const
 {
     std::string key = StorageKey(row);
-    std::string value = GetValue(index.empty() ? key : key + "[" + index + "]");
+    std::string value = index.empty() && row.items > 0 ? ListValue(row)
+                                                       : GetValue(index.empty() ? key : key + "[" + index + "]");
     std::string form = row.reply;
     if (form.empty()) {
         if (m_family == SIM_ADDRESSED)
@@ -125,6 +143,24 @@ std::string cSimModule::QueryReply(const sSimKeyword& row, const std::string& in
         else
             form = index.empty() ? "{v}" : "{i} {v}";
     }
+    return Fill(form, row, index, value) + LineEnd();
+}
+
+std::string cSimModule::ListValue(const sSimKeyword& row) const
+{
+    std::string list;
+    for (int i = 0; i < row.items; ++i) {
+        const std::string index = std::to_string(i);
+        if (i > 0)
+            list += row.between;
+        list += Fill(row.item, row, index, GetValue(std::string(StorageKey(row)) + "[" + index + "]"));
+    }
+    return list;
+}
+
+std::string cSimModule::Fill(const std::string& form, const sSimKeyword& row, const std::string& index,
+                             const std::string& value) const
+{
     std::string address(1, m_wrongAddress ? m_wrongAddress : m_address);
     std::string out;
     for (size_t i = 0; i < form.size(); ++i) {
@@ -134,12 +170,13 @@ std::string cSimModule::QueryReply(const sSimKeyword& row, const std::string& in
             case 'k': out += row.query; i += 2; continue;
             case 'i': out += index; i += 2; continue;
             case 'v': out += value; i += 2; continue;
+            case 'x': out += SingleHex(value); i += 2; continue;
             default: break;
             }
         }
         out += form[i];
     }
-    return out + LineEnd();
+    return out;
 }
 
 bool cSimModule::StoreSet(const sSimKeyword& row, const std::string& arguments)

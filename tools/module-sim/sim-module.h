@@ -43,6 +43,11 @@ private:
     const sSimKeyword* FindSet(const std::string& keyword) const;
     std::string LineEnd() const { return m_noLineFeed ? "\r" : "\r\n"; }
     std::string QueryReply(const sSimKeyword& row, const std::string& index) const;
+    // The items of a list reply, from the values stored per index.
+    std::string ListValue(const sSimKeyword& row) const;
+    // A reply template filled in ({a}, {k}, {i}, {v}, {x}).
+    std::string Fill(const std::string& form, const sSimKeyword& row, const std::string& index,
+                     const std::string& value) const;
     bool StoreSet(const sSimKeyword& row, const std::string& arguments);
     // A query answered from the table or by its own reply (true), or one the
     // module does not know (false).
