@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,8 +27,28 @@ namespace {
 
 enum eFamily { ADDRESSED = 0, KEYWORD = 1 };
 
-// Replies come within milliseconds; only the silent rows wait this long.
-constexpr int kTimeout = 300000;
+// Replies come within milliseconds, later on a busy machine: the protocol
+// waits patiently where an answer is expected, briefly where none comes.
+constexpr int kPatient = 3000000;
+constexpr int kQuiet = 300000;
+
+// Short time-outs for one exchange that draws no answer.
+class cQuiet {
+public:
+    explicit cQuiet(cProtocol& protocol) : m_protocol(protocol) { Set(kQuiet); }
+    ~cQuiet() { Set(kPatient); }
+    cQuiet(const cQuiet&) = delete;
+    cQuiet& operator=(const cQuiet&) = delete;
+
+private:
+    void Set(int microseconds)
+    {
+        m_protocol.SetResponseTimeout(microseconds);
+        m_protocol.SetReadyTimeout(microseconds);
+    }
+
+    cProtocol& m_protocol;
+};
 
 // Escapes line bytes the way the simulator's transcript does.
 std::string Escape(const std::string& bytes)
@@ -105,8 +126,8 @@ protected:
         else
             m_protocol = std::make_unique<cProtocolPell>(&m_port);
         m_protocol->SetAddress('1');
-        m_protocol->SetResponseTimeout(kTimeout);
-        m_protocol->SetReadyTimeout(kTimeout);
+        m_protocol->SetResponseTimeout(kPatient);
+        m_protocol->SetReadyTimeout(kPatient);
         m_protocol->GetLog().SetOutput(LOG_QUEUE, kDiagnosticLogFile);
     }
 
@@ -168,14 +189,20 @@ struct sRow {
 #define OP(expression) [](cProtocol& p) { return Show(p.expression); }
 #define WRITE(expression) [](cProtocol& p) { p.expression; return Pending(p); }
 #define WRITE_TRUE(expression) [](cProtocol& p) { return p.expression ? "true " + Pending(p) : "false"; }
-#define VOID(expression) [](cProtocol& p) { p.expression; return std::string("-"); }
 
 // Addressed frames are "#", the address '1', the command and CR; keyword
 // frames the command and CR. Sets run before the queries that read them back.
 const sRow kRows[] = {
     {26, "RequestIdentity", WRITE(RequestIdentity()), {"#1ID?\r", "*IDN?\r"}, {"expecting", "expecting"}},
     {27, "RequestCommandSet", WRITE(RequestCommandSet()), {"#1CMD_SET?\r", "CMD_SET?\r"}, {"expecting", "expecting"}},
-    {28, "SetCommandSet(0)", VOID(SetCommandSet(0)), {"#1CMD_SET 0\r", "CMD_SET 0\r"}, {"-", "-"}},
+    // The addressed family does not know the command and stays silent.
+    {28, "SetCommandSet(0)",
+     [](cProtocol& p) {
+         cQuiet quiet(p);
+         p.SetCommandSet(0);
+         return std::string("-");
+     },
+     {"#1CMD_SET 0\r", "CMD_SET 0\r"}, {"-", "-"}},
     {29, "IsCommandSetValid(3)", OP(IsCommandSetValid(3)), {nullptr, nullptr}, {"false", "true"}},
     {29, "IsCommandSetValid(4)", OP(IsCommandSetValid(4)), {nullptr, nullptr}, {"false", "false"}},
     {30, "IsSupported", OP(IsSupported()), {nullptr, nullptr}, {"true", "true"}},
@@ -414,7 +441,12 @@ TEST_P(ProtocolCommandsTest, FaultsAndEdgeCasesReachTheCaller)
         if (row.key) {
             ASSERT_TRUE(m_sim->Control("keyword-reply " + key + " " + row.reply)) << row.label;
         }
-        Check(row.label, row.call, row.wire, row.result);
+        {
+            std::optional<cQuiet> quiet;
+            if (row.reply && std::string(row.reply) == "silent")
+                quiet.emplace(*m_protocol);
+            Check(row.label, row.call, row.wire, row.result);
+        }
         if (row.key) {
             ASSERT_TRUE(m_sim->Control("keyword-reply " + key + " off")) << row.label;
         }
@@ -437,6 +469,7 @@ TEST_P(ProtocolCommandsTest, UnlockSequenceIsOneSettingAndNeverLogged)
 
     // Another sequence from the settings: the module here does not know it.
     ASSERT_TRUE(SetUnlockSequence("~~"));
+    cQuiet quiet(*m_protocol);
     Check("replaced", OP(Unlock()), addressed ? "#1~~\r" : "~~\r", addressed ? "false" : "true");
     for (const std::string& line : LogLines())
         EXPECT_EQ(line.find("~~"), std::string::npos) << line;
