@@ -73,3 +73,16 @@ TEST(CmdbusDriver, ExecutesByNumberAndName)
               "command: 3109 QRY_PRESSURE\nok: 0\ndcode: 0\nerror: 0\nnumber: 0\ntextid: 1\ntext: \"\"\n"
               "dispatch: \"Invalid channel:5 x\"\n");
 }
+
+// Parameter and text are shown quoted, with quotes, backslashes, line ends
+// and other bytes outside printable ASCII escaped.
+TEST(CmdbusDriver, ShowsTextEscaped)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+
+    sRun echo = RunDriver(sandbox, {"--bare", "--echo", "--param", "say \"hi\"\\\t\xB5\r\n", "1153"});
+    EXPECT_EQ(echo.exitCode, 0) << echo.output;
+    EXPECT_NE(echo.output.find("param:\"say \\\"hi\\\"\\\\\\x09\\xB5\\r\\n\"\n"), std::string::npos) << echo.output;
+    EXPECT_NE(echo.output.find("text: \"say \\\"hi\\\"\\\\\\x09\\xB5\\r\\n\"\n"), std::string::npos) << echo.output;
+}

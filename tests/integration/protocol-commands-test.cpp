@@ -21,6 +21,7 @@
 #include "support/module-sim.h"
 #include "support/pty.h"
 #include "support/wait.h"
+#include "tools/common/text-escape.h"
 #include "utility/log.h"
 
 namespace {
@@ -50,33 +51,12 @@ private:
     cProtocol& m_protocol;
 };
 
-// Escapes line bytes the way the simulator's transcript does.
-std::string Escape(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\\')
-            out += "\\\\";
-        else if (c < 0x20 || c > 0x7E) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
-
 // Results as text, so one table column holds every kind.
 std::string Show(bool value) { return value ? "true" : "false"; }
 std::string Show(int value) { return std::to_string(value); }
 std::string Show(long value) { return std::to_string(value); }
 std::string Show(char value) { return value ? std::string(1, value) : "NUL"; }
-std::string Show(const std::string& value) { return "'" + Escape(value) + "'"; }
+std::string Show(const std::string& value) { return "'" + EscapeBytes(value) + "'"; }
 std::string Show(double value)
 {
     char text[32];
@@ -163,7 +143,7 @@ protected:
         std::vector<std::string> expected;
         std::string frames = wire;
         for (size_t end; (end = frames.find('\r')) != std::string::npos; frames.erase(0, end + 1))
-            expected.push_back(Escape(frames.substr(0, end + 1)));
+            expected.push_back(EscapeBytes(frames.substr(0, end + 1)));
         std::vector<std::string> seen;
         WaitUntil([&] { return m_sim->Records("RX").size() >= before + expected.size(); }, std::chrono::seconds(3));
         std::vector<std::string> all = m_sim->Records("RX");

@@ -1,17 +1,11 @@
 #include "support/gpib-sim.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 
 #include "support/sandbox.h"
 #include "support/wait.h"
-
-extern char** environ;
+#include "tools/common/control-socket.h"
 
 cGpibSim::cGpibSim(const std::string& root, const std::string& device, long baud)
     : m_control(root + "/tmp/gpib-sim.ctl"), m_transcript(root + "/tmp/gpib-sim.log")
@@ -22,10 +16,7 @@ cGpibSim::cGpibSim(const std::string& root, const std::string& device, long baud
     cProcess::sOptions options;
     options.argv = {ToolPath("gpib-sim"), "--device", device, "--baud", std::to_string(baud),
                     "--control", m_control, "--transcript", m_transcript};
-    for (char** entry = environ; *entry; ++entry)
-        if (std::string(*entry).rfind("KTR_ROOT=", 0) != 0)
-            options.env.push_back(*entry);
-    options.env.push_back("KTR_ROOT=" + root);
+    options.env = EnvironmentWithRoot(root);
     options.input = cProcess::eInput::Null;
     m_process = std::make_unique<cProcess>(options);
     const std::string link = root + device;
@@ -37,26 +28,13 @@ cGpibSim::~cGpibSim() { m_process.reset(); }
 
 std::string cGpibSim::Control(const std::string& line) const
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (m_control.size() >= sizeof address.sun_path)
-        return "ERR path";
-    memcpy(address.sun_path, m_control.data(), m_control.size());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return "ERR socket";
     std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string text = line + "\n";
-        if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
-            char c;
-            while (read(fd, &c, 1) == 1 && c != '\n')
-                answer += c;
-        }
-    } else {
-        answer = "ERR connect";
+    switch (SendControlLine(m_control, line, answer)) {
+    case eControlReach::Sent: return answer;
+    case eControlReach::PathTooLong: return "ERR path";
+    case eControlReach::NoSocket: return "ERR socket";
+    case eControlReach::NoConnection: return "ERR connect";
     }
-    close(fd);
     return answer;
 }
 

@@ -18,6 +18,7 @@ public:
     cGpibSim& operator=(const cGpibSim&) = delete;
 
     bool Ready() const { return m_ready; }
+    const std::string& ControlPath() const { return m_control; }
 
     // One control command; its answer line ("OK ...", "ERR ...").
     std::string Control(const std::string& line) const;

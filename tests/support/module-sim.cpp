@@ -1,16 +1,14 @@
 #include "support/module-sim.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "support/sandbox.h"
 #include "support/wait.h"
+#include "tools/common/control-socket.h"
 
 cModuleSim::cModuleSim(const std::string& root, const sConfig& config)
 {
@@ -23,11 +21,7 @@ cModuleSim::cModuleSim(const std::string& root, const sConfig& config)
                     "--address", std::string(1, config.address), "--baud", std::to_string(config.baud),
                     "--control", m_control, "--transcript", m_transcript};
     options.argv.insert(options.argv.end(), config.extra.begin(), config.extra.end());
-    extern char** environ;
-    for (char** variable = environ; *variable; ++variable)
-        if (strncmp(*variable, "KTR_ROOT=", 9) != 0)
-            options.env.push_back(*variable);
-    options.env.push_back("KTR_ROOT=" + root);
+    options.env = EnvironmentWithRoot(root);
     options.input = cProcess::eInput::Null;
     m_process = std::make_unique<cProcess>(options);
     m_ok = m_process->Started() &&
@@ -45,25 +39,8 @@ cModuleSim::~cModuleSim()
 
 bool cModuleSim::Control(const std::string& command) const
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (m_control.size() >= sizeof address.sun_path)
-        return false;
-    strcpy(address.sun_path, m_control.c_str());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
     std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        std::string line = command + "\n";
-        if (write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
-            char ch;
-            while (read(fd, &ch, 1) == 1 && ch != '\n')
-                answer += ch;
-        }
-    }
-    close(fd);
-    return answer == "OK";
+    return SendControlLine(m_control, command, answer) == eControlReach::Sent && answer == "OK";
 }
 
 std::vector<std::string> cModuleSim::Records(const std::string& tag) const

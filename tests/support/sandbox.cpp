@@ -124,6 +124,16 @@ bool cSandbox::Exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
+std::vector<std::string> EnvironmentWithRoot(const std::string& root)
+{
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string(*entry).rfind("KTR_ROOT=", 0) != 0)
+            env.push_back(*entry);
+    env.push_back("KTR_ROOT=" + root);
+    return env;
+}
+
 std::string ProgramPath() { return KTR_BINARY_DIR "/ktr4700ii"; }
 
 std::string ToolPath(const std::string& name) { return std::string(KTR_BINARY_DIR) + "/tools/" + name + "/" + name; }

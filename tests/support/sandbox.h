@@ -48,6 +48,10 @@ private:
     std::string m_stickDir;
 };
 
+// The test's own environment with KTR_ROOT=root in place of its KTR_ROOT,
+// for a simulator started on a board root.
+std::vector<std::string> EnvironmentWithRoot(const std::string& root);
+
 // Path of the program and of a tool under the build folder.
 std::string ProgramPath();
 std::string ToolPath(const std::string& name);

@@ -33,6 +33,7 @@
 #include "managers/commgr.h"
 #include "managers/instmgr.h"
 #include "managers/usbmgr.h"
+#include "tools/common/text-escape.h"
 #include "utility/system-call.h"
 
 namespace {
@@ -46,25 +47,14 @@ struct sOptions {
     int language = -1;
 };
 
-// Text with its line ends and other control bytes shown.
+// Text in quotes, with its line ends and other control bytes escaped as the
+// simulators escape them, and a quote as \".
 std::string Shown(const std::string& text)
 {
-    std::string shown;
-    for (unsigned char byte : text) {
-        if (byte == '\r')
-            shown += "\\r";
-        else if (byte == '\n')
-            shown += "\\n";
-        else if (byte == '\\' || byte == '"')
-            shown += std::string("\\") + static_cast<char>(byte);
-        else if (byte < 32 || byte > 126) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", byte);
-            shown += hex;
-        } else
-            shown += static_cast<char>(byte);
-    }
-    return "\"" + shown + "\"";
+    std::string shown = "\"";
+    for (char c : EscapeBytes(text))
+        shown += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return shown + "\"";
 }
 
 bool ToInt(const char* text, int& value)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/common/text-escape.h"
+
 namespace {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -129,51 +131,4 @@ std::string cGpibBoard::Handle(const std::string& command)
             return Ack();
     m_notes.push_back("UNKNOWN " + EscapeBytes(command));
     return "";
-}
-
-std::string EscapeBytes(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\\')
-            out += "\\\\";
-        else if (c < 0x20 || c > 0x7E) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
-
-bool UnescapeBytes(const std::string& text, std::string& bytes)
-{
-    bytes.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            bytes += text[i];
-            continue;
-        }
-        if (++i >= text.size())
-            return false;
-        switch (text[i]) {
-        case 'r': bytes += '\r'; break;
-        case 'n': bytes += '\n'; break;
-        case '\\': bytes += '\\'; break;
-        case 'x':
-            if (i + 2 >= text.size() || !isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-                !isxdigit(static_cast<unsigned char>(text[i + 2])))
-                return false;
-            bytes += static_cast<char>(strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-            break;
-        default: return false;
-        }
-    }
-    return true;
 }

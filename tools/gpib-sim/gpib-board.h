@@ -62,7 +62,3 @@ private:
     char m_replyAddress = kAddress;
     bool m_withholdAck = false;
 };
-
-// Printable form of bytes (\r, \n, \\, \xNN) and back.
-std::string EscapeBytes(const std::string& bytes);
-bool UnescapeBytes(const std::string& text, std::string& bytes);

@@ -6,31 +6,25 @@
 // one-line commands (controller lines, status bits, faults); a transcript
 // records frames, replies and delivered output. See README.md.
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "hosted-board/board-path.h"
+#include "tools/common/control-socket.h"
+#include "tools/common/pty-link.h"
+#include "tools/common/stop-signal.h"
+#include "tools/common/text-escape.h"
+#include "tools/common/transcript.h"
 #include "tools/gpib-sim/gpib-board.h"
 
 namespace {
-
-volatile sig_atomic_t g_stop = 0;
-
-void OnSignal(int) { g_stop = 1; }
 
 struct sSpeed {
     long baud;
@@ -72,44 +66,29 @@ void Usage()
 
 class cSimulator {
 public:
-    explicit cSimulator(const sOptions& options) : m_options(options) {}
+    explicit cSimulator(const sOptions& options)
+        : m_options(options), m_control("gpib-sim", [this](const std::string& line) { return Control(line); })
+    {
+    }
 
     ~cSimulator()
     {
         if (!m_link.empty())
             unlink(m_link.c_str());
-        for (int fd : {m_master, m_slave, m_listen})
-            if (fd >= 0)
-                close(fd);
-        if (m_listen >= 0)
-            unlink(m_options.control.c_str());
-        for (const sClient& client : m_clients)
-            close(client.fd);
-        if (m_transcript)
-            fclose(m_transcript);
     }
 
     bool Start()
     {
-        if (!m_options.transcript.empty()) {
-            m_transcript = fopen(m_options.transcript.c_str(), "ae");
-            if (!m_transcript) {
-                fprintf(stderr, "gpib-sim: cannot open %s\n", m_options.transcript.c_str());
-                return false;
-            }
-            setvbuf(m_transcript, nullptr, _IOLBF, 0);
-        }
-        return OpenLine() && (m_options.control.empty() || OpenControl());
+        if (!m_options.transcript.empty() && !m_transcript.Open("gpib-sim", m_options.transcript))
+            return false;
+        return OpenLine() && (m_options.control.empty() || m_control.Open(m_options.control));
     }
 
     int Run()
     {
-        while (!g_stop && !m_quit) {
-            std::vector<pollfd> fds{{m_master, POLLIN, 0}};
-            if (m_listen >= 0)
-                fds.push_back({m_listen, POLLIN, 0});
-            for (const sClient& client : m_clients)
-                fds.push_back({client.fd, POLLIN, 0});
+        while (!StopRequested() && !m_quit) {
+            std::vector<pollfd> fds{{m_line.Master(), POLLIN, 0}};
+            m_control.AddPollFds(fds);
             int ready = poll(fds.data(), fds.size(), 200);
             if (ready < 0 && errno != EINTR) {
                 perror("gpib-sim: poll");
@@ -117,79 +96,30 @@ public:
             }
             if (ready <= 0)
                 continue;
-            for (const pollfd& fd : fds) {
-                if (!fd.revents)
-                    continue;
-                if (fd.fd == m_master)
-                    ReadLine();
-                else if (fd.fd == m_listen)
-                    Accept();
-                else
-                    ReadControl(fd.fd);
-            }
-            DropClosedClients();
+            if (fds[0].revents)
+                ReadLine();
+            m_control.Serve(fds);
         }
         return 0;
     }
 
 private:
-    struct sClient {
-        int fd;
-        std::string input;
-        bool closed;
-    };
-
-    void Record(const std::string& text)
-    {
-        if (!m_transcript)
-            return;
-        struct timeval now {};
-        gettimeofday(&now, nullptr);
-        fprintf(m_transcript, "%ld.%06ld %s\n", static_cast<long>(now.tv_sec), static_cast<long>(now.tv_usec),
-                text.c_str());
-    }
+    void Record(const std::string& text) { m_transcript.Record(text); }
 
     bool OpenLine()
     {
         const std::string link = BoardPath(m_options.device);
-        struct stat info {};
-        if (lstat(link.c_str(), &info) == 0) {
-            if (!S_ISLNK(info.st_mode)) {
-                fprintf(stderr, "gpib-sim: %s exists and is not a link\n", link.c_str());
-                return false;
-            }
-            unlink(link.c_str());
-        }
-        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
-            perror("gpib-sim: pty");
+        if (!m_line.Open("gpib-sim", link))
             return false;
-        }
-        const char* slave = ptsname(m_master);
-        // The board keeps the slave open so the line outlives the
-        // instrument's closes and reopens.
-        m_slave = slave ? open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
-        if (m_slave < 0) {
-            perror("gpib-sim: slave");
-            return false;
-        }
-        struct termios line {};
-        tcgetattr(m_slave, &line);
-        cfmakeraw(&line);
-        tcsetattr(m_slave, TCSANOW, &line);
-        if (symlink(slave, link.c_str()) != 0) {
-            fprintf(stderr, "gpib-sim: cannot link %s: %s\n", link.c_str(), strerror(errno));
-            return false;
-        }
         m_link = link;
-        Record(std::string("PLUG ") + slave);
+        Record("PLUG " + m_line.SlaveName());
         return true;
     }
 
     long LineBaud() const
     {
         struct termios line {};
-        if (tcgetattr(m_master, &line) != 0)
+        if (tcgetattr(m_line.Master(), &line) != 0)
             return 0;
         return BaudOfCode(cfgetospeed(&line));
     }
@@ -198,7 +128,7 @@ private:
     {
         char buffer[512];
         for (;;) {
-            ssize_t count = read(m_master, buffer, sizeof buffer);
+            ssize_t count = read(m_line.Master(), buffer, sizeof buffer);
             if (count <= 0)
                 return;
             std::string bytes(buffer, static_cast<size_t>(count));
@@ -210,88 +140,7 @@ private:
             const std::string answer = m_board.Receive(bytes);
             for (const std::string& note : m_board.TakeNotes())
                 Record(note);
-            Write(answer);
-        }
-    }
-
-    void Write(const std::string& bytes)
-    {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t count = write(m_master, bytes.data() + done, bytes.size() - done);
-            if (count > 0) {
-                done += static_cast<size_t>(count);
-            } else if (count < 0 && errno == EAGAIN) {
-                pollfd fd{m_master, POLLOUT, 0};
-                poll(&fd, 1, 100);
-            } else {
-                break;
-            }
-        }
-    }
-
-    bool OpenControl()
-    {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        if (m_options.control.size() >= sizeof address.sun_path) {
-            fprintf(stderr, "gpib-sim: control path too long\n");
-            return false;
-        }
-        memcpy(address.sun_path, m_options.control.c_str(), m_options.control.size());
-        unlink(m_options.control.c_str());
-        m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listen, 4) != 0) {
-            perror("gpib-sim: control");
-            return false;
-        }
-        return true;
-    }
-
-    void Accept()
-    {
-        int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd >= 0)
-            m_clients.push_back({fd, "", false});
-    }
-
-    void ReadControl(int fd)
-    {
-        for (sClient& client : m_clients) {
-            if (client.fd != fd)
-                continue;
-            char buffer[1024];
-            ssize_t count = read(fd, buffer, sizeof buffer);
-            if (count <= 0) {
-                client.closed = true;
-                return;
-            }
-            client.input.append(buffer, static_cast<size_t>(count));
-            size_t end;
-            while ((end = client.input.find('\n')) != std::string::npos) {
-                std::string line = client.input.substr(0, end);
-                client.input.erase(0, end + 1);
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                Record("CTL " + line);
-                const std::string answer = Control(line) + "\n";
-                if (write(fd, answer.data(), answer.size()) < 0)
-                    client.closed = true;
-            }
-            return;
-        }
-    }
-
-    void DropClosedClients()
-    {
-        for (size_t i = 0; i < m_clients.size();) {
-            if (m_clients[i].closed) {
-                close(m_clients[i].fd);
-                m_clients.erase(m_clients.begin() + static_cast<long>(i));
-            } else {
-                ++i;
-            }
+            m_line.Write(answer);
         }
     }
 
@@ -306,6 +155,7 @@ private:
     // One control command; the answer is "OK" (with a value) or "ERR" and a reason.
     std::string Control(const std::string& line)
     {
+        Record("CTL " + line);
         const size_t blank = line.find(' ');
         const std::string verb = line.substr(0, blank);
         const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
@@ -395,53 +245,21 @@ private:
 
     sOptions m_options;
     cGpibBoard m_board;
-    int m_master = -1;
-    int m_slave = -1;
+    cPtyLink m_line;
     std::string m_link;
-    int m_listen = -1;
-    std::vector<sClient> m_clients;
-    FILE* m_transcript = nullptr;
+    cTranscript m_transcript;
+    cControlServer m_control;
     bool m_quit = false;
 };
-
-// Client mode: one command line to a running board; prints the answer.
-int SendControl(const std::string& path, const std::string& line)
-{
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return 2;
-    memcpy(address.sun_path, path.c_str(), path.size());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        perror("gpib-sim: connect");
-        if (fd >= 0)
-            close(fd);
-        return 2;
-    }
-    const std::string text = line + "\n";
-    std::string answer;
-    if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
-        char c;
-        while (read(fd, &c, 1) == 1 && c != '\n')
-            answer += c;
-    }
-    close(fd);
-    printf("%s\n", answer.c_str());
-    return answer.rfind("OK", 0) == 0 ? 0 : 1;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 3 && args[0] == "--send") {
-        std::string line;
-        for (size_t i = 2; i < args.size(); ++i)
-            line += (i > 2 ? " " : "") + args[i];
-        return SendControl(args[1], line);
-    }
+    // Client mode: one command line to a running board; answers carry values.
+    if (args.size() >= 3 && args[0] == "--send")
+        return RunControlClient("gpib-sim", args, eControlAccept::OkPrefixed);
     sOptions options;
     for (size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) {
@@ -472,12 +290,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "gpib-sim: KTR_ROOT must name the sandbox board\n");
         return 2;
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    CatchStopSignals();
 
     cSimulator simulator(options);
     if (!simulator.Start())

@@ -5,36 +5,28 @@
 // socket takes one-line commands (faults, values, unplug); a transcript
 // records every frame and reply with a time stamp. See README.md.
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "hosted-board/board-path.h"
+#include "tools/common/control-socket.h"
+#include "tools/common/pty-link.h"
+#include "tools/common/stop-signal.h"
+#include "tools/common/text-escape.h"
+#include "tools/common/transcript.h"
 #include "tools/module-sim/sim-module.h"
 
 namespace {
-
-volatile sig_atomic_t g_stop = 0;
-
-void OnSignal(int)
-{
-    g_stop = 1;
-}
 
 struct sSpeed {
     long baud;
@@ -71,57 +63,6 @@ int64_t NowMicroseconds()
     return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_usec;
 }
 
-// Printable form of line bytes: \r, \n, \\ and \xNN for the rest.
-std::string Escape(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\\')
-            out += "\\\\";
-        else if (c < 0x20 || c > 0x7E) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
-
-// The reverse of Escape, for the control command "send".
-bool Unescape(const std::string& text, std::string& bytes)
-{
-    bytes.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            bytes += text[i];
-            continue;
-        }
-        if (++i >= text.size())
-            return false;
-        switch (text[i]) {
-        case 'r': bytes += '\r'; break;
-        case 'n': bytes += '\n'; break;
-        case '\\': bytes += '\\'; break;
-        case 'x': {
-            if (i + 2 >= text.size() || !isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-                !isxdigit(static_cast<unsigned char>(text[i + 2])))
-                return false;
-            long value = strtol(text.substr(i + 1, 2).c_str(), nullptr, 16);
-            bytes += static_cast<char>(value);
-            i += 2;
-            break;
-        }
-        default: return false;
-        }
-    }
-    return true;
-}
-
 struct sOptions {
     std::string device;
     eSimFamily family = SIM_ADDRESSED;
@@ -145,22 +86,12 @@ void Usage()
 class cSimulator {
 public:
     explicit cSimulator(const sOptions& options)
-        : m_options(options), m_module(options.family, options.address)
+        : m_options(options), m_module(options.family, options.address),
+          m_control("module-sim", [this](const std::string& line) { return Control(line); })
     {
         m_module.SetUnknownReply(options.unknownReply);
     }
-    ~cSimulator()
-    {
-        Unplug();
-        if (m_listen >= 0) {
-            close(m_listen);
-            unlink(m_options.control.c_str());
-        }
-        for (int client : m_clients)
-            close(client);
-        if (m_transcript)
-            fclose(m_transcript);
-    }
+    ~cSimulator() { Unplug(); }
 
     bool Start()
     {
@@ -169,29 +100,20 @@ public:
                 fprintf(stderr, "module-sim: unknown keyword %s\n", value.first.c_str());
                 return false;
             }
-        if (!m_options.transcript.empty()) {
-            m_transcript = fopen(m_options.transcript.c_str(), "ae");
-            if (!m_transcript) {
-                fprintf(stderr, "module-sim: cannot open %s\n", m_options.transcript.c_str());
-                return false;
-            }
-            setvbuf(m_transcript, nullptr, _IOLBF, 0);
-        }
+        if (!m_options.transcript.empty() && !m_transcript.Open("module-sim", m_options.transcript))
+            return false;
         if (!Plug())
             return false;
-        return m_options.control.empty() || OpenControl();
+        return m_options.control.empty() || m_control.Open(m_options.control);
     }
 
     int Run()
     {
-        while (!g_stop && !m_quit) {
+        while (!StopRequested() && !m_quit) {
             std::vector<pollfd> fds;
-            if (m_master >= 0)
-                fds.push_back({m_master, POLLIN, 0});
-            if (m_listen >= 0)
-                fds.push_back({m_listen, POLLIN, 0});
-            for (int client : m_clients)
-                fds.push_back({client, POLLIN, 0});
+            if (m_line.IsOpen())
+                fds.push_back({m_line.Master(), POLLIN, 0});
+            m_control.AddPollFds(fds);
             int timeout = 100;
             if (!m_pending.empty()) {
                 int64_t wait = (m_pending.front().due - NowMicroseconds() + 999) / 1000;
@@ -205,17 +127,9 @@ public:
             SendDue();
             if (ready <= 0)
                 continue;
-            for (const pollfd& fd : fds) {
-                if (!fd.revents)
-                    continue;
-                if (fd.fd == m_master)
-                    ReadLine();
-                else if (fd.fd == m_listen)
-                    Accept();
-                else
-                    ReadControl(fd.fd);
-            }
-            CloseFinishedClients();
+            if (m_line.IsOpen() && fds[0].revents)
+                ReadLine();
+            m_control.Serve(fds);
         }
         return 0;
     }
@@ -226,14 +140,7 @@ private:
         std::string bytes;
     };
 
-    void Record(const char* tag, const std::string& text)
-    {
-        if (!m_transcript)
-            return;
-        int64_t now = NowMicroseconds();
-        fprintf(m_transcript, "%lld.%06lld %s %s\n", static_cast<long long>(now / 1000000),
-                static_cast<long long>(now % 1000000), tag, text.c_str());
-    }
+    void Record(const char* tag, const std::string& text) { m_transcript.Record(std::string(tag) + " " + text); }
 
     bool Plug()
     {
@@ -241,41 +148,10 @@ private:
         // The device folder of the sandbox (dev/) may not be there yet.
         for (size_t slash = link.find('/', 1); slash != std::string::npos; slash = link.find('/', slash + 1))
             mkdir(link.substr(0, slash).c_str(), 0755);
-        struct stat info {};
-        if (lstat(link.c_str(), &info) == 0) {
-            if (!S_ISLNK(info.st_mode)) {
-                fprintf(stderr, "module-sim: %s exists and is not a link\n", link.c_str());
-                return false;
-            }
-            unlink(link.c_str());
-        }
-        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
-            perror("module-sim: pty");
-            Unplug();
+        if (!m_line.Open("module-sim", link))
             return false;
-        }
-        const char* slaveName = ptsname(m_master);
-        m_slaveName = slaveName ? slaveName : "";
-        // Holding the slave open keeps the line alive while the instrument
-        // closes and reopens it (a speed change).
-        m_slave = open(m_slaveName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_slave < 0) {
-            perror("module-sim: slave");
-            Unplug();
-            return false;
-        }
-        struct termios line {};
-        tcgetattr(m_slave, &line);
-        cfmakeraw(&line);
-        tcsetattr(m_slave, TCSANOW, &line);
-        if (symlink(m_slaveName.c_str(), link.c_str()) != 0) {
-            fprintf(stderr, "module-sim: cannot link %s: %s\n", link.c_str(), strerror(errno));
-            Unplug();
-            return false;
-        }
         m_link = link;
-        Record("PLUG", m_slaveName);
+        Record("PLUG", m_line.SlaveName());
         return true;
     }
 
@@ -284,16 +160,12 @@ private:
         if (!m_link.empty()) {
             char target[256] = {};
             ssize_t length = readlink(m_link.c_str(), target, sizeof target - 1);
-            if (length > 0 && m_slaveName == std::string(target, static_cast<size_t>(length)))
+            if (length > 0 && m_line.SlaveName() == std::string(target, static_cast<size_t>(length)))
                 unlink(m_link.c_str());
             m_link.clear();
-            Record("UNPLUG", m_slaveName);
+            Record("UNPLUG", m_line.SlaveName());
         }
-        if (m_slave >= 0)
-            close(m_slave);
-        if (m_master >= 0)
-            close(m_master);
-        m_slave = m_master = -1;
+        m_line.Close();
         m_frame.clear();
         m_pending.clear();
     }
@@ -302,7 +174,7 @@ private:
     long LineBaud()
     {
         struct termios line {};
-        if (tcgetattr(m_master, &line) != 0)
+        if (tcgetattr(m_line.Master(), &line) != 0)
             return 0;
         return SpeedBaud(cfgetospeed(&line));
     }
@@ -311,7 +183,7 @@ private:
     {
         char buffer[512];
         for (;;) {
-            ssize_t count = read(m_master, buffer, sizeof buffer);
+            ssize_t count = read(m_line.Master(), buffer, sizeof buffer);
             if (count <= 0)
                 return;
             for (ssize_t i = 0; i < count; ++i) {
@@ -328,10 +200,10 @@ private:
     {
         long baud = LineBaud();
         if (baud != m_options.baud) {
-            Record("SKIP", "speed " + std::to_string(baud) + " " + Escape(frame));
+            Record("SKIP", "speed " + std::to_string(baud) + " " + EscapeBytes(frame));
             return;
         }
-        Record("RX", Escape(frame));
+        Record("RX", EscapeBytes(frame));
         std::string note;
         std::string reply = m_module.HandleFrame(frame.substr(0, frame.size() - 1), note);
         if (m_silent) {
@@ -363,91 +235,13 @@ private:
 
     void WriteAll(const std::string& bytes)
     {
-        if (m_master < 0)
+        if (!m_line.IsOpen())
             return;
         // Recorded first, so a reader of the transcript never lags the line.
-        Record("TX", Escape(bytes));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t count = write(m_master, bytes.data() + done, bytes.size() - done);
-            if (count > 0) {
-                done += static_cast<size_t>(count);
-                continue;
-            }
-            if (count < 0 && errno == EAGAIN) {
-                pollfd fd{m_master, POLLOUT, 0};
-                poll(&fd, 1, 100);
-                continue;
-            }
+        Record("TX", EscapeBytes(bytes));
+        const size_t done = m_line.Write(bytes);
+        if (done < bytes.size())
             Record("NOTE", "write failed after " + std::to_string(done) + " bytes");
-            break;
-        }
-    }
-
-    bool OpenControl()
-    {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        if (m_options.control.size() >= sizeof address.sun_path) {
-            fprintf(stderr, "module-sim: control path too long\n");
-            return false;
-        }
-        strcpy(address.sun_path, m_options.control.c_str());
-        unlink(m_options.control.c_str());
-        m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listen, 4) != 0) {
-            perror("module-sim: control");
-            return false;
-        }
-        return true;
-    }
-
-    void Accept()
-    {
-        int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client >= 0) {
-            m_clients.push_back(client);
-            m_input.emplace_back();
-        }
-    }
-
-    void ReadControl(int client)
-    {
-        size_t slot = 0;
-        while (m_clients[slot] != client)
-            ++slot;
-        char buffer[1024];
-        ssize_t count = read(client, buffer, sizeof buffer);
-        if (count <= 0) {
-            m_finished.push_back(client);
-            return;
-        }
-        std::string& input = m_input[slot];
-        input.append(buffer, static_cast<size_t>(count));
-        size_t end;
-        while ((end = input.find('\n')) != std::string::npos) {
-            std::string line = input.substr(0, end);
-            input.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            std::string answer = Control(line) + "\n";
-            if (write(client, answer.data(), answer.size()) < 0)
-                m_finished.push_back(client);
-        }
-    }
-
-    void CloseFinishedClients()
-    {
-        for (int client : m_finished)
-            for (size_t i = 0; i < m_clients.size(); ++i)
-                if (m_clients[i] == client) {
-                    close(client);
-                    m_clients.erase(m_clients.begin() + static_cast<long>(i));
-                    m_input.erase(m_input.begin() + static_cast<long>(i));
-                    break;
-                }
-        m_finished.clear();
     }
 
     static bool OnOff(const std::string& word, bool& value)
@@ -507,7 +301,7 @@ private:
                 m_module.SetKeywordSilent(key);
             else if (what == "off")
                 m_module.ClearKeywordReply(key);
-            else if (Unescape(what, bytes))
+            else if (UnescapeBytes(what, bytes))
                 m_module.SetKeywordReply(key, bytes);
             else
                 return "ERR bad escape";
@@ -543,9 +337,9 @@ private:
         }
         if (verb == "send") {
             std::string bytes;
-            if (!Unescape(argument, bytes))
+            if (!UnescapeBytes(argument, bytes))
                 return "ERR bad escape";
-            if (m_master < 0)
+            if (!m_line.IsOpen())
                 return "ERR unplugged";
             Queue(bytes, 0);
             return "OK";
@@ -555,7 +349,7 @@ private:
             return "OK";
         }
         if (verb == "plug" && argument.empty()) {
-            if (m_master >= 0)
+            if (m_line.IsOpen())
                 return "OK";
             return Plug() ? "OK" : "ERR cannot plug";
         }
@@ -568,60 +362,25 @@ private:
 
     sOptions m_options;
     cSimModule m_module;
-    int m_master = -1;
-    int m_slave = -1;
-    std::string m_slaveName;
+    cPtyLink m_line;
     std::string m_link;
     std::string m_frame;
     std::deque<sPending> m_pending;
-    int m_listen = -1;
-    std::vector<int> m_clients;
-    std::vector<std::string> m_input;
-    std::vector<int> m_finished;
-    FILE* m_transcript = nullptr;
+    cTranscript m_transcript;
+    cControlServer m_control;
     bool m_silent = false;
     bool m_quit = false;
     int64_t m_delayMicroseconds = 0;
 };
-
-// Client mode: sends one command line to a running simulator.
-int SendControl(const std::string& path, const std::string& line)
-{
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return 2;
-    strcpy(address.sun_path, path.c_str());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        perror("module-sim: connect");
-        if (fd >= 0)
-            close(fd);
-        return 2;
-    }
-    std::string text = line + "\n";
-    std::string answer;
-    if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
-        char c;
-        while (read(fd, &c, 1) == 1 && c != '\n')
-            answer += c;
-    }
-    close(fd);
-    printf("%s\n", answer.c_str());
-    return answer == "OK" ? 0 : 1;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 3 && args[0] == "--send") {
-        std::string line;
-        for (size_t i = 2; i < args.size(); ++i)
-            line += (i > 2 ? " " : "") + args[i];
-        return SendControl(args[1], line);
-    }
+    // Client mode: one command line to a running simulator; its answers are a bare "OK".
+    if (args.size() >= 3 && args[0] == "--send")
+        return RunControlClient("module-sim", args, eControlAccept::OkOnly);
     sOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
@@ -661,12 +420,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "module-sim: KTR_ROOT must name the sandbox board\n");
         return 2;
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    CatchStopSignals();
 
     cSimulator simulator(options);
     if (!simulator.Start())

@@ -1,0 +1,74 @@
+#include "tools/common/pty-link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+bool cPtyLink::Open(const char* tool, const std::string& link)
+{
+    struct stat info {};
+    if (lstat(link.c_str(), &info) == 0) {
+        if (!S_ISLNK(info.st_mode)) {
+            fprintf(stderr, "%s: %s exists and is not a link\n", tool, link.c_str());
+            return false;
+        }
+        unlink(link.c_str());
+    }
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
+        fprintf(stderr, "%s: pty: %s\n", tool, strerror(errno));
+        Close();
+        return false;
+    }
+    const char* slave = ptsname(m_master);
+    m_slaveName = slave ? slave : "";
+    m_slave = slave ? open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (m_slave < 0) {
+        fprintf(stderr, "%s: slave: %s\n", tool, strerror(errno));
+        Close();
+        return false;
+    }
+    struct termios line {};
+    tcgetattr(m_slave, &line);
+    cfmakeraw(&line);
+    tcsetattr(m_slave, TCSANOW, &line);
+    if (symlink(m_slaveName.c_str(), link.c_str()) != 0) {
+        fprintf(stderr, "%s: cannot link %s: %s\n", tool, link.c_str(), strerror(errno));
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void cPtyLink::Close()
+{
+    if (m_slave >= 0)
+        close(m_slave);
+    if (m_master >= 0)
+        close(m_master);
+    m_slave = m_master = -1;
+}
+
+size_t cPtyLink::Write(const std::string& bytes) const
+{
+    size_t done = 0;
+    while (m_master >= 0 && done < bytes.size()) {
+        ssize_t count = write(m_master, bytes.data() + done, bytes.size() - done);
+        if (count > 0) {
+            done += static_cast<size_t>(count);
+        } else if (count < 0 && errno == EAGAIN) {
+            pollfd fd{m_master, POLLOUT, 0};
+            poll(&fd, 1, 100);
+        } else {
+            break;
+        }
+    }
+    return done;
+}
