@@ -106,15 +106,6 @@ size_t cCommRs232::QueueLimit()
     return (port == 4 || port == 5) ? kLargeQueueLimit : kQueueLimit;
 }
 
-void cCommRs232::Fail(int code, const std::string& message, bool report)
-{
-    m_error.SetCode(code);
-    m_error.SetMessage(message);
-    m_log.Write(message);
-    if (report)
-        m_error.Push();
-}
-
 // ---------------------------------------------------------------------------
 // Binding and settings
 

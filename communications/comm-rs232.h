@@ -103,7 +103,6 @@ private:
     static sRow* Rows();
     sRow& Row();
     size_t QueueLimit();
-    void Fail(int code, const std::string& message, bool report);
     // The ReadN time-out: code 4 on the port's error object; false.
     bool ReadNTimedOut(size_t collected);
 

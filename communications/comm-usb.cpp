@@ -33,15 +33,6 @@ cCommUsb::cCommUsb()
 
 cCommUsb::~cCommUsb() { Disconnect(); }
 
-void cCommUsb::Fail(int code, const std::string& message, bool report)
-{
-    m_error.SetCode(code);
-    m_error.SetMessage(message);
-    m_log.Write(message);
-    if (report)
-        m_error.Push();
-}
-
 std::string cCommUsb::DeviceText()
 {
     const std::string device = GetDeviceName();

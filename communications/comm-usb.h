@@ -99,7 +99,6 @@ public:
 
 private:
     void Bind(int index);
-    void Fail(int code, const std::string& message, bool report);
     // The ReadN time-out: code 4 on the port's error object; false.
     bool ReadNTimedOut(size_t collected);
     std::string DeviceText(); // the device path, or "(none)" while unbound

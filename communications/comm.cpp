@@ -148,6 +148,15 @@ const std::string& cComm::ReadLine(float seconds)
 
 cLog& cComm::GetLog() { return m_log; }
 
+void cComm::Fail(int code, const std::string& message, bool report)
+{
+    m_error.SetCode(code);
+    m_error.SetMessage(message);
+    m_log.Write(message);
+    if (report)
+        m_error.Push();
+}
+
 // ---------------------------------------------------------------------------
 // Tunnel
 

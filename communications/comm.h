@@ -181,6 +181,9 @@ protected:
     bool IsPumping() const { return m_pumping; }
     // Tunnelled and not pumping: ordinary users see an idle port.
     bool IsTunnelIdle() const { return m_partner != nullptr && !m_pumping; }
+    // A failure: code and message on the error reporter, the message in the
+    // log; pushed to the error list when report is set.
+    void Fail(int code, const std::string& message, bool report);
 
     bool m_hold = false;
     cLog m_log;
