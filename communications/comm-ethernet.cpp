@@ -49,6 +49,20 @@ std::string Dotted(in_addr address)
     return text;
 }
 
+// The integer in the carrier file: 0 when none can be read from it, -1
+// when the file cannot be opened.
+int CarrierValue()
+{
+    FILE* file = fopen(BoardPath(kCarrierFile).c_str(), "re");
+    if (!file)
+        return -1;
+    int value = 0;
+    if (fscanf(file, "%d", &value) != 1)
+        value = 0;
+    fclose(file);
+    return value;
+}
+
 void CloseSocket(int& fd)
 {
     if (fd >= 0) {
@@ -190,14 +204,7 @@ bool cCommEthernet::RemoteActivityChanged() { return m_addressError ? true : Con
 // 0 in the carrier file means the link is down; a missing file does not.
 bool cCommEthernet::CarrierDown()
 {
-    bool down = false;
-    if (FILE* file = fopen(BoardPath(kCarrierFile).c_str(), "re")) {
-        int value = 0;
-        if (fscanf(file, "%d", &value) != 1)
-            value = 0;
-        fclose(file);
-        down = value == 0;
-    }
+    const bool down = CarrierValue() == 0;
     if (FILE* file = fopen(BoardPath(kOperStateFile).c_str(), "re")) {
         char word[32] = {};
         (void)!fscanf(file, "%31s", word);
@@ -212,13 +219,7 @@ void cCommEthernet::CheckCarrierReturn()
     if (!m_carrierLost || m_reopenTimer.ElapsedMicroseconds() <= kCarrierPeriodMicroseconds)
         return;
     m_reopenTimer.Start();
-    int value = 0;
-    if (FILE* file = fopen(BoardPath(kCarrierFile).c_str(), "re")) {
-        if (fscanf(file, "%d", &value) != 1)
-            value = 0;
-        fclose(file);
-    }
-    if (value == 1) {
+    if (CarrierValue() == 1) {
         m_log.Write("carrier back, Ethernet restart");
         Initialize();
     }
