@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -7,6 +10,7 @@
 
 #include "hosted-board/beeper-pin.h"
 #include "support/sandbox.h"
+#include "support/wait.h"
 #include "utility/system-call.h"
 
 TEST(SystemCall, AnswersTheRawStatusOfEachLine)
@@ -68,14 +72,74 @@ TEST(SystemCall, AShellProcessThatEndedDoesNotEndTheProgram)
     EXPECT_EQ(cSystemCall::Run("true"), -1);
 }
 
+// Standard input replaced by fd for the object's life, then restored.
+class cStdinAs {
+public:
+    explicit cStdinAs(int fd) : m_saved(dup(STDIN_FILENO)) { dup2(fd, STDIN_FILENO); }
+    ~cStdinAs()
+    {
+        dup2(m_saved, STDIN_FILENO);
+        close(m_saved);
+    }
+    cStdinAs(const cStdinAs&) = delete;
+    cStdinAs& operator=(const cStdinAs&) = delete;
+
+private:
+    int m_saved;
+};
+
 TEST(Console, RedirectedInputIsNotPutIntoSingleKeyMode)
 {
-    // The tests run with standard input redirected: nothing to change.
-    if (isatty(STDIN_FILENO))
-        GTEST_SKIP() << "standard input is a terminal";
-    SetConsoleRaw();
-    RestoreConsole();
-    SUCCEED();
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    {
+        cStdinAs input(pipeFds[0]);
+        SetConsoleRaw();
+        RestoreConsole();
+        // Still the pipe, and still readable as one.
+        ASSERT_EQ(write(pipeFds[1], "q", 1), 1);
+        EXPECT_TRUE(ConsoleKeyReady());
+        char key = 0;
+        EXPECT_EQ(read(STDIN_FILENO, &key, 1), 1);
+        EXPECT_EQ(key, 'q');
+    }
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+}
+
+TEST(Console, TerminalInputTakesSingleKeysUntilRestored)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    before.c_lflag |= ICANON | ECHO;
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
+    {
+        cStdinAs input(slave);
+        SetConsoleRaw();
+        termios raw{};
+        ASSERT_EQ(tcgetattr(slave, &raw), 0);
+        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+        EXPECT_EQ(raw.c_cc[VMIN], 1);
+        EXPECT_EQ(raw.c_cc[VTIME], 1);
+        // One key, no line end, is ready at once.
+        ASSERT_EQ(write(master, "q", 1), 1);
+        EXPECT_TRUE(WaitUntil([] { return ConsoleKeyReady(); }));
+
+        RestoreConsole();
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+        EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+        EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+    }
+    close(slave);
+    close(master);
 }
 
 TEST(Beeper, SilentUntilEnabledThenRecordsThePulses)
