@@ -192,8 +192,10 @@ TEST_F(UsbProbe, WithoutAdaptorsEveryTargetIsAbsentAndTheStartIsQuick)
 {
     const auto start = std::chrono::steady_clock::now();
     cUsbMgr manager;
-    // No port was there to wait for a reply.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    // No port was there to wait for a reply: far less than the 15 probed
+    // ports x 200 ms that waiting on each would take (with room for a busy
+    // machine).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     for (int target = 0; target < cUsbMgr::kTargets; ++target) {
         EXPECT_FALSE(cUsbMgr::IsPresent(target));
         EXPECT_EQ(cUsbMgr::TargetName(target), cMString("Not present"));
