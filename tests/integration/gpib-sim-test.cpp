@@ -106,13 +106,18 @@ TEST_F(GpibSimTest, TakesFramesOnlyAtItsOwnSpeed)
 {
     ASSERT_TRUE(m_link.SetBaudIndex(0)); // 9600
     EXPECT_EQ(Exchange("#GID?\r", 300), "");
-    // The board must have read the frame at 9600 before the speed changes back.
+    // The board must have read the frame at 9600 before the speed changes
+    // back. The port writes byte by byte, so a busy board may read (and
+    // skip) the frame in more than one piece.
+    const std::string skip = "SKIP speed 9600 ";
+    std::string skipped;
     ASSERT_TRUE(WaitUntil([&] {
+        skipped.clear();
         for (const std::string& line : m_sim->Transcript())
-            if (line == "SKIP speed 9600 #GID?\\r")
-                return true;
-        return false;
-    }));
+            if (line.rfind(skip, 0) == 0)
+                skipped += line.substr(skip.size());
+        return skipped == "#GID?\\r";
+    })) << skipped;
     ASSERT_TRUE(m_link.SetBaudIndex(3)); // 57600 again
     EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n");
 }
