@@ -18,6 +18,7 @@
 #include "communications/protocol-pell.h"
 #include "communications/protocol-zentar.h"
 #include "communications/unlock-sequence.h"
+#include "support/log-queue.h"
 #include "support/module-sim.h"
 #include "support/pty.h"
 #include "support/wait.h"
@@ -117,14 +118,6 @@ protected:
         m_port.Disconnect();
         m_sim.reset();
         cLog::QueueClear();
-    }
-
-    static std::vector<std::string> LogLines()
-    {
-        std::vector<std::string> lines;
-        while (cLog::QueueHasEntries())
-            lines.push_back(cLog::QueuePopLine());
-        return lines;
     }
 
     // Runs one operation and checks its wire frames (nullptr: the port is
@@ -438,7 +431,7 @@ TEST_P(ProtocolCommandsTest, UnlockSequenceIsOneSettingAndNeverLogged)
     const bool addressed = GetParam() == ADDRESSED;
     cLog::QueueClear();
     Check("default", OP(Unlock()), addressed ? "#1^|\r" : "^|\r", "true");
-    std::vector<std::string> lines = LogLines();
+    std::vector<std::string> lines = DrainLogQueue();
     EXPECT_FALSE(lines.empty());
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("^|"), std::string::npos) << line;
@@ -451,7 +444,7 @@ TEST_P(ProtocolCommandsTest, UnlockSequenceIsOneSettingAndNeverLogged)
     ASSERT_TRUE(SetUnlockSequence("~~"));
     cQuiet quiet(*m_protocol);
     Check("replaced", OP(Unlock()), addressed ? "#1~~\r" : "~~\r", addressed ? "false" : "true");
-    for (const std::string& line : LogLines())
+    for (const std::string& line : DrainLogQueue())
         EXPECT_EQ(line.find("~~"), std::string::npos) << line;
     EXPECT_FALSE(SetUnlockSequence(""));
     EXPECT_FALSE(SetUnlockSequence("^\r"));

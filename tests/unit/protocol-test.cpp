@@ -12,6 +12,7 @@
 
 #include "communications/protocol-pell.h"
 #include "communications/protocol-zentar.h"
+#include "support/log-queue.h"
 #include "support/scripted-port.h"
 #include "utility/clock.h"
 
@@ -46,13 +47,6 @@ protected:
     {
         protocol.GetLog().SetOutput(LOG_QUEUE, kDiagnosticLogFile);
         cLog::QueueClear();
-    }
-    static std::vector<std::string> LogLines()
-    {
-        std::vector<std::string> lines;
-        while (cLog::QueueHasEntries())
-            lines.push_back(cLog::QueuePopLine());
-        return lines;
     }
 
     cManualClock clock;
@@ -125,7 +119,7 @@ TEST_F(ProtocolTest, TypedSendFormsWriteTheirArgumentAndLogTheirForm)
         LogToQueue(zentar);
         EXPECT_TRUE(c.send(zentar)) << c.wire;
         EXPECT_EQ(line.Written(), c.wire);
-        std::vector<std::string> lines = LogLines();
+        std::vector<std::string> lines = DrainLogQueue();
         ASSERT_FALSE(lines.empty());
         if (*c.logLine)
             EXPECT_EQ(lines.front(), c.logLine) << c.wire;
@@ -180,7 +174,7 @@ TEST_F(ProtocolTest, AddressedUpdateAcceptsTheRightAddressAndDropsAStrayReply)
         }
         EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
         EXPECT_EQ(zentar.GetError().Current().message, "Addressing error device:1 Should be:2 Is:5");
-        EXPECT_EQ(LogLines().back(), "Addressing error device:1 Should be:2 Is:5");
+        EXPECT_EQ(DrainLogQueue().back(), "Addressing error device:1 Should be:2 Is:5");
         EXPECT_FALSE(zentar.IsExpectingResponse());
         EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
         // The stray text is gone: the next reply arrives clean.
@@ -272,7 +266,7 @@ TEST_F(ProtocolTest, UpdateTimesOutOnlyWhileAReplyIsExpectedAndNothingWaits)
     EXPECT_FALSE(zentar.Update());
     EXPECT_TRUE(zentar.TestTimeout());
     EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
-    EXPECT_EQ(LogLines().back().rfind("Receive timeout device:18 Received 1 characters uS:", 0), 0u);
+    EXPECT_EQ(DrainLogQueue().back().rfind("Receive timeout device:18 Received 1 characters uS:", 0), 0u);
     EXPECT_FALSE(zentar.IsExpectingResponse());
     EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
 
@@ -330,7 +324,7 @@ TEST_F(ProtocolTest, WaitResponseTimeOutLogsOnlyWhenAskedAndEmptiesTheBuffer)
         EXPECT_TRUE(protocol->TestTimeout());
         EXPECT_FALSE(protocol->IsExpectingResponse());
         EXPECT_EQ(protocol->GetError().GetCode(), ERR_NONE);
-        std::vector<std::string> lines = LogLines();
+        std::vector<std::string> lines = DrainLogQueue();
         if (c.text)
             EXPECT_EQ(lines.back().rfind(c.text, 0), 0u) << lines.back();
         else
@@ -367,7 +361,7 @@ TEST_F(ProtocolTest, AddressedWaitReadyDiscardsEverythingBeforeR)
     zentar.ExpectReady();
     port.Feed("no acknowledgement");
     EXPECT_FALSE(zentar.WaitReady(30000));
-    EXPECT_EQ(LogLines().back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
+    EXPECT_EQ(DrainLogQueue().back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
     EXPECT_EQ(zentar.GetError().GetCode(), ERR_NONE);
     EXPECT_TRUE(zentar.WaitReady(30000)); // the wait was given up
 }
@@ -401,7 +395,7 @@ TEST_F(ProtocolTest, KeywordPromptsEndTheReadyWaitAndAreDiscarded)
     LogToQueue(pell);
     port.Reply("SAVE\r", {"Not a prompt"});
     EXPECT_FALSE(pell.Send("SAVE"));
-    EXPECT_EQ(LogLines().back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
+    EXPECT_EQ(DrainLogQueue().back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
     port.Feed("\n");
     EXPECT_TRUE(pell.Update());
     EXPECT_EQ(pell.GetResponse(), "Not a prompt\n");
