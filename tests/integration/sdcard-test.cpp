@@ -3,7 +3,6 @@
 // flash folder at media/nand2, umount hides it; cp, md5sum are real tools.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,12 +39,6 @@ public:
 private:
     std::unique_ptr<cSystemCall> m_shell;
 };
-
-int Mode(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
-}
 
 bool Logged(const cSandbox& sandbox, const std::string& line)
 {
@@ -99,9 +92,9 @@ TEST_F(SdCardSeeding, AFreshCardReceivesTheFlashSettingsBeforeTheFirstRead)
     uint8_t language = 0;
     EXPECT_TRUE(cPowerOn::GetInstance()->GetByte(3, language));
     EXPECT_EQ(language, 5);
-    EXPECT_EQ(Mode(sandbox.Path("/media/sdcard1/nvmem")), 0700);
-    EXPECT_EQ(Mode(sandbox.Path("/media/sdcard1/nvmem/.poweron")), 0600);
-    EXPECT_EQ(Mode(sandbox.Path("/media/sdcard1/nvmem/.options")), 0600);
+    EXPECT_EQ(cSandbox::Mode(sandbox.Path("/media/sdcard1/nvmem")), 0700);
+    EXPECT_EQ(cSandbox::Mode(sandbox.Path("/media/sdcard1/nvmem/.poweron")), 0600);
+    EXPECT_EQ(cSandbox::Mode(sandbox.Path("/media/sdcard1/nvmem/.options")), 0600);
     EXPECT_EQ(cSandbox::ReadFile(sandbox.Path("/media/sdcard1/ktr4700ii")), "flash system program");
     // The flash stays mounted after seeding.
     EXPECT_TRUE(Logged(sandbox, "mount " + sandbox.Path("/dev/nand2") + " " + sandbox.Path("/media/nand2")));
@@ -115,7 +108,7 @@ TEST_F(SdCardSeeding, WithoutFlashAFreshCardGetsAnEmptySettingsDirectory)
     ASSERT_TRUE(sandbox.Ok());
     cOnBoard board(sandbox);
     cOption::GetInstance();
-    EXPECT_EQ(Mode(sandbox.Path("/media/sdcard1/nvmem")), 0700);
+    EXPECT_EQ(cSandbox::Mode(sandbox.Path("/media/sdcard1/nvmem")), 0700);
     EXPECT_EQ(cSandbox::ReadFile(sandbox.Path("/media/sdcard1/nvmem/.options")), std::string(66, '0'));
     EXPECT_TRUE(sandbox.ToolLog().empty());
 }
@@ -144,7 +137,7 @@ TEST_F(CopyToPermanent, ProgramAndSettingsReachTheFlashWhichIsUnmountedAfter)
     EXPECT_EQ(Flash("nvmem/.touchrc"), "card /media/sdcard1/nvmem/.touchrc");
     EXPECT_EQ(Flash("nvmem/.poweron-1"), "flash poweron-1"); // not on the card: skipped
     EXPECT_FALSE(cSandbox::Exists(sandbox.Path("/flash/zentar/nvmem/.ifconfig")));
-    EXPECT_EQ(Mode(sandbox.Path("/flash/zentar/nvmem/.poweron")), 0600);
+    EXPECT_EQ(cSandbox::Mode(sandbox.Path("/flash/zentar/nvmem/.poweron")), 0600);
 
     const std::vector<std::string> log = sandbox.ToolLog();
     ASSERT_EQ(log.size(), 3u);

@@ -1,14 +1,13 @@
 #include "support/board-root.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "hosted-board/board-path.h"
+#include "support/sandbox.h"
 
 cBoardRoot::cBoardRoot()
 {
@@ -52,34 +51,13 @@ void cBoardRoot::MakeDirectory(const std::string& path) const { std::filesystem:
 
 void cBoardRoot::WriteFile(const std::string& path, const std::string& content) const
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    cSandbox::WriteFile(path, content);
 }
 
-std::string cBoardRoot::ReadFile(const std::string& path) const
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string cBoardRoot::ReadFile(const std::string& path) const { return cSandbox::ReadFile(path); }
 
-bool cBoardRoot::Exists(const std::string& path) const
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
+bool cBoardRoot::Exists(const std::string& path) const { return cSandbox::Exists(path); }
 
-int cBoardRoot::Mode(const std::string& path) const
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
-}
+int cBoardRoot::Mode(const std::string& path) const { return cSandbox::Mode(path); }
 
-std::vector<std::string> cBoardRoot::ToolLog() const
-{
-    std::vector<std::string> lines;
-    std::ifstream in(m_root + "/tool.log");
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> cBoardRoot::ToolLog() const { return cSandbox::ReadLines(m_root + "/tool.log"); }

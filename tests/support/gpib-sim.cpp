@@ -1,7 +1,6 @@
 #include "support/gpib-sim.h"
 
 #include <filesystem>
-#include <sstream>
 
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -41,8 +40,7 @@ std::string cGpibSim::Control(const std::string& line) const
 std::vector<std::string> cGpibSim::Transcript() const
 {
     std::vector<std::string> lines;
-    std::istringstream in(cSandbox::ReadFile(m_transcript));
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : cSandbox::ReadLines(m_transcript)) {
         size_t blank = line.find(' ');
         lines.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
     }

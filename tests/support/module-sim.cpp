@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -46,10 +44,8 @@ bool cModuleSim::Control(const std::string& command) const
 std::vector<std::string> cModuleSim::Records(const std::string& tag) const
 {
     std::vector<std::string> records;
-    std::ifstream file(m_transcript);
-    std::string line;
     const std::string marker = " " + tag + " ";
-    while (std::getline(file, line)) {
+    for (const std::string& line : cSandbox::ReadLines(m_transcript)) {
         size_t stamp = line.find(' ');
         if (stamp != std::string::npos && line.compare(stamp, marker.size(), marker) == 0)
             records.push_back(line.substr(stamp + marker.size()));

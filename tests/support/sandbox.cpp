@@ -92,11 +92,7 @@ std::vector<std::string> cSandbox::Environment() const
 
 std::vector<std::string> cSandbox::ToolLog() const
 {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFile(m_root + "/tool.log"));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return ReadLines(m_root + "/tool.log");
 }
 
 bool cSandbox::InsertStick() const { return symlink(m_stickDir.c_str(), Path("/media/sda").c_str()) == 0; }
@@ -118,10 +114,25 @@ std::string cSandbox::ReadFile(const std::string& path)
     return content.str();
 }
 
+std::vector<std::string> cSandbox::ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 bool cSandbox::Exists(const std::string& path)
 {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0;
+}
+
+int cSandbox::Mode(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
 std::vector<std::string> EnvironmentWithRoot(const std::string& root)

@@ -40,7 +40,11 @@ public:
     // Small file helpers for tests.
     static bool WriteFile(const std::string& path, const std::string& content);
     static std::string ReadFile(const std::string& path);
+    // The file's lines, without their line ends; none when it is not there.
+    static std::vector<std::string> ReadLines(const std::string& path);
     static bool Exists(const std::string& path);
+    // The permission bits, -1 when the path is not there.
+    static int Mode(const std::string& path);
 
 private:
     void Remove();
