@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command/message.h"
 #include "communications/comm-usb.h"
 #include "communications/protocol-pell.h"
 #include "communications/protocol-zentar.h"
@@ -60,14 +61,6 @@ cCommSettings ProbeSettings()
     settings.echoFlag = 0;
     settings.addressChar = '*';
     return settings;
-}
-
-std::string Upper(std::string text)
-{
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
 }
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
@@ -145,7 +138,7 @@ void cUsbMgr::ProbePort(int number)
             KTR_DIAG(stderr, 0, "%d: could not connect, no response...", number);
             break;
         }
-        std::string reply = Upper(addressed.GetResponse());
+        std::string reply = cMessage::Upper(addressed.GetResponse());
         m_log.Write(reply);
         if (Identify(port, reply)) {
             attempt = 0;
