@@ -38,13 +38,10 @@ constexpr int kSettingTotalMinutes = 62;
 constexpr int kSettingResettableMinutes = 63;
 constexpr int kDisplayCodeUsbMounted = 52;
 constexpr int kScreenUpgrade = 24;
-constexpr int kScreenLogging = 8;
 
 // The remote-view feed: "x,y" and a line end, written by the service
 // outside the program; points outside the screen are dropped.
 const char* const kRemoteTouchFeed = "/dev/http_xy";
-constexpr int kFeedMaxX = 800;
-constexpr int kFeedMaxY = 480;
 
 // The USB stick appears as /media/sda; the program reaches it as /media/sda1.
 const char* const kStickMount = "/media/sda";
@@ -112,10 +109,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     m_message.SetIndex(0);
     Execute(CMD_INPUT_MENU, m_message);
 
-    m_usbMounted = false;
     m_hotPlugWatch.Start();
-    m_hotPlugState = 0;
-    m_hotPlugSpeedIndex = 3;
 
     m_log.Write("instmgr complete...\n");
     while (!progress.empty())
@@ -234,7 +228,8 @@ void cInstMgr::ReadRemoteTouchFeed()
     text[length - 1] = '\0';
     int x = 0;
     int y = 0;
-    if (sscanf(text, "%d,%d", &x, &y) == 2 && x >= 0 && x <= kFeedMaxX && y >= 0 && y <= kFeedMaxY) {
+    if (sscanf(text, "%d,%d", &x, &y) == 2 && x >= 0 && x <= cFrameBuffer::kWidth && y >= 0 &&
+        y <= cFrameBuffer::kHeight) {
         ScreenMgr()->OnTouchDown(x, y);
         ScreenMgr()->OnTouchUp(x, y);
     }
@@ -343,9 +338,9 @@ void cInstMgr::CheckUsbStick()
             Execute(CMD_APP_MEASURE, message);
             message.SetIndex(0);
             Execute(CMD_INPUT_MENU, message);
-        } else if (screen == kScreenLogging) {
+        } else if (screen == cScreenMgr::kScreenLogging) {
             Execute(CMD_APP_LOGGING, message);
-            message.SetIndex(kScreenLogging);
+            message.SetIndex(cScreenMgr::kScreenLogging);
             Execute(CMD_INPUT_MENU, message);
         }
     }
