@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "hosted-board/board-mount.h"
 #include "hosted-board/board-path.h"
 
 namespace {
@@ -207,7 +208,7 @@ private:
     {
         Requests().push_back(line);
         if (IsHostedBoard()) {
-            if (FILE* log = fopen(BoardPath("/tool.log").c_str(), "ae")) {
+            if (FILE* log = fopen(ToolLogPath().c_str(), "ae")) {
                 fprintf(log, "net %s\n", line.c_str());
                 fclose(log);
             }
