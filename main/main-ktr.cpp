@@ -88,12 +88,6 @@ void InstallSignalHandlers()
     }
 }
 
-// Port roles handed to the instrument manager, in its constructor's order:
-// channel A, B, C (hot plug), barometer, Ethernet, RS-232, USB, GPIB board
-// link, console.
-enum eRole { ROLE_CONSOLE = 1, ROLE_SENSOR_A = 2, ROLE_SENSOR_B = 3, ROLE_SENSOR_C = 4, ROLE_BAROMETER = 5,
-             ROLE_RS232 = 7, ROLE_USB = 8, ROLE_ETHERNET = 9, ROLE_GPIB = 11 };
-
 } // namespace
 
 int main(int, char**)

@@ -3,6 +3,23 @@
 
 class cComm;
 
+// Device roles, the indices of the port-role table.
+enum eDeviceRole {
+    ROLE_NONE = 0,
+    ROLE_CONSOLE = 1,
+    ROLE_SENSOR_A = 2,
+    ROLE_SENSOR_B = 3,
+    ROLE_SENSOR_C = 4, // hot plug
+    ROLE_BAROMETER = 5,
+    ROLE_TOUCH_SCREEN = 6,
+    ROLE_RS232 = 7,
+    ROLE_USB = 8,
+    ROLE_ETHERNET = 9,
+    ROLE_WIFI = 10,
+    ROLE_GPIB = 11, // the GPIB board's link
+    ROLE_ADAPTER_BOARD = 12,
+};
+
 class cCommunicationsMgr {
 public:
     static constexpr int kRoles = 14;
