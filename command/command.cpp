@@ -10,10 +10,6 @@ cCmdFunctor* cCommand::s_registry[cCommand::kChannels][kCommandSlots] = {};
 
 namespace {
 
-constexpr int kUnitsPercentOfRange = 44;
-constexpr int kUnitsPercentOfSpan = 45;
-constexpr int kUnitsDisplay0 = 88;
-
 constexpr int kRateQueries[] = {
     QRY_RATE,          QRY_RATE_SEC,      QRY_DISPLAY_RATE,  QRY_SPECIFIC_RATE,
     QRY_PRESSURE_RATE, QRY_ALTITUDE_RATE, QRY_AIRSPEED_RATE,
@@ -230,11 +226,12 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
         const int to = work.GetUnitsTo();
         if (IsRateQuery(id)) {
             auto isPercent = [&](int units) {
-                return units == kUnitsPercentOfRange ||
-                       (units == kUnitsDisplay0 && s_units.activeUnit(replyChannel, 0) == kUnitsPercentOfRange);
+                return units == static_cast<int>(UNIT_PERCENT_RANGE) ||
+                       (units == static_cast<int>(UNIT_DISPLAY0) &&
+                        s_units.activeUnit(replyChannel, 0) == static_cast<int>(UNIT_PERCENT_RANGE));
             };
             if (isPercent(from) || isPercent(to))
-                work.SetUnitsFrom(kUnitsPercentOfSpan);
+                work.SetUnitsFrom(static_cast<int>(UNIT_PERCENT_SPAN));
         }
         double value = s_units.convert(replyChannel, work.GetUnitsFrom(), to, m_response.GetDouble());
         m_response.SetValue(work.GetSource(), work.GetNumericFormat(), value);
