@@ -160,22 +160,6 @@ cLanguageInfo::cLanguageInfo(const char* name_, const char* locale_, int32_t fla
 {
 }
 
-cLanguageInfo& cLanguageInfo::operator=(const cLanguageInfo& other)
-{
-    if (this != &other) {
-        name = other.name;
-        locale = other.locale;
-        flagIcon = other.flagIcon;
-        nameTextId = other.nameTextId;
-        decimalSeparator = other.decimalSeparator;
-        groupSeparator = other.groupSeparator;
-        currency = other.currency;
-        dateSeparator = other.dateSeparator;
-        dateOrder = other.dateOrder;
-    }
-    return *this;
-}
-
 std::map<int, cLanguageInfo>& cLanguage::Records()
 {
     static std::map<int, cLanguageInfo> records;

@@ -22,7 +22,7 @@ public:
                   uint16_t decimalSeparator, uint16_t groupSeparator, const char* currency,
                   uint16_t dateSeparator, int32_t dateOrder);
     cLanguageInfo(const cLanguageInfo& other) = default;
-    cLanguageInfo& operator=(const cLanguageInfo& other);
+    cLanguageInfo& operator=(const cLanguageInfo& other) = default;
 
     cMString name;               // the language's own name (not shown)
     cMString locale;             // "de_CH"
