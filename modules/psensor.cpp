@@ -218,8 +218,6 @@ void cPSensor::ResetToDefaults()
     m_computedMode = 0;
 
     SetNewReadingFlag(m_channel, m_sensorIndex, false);
-    if (bool* flag = FlagOf(g_averaging, m_channel, m_sensorIndex))
-        *flag = false;
     std::fill(std::begin(g_averaging), std::end(g_averaging), false);
 
     if (IsHeadPressureChannel() && m_headCorrection)
@@ -817,23 +815,18 @@ double cPSensor::GetGaugeUnfiltered() const
     return ReadsGauge(m_measureTypeMode) ? m_unfilteredReading : m_unfilteredReading - m_barometricReference;
 }
 
-double cPSensor::GetRangeMinAdjusted() const
+double cPSensor::AdjustedForMode(double bar) const
 {
     if (m_measureTypeMode == 3)
-        return m_rangeMin + GetStandardAtmosphere();
+        return bar + GetStandardAtmosphere();
     if (m_measureTypeMode == 4)
-        return m_rangeMin - GetStandardAtmosphere();
-    return m_rangeMin;
+        return bar - GetStandardAtmosphere();
+    return bar;
 }
 
-double cPSensor::GetRangeMaxAdjusted() const
-{
-    if (m_measureTypeMode == 3)
-        return m_rangeMax + GetStandardAtmosphere();
-    if (m_measureTypeMode == 4)
-        return m_rangeMax - GetStandardAtmosphere();
-    return m_rangeMax;
-}
+double cPSensor::GetRangeMinAdjusted() const { return AdjustedForMode(m_rangeMin); }
+
+double cPSensor::GetRangeMaxAdjusted() const { return AdjustedForMode(m_rangeMax); }
 
 double cPSensor::GetRangeMinInDisplay(int display) const
 {

@@ -501,6 +501,8 @@ protected:
     const cFilter* Filter(unsigned row, unsigned column) const;
     double ToDisplay0(double bar) const;
     double FromDisplay0(double value) const;
+    // A range end moved by the standard atmosphere in the emulated modes 3 and 4.
+    double AdjustedForMode(double bar) const;
     double OnePercentOfSpan() const { return 0.01 * GetRangeSpan(); }
 
     // place
@@ -717,6 +719,5 @@ private:
     void Build();
     bool TwoPointOn(double& zero, double& span, double a, double b, double c, double d) const;
     bool FailLinearity(const char* message);
-    sDecimals& DecimalsOf(int display);
     const sDecimals* FindDecimals(int display) const;
 };
