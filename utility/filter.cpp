@@ -13,7 +13,6 @@ constexpr double kTwoPi = 6.2831852;
 constexpr double kMinimumCutoff = 1e-4;
 constexpr double kMaxSamplePeriod = 5.0;
 constexpr int kMaxLength = 1023;
-constexpr int kFallbackLength = 100;
 constexpr double kMaxWindow = 90.0;
 constexpr double kWindowStep = 0.1;  // seconds per boxcar value
 }  // namespace
@@ -154,20 +153,14 @@ double cFilter::ApplyButterworth(double x)
 
 double cFilter::ApplyBoxcar(double x)
 {
-    if (m_length < 1 || m_length > kMaxLength)
-        m_length = kFallbackLength;
-    if (m_ringIndex < 0 || m_ringIndex >= m_length)
+    // The length is always 1..1023 (SetLength refuses the rest) and the ring
+    // never holds more than the length, so a full ring has a slot at the index.
+    if (m_ringIndex >= m_length)
         m_ringIndex = 0;
-    if (m_ring.size() < static_cast<size_t>(m_length)) {
+    if (m_ring.size() < static_cast<size_t>(m_length))
         m_ring.push_back(x);
-    } else {
-        if (static_cast<size_t>(m_ringIndex) >= m_ring.size())
-            m_ringIndex = 0;
-        if (m_ring.empty())
-            m_ring.push_back(x);
-        else
-            m_ring[static_cast<size_t>(m_ringIndex)] = x;
-    }
+    else
+        m_ring[static_cast<size_t>(m_ringIndex)] = x;
     const double mean = Mean();
     ++m_ringIndex;
     return mean;
