@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utility/unit-tables.h"
 #include "utility/units.h"
 
 namespace {
@@ -16,11 +17,6 @@ constexpr double kSupersonicKnots = 661.4749;  // threshold
 constexpr double kSubsonicKnots = 1479.1026;   // 661.4748 / sqrt(0.2)
 constexpr double kE = 2.718281828459045;
 constexpr double kStaticFloorPsi = 0.0001;
-
-double StaticPressurePsi()
-{
-    return std::max(ConvertPressure(UNIT_BAR, UNIT_PSI, GetStaticPressure()), kStaticFloorPsi);
-}
 
 // Mach polynomial rows above the subsonic ratio range.
 struct MachRow {
@@ -45,6 +41,11 @@ const MachRow& MachRowOf(double ratio)
 }
 
 }  // namespace
+
+double StaticPressurePsi()
+{
+    return std::max(ConvertPressure(UNIT_BAR, UNIT_PSI, GetStaticPressure()), kStaticFloorPsi);
+}
 
 double AltitudeFromPressure(double psi)
 {

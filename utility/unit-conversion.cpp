@@ -11,9 +11,8 @@
 
 namespace {
 
-// Standard sea level, and the floor of the static pressure, in psi.
+// Standard sea level in bar.
 constexpr double kStandardAtmosphereBar = 1.01325;
-constexpr double kStaticPressureFloorPsi = 0.0001;
 
 // Base unit of each kind (index = kind); 16 bar for the rest.
 constexpr unsigned kBaseUnitOfKind[] = {
@@ -39,11 +38,6 @@ double ConvertByFactor(unsigned kind, unsigned from, unsigned to, double x)
     if (!a || !b || a->kind != kind || b->kind != kind || !a->name || !b->name)
         return x;
     return x / a->factor * b->factor;
-}
-
-double StaticPressurePsi()
-{
-    return std::max(ConvertPressure(UNIT_BAR, UNIT_PSI, GetStaticPressure()), kStaticPressureFloorPsi);
 }
 
 // The sea-level standard pressure in psi.

@@ -34,6 +34,9 @@ extern const ScpiUnitRecord kScpiUnitTable[kScpiUnitRows];
 // Chinese, Korean and Japanese.
 bool UnitNamesUsePlainGlyphs();
 
+// The static pressure for Mach and true airspeed, in psi, at least 0.0001.
+double StaticPressurePsi();
+
 // The row of a code 0..93, nullptr above.
 inline const UnitRecord* FindUnitRecord(unsigned code)
 {
