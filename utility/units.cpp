@@ -214,7 +214,7 @@ bool SetUnit(int channel, int display, unsigned code)
     // Pressure, altitude and airspeed switch the display's category; time
     // and temperature only set their word.
     const bool category = code <= 57;
-    const bool word = (code >= 58 && code <= 61) || (code >= 62 && code <= 64);
+    const bool word = code >= UNIT_SEC && code <= UNIT_KELVIN;  // 58..61 time, 62..64 temperature
     if (!ValidPlace(channel, display) || !(category || word))
         return false;
     UnitSelection& selection = g_selection[channel][display];
