@@ -163,11 +163,7 @@ bool SetLocalGravity(double metersPerSecond2)
 
 double GetLocalGravity() { return g_localGravity; }
 
-cHeadCorrection::cHeadCorrection() : m_options(cOption::GetInstance())
-{
-    Reset();
-    m_lastMediumDensity = 0.0;
-}
+cHeadCorrection::cHeadCorrection() : m_options(cOption::GetInstance()) { Reset(); }
 
 bool cHeadCorrection::Reset()
 {
