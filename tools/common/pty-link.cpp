@@ -11,6 +11,40 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+struct sSpeed {
+    long baud;
+    speed_t code;
+};
+
+constexpr sSpeed kSpeeds[] = {
+    {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+};
+
+} // namespace
+
+bool cPtyLink::IsLineSpeed(long baud)
+{
+    for (const sSpeed& speed : kSpeeds)
+        if (speed.baud == baud)
+            return true;
+    return false;
+}
+
+long cPtyLink::Baud() const
+{
+    struct termios line {};
+    if (tcgetattr(m_master, &line) != 0)
+        return 0;
+    const speed_t code = cfgetospeed(&line);
+    for (const sSpeed& speed : kSpeeds)
+        if (speed.code == code)
+            return speed.baud;
+    return 0;
+}
+
 bool cPtyLink::Open(const char* tool, const std::string& link)
 {
     struct stat info {};

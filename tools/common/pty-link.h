@@ -25,6 +25,12 @@ public:
     int Master() const { return m_master; }
     const std::string& SlaveName() const { return m_slaveName; }
 
+    // The speeds Baud reports: 1200, 2400, 4800, 9600 ... 115200.
+    static bool IsLineSpeed(long baud);
+    // The line's speed as the instrument set it (the master's output speed),
+    // in baud; 0 when it cannot be read or is none of the line speeds.
+    long Baud() const;
+
     // Writes all bytes to the master, waiting while the line is full;
     // returns how many were written before an error.
     size_t Write(const std::string& bytes) const;

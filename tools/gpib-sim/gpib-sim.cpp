@@ -7,7 +7,6 @@
 // records frames, replies and delivered output. See README.md.
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,30 +25,8 @@
 
 namespace {
 
-struct sSpeed {
-    long baud;
-    speed_t code;
-};
-
-constexpr sSpeed kSpeeds[] = {
-    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
-};
-
-long BaudOfCode(speed_t code)
-{
-    for (const sSpeed& speed : kSpeeds)
-        if (speed.code == code)
-            return speed.baud;
-    return 0;
-}
-
-bool IsSpeed(long baud)
-{
-    for (const sSpeed& speed : kSpeeds)
-        if (speed.baud == baud)
-            return true;
-    return false;
-}
+// The board's own speeds: 9600 baud and up.
+bool IsSpeed(long baud) { return baud >= 9600 && cPtyLink::IsLineSpeed(baud); }
 
 struct sOptions {
     std::string device = "/dev/ttyO2";
@@ -116,14 +93,6 @@ private:
         return true;
     }
 
-    long LineBaud() const
-    {
-        struct termios line {};
-        if (tcgetattr(m_line.Master(), &line) != 0)
-            return 0;
-        return BaudOfCode(cfgetospeed(&line));
-    }
-
     void ReadLine()
     {
         char buffer[512];
@@ -132,7 +101,7 @@ private:
             if (count <= 0)
                 return;
             std::string bytes(buffer, static_cast<size_t>(count));
-            long baud = LineBaud();
+            long baud = m_line.Baud();
             if (baud != m_options.baud) {
                 Record("SKIP speed " + std::to_string(baud) + " " + EscapeBytes(bytes));
                 continue;

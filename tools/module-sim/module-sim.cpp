@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,34 +26,6 @@
 #include "tools/module-sim/sim-module.h"
 
 namespace {
-
-struct sSpeed {
-    long baud;
-    speed_t code;
-};
-
-const sSpeed kSpeeds[] = {
-    {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
-    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
-};
-
-bool SpeedCode(long baud, speed_t& code)
-{
-    for (const sSpeed& speed : kSpeeds)
-        if (speed.baud == baud) {
-            code = speed.code;
-            return true;
-        }
-    return false;
-}
-
-long SpeedBaud(speed_t code)
-{
-    for (const sSpeed& speed : kSpeeds)
-        if (speed.code == code)
-            return speed.baud;
-    return 0;
-}
 
 int64_t NowMicroseconds()
 {
@@ -170,15 +141,6 @@ private:
         m_pending.clear();
     }
 
-    // The line's speed as the instrument set it, from the master's termios.
-    long LineBaud()
-    {
-        struct termios line {};
-        if (tcgetattr(m_line.Master(), &line) != 0)
-            return 0;
-        return SpeedBaud(cfgetospeed(&line));
-    }
-
     void ReadLine()
     {
         char buffer[512];
@@ -198,7 +160,7 @@ private:
 
     void HandleFrame(const std::string& frame)
     {
-        long baud = LineBaud();
+        long baud = m_line.Baud();
         if (baud != m_options.baud) {
             Record("SKIP", "speed " + std::to_string(baud) + " " + EscapeBytes(frame));
             return;
@@ -321,8 +283,7 @@ private:
         }
         if (verb == "speed") {
             long baud = atol(argument.c_str());
-            speed_t code;
-            if (!SpeedCode(baud, code))
+            if (!cPtyLink::IsLineSpeed(baud))
                 return "ERR bad speed";
             m_options.baud = baud;
             return "OK";
@@ -410,8 +371,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    speed_t code;
-    if (options.device.empty() || !SpeedCode(options.baud, code)) {
+    if (options.device.empty() || !cPtyLink::IsLineSpeed(options.baud)) {
         Usage();
         return 2;
     }
