@@ -75,9 +75,14 @@ TEST(Filter, ButterworthLagsAStep)
 {
     cFilter filter;
     filter.SetCutoff(1.0);
-    const double first = filter.Apply(1.0);
-    EXPECT_GT(first, 0.0);
-    EXPECT_LT(first, 0.01);  // gain = T^3 / g, tiny at 1 Hz and 33 Hz sampling
+    // Unit step at 1 Hz and T = 0.03 s. gain = T^3 / g = 6.935389e-4, tiny;
+    // the outputs that follow go through the feedback terms a3, a2 and a1
+    // (worked out apart from the code from the bilinear third-order
+    // low-pass).
+    const double expected[] = {0.0006935388560526945, 0.004594457337211563, 0.015307061155002978,
+                               0.035556987695538333};
+    for (double y : expected)
+        EXPECT_NEAR(filter.Apply(1.0), y, 1e-12 + 1e-9 * y);
 }
 
 TEST(Filter, SamplePeriodTakesEffectAtTheNextCutoff)
