@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,19 +74,14 @@ std::string cSandbox::Path(const std::string& boardPath) const { return m_root +
 
 std::vector<std::string> cSandbox::Environment() const
 {
-    std::vector<std::string> env;
+    std::vector<std::string> env = EnvironmentWithRoot(m_root);
     std::string path = "/usr/local/bin:/usr/bin:/bin";
-    for (char** entry = environ; *entry; ++entry) {
-        std::string text = *entry;
-        if (text.rfind("KTR_ROOT=", 0) == 0)
-            continue;
-        if (text.rfind("PATH=", 0) == 0) {
-            path = text.substr(5);
-            continue;
-        }
-        env.push_back(text);
+    const auto old = std::find_if(env.begin(), env.end(),
+                                  [](const std::string& entry) { return entry.rfind("PATH=", 0) == 0; });
+    if (old != env.end()) {
+        path = old->substr(5);
+        env.erase(old);
     }
-    env.push_back("KTR_ROOT=" + m_root);
     env.push_back("PATH=" + m_root + "/bin:" + path);
     return env;
 }
