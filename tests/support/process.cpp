@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>
+
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -142,13 +143,9 @@ bool cProcess::HasExited()
 
 bool cProcess::WaitExit(std::chrono::milliseconds deadline)
 {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!HasExited()) {
-        if (m_pid <= 0 || std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    if (m_pid <= 0)
+        return false;
+    return WaitUntil([this] { return HasExited(); }, deadline);
 }
 
 bool cProcess::Signal(int signalNumber)
