@@ -49,19 +49,6 @@ bool cProtocolPell::Broadcast(const std::string& command)
     return Write(command);
 }
 
-const std::string& cProtocolPell::GetResponse()
-{
-    // This family never counts characters, so the count is left alone.
-    if (m_replyReady) {
-        m_replyReady = false;
-        m_response = m_reply;
-        m_reply.clear();
-    } else {
-        m_response = kNoResponse;
-    }
-    return m_response;
-}
-
 void cProtocolPell::CheckAcknowledgement(char)
 {
     if (m_waitingReady && m_reply.find(kReadyPrompt) != std::string::npos) {

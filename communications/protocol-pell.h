@@ -30,7 +30,6 @@ public:
     bool Update() override;
     bool Write(const std::string& command) override;
     bool Broadcast(const std::string& command) override;
-    const std::string& GetResponse() override;
     bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
     const std::string& Query(const std::string& command) override;
 
