@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "communications/unlock-sequence.h"
 #include "tools/common/text-escape.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // Commands that only want the ready acknowledgement.
-constexpr const char* kAckOnly[] = {"S ", "RSB", "CALU", "^|"};
+constexpr const char* kAckOnly[] = {"S ", "RSB", "CALU", kDefaultUnlockSequence};
 
 } // namespace
 

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "communications/unlock-sequence.h"
+
 namespace {
 
-const char* kUnlock = "^|";
+// The module accepts the instrument's default unlock sequence.
+const std::string kUnlock = kDefaultUnlockSequence;
 
 std::string TrimLeft(const std::string& text)
 {
@@ -228,8 +231,8 @@ std::string cSimModule::HandleFrame(const std::string& frame, std::string& note)
         note += "broadcast ";
     }
     // The unlock sequence may come bare, ahead of the next frame.
-    while (text.size() > 2 && text.compare(0, 2, kUnlock) == 0) {
-        text.erase(0, 2);
+    while (text.size() > kUnlock.size() && text.compare(0, kUnlock.size(), kUnlock) == 0) {
+        text.erase(0, kUnlock.size());
         note += "unlock ";
     }
     if (m_family == SIM_ADDRESSED)
