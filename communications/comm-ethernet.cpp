@@ -107,7 +107,7 @@ bool cCommEthernet::Initialize()
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (m_listen < 0)
         failure = "could not open socket...";
-    if (!failure && m_net.dhcp && m_dhcpRequest)
+    if (!failure && m_net.dhcp)
         RunDhcpClient();
 
     sockaddr_in address {};
@@ -156,7 +156,6 @@ void cCommEthernet::CloseSockets()
     CloseSocket(m_client);
     CloseSocket(m_listen);
     m_clientConnected = false;
-    m_clientSeen = false;
 }
 
 void cCommEthernet::DropClient()
@@ -165,7 +164,6 @@ void cCommEthernet::DropClient()
         return;
     CloseSocket(m_client);
     m_clientConnected = false;
-    m_clientSeen = false;
     m_connectionChanged = true;
 }
 
@@ -240,7 +238,6 @@ bool cCommEthernet::Update()
             m_connectionChanged = true;
             m_carrierTimer.Start();
             m_clientConnected = true;
-            m_clientSeen = true;
         }
     }
     bool lineArrived = false;
@@ -678,8 +675,6 @@ bool cCommEthernet::SetDhcp(bool on)
         return true;
     Disconnect();
     m_net.dhcp = on;
-    if (on)
-        m_dhcpRequest = true;
     Initialize();
     if (!on) {
         SetIpAddress(m_net.ipAddress);

@@ -129,10 +129,8 @@ private:
     cCommSettings m_settings;
     std::string m_hostname;
     sNetSettings m_net;
-    bool m_dhcpRequest = true;
     bool m_clientConnected = false;
     bool m_connectionChanged = true;
-    bool m_clientSeen = false;
     bool m_lineReady = false;
     bool m_addressError = false;
     // The server was closed by a carrier loss and re-opens on its return.
