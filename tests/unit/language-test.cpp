@@ -170,10 +170,11 @@ TEST_F(Language, LookupsAndNotTranslated)
     EXPECT_EQ(Utf8(cLanguage::Text(2)), "KTR4700");
 }
 
-TEST_F(Language, OnlyEnglishBuiltEveryLanguageShowsEnglish)
+// The reserved 1 and the logging texts are in no table but English's.
+TEST_F(Language, IdsOnlyEnglishHoldsShowEnglishInEveryLanguage)
 {
     for (int language = 0; language < cLanguage::kLanguages; ++language)
-        for (TextId id : {2, 92, 461, 825})
+        for (TextId id : {1, 186, 855, 879})
             EXPECT_EQ(&cLanguage::GetText(language, id), &cLanguage::GetText(0, id))
                 << language << " " << id;
 }
@@ -380,9 +381,11 @@ TEST_F(LanguageStartUp, FirstConstructionBuildsLaterOnesDoNot)
     }
     EXPECT_FALSE(cLanguageTestHook::NeedsBuild());
     EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 478u);
-    // Only English has a table yet; nothing was copied into the others.
+    // Nothing was copied from English into the others: none holds the ids
+    // that only English's table has.
     for (int language = 1; language < cLanguage::kLanguages; ++language)
-        EXPECT_TRUE(cLanguageTestHook::TextMap(language).empty()) << language;
+        for (TextId id : {1, 186, 855, 879})
+            EXPECT_EQ(cLanguageTestHook::TextMap(language).count(id), 0u) << language << " " << id;
 
     // A later construction builds nothing and re-applies the settings.
     cLanguageTestHook::PutText(0, 2, "changed");
