@@ -338,7 +338,8 @@ TEST_F(LanguageCjk, LatinLettersOnlyWhereKept)
 
 // Japanese parts the words of a compound label with the ideographic space;
 // an ASCII blank only where a word meets a digit, a channel letter or a name.
-TEST_F(LanguageCjk, JapaneseSpacing)
+// Its questions end in the full-width question mark.
+TEST_F(LanguageCjk, JapaneseSpacingAndQuestions)
 {
     const sLanguageSpec spec = Japanese();
     const std::set<TextId> blank = Expand({{46, 48}, {60, 62}, {86, 87}, {336}, {486}});
@@ -346,6 +347,10 @@ TEST_F(LanguageCjk, JapaneseSpacing)
         Expand({{41, 45}, {82}, {359}, {600}, {665}, {668, 671}, {807, 808}});
     EXPECT_EQ(OwnIdsWith(spec, [](uint16_t c) { return c == ' '; }), blank);
     EXPECT_EQ(OwnIdsWith(spec, [](uint16_t c) { return c == 0x3000; }), wide);
+    for (TextId id : {358, 561, 563, 569}) {
+        const std::vector<uint16_t>& text = cLanguage::GetText(kJapanese, id).Units();
+        EXPECT_TRUE(!text.empty() && text.back() == 0xFF1F) << id;
+    }
 }
 
 // Each script in its own national character set: simplified Han in GB2312,
