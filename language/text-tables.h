@@ -17,3 +17,8 @@ struct sTextBlock {
 
 // English (U.S.A.), the reference table and last fallback.
 extern const sTextBlock kEnglishTexts;
+
+// Chinese (15), Japanese (17) and Korean (16).
+extern const sTextBlock kChineseTexts;
+extern const sTextBlock kJapaneseTexts;
+extern const sTextBlock kKoreanTexts;

@@ -9,30 +9,11 @@
 
 #include "language/language.h"
 #include "support/board-root.h"
+#include "support/language-check.h"
 #include "support/language-hook.h"
 #include "utility/poweron.h"
 
 namespace {
-
-// UTF-8 of a catalogue string, encoded here so the check does not lean on
-// the decoder under test. Every catalogue character lies in the BMP.
-std::string Utf8(const cMString& text)
-{
-    std::string out;
-    for (uint16_t u : text.Units()) {
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
 
 // Byte offsets of settings 3 (language) and 59 (number format) in the image.
 constexpr size_t kLanguageByte = 16;
@@ -189,10 +170,11 @@ TEST_F(Language, LookupsAndNotTranslated)
     EXPECT_EQ(Utf8(cLanguage::Text(2)), "KTR4700");
 }
 
-TEST_F(Language, OnlyEnglishBuiltEveryLanguageShowsEnglish)
+// The reserved 1 and the logging texts are in no table but English's.
+TEST_F(Language, IdsOnlyEnglishHoldsShowEnglishInEveryLanguage)
 {
     for (int language = 0; language < cLanguage::kLanguages; ++language)
-        for (TextId id : {2, 92, 461, 825})
+        for (TextId id : {1, 186, 855, 879})
             EXPECT_EQ(&cLanguage::GetText(language, id), &cLanguage::GetText(0, id))
                 << language << " " << id;
 }
@@ -399,9 +381,11 @@ TEST_F(LanguageStartUp, FirstConstructionBuildsLaterOnesDoNot)
     }
     EXPECT_FALSE(cLanguageTestHook::NeedsBuild());
     EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 478u);
-    // Only English has a table yet; nothing was copied into the others.
+    // Nothing was copied from English into the others: none holds the ids
+    // that only English's table has.
     for (int language = 1; language < cLanguage::kLanguages; ++language)
-        EXPECT_TRUE(cLanguageTestHook::TextMap(language).empty()) << language;
+        for (TextId id : {1, 186, 855, 879})
+            EXPECT_EQ(cLanguageTestHook::TextMap(language).count(id), 0u) << language << " " << id;
 
     // A later construction builds nothing and re-applies the settings.
     cLanguageTestHook::PutText(0, 2, "changed");
