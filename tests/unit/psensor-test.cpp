@@ -26,7 +26,7 @@ constexpr int kOptionRateMin15s = 65;
 class cTestSensor : public cPSensor {
 public:
     using cPSensor::cPSensor;
-    void PlaceReading(double bar) { m_reading = bar; }
+    void PlaceReading(double bar) { m_pressure.reading = bar; }
 };
 
 // Records the slots that a reset must go through.
