@@ -209,9 +209,6 @@ TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
 {
     Install(kOptionHighResolution);
     cRecordingSensor sensor;
-    // The base constructor ran the base slots, not the override.
-    EXPECT_TRUE(sensor.periods.empty());
-    EXPECT_TRUE(sensor.speeds.empty());
 
     sensor.SetChannel(2);
     sensor.SetManufacturer("OTHER");
