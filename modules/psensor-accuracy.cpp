@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kOptionHighResolution = 16;  // "HIGHRES"
 constexpr int kSeriesFewerDecimals = 19;
-constexpr int kDefaultResolution = 6;
 constexpr int kMinResolution = 4;
 constexpr int kMaxResolution = 7;
 constexpr double kFullScaleFactor = 1.000001;
@@ -56,9 +55,9 @@ const sFixedPlaces* FixedPlacesOf(unsigned kind)
 void ApplySetting(int setting, std::initializer_list<int*> values)
 {
     for (int* value : values) {
-        if (setting > kDefaultResolution)
-            *value += setting - kDefaultResolution;
-        for (int step = setting; step < kDefaultResolution; ++step)
+        if (setting > cPSensor::kDefaultResolution)
+            *value += setting - cPSensor::kDefaultResolution;
+        for (int step = setting; step < cPSensor::kDefaultResolution; ++step)
             *value = std::max(*value - 1, 0);
     }
 }
@@ -77,15 +76,8 @@ double ComputeUncertainty(bool additive, double percentFullScale, double rangeMi
 
 bool cPSensor::SetAccuracyString(const char* text)
 {
-    const char* given = text ? text : "";
-    std::strncpy(m_accuracyText, given, sizeof m_accuracyText - 1);
-    m_accuracyText[sizeof m_accuracyText - 1] = '\0';
-    const sAccuracy record = ParseAccuracyString(given);
-    m_turndownEnabled = record.turndown;
-    m_turndownPercent = record.turndownPercent;
-    m_additive = record.additive;
-    m_percentFullScale = record.percentFullScale;
-    m_percentReading = record.percentReading;
+    CopyText(m_identity.accuracyText, text);
+    m_accuracy = ParseAccuracyString(text);
     return true;
 }
 
@@ -129,7 +121,7 @@ sAccuracy cPSensor::ParseAccuracyString(const char* text)
         record.turndownPercent = 10.0;
         const double percent = a / 1000000.0 * 100.0;
         // The full-scale term uses the turndown held before this text.
-        record.percentFullScale = m_turndownPercent * percent / 100.0;
+        record.percentFullScale = m_accuracy.turndownPercent * percent / 100.0;
         record.percentReading = percent;
     } else if (*input != '\0') {
         KTR_DIAG(stderr, 1, "Could not parse sensor accuracy string: %s", input);
@@ -141,9 +133,9 @@ sAccuracy cPSensor::ParseAccuracyString(const char* text)
 bool cPSensor::IsInTolerance(double target) const
 {
     const double span = GetRangeSpan();
-    const double base = m_turndownEnabled ? std::fmax(target, m_turndownPercent * 0.01 * span) : span;
-    const double band = m_accuracy * 1e-5 * base;
-    return std::fabs(m_reading - target) <= band;
+    const double base = m_accuracy.turndown ? std::fmax(target, m_accuracy.turndownPercent * 0.01 * span) : span;
+    const double band = m_range.accuracyWord * 1e-5 * base;
+    return std::fabs(m_pressure.reading - target) <= band;
 }
 
 // ---- Decimal places ----
@@ -163,11 +155,11 @@ bool cPSensor::ComputeResolution(int display, unsigned kind, double fullScale)
     switch (kind) {
     case UNIT_KIND_PRESSURE:
         places.pressure = DigitsFor(x);
-        places.lowPressure = m_turndownEnabled ? DigitsFor(m_turndownPercent * x * 0.01) : places.pressure;
+        places.lowPressure = m_accuracy.turndown ? DigitsFor(m_accuracy.turndownPercent * x * 0.01) : places.pressure;
         places.pressureRate = places.pressure > 1 ? places.pressure - 1 : places.pressure;
         places.lowPressureRate = places.lowPressure > 1 ? places.lowPressure - 1 : places.lowPressure;
         ApplySetting(m_resolution, {&places.pressure, &places.pressureRate, &places.lowPressure, &places.lowPressureRate});
-        if (m_moduleSeries == kSeriesFewerDecimals)
+        if (m_identity.series == kSeriesFewerDecimals)
             places.pressure = std::max(places.pressure - 2, 0);
         break;
     case UNIT_KIND_ALTITUDE:
@@ -191,7 +183,7 @@ int cPSensor::GetDecimalPlacesOfKind(int display, unsigned kind) const
     const sDecimals* places = FindDecimals(display);
     if (!places)
         return 0;
-    const bool low = m_turndownEnabled && m_lowRangeActive;
+    const bool low = m_accuracy.turndown && m_flags.lowRangeActive;
     if (const sFixedPlaces* fixed = FixedPlacesOf(kind))
         return fixed->places;
     switch (kind) {
@@ -214,7 +206,7 @@ int cPSensor::GetRateDecimalPlacesOfKind(int display, unsigned kind) const
     const sDecimals* places = FindDecimals(display);
     if (!places)
         return 0;
-    const bool low = m_turndownEnabled && m_lowRangeActive;
+    const bool low = m_accuracy.turndown && m_flags.lowRangeActive;
     if (const sFixedPlaces* fixed = FixedPlacesOf(kind))
         return fixed->ratePlaces;
     switch (kind) {
@@ -231,7 +223,10 @@ int cPSensor::GetRateDecimalPlacesOfKind(int display, unsigned kind) const
     }
 }
 
-int cPSensor::GetDecimalPlaces(int display) const { return GetDecimalPlacesOfKind(display, GetUnitCategoryOf(display)); }
+int cPSensor::GetDecimalPlaces(int display) const
+{
+    return GetDecimalPlacesOfKind(display, GetUnitCategoryOf(display));
+}
 
 int cPSensor::GetRateDecimalPlaces(int display) const
 {
@@ -273,5 +268,5 @@ bool cPSensor::SetResolution(int setting)
 
 bool cPSensor::IsHighResolutionAllowed() const
 {
-    return m_options->IsSet(kOptionHighResolution) || std::strstr(m_accuracyText, "0.008") != nullptr;
+    return m_options->IsSet(kOptionHighResolution) || std::strstr(m_identity.accuracyText, "0.008") != nullptr;
 }

@@ -12,12 +12,12 @@
 
 double cPSensor::GetMinZeroAdjust() const { return -OnePercentOfSpan(); }
 double cPSensor::GetMaxZeroAdjust() const { return OnePercentOfSpan(); }
-double cPSensor::GetMinZeroPressure() const { return m_reading - OnePercentOfSpan(); }
-double cPSensor::GetMaxZeroPressure() const { return m_reading + OnePercentOfSpan(); }
-double cPSensor::GetMinLowPointAdjust() const { return m_rangeMin - m_zero - OnePercentOfSpan(); }
-double cPSensor::GetMaxLowPointAdjust() const { return 0.5 * GetRangeSpan() + m_rangeMin - m_zero; }
+double cPSensor::GetMinZeroPressure() const { return m_pressure.reading - OnePercentOfSpan(); }
+double cPSensor::GetMaxZeroPressure() const { return m_pressure.reading + OnePercentOfSpan(); }
+double cPSensor::GetMinLowPointAdjust() const { return m_range.min - m_calibration.zero - OnePercentOfSpan(); }
+double cPSensor::GetMaxLowPointAdjust() const { return 0.5 * GetRangeSpan() + m_range.min - m_calibration.zero; }
 double cPSensor::GetMinHighPointAdjust() const { return GetMaxLowPointAdjust(); }
-double cPSensor::GetMaxHighPointAdjust() const { return m_rangeMax - m_zero + OnePercentOfSpan(); }
+double cPSensor::GetMaxHighPointAdjust() const { return m_range.max - m_calibration.zero + OnePercentOfSpan(); }
 double cPSensor::GetTruePressureLowerLimit(unsigned index) const { return GetTruePressure(index) - OnePercentOfSpan(); }
 double cPSensor::GetTruePressureUpperLimit(unsigned index) const { return GetTruePressure(index) + OnePercentOfSpan(); }
 
@@ -33,7 +33,7 @@ bool cPSensor::Zero(double target)
 {
     if (!Within(target, GetMinZeroPressure(), GetMaxZeroPressure()))
         return false;
-    m_zero += target - m_reading;
+    m_calibration.zero += target - m_pressure.reading;
     return true;
 }
 
@@ -41,7 +41,7 @@ bool cPSensor::OnePoint(double target)
 {
     if (!Within(target, GetMinZeroPressure(), GetMaxZeroPressure()))
         return false;
-    m_onePointOffset += target - m_reading;
+    m_calibration.onePoint.value += target - m_pressure.reading;
     return true;
 }
 
@@ -49,38 +49,38 @@ double cPSensor::PreviewZero(double target)
 {
     if (!Within(target, GetMinZeroPressure(), GetMaxZeroPressure()))
         return 0.0;
-    return m_zero + target - m_reading;
+    return m_calibration.zero + target - m_pressure.reading;
 }
 
 bool cPSensor::SetZero(double value)
 {
     if (!Within(value, GetMinZeroAdjust(), GetMaxZeroAdjust()))
         return false;
-    m_zero = value;
+    m_calibration.zero = value;
     return true;
 }
 
 bool cPSensor::ClearZero()
 {
-    m_zero = 0.0;
+    m_calibration.zero = 0.0;
     return true;
 }
 
 bool cPSensor::ClearOnePoint()
 {
-    m_onePointOffset = 0.0;
+    m_calibration.onePoint.value = 0.0;
     return true;
 }
 
 bool cPSensor::Span(double target)
 {
     // Negative readings are refused too: a span needs a positive reading.
-    if (!(m_reading >= kMinSpanReading))
+    if (!(m_pressure.reading >= kMinSpanReading))
         return false;
-    const double gain = target / m_reading;
-    if (!Within(m_span * gain, kMinSpanFactor, kMaxSpanFactor))
+    const double gain = target / m_pressure.reading;
+    if (!Within(m_calibration.span * gain, kMinSpanFactor, kMaxSpanFactor))
         return false;
-    m_span *= gain;
+    m_calibration.span *= gain;
     return true;
 }
 
@@ -88,17 +88,17 @@ bool cPSensor::SetSpan(double factor)
 {
     if (!Within(factor, kMinSpanFactor, kMaxSpanFactor))
         return false;
-    m_span = factor;
+    m_calibration.span = factor;
     return true;
 }
 
 bool cPSensor::ResetSpan()
 {
-    m_span = 1.0;
+    m_calibration.span = sCalibration().span;
     return true;
 }
 
-bool cPSensor::ShiftZero(double reference, double reading) { return SetZero(m_zero + reference - reading); }
+bool cPSensor::ShiftZero(double reference, double reading) { return SetZero(m_calibration.zero + reference - reading); }
 
 bool cPSensor::TwoPointOn(double& zero, double& span, double a, double b, double c, double d) const
 {
@@ -118,120 +118,114 @@ bool cPSensor::TwoPointOn(double& zero, double& span, double a, double b, double
 
 bool cPSensor::TwoPointCal(double lowReference, double lowReading, double highReference, double highReading)
 {
-    return TwoPointOn(m_zero, m_span, lowReference, lowReading, highReference, highReading);
+    return TwoPointOn(m_calibration.zero, m_calibration.span, lowReference, lowReading, highReference, highReading);
 }
 
 // ---- Factory values ----
 
 bool cPSensor::AdjustFactoryZero(double target)
 {
-    m_factoryZero += target - m_reading;
-    return true;
-}
-
-bool cPSensor::SetFactoryZero(double value)
-{
-    m_factoryZero = value;
+    m_calibration.factoryZero += target - m_pressure.reading;
     return true;
 }
 
 bool cPSensor::ClearFactoryZero()
 {
-    m_factoryZero = 0.0;
+    m_calibration.factoryZero = 0.0;
     return true;
 }
 
 bool cPSensor::AdjustFactorySpan(double target)
 {
-    if (!(std::fabs(m_reading) >= kMinSpanReading))
+    if (!(std::fabs(m_pressure.reading) >= kMinSpanReading))
         return false;
-    m_factorySpan *= target / m_reading;
-    return true;
-}
-
-bool cPSensor::SetFactorySpan(double value)
-{
-    m_factorySpan = value;
+    m_calibration.factorySpan *= target / m_pressure.reading;
     return true;
 }
 
 bool cPSensor::ResetFactorySpan()
 {
-    m_factorySpan = 1.0;
+    m_calibration.factorySpan = sCalibration().factorySpan;
     return true;
 }
 
 bool cPSensor::TwoPointCalFactory(double lowReference, double lowReading, double highReference, double highReading)
 {
-    return TwoPointOn(m_factoryZero, m_factorySpan, lowReference, lowReading, highReference, highReading);
+    return TwoPointOn(m_calibration.factoryZero, m_calibration.factorySpan, lowReference, lowReading, highReference,
+                      highReading);
 }
 
 // ---- Tare and computed offsets ----
 
-bool cPSensor::TareToZero()
+namespace {
+
+// With the offset on, the shown value falls by the target; off, the offset
+// becomes minus the target. Either way it ends up on.
+void ApplyTarget(double& value, bool& enabled, double target)
 {
-    m_tare = -m_reading;
-    m_tareEnabled = true;
-    return true;
+    value = enabled ? value - target : -target;
+    enabled = true;
 }
+
+} // namespace
+
+bool cPSensor::TareToZero() { return SetTareValue(-m_pressure.reading); }
 
 bool cPSensor::SetTareValue(double value)
 {
-    m_tare = value;
-    m_tareEnabled = true;
+    m_calibration.tare = {value, true};
     return true;
 }
 
 bool cPSensor::SetTareTarget(double target)
 {
-    m_tare = m_tareEnabled ? m_tare - target : -target;
-    m_tareEnabled = true;
+    ApplyTarget(m_calibration.tare.value, m_calibration.tare.enabled, target);
     return true;
 }
 
 bool cPSensor::SetAltitudeTareTarget(double target)
 {
-    m_altitudeTare = m_altitudeTareEnabled ? m_altitudeTare - target : -target;
-    m_altitudeTareEnabled = true;
+    ApplyTarget(m_altitudeTare.value, m_altitudeTare.enabled, target);
     return true;
 }
 
 bool cPSensor::ClearTare()
 {
-    m_tare = 0.0;
-    m_tareEnabled = false;
-    m_altitudeTare = 0.0;
-    m_altitudeTareEnabled = false;
+    m_calibration.tare = {};
+    m_altitudeTare = {};
     return true;
 }
 
 bool cPSensor::ComputedOnePoint(double target)
 {
-    m_reading -= m_computedOnePointOffset;
-    m_computedOnePointOffset = target - m_reading;
+    m_pressure.reading -= m_calibration.computedOnePoint.value;
+    m_calibration.computedOnePoint.value = target - m_pressure.reading;
     return true;
 }
 
 bool cPSensor::ClearComputedOnePoint()
 {
-    m_computedOnePointOffset = 0.0;
+    m_calibration.computedOnePoint.value = 0.0;
     return true;
 }
 
 // ---- Checks ----
 
-bool cPSensor::IsLowPoint(double value) const { return value <= m_rangeMin + 0.2 * GetRangeSpan(); }
+bool cPSensor::IsLowPoint(double value) const { return value <= m_range.min + 0.2 * GetRangeSpan(); }
 
-bool cPSensor::IsHighPoint(double value) const { return value >= m_rangeMin + 0.8 * GetRangeSpan(); }
+bool cPSensor::IsHighPoint(double value) const { return value >= m_range.min + 0.8 * GetRangeSpan(); }
 
 bool cPSensor::CheckZeroShift(double truePressure, double reading) const
 {
-    return std::fabs(m_zero + reading - truePressure) <= OnePercentOfSpan();
+    return std::fabs(m_calibration.zero + reading - truePressure) <= OnePercentOfSpan();
 }
 
 bool cPSensor::CheckSpanRatio(double reading, double target) const
 {
-    return reading >= kMinSpanReading && Within(m_span * target / reading, kMinSpanFactor, kMaxSpanFactor);
+    return reading >= kMinSpanReading && Within(m_calibration.span * target / reading, kMinSpanFactor, kMaxSpanFactor);
 }
 
-bool cPSensor::CheckTruePressureZero(unsigned index) const { return CheckZeroShift(GetTruePressure(index), m_reading); }
+bool cPSensor::CheckTruePressureZero(unsigned index) const
+{
+    return CheckZeroShift(GetTruePressure(index), m_pressure.reading);
+}

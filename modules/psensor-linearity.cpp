@@ -19,22 +19,6 @@ constexpr double kMinCorrectionSlope = 0.9;
 constexpr double kSegmentCheck = 0.01;     // of the span, allowed jump at a breakpoint
 
 bool Within(double value, double low, double high) { return value >= low && value <= high; }
-
-template <size_t N>
-bool Store(double (&table)[N], unsigned index, double value)
-{
-    if (index >= N)
-        return false;
-    table[index] = value;
-    return true;
-}
-
-template <size_t N>
-double Read(const double (&table)[N], unsigned index)
-{
-    return index < N ? table[index] : kNaN;
-}
-
 } // namespace
 
 // ---- Table access ----
@@ -43,7 +27,7 @@ bool cPSensor::SetLinearityPoints(int count)
 {
     if (count < 3 || count > kLinearityPoints)
         return false;
-    m_linearityPoints = count;
+    m_linearity.points = count;
     return true;
 }
 
@@ -51,77 +35,104 @@ bool cPSensor::SetFactoryLinearityPoints(int count)
 {
     if (count < 3 || count > kLinearityPoints)
         return false;
-    m_factoryLinearityPoints = count;
+    m_linearity.factoryPoints = count;
     return true;
 }
 
-bool cPSensor::SetLinearityDirection(bool direction)
+bool cPSensor::SetLinearitySegment(unsigned index, double bar)
 {
-    m_linearityDirection = direction;
-    return true;
+    return StoreAt(m_linearity.user.breakpoints, index, bar);
 }
-
-bool cPSensor::SetLinearitySegment(unsigned index, double bar) { return Store(m_lines.breakpoints, index, bar); }
-double cPSensor::GetLinearitySegment(unsigned index) const { return Read(m_lines.breakpoints, index); }
+double cPSensor::GetLinearitySegment(unsigned index) const { return ReadAt(m_linearity.user.breakpoints, index, kNaN); }
 
 bool cPSensor::SetLinearitySegmentInDisplay(unsigned index, double value)
 {
-    return Store(m_lines.breakpoints, index, FromDisplay0(value));
+    return StoreAt(m_linearity.user.breakpoints, index, FromDisplay0(value));
 }
 
 double cPSensor::GetLinearitySegmentInDisplay(unsigned index) const
 {
-    return index < kPoints ? ToDisplay0(m_lines.breakpoints[index]) : kNaN;
+    return index < kPoints ? ToDisplay0(m_linearity.user.breakpoints[index]) : kNaN;
 }
 
-bool cPSensor::SetLinearitySlope(unsigned index, double slope) { return Store(m_lines.slopes, index, slope); }
-double cPSensor::GetLinearitySlope(unsigned index) const { return Read(m_lines.slopes, index); }
-bool cPSensor::SetLinearityIntercept(unsigned index, double bar) { return Store(m_lines.intercepts, index, bar); }
-double cPSensor::GetLinearityIntercept(unsigned index) const { return Read(m_lines.intercepts, index); }
+bool cPSensor::SetLinearitySlope(unsigned index, double slope)
+{
+    return StoreAt(m_linearity.user.slopes, index, slope);
+}
+double cPSensor::GetLinearitySlope(unsigned index) const { return ReadAt(m_linearity.user.slopes, index, kNaN); }
+bool cPSensor::SetLinearityIntercept(unsigned index, double bar)
+{
+    return StoreAt(m_linearity.user.intercepts, index, bar);
+}
+double cPSensor::GetLinearityIntercept(unsigned index) const
+{
+    return ReadAt(m_linearity.user.intercepts, index, kNaN);
+}
 
 bool cPSensor::SetLinearityInterceptInDisplay(unsigned index, double value)
 {
-    return Store(m_lines.intercepts, index, FromDisplay0(value));
+    return StoreAt(m_linearity.user.intercepts, index, FromDisplay0(value));
 }
 
 double cPSensor::GetLinearityInterceptInDisplay(unsigned index) const
 {
-    return index < kSegments ? ToDisplay0(m_lines.intercepts[index]) : kNaN;
+    return index < kSegments ? ToDisplay0(m_linearity.user.intercepts[index]) : kNaN;
 }
 
-bool cPSensor::SetFactoryLinearitySegment(unsigned index, double bar) { return Store(m_factoryLines.breakpoints, index, bar); }
-double cPSensor::GetFactoryLinearitySegment(unsigned index) const { return Read(m_factoryLines.breakpoints, index); }
-bool cPSensor::SetFactoryLinearitySlope(unsigned index, double slope) { return Store(m_factoryLines.slopes, index, slope); }
-double cPSensor::GetFactoryLinearitySlope(unsigned index) const { return Read(m_factoryLines.slopes, index); }
-bool cPSensor::SetFactoryLinearityIntercept(unsigned index, double bar) { return Store(m_factoryLines.intercepts, index, bar); }
-double cPSensor::GetFactoryLinearityIntercept(unsigned index) const { return Read(m_factoryLines.intercepts, index); }
+bool cPSensor::SetFactoryLinearitySegment(unsigned index, double bar)
+{
+    return StoreAt(m_linearity.factory.breakpoints, index, bar);
+}
+double cPSensor::GetFactoryLinearitySegment(unsigned index) const
+{
+    return ReadAt(m_linearity.factory.breakpoints, index, kNaN);
+}
+bool cPSensor::SetFactoryLinearitySlope(unsigned index, double slope)
+{
+    return StoreAt(m_linearity.factory.slopes, index, slope);
+}
+double cPSensor::GetFactoryLinearitySlope(unsigned index) const
+{
+    return ReadAt(m_linearity.factory.slopes, index, kNaN);
+}
+bool cPSensor::SetFactoryLinearityIntercept(unsigned index, double bar)
+{
+    return StoreAt(m_linearity.factory.intercepts, index, bar);
+}
+double cPSensor::GetFactoryLinearityIntercept(unsigned index) const
+{
+    return ReadAt(m_linearity.factory.intercepts, index, kNaN);
+}
 
 bool cPSensor::SetTruePressure(unsigned index, double bar)
 {
     const double margin = kTrueMargin * GetRangeSpan();
-    if (index >= kPoints || !Within(bar, m_rangeMin - margin, m_rangeMax + margin))
+    if (index >= kPoints || !Within(bar, m_range.min - margin, m_range.max + margin))
         return false;
-    if (index > 0 && !(bar >= m_true[index - 1]))
+    if (index > 0 && !(bar >= m_linearity.truePressures[index - 1]))
         return false;
-    m_true[index] = bar;
+    m_linearity.truePressures[index] = bar;
     return true;
 }
 
-double cPSensor::GetTruePressure(unsigned index) const { return Read(m_true, index); }
+double cPSensor::GetTruePressure(unsigned index) const { return ReadAt(m_linearity.truePressures, index, kNaN); }
 
 bool cPSensor::SetActualPressure(unsigned index, double bar)
 {
     if (index >= kPoints)
         return false;
-    const double truePressure = m_true[index];
+    const double truePressure = m_linearity.truePressures[index];
     if (!Within(bar, truePressure * 0.99 - OnePercentOfSpan(), truePressure * 1.01 + OnePercentOfSpan()))
         return false;
-    m_actual[index] = bar;
+    m_linearity.actualPressures[index] = bar;
     return true;
 }
 
-double cPSensor::GetActualPressure(unsigned index) const { return Read(m_actual, index); }
-double cPSensor::GetCorrectedActualPressure(unsigned index) const { return Read(m_correctedActual, index); }
+double cPSensor::GetActualPressure(unsigned index) const { return ReadAt(m_linearity.actualPressures, index, kNaN); }
+double cPSensor::GetCorrectedActualPressure(unsigned index) const
+{
+    return ReadAt(m_linearity.correctedActual, index, kNaN);
+}
 
 // ---- Entered points ----
 
@@ -131,8 +142,8 @@ bool cPSensor::SetNewTruePressure(unsigned index, double bar)
     if (index >= kPoints
         || !Within(bar, GetNewTruePressureLowerLimit(index) - tolerance, GetNewTruePressureUpperLimit(index) + tolerance))
         return false;
-    m_newTrue[index] = bar;
-    m_newTrueEntered[index] = true;
+    m_linearity.entries[index].truePressure = bar;
+    m_linearity.entries[index].trueEntered = true;
     return true;
 }
 
@@ -140,8 +151,8 @@ bool cPSensor::SetNewTruePressureNominal(unsigned index, double bar)
 {
     if (index >= kPoints)
         return false;
-    m_newTrue[index] = bar;
-    m_newTrueEntered[index] = true;
+    m_linearity.entries[index].truePressure = bar;
+    m_linearity.entries[index].trueEntered = true;
     return true;
 }
 
@@ -149,16 +160,22 @@ bool cPSensor::SetNewTruePressureEntered(unsigned index, bool entered)
 {
     if (index >= kPoints)
         return false;
-    m_newTrueEntered[index] = entered;
+    m_linearity.entries[index].trueEntered = entered;
     return true;
 }
 
-bool cPSensor::IsNewTruePressureEntered(unsigned index) const { return index < kPoints && m_newTrueEntered[index]; }
-double cPSensor::GetNewTruePressure(unsigned index) const { return index < kPoints ? m_newTrue[index] : 0.0; }
+bool cPSensor::IsNewTruePressureEntered(unsigned index) const
+{
+    return index < kPoints && m_linearity.entries[index].trueEntered;
+}
+double cPSensor::GetNewTruePressure(unsigned index) const
+{
+    return index < kPoints ? m_linearity.entries[index].truePressure : 0.0;
+}
 
 double cPSensor::GetNewTruePressureInDisplay(unsigned index) const
 {
-    return index < kPoints ? ToDisplay0(m_newTrue[index]) : 0.0;
+    return index < kPoints ? ToDisplay0(m_linearity.entries[index].truePressure) : 0.0;
 }
 
 double cPSensor::GetNewTruePressureLowerLimit(unsigned index) const
@@ -167,13 +184,13 @@ double cPSensor::GetNewTruePressureLowerLimit(unsigned index) const
         return 0.0;
     const double margin = kTrueMargin * GetRangeSpan();
     if (index == 0)
-        return m_rangeMin - margin;
-    if (static_cast<int>(index) == m_linearityPoints - 1)
-        return m_rangeMin + 0.95 * GetRangeSpan();
+        return m_range.min - margin;
+    if (static_cast<int>(index) == m_linearity.points - 1)
+        return m_range.min + 0.95 * GetRangeSpan();
     for (unsigned i = index - 1; i >= 1; --i)
-        if (m_newTrueEntered[i])
-            return m_newTrue[i];
-    return m_newTrue[0];
+        if (m_linearity.entries[i].trueEntered)
+            return m_linearity.entries[i].truePressure;
+    return m_linearity.entries[0].truePressure;
 }
 
 double cPSensor::GetNewTruePressureUpperLimit(unsigned index) const
@@ -182,13 +199,13 @@ double cPSensor::GetNewTruePressureUpperLimit(unsigned index) const
         return 0.0;
     const double margin = kTrueMargin * GetRangeSpan();
     if (index == 0)
-        return m_rangeMin + margin;
-    if (static_cast<int>(index) == m_linearityPoints - 1)
-        return m_rangeMax + margin;
+        return m_range.min + margin;
+    if (static_cast<int>(index) == m_linearity.points - 1)
+        return m_range.max + margin;
     for (unsigned i = index + 1; i <= 9; ++i)
-        if (m_newTrueEntered[i])
-            return m_newTrue[i];
-    return m_newTrue[10];
+        if (m_linearity.entries[i].trueEntered)
+            return m_linearity.entries[i].truePressure;
+    return m_linearity.entries[10].truePressure;
 }
 
 bool cPSensor::SetNewActualPressure(unsigned index, double bar)
@@ -197,7 +214,7 @@ bool cPSensor::SetNewActualPressure(unsigned index, double bar)
     if (index >= kPoints
         || !Within(bar, GetNewActualPressureLowerLimit(index) - tolerance, GetNewActualPressureUpperLimit(index) + tolerance))
         return false;
-    m_newActual[index] = bar;
+    m_linearity.entries[index].actual = bar;
     return true;
 }
 
@@ -205,34 +222,37 @@ bool cPSensor::SetNewActualPressureEntered(unsigned index, bool entered)
 {
     if (index >= kPoints)
         return false;
-    m_newActualEntered[index] = entered;
+    m_linearity.entries[index].actualEntered = entered;
     return true;
 }
 
-bool cPSensor::IsNewActualPressureEntered(unsigned index) const { return index < kPoints && m_newActualEntered[index]; }
-double cPSensor::GetNewActualPressure(unsigned index) const { return index < kPoints ? m_newActual[index] : 0.0; }
+bool cPSensor::IsNewActualPressureEntered(unsigned index) const
+{
+    return index < kPoints && m_linearity.entries[index].actualEntered;
+}
+double cPSensor::GetNewActualPressure(unsigned index) const
+{
+    return index < kPoints ? m_linearity.entries[index].actual : 0.0;
+}
 
 double cPSensor::GetNewActualPressureInDisplay(unsigned index) const
 {
-    return index < kPoints ? ToDisplay0(m_newActual[index]) : 0.0;
+    return index < kPoints ? ToDisplay0(m_linearity.entries[index].actual) : 0.0;
 }
 
 double cPSensor::GetNewActualPressureLowerLimit(unsigned index) const
 {
-    return index < kPoints ? m_newTrue[index] - kActualBand * GetRangeSpan() : 0.0;
+    return index < kPoints ? m_linearity.entries[index].truePressure - kActualBand * GetRangeSpan() : 0.0;
 }
 
 double cPSensor::GetNewActualPressureUpperLimit(unsigned index) const
 {
-    return index < kPoints ? m_newTrue[index] + kActualBand * GetRangeSpan() : 0.0;
+    return index < kPoints ? m_linearity.entries[index].truePressure + kActualBand * GetRangeSpan() : 0.0;
 }
 
 bool cPSensor::ClearLinearityEntries()
 {
-    std::fill(std::begin(m_newTrue), std::end(m_newTrue), 0.0);
-    std::fill(std::begin(m_newActual), std::end(m_newActual), 0.0);
-    std::fill(std::begin(m_newTrueEntered), std::end(m_newTrueEntered), false);
-    std::fill(std::begin(m_newActualEntered), std::end(m_newActualEntered), false);
+    m_linearity.entries = {};
     return true;
 }
 
@@ -241,13 +261,16 @@ bool cPSensor::ClearLinearityEntries()
 unsigned cPSensor::GetLinearitySegmentFor(double x) const
 {
     for (unsigned i = 0; i < kPoints; ++i)
-        if (x <= m_true[i])
+        if (x <= m_linearity.truePressures[i])
             return i < kSegments ? i : kSegments - 1;
     return kSegments - 1;
 }
 
-double cPSensor::GetLinearitySlopeAt(double x) const { return m_lines.slopes[GetLinearitySegmentFor(x)]; }
-double cPSensor::GetLinearityInterceptAt(double x) const { return m_lines.intercepts[GetLinearitySegmentFor(x)]; }
+double cPSensor::GetLinearitySlopeAt(double x) const { return m_linearity.user.slopes[GetLinearitySegmentFor(x)]; }
+double cPSensor::GetLinearityInterceptAt(double x) const
+{
+    return m_linearity.user.intercepts[GetLinearitySegmentFor(x)];
+}
 
 namespace {
 
@@ -255,57 +278,56 @@ namespace {
 template <typename tLines>
 void SetIdentity(tLines& lines, double rangeMin, double span)
 {
+    lines = tLines();
     for (unsigned i = 0; i < kPoints; ++i)
         lines.breakpoints[i] = rangeMin + i * span / 10.0;
-    std::fill(std::begin(lines.slopes), std::end(lines.slopes), 1.0);
-    std::fill(std::begin(lines.intercepts), std::end(lines.intercepts), 0.0);
 }
 
 } // namespace
 
 bool cPSensor::SetDefaultLinearity()
 {
-    SetIdentity(m_lines, m_rangeMin, GetRangeSpan());
+    SetIdentity(m_linearity.user, m_range.min, GetRangeSpan());
     return true;
 }
 
 bool cPSensor::SetDefaultFactoryLinearity()
 {
-    SetIdentity(m_factoryLines, m_rangeMin, GetRangeSpan());
+    SetIdentity(m_linearity.factory, m_range.min, GetRangeSpan());
     return true;
 }
 
 bool cPSensor::TransferFactoryToLinearity()
 {
-    m_linearityPoints = m_factoryLinearityPoints;
+    m_linearity.points = m_linearity.factoryPoints;
     for (unsigned i = 0; i < kPoints; ++i) {
-        const double breakpoint = m_factoryLines.breakpoints[i];
-        m_lines.breakpoints[i] = breakpoint;
+        const double breakpoint = m_linearity.factory.breakpoints[i];
+        m_linearity.user.breakpoints[i] = breakpoint;
         SetTruePressure(i, breakpoint);
         SetActualPressure(i, breakpoint);
     }
-    std::copy(std::begin(m_factoryLines.slopes), std::end(m_factoryLines.slopes), std::begin(m_lines.slopes));
-    std::copy(std::begin(m_factoryLines.intercepts), std::end(m_factoryLines.intercepts), std::begin(m_lines.intercepts));
-    const bool zero = SetZero(m_factoryZero);
-    const bool span = SetSpan(m_factorySpan);
+    m_linearity.user.slopes = m_linearity.factory.slopes;
+    m_linearity.user.intercepts = m_linearity.factory.intercepts;
+    const bool zero = SetZero(m_calibration.factoryZero);
+    const bool span = SetSpan(m_calibration.factorySpan);
     return zero && span;
 }
 
 bool cPSensor::TransferLinearityToFactory()
 {
-    m_factoryLinearityPoints = m_linearityPoints;
-    m_factoryLines = m_lines;
-    m_factoryZero = m_zero;
-    m_factorySpan = m_span;
+    m_linearity.factoryPoints = m_linearity.points;
+    m_linearity.factory = m_linearity.user;
+    m_calibration.factoryZero = m_calibration.zero;
+    m_calibration.factorySpan = m_calibration.span;
     return true;
 }
 
 bool cPSensor::CopySegmentsToTruePoints()
 {
-    m_linearityPoints = kLinearityPoints;
+    m_linearity.points = kLinearityPoints;
     for (unsigned i = 0; i < kPoints; ++i) {
-        m_true[i] = m_lines.breakpoints[i];
-        m_actual[i] = m_lines.breakpoints[i];
+        m_linearity.truePressures[i] = m_linearity.user.breakpoints[i];
+        m_linearity.actualPressures[i] = m_linearity.user.breakpoints[i];
     }
     return true;
 }
@@ -313,20 +335,20 @@ bool cPSensor::CopySegmentsToTruePoints()
 bool cPSensor::ComputeCorrectedActual()
 {
     double corrected[kPoints];
-    std::copy(std::begin(m_correctedActual), std::end(m_correctedActual), corrected);
-    const int count = std::min(m_linearityPoints, kLinearityPoints);
+    std::copy(std::begin(m_linearity.correctedActual), std::end(m_linearity.correctedActual), corrected);
+    const int count = std::min(m_linearity.points, kLinearityPoints);
     for (int i = 0; i < count; ++i) {
-        if (!(m_span >= kMinCorrectionSlope))
+        if (!(m_calibration.span >= kMinCorrectionSlope))
             return false;
-        const double a = (m_actual[i] - m_zero) / m_span;
+        const double a = (m_linearity.actualPressures[i] - m_calibration.zero) / m_calibration.span;
         unsigned segment = GetLinearitySegmentFor(a);
         if (count >= 2)
             segment = std::min(segment, static_cast<unsigned>(count - 2));
-        if (!(m_lines.slopes[segment] >= kMinCorrectionSlope))
+        if (!(m_linearity.user.slopes[segment] >= kMinCorrectionSlope))
             return false;
-        corrected[i] = (a - m_lines.intercepts[segment]) / m_lines.slopes[segment];
+        corrected[i] = (a - m_linearity.user.intercepts[segment]) / m_linearity.user.slopes[segment];
     }
-    std::copy(std::begin(corrected), std::end(corrected), m_correctedActual);
+    std::copy(std::begin(corrected), std::end(corrected), m_linearity.correctedActual);
     return true;
 }
 
@@ -336,11 +358,11 @@ bool cPSensor::AdjustSegmentTwoPoint(double lowReference, double lowReading, dou
     if (!(std::fabs(highReading - lowReading) >= kMinTwoPointSpread))
         return false;
     const double gain = (highReference - lowReference) / (highReading - lowReading);
-    const double intercept = m_lines.intercepts[segment] * gain + (lowReference - gain * lowReading);
+    const double intercept = m_linearity.user.intercepts[segment] * gain + (lowReference - gain * lowReading);
     if (!Within(intercept, -OnePercentOfSpan(), OnePercentOfSpan()))
         return false;
-    m_lines.intercepts[segment] = intercept;
-    m_lines.slopes[segment] = gain;
+    m_linearity.user.intercepts[segment] = intercept;
+    m_linearity.user.slopes[segment] = gain;
     return true;
 }
 
@@ -358,29 +380,29 @@ bool cPSensor::CalculateLinearity()
     static const char* const kRestoreFactory = "Linearity Correction Failure: restore factory";
     static const char* const kSegmentFailure = "Linearity Correction Failure: segment check";
 
-    // 1. The complete pairs, in display-0 units.
+    // The complete pairs, in display-0 units.
     double trueValues[kPoints];
     double actualValues[kPoints];
     unsigned count = 0;
     for (unsigned i = 0; i < kPoints; ++i)
-        if (m_newTrueEntered[i] && m_newActualEntered[i]) {
-            trueValues[count] = ToDisplay0(m_newTrue[i]);
-            actualValues[count] = ToDisplay0(m_newActual[i]);
+        if (m_linearity.entries[i].trueEntered && m_linearity.entries[i].actualEntered) {
+            trueValues[count] = ToDisplay0(m_linearity.entries[i].truePressure);
+            actualValues[count] = ToDisplay0(m_linearity.entries[i].actual);
             ++count;
         }
     if (count < 3)
         return FailLinearity(kEnterAll);
 
-    // 2. The lines in use, in display-0 units.
+    // The lines in use, in display-0 units.
     sLines previous;
     for (unsigned s = 0; s < kPoints; ++s)
-        previous.breakpoints[s] = ToDisplay0(m_lines.breakpoints[s]);
+        previous.breakpoints[s] = ToDisplay0(m_linearity.user.breakpoints[s]);
     for (unsigned s = 0; s < kSegments; ++s) {
-        previous.slopes[s] = m_lines.slopes[s];
-        previous.intercepts[s] = ToDisplay0(m_lines.intercepts[s]);
+        previous.slopes[s] = m_linearity.user.slopes[s];
+        previous.intercepts[s] = ToDisplay0(m_linearity.user.intercepts[s]);
     }
 
-    // 3. The entered readings with the old correction taken out.
+    // The entered readings with the old correction taken out.
     auto line = [&previous](unsigned s, double x) { return x * previous.slopes[s] + previous.intercepts[s]; };
     double raw[kPoints];
     for (unsigned p = 0; p < count; ++p) {
@@ -394,8 +416,8 @@ bool cPSensor::CalculateLinearity()
         raw[p] = (v - previous.intercepts[used]) / previous.slopes[used];
     }
 
-    // 4. The line through each pair of neighbouring points. Two points with
-    //    the same reading give no line.
+    // The line through each pair of neighbouring points. Two points with
+    // the same reading give no line.
     double pairSlope[kPoints - 1];
     double pairIntercept[kPoints - 1];
     for (unsigned k = 0; k + 1 < count; ++k) {
@@ -406,8 +428,8 @@ bool cPSensor::CalculateLinearity()
         pairIntercept[k] = trueValues[k] - actualValues[k] * pairSlope[k];
     }
 
-    // 5a. Every segment against every point by distance, nearest first; the
-    //     exchange sort keeps equal distances in segment, point order.
+    // Every segment against every point by distance, nearest first; the
+    // exchange sort keeps equal distances in segment, point order.
     struct sMatch {
         unsigned segment;
         unsigned point;
@@ -423,7 +445,7 @@ bool cPSensor::CalculateLinearity()
             if (matches[i].distance > matches[i + 1].distance)
                 std::swap(matches[i], matches[i + 1]);
 
-    // 5b. Each point in turn takes its nearest free segment.
+    // Each point in turn takes its nearest free segment.
     double breakpoints[kPoints];
     std::copy(std::begin(previous.breakpoints), std::end(previous.breakpoints), breakpoints);
     int map[kPoints];
@@ -443,7 +465,7 @@ bool cPSensor::CalculateLinearity()
     for (unsigned s = 0; s < kPoints; ++s)
         assigned[s] = map[s] >= 0;
 
-    // 5c. Free segments take the line of the point below the next assigned one.
+    // Free segments take the line of the point below the next assigned one.
     int current = -1;
     for (int s = kPoints - 1; s >= 0; --s)
         if (assigned[s]) {
@@ -457,15 +479,15 @@ bool cPSensor::CalculateLinearity()
             map[s] = std::max(current, 0);
     }
 
-    // 5d. The map must rise with the segments.
+    // The map must rise with the segments.
     for (unsigned s = 0; s < kSegments; ++s)
         if (map[s] < 0 || map[s + 1] < map[s])
             return FailLinearity(kRestoreFactory);
     if (map[kSegments] < 0 || map[kSegments] > static_cast<int>(kSegments))
         return FailLinearity(kRestoreFactory);
 
-    // 6. New lines. A segment mapped to the last point has no pair above it
-    //    and continues the last pair's line.
+    // New lines. A segment mapped to the last point has no pair above it
+    // and continues the last pair's line.
     const int lastPair = static_cast<int>(count) - 2;
     double slopes[kSegments];
     double intercepts[kSegments];
@@ -475,9 +497,9 @@ bool cPSensor::CalculateLinearity()
         intercepts[s] = previous.intercepts[s] + pairIntercept[pair];
     }
 
-    // 7. Neighbouring lines meet within 1 % of span at each breakpoint, and
-    //    nothing infinite or not-a-number goes into the tables.
-    const double limit = kSegmentCheck * (ToDisplay0(m_rangeMax) - ToDisplay0(m_rangeMin));
+    // Neighbouring lines meet within 1 % of span at each breakpoint, and
+    // nothing infinite or not-a-number goes into the tables.
+    const double limit = kSegmentCheck * (ToDisplay0(m_range.max) - ToDisplay0(m_range.min));
     for (unsigned s = 0; s < kPoints; ++s)
         if (!std::isfinite(breakpoints[s]))
             return FailLinearity(kSegmentFailure);
@@ -491,13 +513,13 @@ bool cPSensor::CalculateLinearity()
             return FailLinearity(kSegmentFailure);
     }
 
-    // 8. Store in bar.
-    m_previousLines = previous;
+    // Store in bar.
+    m_linearity.previous = previous;
     for (unsigned s = 0; s < kPoints; ++s)
-        m_lines.breakpoints[s] = FromDisplay0(breakpoints[s]);
+        m_linearity.user.breakpoints[s] = FromDisplay0(breakpoints[s]);
     for (unsigned s = 0; s < kSegments; ++s) {
-        m_lines.slopes[s] = slopes[s];
-        m_lines.intercepts[s] = FromDisplay0(intercepts[s]);
+        m_linearity.user.slopes[s] = slopes[s];
+        m_linearity.user.intercepts[s] = FromDisplay0(intercepts[s]);
     }
     return true;
 }

@@ -11,15 +11,20 @@
 // seconds. Operations answer false and keep the old value when they refuse.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "utility/error.h"
 #include "utility/filter.h"
 #include "utility/log.h"
+#include "utility/option.h"
+#include "utility/units.h"
 
 class cHeadCorrection;
-class cOption;
 class cProtocol;
 
 // The outcome of a speed scan or a command-set detection.
@@ -54,7 +59,7 @@ public:
     static constexpr int kFilterColumns = 4;
     static constexpr int kDisplays = 3;
     static constexpr int kRingSize = 200;
-    static constexpr int kPendingOperations = 10;
+    static constexpr int kDefaultResolution = 6;
 
     // Limits of the calibration windows and checks.
     static constexpr double kMinSpanFactor = 0.99;
@@ -67,79 +72,87 @@ public:
     cPSensor(const cPSensor&) = delete;
     cPSensor& operator=(const cPSensor&) = delete;
 
-    // ---- Virtual operations, in slot order ----
-    virtual ~cPSensor();                                           // 0, 1
-    virtual bool SetProtocolType(int type);                        // 2
-    virtual sFindResult FindAtSpeeds(unsigned first, unsigned last); // 3
-    virtual cProtocol* GetProtocol();                              // 4
-    virtual bool Identify();                                       // 5
-    virtual bool IsFound();                                        // 6
-    virtual bool Connect();                                        // 7
-    virtual bool Disconnect();                                     // 8
-    virtual bool EndTransaction();                                 // 9
-    virtual bool IsNewReading();                                   // 10
-    virtual bool ClearRangeFlags();                                // 11
-    virtual bool Poll();                                           // 12
-    virtual bool SetReadingPeriod(uint32_t microseconds);          // 13
-    virtual uint32_t GetReadingPeriod();                           // 14
-    virtual bool BeginHotPlugProbe();                              // 15
-    virtual bool EndHotPlugProbe();                                // 16
-    virtual unsigned GetResponseTimeout();                         // 17
-    virtual bool TransferData();                                   // 18
-    virtual bool SaveToModule();                                   // 19
-    virtual bool LoadFromModule();                                 // 20
-    virtual bool SaveAllToModule();                                // 21
-    virtual bool WriteFactoryZero();                               // 22
-    virtual bool WriteFactorySpan();                               // 23
-    virtual bool WriteZero();                                      // 24
-    virtual bool WriteZeroAndSave();                               // 25
-    virtual bool WriteSpan();                                      // 26
-    virtual bool WriteSpanAndSave();                               // 27
-    virtual bool WriteCalibrationDate();                           // 28
-    virtual bool WriteCertificate();                               // 29
-    virtual bool WriteFactoryCalibration();                        // 30
-    virtual bool WriteUserCalibration();                           // 31
-    virtual bool WriteLinearity();                                 // 32
-    virtual bool WriteFactoryLinearity();                          // 33
-    virtual bool ResetUserCalibration();                           // 34
-    virtual bool LoadFactoryLinearity();                           // 35
-    virtual bool WriteDefaultLinearity();                          // 36
-    virtual bool SetSharedModuleWord(int word);                    // 37
-    virtual int GetSharedModuleWord();                             // 38
-    virtual bool Zero(double target);                              // 39
-    virtual bool OnePoint(double target);                          // 40
-    virtual bool EnableOnePoint(bool enabled);                     // 41
-    virtual bool IsOnePointEnabled();                              // 42
-    virtual bool SetZero(double value);                            // 43
-    virtual bool SetSpanReference(double value);                   // 44
-    virtual double GetSpanReference();                             // 45
-    virtual double PreviewZero(double target);                     // 46
-    virtual bool ClearZero();                                      // 47
-    virtual bool ClearOnePoint();                                  // 48
-    virtual bool Span(double target);                              // 49
-    virtual bool SetSpan(double factor);                           // 50
-    virtual bool ResetSpan();                                      // 51
-    virtual bool HasModuleLinearity();                             // 52
-    virtual bool HasModuleUncertainty();                           // 53
-    virtual double GetModuleUncertainty();                         // 54
-    virtual bool SupportsCertificate();                            // 55
-    virtual bool SupportsCalibrationInterval();                    // 56
-    virtual bool SetAnalogRangeMin(double value);                  // 57
-    virtual bool SetAnalogRangeMax(double value);                  // 58
-    virtual bool SetAnalogZero(double value);                      // 59
-    virtual bool SetAnalogSpan(double value);                      // 60
-    virtual bool SetAnalogFactoryZero(double value);               // 61
-    virtual bool SetAnalogFactorySpan(double value);               // 62
-    virtual bool SetAnalogCoefficient(unsigned index, double value); // 63
-    virtual bool SetModuleSpeed(uint32_t index);                   // 64
-    virtual uint32_t GetModuleSpeed();                             // 65
-    virtual bool SetOutputCode(uint32_t value);                    // 66
-    virtual bool SetZdc(double value);                             // 67
-    virtual bool SetSdc(double value);                             // 68
+    // ---- Virtual operations; a module overrides them, in this order ----
+    // Lifetime, protocol and detection
+    virtual ~cPSensor();
+    virtual bool SetProtocolType(int type);
+    virtual sFindResult FindAtSpeeds(unsigned first, unsigned last);
+    virtual cProtocol* GetProtocol();
+    virtual bool Identify();
+    virtual bool IsFound();
+    virtual bool Connect();
+    virtual bool Disconnect();
+    virtual bool EndTransaction();
+    // Reading cycle and hot plug
+    virtual bool IsNewReading();
+    virtual bool ClearRangeFlags();
+    virtual bool Poll();
+    virtual bool SetReadingPeriod(uint32_t microseconds);
+    virtual uint32_t GetReadingPeriod();
+    virtual bool BeginHotPlugProbe();
+    virtual bool EndHotPlugProbe();
+    virtual unsigned GetResponseTimeout();
+    // Parameter transfer
+    virtual bool TransferData();
+    virtual bool SaveToModule();
+    virtual bool LoadFromModule();
+    virtual bool SaveAllToModule();
+    // Writes into the module
+    virtual bool WriteFactoryZero();
+    virtual bool WriteFactorySpan();
+    virtual bool WriteZero();
+    virtual bool WriteZeroAndSave();
+    virtual bool WriteSpan();
+    virtual bool WriteSpanAndSave();
+    virtual bool WriteCalibrationDate();
+    virtual bool WriteCertificate();
+    virtual bool WriteFactoryCalibration();
+    virtual bool WriteUserCalibration();
+    virtual bool WriteLinearity();
+    virtual bool WriteFactoryLinearity();
+    virtual bool ResetUserCalibration();
+    virtual bool LoadFactoryLinearity();
+    virtual bool WriteDefaultLinearity();
+    // The word the sensor manager keeps in the module class
+    virtual bool SetSharedModuleWord(int word);
+    virtual int GetSharedModuleWord();
+    // User calibration
+    virtual bool Zero(double target);
+    virtual bool OnePoint(double target);
+    virtual bool EnableOnePoint(bool enabled);
+    virtual bool IsOnePointEnabled();
+    virtual bool SetZero(double value);
+    virtual bool SetSpanReference(double value);
+    virtual double GetSpanReference();
+    virtual double PreviewZero(double target);
+    virtual bool ClearZero();
+    virtual bool ClearOnePoint();
+    virtual bool Span(double target);
+    virtual bool SetSpan(double factor);
+    virtual bool ResetSpan();
+    // Capabilities of the module
+    virtual bool HasModuleLinearity();
+    virtual bool HasModuleUncertainty();
+    virtual double GetModuleUncertainty();
+    virtual bool SupportsCertificate();
+    virtual bool SupportsCalibrationInterval();
+    // Module values a module keeps in step
+    virtual bool SetAnalogRangeMin(double value);
+    virtual bool SetAnalogRangeMax(double value);
+    virtual bool SetAnalogZero(double value);
+    virtual bool SetAnalogSpan(double value);
+    virtual bool SetAnalogFactoryZero(double value);
+    virtual bool SetAnalogFactorySpan(double value);
+    virtual bool SetAnalogCoefficient(unsigned index, double value);
+    virtual bool SetModuleSpeed(uint32_t index);
+    virtual uint32_t GetModuleSpeed();
+    virtual bool SetOutputCode(uint32_t value);
+    virtual bool SetZdc(double value);
+    virtual bool SetSdc(double value);
 
     // ---- Construction and reset ----
-    // Back to the identity of a virtual sensor; keeps the filters, the
-    // resolution setting, the channel and the altitude tare.
+    // Back to the identity of a virtual sensor; keeps the place, the filters,
+    // the resolution setting and the altitude tare.
     void ResetToDefaults();
 
     // ---- Per-channel flag tables (slot = channel + sensor index) ----
@@ -150,126 +163,137 @@ public:
     static void MarkNewReadingForAveraging(unsigned channel, unsigned index);
     static bool TakeNewReadingFlag(unsigned channel, unsigned index);
 
-    // ---- Identity and module words ----
-    bool SetChannel(unsigned channel);
-    unsigned GetChannel() const { return m_channel; }
-    unsigned GetSensorIndex() const { return m_sensorIndex; }
-    bool SetAddressChar(char address);
-    char GetAddressChar() const { return m_addressChar; }
-    int GetProtocolType() const { return m_protocolType; }
+    // ---- Place ----
+    bool SetChannel(unsigned channel) { m_place.channel = channel; return true; }
+    unsigned GetChannel() const { return m_place.channel; }
+    bool SetAddressChar(char address) { m_place.addressChar = address; return true; }
+    char GetAddressChar() const { return m_place.addressChar; }
+
+    // ---- Identity (texts are cut to their fields) ----
+    unsigned GetSensorIndex() const { return m_identity.sensorIndex; }
+    int GetProtocolType() const { return m_identity.protocolType; }
+    const char* GetIdentityText() const { return m_identity.identityText; }
     bool SetManufacturer(const char* text);
-    const char* GetManufacturer() const { return m_manufacturer; }
+    const char* GetManufacturer() const { return m_identity.manufacturer; }
     bool SetModel(const char* text);
-    const char* GetModel() const { return m_model; }
+    const char* GetModel() const { return m_identity.model; }
     bool SetSerialNumber(const char* text);
-    const char* GetSerialNumber() const { return m_serialNumber; }
-    bool SetVersion(float version);
-    float GetVersion() const { return m_version; }
-    bool SetChecksum(int checksum);
-    int GetChecksum() const { return m_checksum; }
-    bool SetModuleSeries(int series);
-    int GetModuleSeries() const { return m_moduleSeries; }
-    const char* GetIdentityText() const { return m_identityText; }
-    bool SetCalibrationDate(const char* text);
-    const char* GetCalibrationDate() const { return m_calibrationDate; }
-    const char* GetAccuracyString() const { return m_accuracyText; }
+    const char* GetSerialNumber() const { return m_identity.serialNumber; }
+    bool SetVersion(float version) { m_identity.version = version; return true; }
+    float GetVersion() const { return m_identity.version; }
+    bool SetChecksum(int checksum) { m_identity.checksum = checksum; return true; }
+    int GetChecksum() const { return m_identity.checksum; }
+    bool SetModuleSeries(int series) { m_identity.series = series; return true; }
+    int GetModuleSeries() const { return m_identity.series; }
+    const char* GetAccuracyString() const { return m_identity.accuracyText; }
     bool SetCertificate(const char* text);
-    const char* GetCertificate() const { return m_certificate; }
+    const char* GetCertificate() const { return m_identity.certificate; }
+    bool SetCalibrationDate(const char* text);
+    const char* GetCalibrationDate() const { return m_identity.calibrationDate; }
     bool SetDateOfCalibration(const char* text);
-    const char* GetDateOfCalibration() const { return m_dateOfCalibration; }
-    bool SetCalibrationInterval(int days);
-    int GetCalibrationInterval() const { return m_calibrationInterval; }
-    bool SetModuleRangeMin(double value);
-    double GetModuleRangeMin() const { return m_moduleRangeMin; }
-    bool SetModuleRangeMax(double value);
-    double GetModuleRangeMax() const { return m_moduleRangeMax; }
-    bool SetRangeMin(double bar);
-    double GetRangeMin() const { return m_rangeMin; }
-    bool SetRangeMax(double bar);
-    double GetRangeMax() const { return m_rangeMax; }
-    double GetRangeSpan() const { return m_rangeMax - m_rangeMin; }
-    bool SetModuleUnits(int code);
-    int GetModuleUnits() const { return m_moduleUnits; }
-    bool SetSensorType(int type);
-    int GetSensorType() const { return m_sensorType; }
+    const char* GetDateOfCalibration() const { return m_identity.dateOfCalibration; }
+    bool SetCalibrationInterval(int days) { m_identity.calibrationInterval = days; return true; }
+    int GetCalibrationInterval() const { return m_identity.calibrationInterval; }
+
+    // ---- Range and units ----
+    bool SetModuleRangeMin(double value) { m_range.moduleMin = value; return true; }
+    double GetModuleRangeMin() const { return m_range.moduleMin; }
+    bool SetModuleRangeMax(double value) { m_range.moduleMax = value; return true; }
+    double GetModuleRangeMax() const { return m_range.moduleMax; }
+    bool SetRangeMin(double bar) { m_range.min = bar; return true; }
+    double GetRangeMin() const { return m_range.min; }
+    bool SetRangeMax(double bar) { m_range.max = bar; return true; }
+    double GetRangeMax() const { return m_range.max; }
+    double GetRangeSpan() const { return m_range.max - m_range.min; }
+    bool SetModuleUnits(int code) { m_range.moduleUnits = code; return true; }
+    int GetModuleUnits() const { return m_range.moduleUnits; }
+    bool SetSensorType(int type) { m_range.sensorType = type; return true; }
+    int GetSensorType() const { return m_range.sensorType; }
     // 'A' absolute, 'B' barometric, 'D', 'G' and 'V' gauge; others refused.
     bool SetSensorTypeChar(char letter);
     char GetSensorTypeChar() const;
-    bool SetAccuracy(uint32_t accuracy);
-    uint32_t GetAccuracy() const { return m_accuracy; }
-    bool SetPGain(int value);
-    int GetPGain() const { return m_pGain; }
-    bool SetTGain(int value);
-    int GetTGain() const { return m_tGain; }
-    bool SetPOffset(int value);
-    int GetPOffset() const { return m_pOffset; }
-    bool SetTOffset(int value);
-    int GetTOffset() const { return m_tOffset; }
-    bool SetPROffset(int value);
-    int GetPROffset() const { return m_prOffset; }
+    bool SetAccuracy(uint32_t accuracy) { m_range.accuracyWord = accuracy; return true; }
+    uint32_t GetAccuracy() const { return m_range.accuracyWord; }
+
+    // ---- Module words ----
+    bool SetPGain(int value) { m_module.pressureGain = value; return true; }
+    int GetPGain() const { return m_module.pressureGain; }
+    bool SetTGain(int value) { m_module.temperatureGain = value; return true; }
+    int GetTGain() const { return m_module.temperatureGain; }
+    bool SetPOffset(int value) { m_module.pressureOffset = value; return true; }
+    int GetPOffset() const { return m_module.pressureOffset; }
+    bool SetTOffset(int value) { m_module.temperatureOffset = value; return true; }
+    int GetTOffset() const { return m_module.temperatureOffset; }
+    bool SetPROffset(int value) { m_module.pressureRangeOffset = value; return true; }
+    int GetPROffset() const { return m_module.pressureRangeOffset; }
+    // Index 0..29 (0..9 for the CM values); a read beyond answers 1.0.
     bool SetModuleCoefficient(unsigned index, double value);
     double GetModuleCoefficient(unsigned index) const;
     unsigned GetModuleCoefficientCount() const;
     bool SetCmValue(unsigned index, double value);
     double GetCmValue(unsigned index) const;
-    double GetAnalogRangeMin() const { return m_analogRangeMin; }
-    double GetAnalogRangeMax() const { return m_analogRangeMax; }
-    double GetAnalogZero() const { return m_analogZero; }
-    double GetAnalogSpan() const { return m_analogSpan; }
-    double GetAnalogFactoryZero() const { return m_analogFactoryZero; }
-    double GetAnalogFactorySpan() const { return m_analogFactorySpan; }
+    double GetAnalogRangeMin() const { return m_module.analog.rangeMin; }
+    double GetAnalogRangeMax() const { return m_module.analog.rangeMax; }
+    double GetAnalogZero() const { return m_module.analog.zero; }
+    double GetAnalogSpan() const { return m_module.analog.span; }
+    double GetAnalogFactoryZero() const { return m_module.analog.factoryZero; }
+    double GetAnalogFactorySpan() const { return m_module.analog.factorySpan; }
+    // Index 0..4; beyond answers 0.
     double GetAnalogCoefficient(unsigned index) const;
-    uint32_t GetOutputCode() const { return m_outputCode; }
-    double GetZdc() const { return m_zdc; }
-    double GetSdc() const { return m_sdc; }
-    bool SetModuleFlagA(bool value);
-    bool GetModuleFlagA() const { return m_moduleFlagA; }
-    bool SetModuleFlagB(bool value);
-    bool GetModuleFlagB() const { return m_moduleFlagB; }
+    uint32_t GetOutputCode() const { return m_module.outputCode; }
+    double GetZdc() const { return m_module.zeroDrift; }
+    double GetSdc() const { return m_module.spanDrift; }
 
-    // ---- State flags ----
-    bool GetErrorFlag() const { return m_errorFlag; }
-    bool GetOverRangeFlag() const { return m_overRange; }
-    bool GetUnderRangeFlag() const { return m_underRange; }
-    bool RequestModuleLoad();
-    bool RequestModuleSave();
-    sAccuracy GetUncertaintyInfo() const;
-    bool IsTurndownEnabled() const { return m_turndownEnabled; }
-    bool IsLowRangeActive() const { return m_lowRangeActive; }
-    double GetTurndownPercent() const { return m_turndownPercent; }
+    // ---- Module reply and state flags ----
+    double GetTemperature() const { return m_reply.temperature; }
+    bool HasTemperature() const { return m_identity.protocolType == 1; }
+    bool GetErrorFlag() const { return m_reply.error; }
+    bool GetOverRangeFlag() const { return m_reply.overRange; }
+    bool GetUnderRangeFlag() const { return m_reply.underRange; }
+    bool ClearRawReading() { m_reply.rawReading = 0.0; return true; }
+    bool RequestModuleLoad() { m_flags.loadRequested = true; return true; }
+    bool RequestModuleSave() { m_flags.saveRequested = true; return true; }
+    bool SetModuleFlagA(bool value) { m_flags.foundOnConnect = value; return true; }
+    bool GetModuleFlagA() const { return m_flags.foundOnConnect; }
+    bool SetModuleFlagB(bool value) { m_flags.clearedOnConnect = value; return true; }
+    bool GetModuleFlagB() const { return m_flags.clearedOnConnect; }
+    sAccuracy GetUncertaintyInfo() const { return m_accuracy; }
+    bool IsTurndownEnabled() const { return m_accuracy.turndown; }
+    double GetTurndownPercent() const { return m_accuracy.turndownPercent; }
+    bool IsLowRangeActive() const { return m_flags.lowRangeActive; }
+    // Answers the range-changed flag and clears it.
     bool TakeRangeChanged();
-    bool SetMicrosecondFactor(double factor);
-    double GetTemperature() const { return m_moduleTemperature; }
-    bool HasTemperature() const { return m_protocolType == 1; }
-    bool SetAltitudeEnabled(bool enabled);
-    bool SetAirspeedEnabled(bool enabled);
-    bool SetLinearityEnabled(bool enabled);
-    bool IsLinearityEnabled() const { return m_linearityEnabled; }
-    bool SetTareEnabled(bool enabled);
-    bool IsTareEnabled() const { return m_tareEnabled; }
-    bool SetAltitudeTareEnabled(bool enabled);
-    bool IsAltitudeTareEnabled() const { return m_altitudeTareEnabled; }
-    bool SetComputedOnePointEnabled(bool enabled);
-    bool IsComputedOnePointEnabled() const { return m_computedOnePointEnabled; }
-    bool SetComputedMode(int mode);
-    int GetComputedMode() const { return m_computedMode; }
-    int GetMeasureTypeMode() const { return m_measureTypeMode; }
-    int GetDisplayCategory() const { return m_displayCategory; }
+    bool SetMicrosecondFactor(double factor) { m_timeBase.microsecondFactor = factor; return true; }
+
+    // ---- Switches and modes ----
+    bool SetLinearityEnabled(bool enabled) { m_switches.linearity = enabled; return true; }
+    bool IsLinearityEnabled() const { return m_switches.linearity; }
+    bool SetAltitudeEnabled(bool enabled) { m_switches.altitude = enabled; return true; }
+    bool SetAirspeedEnabled(bool enabled) { m_switches.airspeed = enabled; return true; }
+    bool SetTareEnabled(bool enabled) { m_calibration.tare.enabled = enabled; return true; }
+    bool IsTareEnabled() const { return m_calibration.tare.enabled; }
+    bool SetAltitudeTareEnabled(bool enabled) { m_altitudeTare.enabled = enabled; return true; }
+    bool IsAltitudeTareEnabled() const { return m_altitudeTare.enabled; }
+    bool SetComputedOnePointEnabled(bool enabled) { m_calibration.computedOnePoint.enabled = enabled; return true; }
+    bool IsComputedOnePointEnabled() const { return m_calibration.computedOnePoint.enabled; }
+    bool SetComputedMode(int mode) { m_modes.computed = mode; return true; }
+    int GetComputedMode() const { return m_modes.computed; }
+    int GetMeasureTypeMode() const { return m_modes.measureType; }
+    int GetDisplayCategory() const { return m_modes.displayCategory; }
 
     // ---- Values (base units) ----
-    double GetReading() const { return m_reading; }
-    double GetUnfilteredReading() const { return m_unfilteredReading; }
-    double GetNativeReading() const { return m_nativeReading; }
-    double GetRate() const { return m_rate; }
-    double GetFilteredRate() const { return m_filteredRate; }
-    double GetAltitude() const { return m_filteredAltitude; }
-    double GetRawAltitude() const { return m_altitude; }
-    double GetVerticalSpeed() const { return m_filteredAltitudeRate; }
-    double GetAirspeed() const { return m_filteredAirspeed; }
-    double GetRawAirspeed() const { return m_airspeed; }
-    double GetAirspeedRate() const { return m_filteredAirspeedRate; }
-    double GetBarometricReference() const { return m_barometricReference; }
-    bool ClearRawReading();
+    double GetReading() const { return m_pressure.reading; }
+    double GetUnfilteredReading() const { return m_pressure.unfiltered; }
+    double GetNativeReading() const { return m_pressure.native; }
+    double GetRate() const { return m_rates.rate; }
+    double GetFilteredRate() const { return m_rates.pressure.filteredRate; }
+    double GetAltitude() const { return m_altitude.filtered; }
+    double GetRawAltitude() const { return m_altitude.value; }
+    double GetVerticalSpeed() const { return m_rates.altitude.filteredRate; }
+    double GetAirspeed() const { return m_airspeed.filtered; }
+    double GetRawAirspeed() const { return m_airspeed.value; }
+    double GetAirspeedRate() const { return m_rates.airspeed.filteredRate; }
+    double GetBarometricReference() const { return m_pressure.barometricReference; }
     cLog& GetLog() { return m_log; }
 
     // ---- Measure type and barometric reference ----
@@ -328,9 +352,9 @@ public:
     bool SetFilterSamplePeriod(unsigned row, unsigned column, double seconds);
     int GetFilterLength(unsigned row, unsigned column) const;
     bool SetFilterLength(unsigned row, unsigned column, int length);
-    double GetAveragingWindow() const { return m_averagingFilter.GetWindow(); }
+    double GetAveragingWindow() const { return m_filters.averaging.GetWindow(); }
     bool SetAveragingWindow(double seconds);
-    int GetAveragingLength() const { return m_averagingFilter.GetLength(); }
+    int GetAveragingLength() const { return m_filters.averaging.GetLength(); }
     // Then primes the averaging filter with the present reading.
     bool SetAveragingLength(int length);
 
@@ -349,35 +373,35 @@ public:
     double GetTruePressureUpperLimit(unsigned index) const;
 
     // ---- User calibration beside the slots ----
-    double GetZero() const { return m_zero; }
-    double GetSpan() const { return m_span; }
-    double GetOnePointOffset() const { return m_onePointOffset; }
+    double GetZero() const { return m_calibration.zero; }
+    double GetSpan() const { return m_calibration.span; }
+    double GetOnePointOffset() const { return m_calibration.onePoint.value; }
     bool ShiftZero(double reference, double reading);
     // All or nothing.
     bool TwoPointCal(double lowReference, double lowReading, double highReference, double highReading);
 
     // ---- Factory values (no limits) ----
     bool AdjustFactoryZero(double target);
-    bool SetFactoryZero(double value);
-    double GetFactoryZero() const { return m_factoryZero; }
+    bool SetFactoryZero(double value) { m_calibration.factoryZero = value; return true; }
+    double GetFactoryZero() const { return m_calibration.factoryZero; }
     bool ClearFactoryZero();
     bool AdjustFactorySpan(double target);
-    bool SetFactorySpan(double value);
-    double GetFactorySpan() const { return m_factorySpan; }
+    bool SetFactorySpan(double value) { m_calibration.factorySpan = value; return true; }
+    double GetFactorySpan() const { return m_calibration.factorySpan; }
     bool ResetFactorySpan();
     bool TwoPointCalFactory(double lowReference, double lowReading, double highReference, double highReading);
 
     // ---- Tare and computed offsets ----
     bool TareToZero();
     bool SetTareValue(double value);
-    double GetTareValue() const { return m_tare; }
+    double GetTareValue() const { return m_calibration.tare.value; }
     bool SetTareTarget(double target);
     bool SetAltitudeTareTarget(double target);
-    double GetAltitudeTare() const { return m_altitudeTare; }
+    double GetAltitudeTare() const { return m_altitudeTare.value; }
     bool ClearTare();
     bool ComputedOnePoint(double target);
     bool ClearComputedOnePoint();
-    double GetComputedOnePoint() const { return m_computedOnePointOffset; }
+    double GetComputedOnePoint() const { return m_calibration.computedOnePoint.value; }
 
     // ---- Checks of the calibration screens ----
     bool IsLowPoint(double value) const;
@@ -388,11 +412,11 @@ public:
 
     // ---- Linearity tables ----
     bool SetLinearityPoints(int count);
-    int GetLinearityPoints() const { return m_linearityPoints; }
+    int GetLinearityPoints() const { return m_linearity.points; }
     bool SetFactoryLinearityPoints(int count);
-    int GetFactoryLinearityPoints() const { return m_factoryLinearityPoints; }
-    bool SetLinearityDirection(bool direction);
-    bool GetLinearityDirection() const { return m_linearityDirection; }
+    int GetFactoryLinearityPoints() const { return m_linearity.factoryPoints; }
+    bool SetLinearityDirection(bool direction) { m_linearity.direction = direction; return true; }
+    bool GetLinearityDirection() const { return m_linearity.direction; }
     bool SetLinearitySegment(unsigned index, double bar);
     double GetLinearitySegment(unsigned index) const;
     bool SetLinearitySegmentInDisplay(unsigned index, double value);
@@ -464,20 +488,315 @@ public:
     bool IsHighResolutionAllowed() const;
 
 protected:
-    // Linearity lines: 11 breakpoints and 10 segments.
+    // Pushes a message with the channel and a code on the sensor's reporter.
+    void PushError(int code, const char* message);
+    bool SetIdentityText(const char* text);
+    int ChannelIndex() const { return static_cast<int>(m_place.channel); }
+    bool IsHeadPressureChannel() const { return m_place.channel <= 2; }
+    cFilter* Filter(unsigned row, unsigned column);
+    const cFilter* Filter(unsigned row, unsigned column) const;
+    double ToDisplay0(double bar) const;
+    double FromDisplay0(double value) const;
+    // A range end moved by the standard atmosphere in the emulated modes 3 and 4.
+    double AdjustedForMode(double bar) const;
+    double OnePercentOfSpan() const { return 0.01 * GetRangeSpan(); }
+    // Copies at most N - 1 characters; the field is always terminated.
+    template <size_t N>
+    static bool CopyText(char (&field)[N], const char* text)
+    {
+        std::strncpy(field, text ? text : "", N - 1);
+        field[N - 1] = '\0';
+        return true;
+    }
+    // Indexed tables: a store beyond the table is refused, a read beyond it
+    // answers the given value.
+    template <typename tTable>
+    static bool StoreAt(tTable& table, unsigned index, double value)
+    {
+        if (index >= std::size(table))
+            return false;
+        table[index] = value;
+        return true;
+    }
+    template <typename tTable>
+    static double ReadAt(const tTable& table, unsigned index, double beyond)
+    {
+        return index < std::size(table) ? table[index] : beyond;
+    }
+
+    // ======== The sensor's state, one record per subject ========
+    // ResetToDefaults assigns every record but the place, the filters, the
+    // resolution setting, the altitude tare, the services and the module
+    // link (which it sets through the virtual slots). Records holding
+    // pressures at rest are built from the standard atmosphere.
+
+    // ---- Services ----
+    cOption* m_options = cOption::GetInstance();
+    cError m_error;
+    cLog m_log;
+
+    // ---- Place: set by the owner, kept by the reset ----
+    struct sPlace {
+        unsigned channel = 0;  // 0..4
+        char addressChar = 0;
+    };
+    sPlace m_place;
+
+    // ---- Identity ----
+    struct sIdentity {
+        unsigned sensorIndex = 0;  // of the module within its channel
+        int protocolType = 0;      // 0 addressed, 1 keyword
+        char identityText[64] = "?";  // the module's identity reply
+        char manufacturer[9] = "ZENTAR";
+        char model[9] = "VIRTUAL";
+        char serialNumber[12] = "00000000";
+        float version = 0.0f;
+        int series = 0;  // 0 for a sensor without a module
+        int checksum = 0;
+        char accuracyText[15] = "";
+        char certificate[17] = "";
+        char calibrationDate[16] = "07/14/00";
+        char dateOfCalibration[16] = "071400";  // MMDDYY, as the module keeps it
+        int calibrationInterval = 365;          // days
+    };
+    sIdentity m_identity;
+
+    // ---- Module link: reset through the slots, so a module keeps its own ----
+    struct sModuleLink {
+        uint32_t readingPeriod = 0;  // µs between reading requests
+        uint32_t speedIndex = 0;     // the module's own line speed code
+    };
+    sModuleLink m_link;
+
+    // ---- Module words: values the module keeps and the instrument mirrors ----
+    struct sAnalogOutput {
+        double rangeMin = 0.0;
+        double rangeMax = 0.0;
+        double zero = 0.0;
+        double span = 1.0;
+        double factoryZero = 0.0;
+        double factorySpan = 1.0;
+        double coefficients[kAnalogCoefficients] = {};
+    };
+    struct sModuleWords {
+        int pressureGain = 0;         // PGAIN
+        int temperatureGain = 0;      // TGAIN
+        int pressureOffset = 0;       // POFFS, kept in the instrument only
+        int temperatureOffset = 0;    // TOFFS
+        int pressureRangeOffset = 0;  // PROFFS, the module's "OP"
+        int window = 0;               // the module's "W" word
+        long serialNumberValue = 0;   // the serial number read as a number
+        uint32_t outputCode = 0;      // OC, the module address 0..255
+        double zeroDrift = 0.0;       // ZDC
+        double spanDrift = 0.0;       // SDC
+        double coefficients[kModuleCoefficients] = {};
+        double cmValues[kCmValues] = {};
+        sAnalogOutput analog;
+    };
+    sModuleWords m_module;
+
+    // ---- Range and units ----
+    struct sRange {
+        double min = 0.0;  // bar
+        double max = 1.0;
+        double moduleMin = 0.0;  // module units
+        double moduleMax = 1.0;
+        int moduleUnits = UNIT_BAR;
+        int sensorType = 0;         // 0 absolute, 1 gauge, 2 differential, 5 barometric
+        uint32_t accuracyWord = 0;  // thousandths of a percent of full scale
+    };
+    sRange m_range;
+    // Parsed from the accuracy text; turndown included.
+    sAccuracy m_accuracy;
+
+    // ---- Calibration (bar) ----
+    // An offset the pipeline adds while it is enabled.
+    struct sOffset {
+        double value = 0.0;
+        bool enabled = false;
+    };
+    // A module reading is span x raw + zero.
+    struct sCalibration {
+        double zero = 0.0;
+        double span = 1.0;
+        double factoryZero = 0.0;
+        double factorySpan = 1.0;
+        double spanReference = 0.0;
+        sOffset onePoint;
+        sOffset tare;
+        sOffset computedOnePoint;
+    };
+    sCalibration m_calibration;
+    sOffset m_altitudeTare;  // feet; kept by the reset
+
+    // ---- Linearity tables ----
+    // 11 breakpoints and the lines of the 10 segments between them; the
+    // identity correction by default.
     struct sLines {
-        double breakpoints[kLinearityPoints];
-        double slopes[kLinearitySegments];
-        double intercepts[kLinearitySegments];
+        std::array<double, kLinearityPoints> breakpoints = {};
+        std::array<double, kLinearitySegments> slopes = Ones();
+        std::array<double, kLinearitySegments> intercepts = {};
+
+        static std::array<double, kLinearitySegments> Ones()
+        {
+            std::array<double, kLinearitySegments> ones;
+            ones.fill(1.0);
+            return ones;
+        }
     };
-    // A ring of one-minute means with its running sums.
+    // A point entered for a linearity calculation.
+    struct sEntry {
+        double truePressure = 0.0;
+        bool trueEntered = false;
+        double actual = 0.0;
+        bool actualEntered = false;
+    };
+    struct sLinearity {
+        std::array<sEntry, kLinearityPoints> entries = {};
+        double truePressures[kLinearityPoints] = {};
+        double actualPressures[kLinearityPoints] = {};
+        double correctedActual[kLinearityPoints] = {};
+        int points = 0;         // 3..11 once set
+        int factoryPoints = 0;  // 3..11 once set
+        bool direction = false;
+        bool loadedFromModule = false;
+        sLines user;  // the correction in use
+        sLines factory;
+        sLines previous;  // display-0 units, kept by the last calculation
+    };
+    sLinearity m_linearity;
+
+    // ---- Filters and averaging: kept by the reset ----
+    // The grid of the filter accessors, then the averaging filter.
+    struct sFilters {
+        cFilter grid[kFilterRows][kFilterColumns];
+        cFilter averaging;
+    };
+    sFilters m_filters;
+
+    // ---- The last module reply (written by the module, or by the computed channel) ----
+    struct sModuleReply {
+        uint32_t interval = 0;  // µs since the reply before
+        double rawReading = 0.0;
+        double rate = 0.0;  // bar/s, when the module sends one
+        bool ratePresent = true;
+        double uncertainty = 0.0;
+        bool uncertaintyPresent = false;
+        double temperature = 0.0;  // °C
+        bool error = false;        // beyond the range by more than its margin
+        bool overRange = false;
+        bool underRange = false;
+    };
+    sModuleReply m_reply;
+
+    // ---- Head correction ----
+    std::unique_ptr<cHeadCorrection> m_headCorrection;  // own on channels 0..2; kept
+    // The last pressure and barometric value the correction worked for.
+    struct sLastGood {
+        explicit sLastGood(double atmosphere) : pressure(atmosphere), barometric(atmosphere) {}
+        double pressure;
+        double barometric;
+        bool valid = false;
+    };
+    sLastGood m_lastGood{GetStandardAtmosphere()};
+
+    // ---- Values the pipeline leaves ----
+    struct sPressureValues {
+        explicit sPressureValues(double atmosphere)
+            : reading(atmosphere), unfiltered(atmosphere), previousUnfiltered(atmosphere),
+              barometricReference(atmosphere), maxPeak(atmosphere), minPeak(atmosphere)
+        {
+        }
+        double reading;  // filtered and corrected: what the instrument shows
+        double unfiltered;
+        double previousUnfiltered;
+        double native = 0.0;  // before the measure-type emulation
+        double nativeUnfiltered = 0.0;
+        double barometricReference;
+        double maxPeak;
+        double minPeak;
+    };
+    sPressureValues m_pressure{GetStandardAtmosphere()};
+    // Altitude (feet) or airspeed (knots) derived from the pressure.
+    struct sAirdataValues {
+        double value = 0.0;
+        double filtered = 0.0;
+        double previous = 0.0;
+    };
+    sAirdataValues m_altitude;
+    sAirdataValues m_airspeed;
+
+    // ---- Rates and rings ----
+    struct sTimeBase {
+        uint32_t previousReplyInterval = 0;  // µs
+        double microsecondFactor = 1e-6;
+        double rateInterval = 0.0;  // s
+        double elapsedInterval = 0.0;
+    };
+    sTimeBase m_timeBase;
+    // Rate and changes of one quantity, in its unit per second or minute.
+    struct sChanges {
+        double filteredRate = 0.0;  // per second
+        double filteredRatePerMinute = 0.0;
+        double rate15s = 0.0;  // per minute, over the last 15-second window
+        double hourChange = 0.0;
+        double threeHourChange = 0.0;
+    };
+    struct sRates {
+        double rate = 0.0;  // bar/s before the filter
+        double previousRate = 0.0;
+        double rateOfRate = 0.0;
+        sChanges pressure;
+        sChanges altitude;
+        sChanges airspeed;
+    };
+    sRates m_rates;
+    // One-minute means of the last 200 minutes.
     struct sMinuteRing {
-        double values[kRingSize];
-        unsigned index;
-        double elapsed;
-        unsigned count;
-        double sum;
+        double values[kRingSize] = {};
+        unsigned index = 0;
+        double elapsed = 0.0;  // s of the minute being summed
+        unsigned count = 0;
+        double sum = 0.0;
     };
+    // The rings and the 15-second windows; the pressure at rest is the
+    // standard atmosphere, the air data 0.
+    struct sHistory {
+        explicit sHistory(double atmosphere) : pressureWindowReference(atmosphere)
+        {
+            std::fill(std::begin(pressureRing.values), std::end(pressureRing.values), atmosphere);
+        }
+        sMinuteRing pressureRing;
+        double pressureWindowReference;
+        double pressureWindowElapsed = 0.0;
+        sMinuteRing airdataRing;
+        double altitudeWindowReference = 0.0;
+        double airspeedWindowReference = 0.0;
+        double airdataWindowElapsed = 0.0;
+    };
+    sHistory m_history{GetStandardAtmosphere()};
+    struct sLeakTest {
+        bool armed = false;
+        bool inProcess = false;
+        bool complete = false;
+    };
+    sLeakTest m_leakTest;
+
+    // ---- Display values ----
+    // One quantity in the units of the displays.
+    struct sDisplayed {
+        double value[2] = {};  // displays 0 and 1
+        double rate = 0.0;
+        double rate15s = 0.0;
+        double hourChange = 0.0;
+        double threeHourChange = 0.0;
+    };
+    struct sDisplayValues {
+        sDisplayed pressure;
+        sDisplayed altitude;
+        sDisplayed airspeed;
+    };
+    sDisplayValues m_display;
     // Decimal places of one display.
     struct sDecimals {
         int pressure = 3;
@@ -489,231 +808,35 @@ protected:
         int airspeed = 1;
         int airspeedRate = 0;
     };
+    std::array<sDecimals, kDisplays> m_decimals = {};
+    int m_resolution = kDefaultResolution;  // 4..7; kept by the reset
 
-    // Pending-operation flags served by the serial module's poll.
-    enum ePending { PENDING_LOAD = 0, PENDING_SAVE = 1 };
+    // ---- Modes ----
+    struct sModes {
+        int measureType = 0;      // 0..5, the sensor type codes and 3, 4 emulated
+        int displayCategory = 0;  // 0 pressure, 1 altitude, 2 airspeed, 3 the fourth
+        int computed = 0;         // 1..9: which channels the computed channel combines
+    };
+    sModes m_modes;
 
-    bool SetIdentityText(const char* text);
-    // Pushes a message with the channel and a code on the sensor's reporter.
-    void PushError(int code, const char* message);
-    bool IsHeadPressureChannel() const { return m_channel <= 2; }
-    cFilter* Filter(unsigned row, unsigned column);
-    const cFilter* Filter(unsigned row, unsigned column) const;
-    double ToDisplay0(double bar) const;
-    double FromDisplay0(double value) const;
-    // A range end moved by the standard atmosphere in the emulated modes 3 and 4.
-    double AdjustedForMode(double bar) const;
-    double OnePercentOfSpan() const { return 0.01 * GetRangeSpan(); }
-
-    // place
-    unsigned m_channel = 0;
-    unsigned m_sensorIndex = 0;
-    // timing (µs)
-    uint32_t m_replyInterval = 0;
-    uint32_t m_previousReplyInterval = 0;
-    uint32_t m_readingPeriod = 0;
-    // module words
-    uint32_t m_speedIndex = 0;
-    uint32_t m_outputCode = 0;
-    // raw input
-    double m_rawReading = 0.0;
-    double m_moduleRate = 0.0;
-    // turndown
-    double m_turndownPercent = 100.0;
-    int m_factoryLinearityPoints = 0;
-    // flags
-    bool m_turndownEnabled = false;
-    bool m_lowRangeActive = false;
-    bool m_rangeChanged = false;
-    bool m_moduleRatePresent = true;
-    bool m_moduleUncertaintyPresent = false;
-    bool m_errorFlag = false;
-    bool m_overRange = false;
-    bool m_underRange = false;
-    // accuracy record
-    bool m_additive = true;
-    double m_percentFullScale = 0.0;
-    double m_percentReading = 0.0;
-    // module values
-    bool m_linearityLoaded = false;
-    double m_moduleUncertainty = 0.0;
-    double m_moduleTemperature = 0.0;
-    bool m_pending[kPendingOperations] = {};
-    // texts
-    char m_identityText[64] = {};
-    char m_certificate[17] = {};
-    // calibration
-    double m_factoryZero = 0.0;
-    double m_factorySpan = 1.0;
-    double m_zero = 0.0;
-    double m_onePointOffset = 0.0;
-    bool m_onePointEnabled = false;
-    double m_span = 1.0;
-    double m_spanReference = 0.0;
-    // analog output
-    double m_analogZero = 0.0;
-    double m_analogSpan = 1.0;
-    double m_analogFactoryZero = 0.0;
-    double m_analogFactorySpan = 1.0;
-    // module coefficients
-    double m_zdc = 0.0;
-    double m_sdc = 0.0;
-    // filters: the 3 x 4 grid, then the averaging filter
-    cFilter m_filters[kFilterRows][kFilterColumns];
-    cFilter m_averagingFilter;
-    // protocol
-    int m_protocolType = 0;
-    // services
-    cOption* m_options = nullptr;
-    cError m_error;
-    cLog m_log;
-    // barometer
-    double m_barometricReference = 0.0;
-    // identity
-    char m_addressChar = 0;
-    int m_checksum = 0;
-    int m_moduleSeries = 0;
-    char m_manufacturer[9] = {};
-    char m_model[9] = {};
-    char m_serialNumber[12] = {};
-    float m_version = 0.0f;
-    char m_accuracyText[15] = {};
-    char m_calibrationDate[16] = {};
-    // module words
-    int m_pGain = 0;
-    int m_tGain = 0;
-    int m_pOffset = 0;
-    int m_tOffset = 0;
-    int m_prOffset = 0;
-    int m_moduleWordA = 0;  // kept for the serial module
-    int m_moduleWordB = 0;
-    // dates
-    char m_dateOfCalibration[16] = {};
-    int m_calibrationInterval = 365;
-    // module range (module units)
-    double m_moduleRangeMin = 0.0;
-    double m_moduleRangeMax = 1.0;
-    // type
-    int m_sensorType = 0;
-    int m_moduleUnits = 0;
-    uint32_t m_accuracy = 0;
-    // linearity
-    double m_newTrue[kLinearityPoints] = {};
-    bool m_newTrueEntered[kLinearityPoints] = {};
-    double m_newActual[kLinearityPoints] = {};
-    bool m_newActualEntered[kLinearityPoints] = {};
-    double m_true[kLinearityPoints] = {};
-    double m_actual[kLinearityPoints] = {};
-    double m_correctedActual[kLinearityPoints] = {};
-    int m_linearityPoints = 0;
-    bool m_linearityDirection = false;
-    sLines m_lines = {};
-    sLines m_factoryLines = {};
-    sLines m_previousLines = {};  // display-0 units, taken by the calculation
-    // module tables
-    double m_moduleCoefficients[kModuleCoefficients] = {};
-    double m_cmValues[kCmValues] = {};
-    // range (bar)
-    double m_rangeMin = 0.0;
-    double m_rangeMax = 1.0;
-    // analog range
-    double m_analogRangeMin = 0.0;
-    double m_analogRangeMax = 0.0;
-    double m_analogCoefficients[kAnalogCoefficients] = {};
-    // module flags
-    bool m_moduleFlagA = false;
-    bool m_moduleFlagB = false;
-    // head correction
-    std::unique_ptr<cHeadCorrection> m_headCorrection;
-    bool m_headErrorActive = false;
-    double m_lastGoodPressure = 0.0;
-    double m_lastGoodBarometric = 0.0;
-    bool m_lastGoodValid = false;
-    // switches
-    bool m_tareEnabled = false;
-    bool m_altitudeTareEnabled = false;
-    bool m_computedOnePointEnabled = false;
-    bool m_linearityEnabled = false;
-    bool m_altitudeEnabled = false;
-    bool m_airspeedEnabled = false;
-    bool m_dirty = true;
-    // leak test 15 s
-    bool m_leakArmed = false;
-    bool m_leakInProcess = false;
-    bool m_leakComplete = false;
-    // time base
-    double m_microsecondFactor = 1e-6;
-    double m_rateInterval = 0.0;
-    double m_elapsedInterval = 0.0;
-    // display values (display units)
-    double m_displayReading[2] = {};
-    double m_displayRate = 0.0;
-    double m_display15sRate = 0.0;
-    double m_displayHourChange = 0.0;
-    double m_display3HourChange = 0.0;
-    double m_displayAltitude[2] = {};
-    double m_displayAltitudeRate = 0.0;
-    double m_displayAltitude15sRate = 0.0;
-    double m_displayAltitudeHourChange = 0.0;
-    double m_displayAltitude3HourChange = 0.0;
-    double m_displayAirspeed[2] = {};
-    double m_displayAirspeedRate = 0.0;
-    double m_displayAirspeed15sRate = 0.0;
-    double m_displayAirspeedHourChange = 0.0;
-    double m_displayAirspeed3HourChange = 0.0;
-    // pressure values
-    double m_reading = 0.0;
-    double m_unfilteredReading = 0.0;
-    double m_previousUnfilteredReading = 0.0;
-    double m_nativeReading = 0.0;
-    double m_nativeUnfilteredReading = 0.0;
-    double m_filteredRate = 0.0;
-    double m_rate = 0.0;
-    double m_previousRate = 0.0;
-    double m_filteredRatePerMinute = 0.0;
-    double m_rate15s = 0.0;
-    double m_hourChange = 0.0;
-    double m_threeHourChange = 0.0;
-    double m_rateOfRate = 0.0;
-    // altitude values
-    double m_filteredAltitude = 0.0;
-    double m_altitude = 0.0;
-    double m_previousAltitude = 0.0;
-    double m_filteredAltitudeRate = 0.0;
-    double m_filteredAltitudeRatePerMinute = 0.0;
-    double m_altitudeRate15s = 0.0;
-    double m_altitudeHourChange = 0.0;
-    double m_altitudeThreeHourChange = 0.0;
-    // airspeed values
-    double m_filteredAirspeed = 0.0;
-    double m_airspeed = 0.0;
-    double m_previousAirspeed = 0.0;
-    double m_filteredAirspeedRate = 0.0;
-    double m_filteredAirspeedRatePerMinute = 0.0;
-    double m_airspeedRate15s = 0.0;
-    double m_airspeedHourChange = 0.0;
-    double m_airspeedThreeHourChange = 0.0;
-    // peaks and offsets
-    double m_maxPeak = 0.0;
-    double m_minPeak = 0.0;
-    double m_tare = 0.0;
-    double m_altitudeTare = 0.0;
-    double m_computedOnePointOffset = 0.0;
-    // minute history
-    sMinuteRing m_pressureRing = {};
-    double m_reference15sReading = 0.0;
-    double m_elapsed15s = 0.0;
-    double m_reference15sAltitude = 0.0;
-    double m_reference15sAirspeed = 0.0;
-    double m_airdataElapsed15s = 0.0;
-    sMinuteRing m_airdataRing = {};
-    // resolution
-    int m_resolution = 6;
-    sDecimals m_decimals[kDisplays];
-    // modes
-    int m_measureTypeMode = 0;
-    int m_displayCategory = 0;
-    int m_computedMode = 0;
+    // ---- Flags ----
+    struct sSwitches {
+        bool linearity = false;
+        bool altitude = false;
+        bool airspeed = false;
+    };
+    sSwitches m_switches;
+    struct sFlags {
+        bool dirty = true;  // the next display read runs the pipeline first
+        bool lowRangeActive = false;
+        bool rangeChanged = false;  // taken by the sensor manager
+        bool headErrorActive = false;  // a head-correction failure was reported
+        bool loadRequested = false;    // served by the module's poll
+        bool saveRequested = false;
+        bool foundOnConnect = false;    // set by the module's Connect
+        bool clearedOnConnect = false;  // cleared by the module's Connect
+    };
+    sFlags m_flags;
 
 private:
     void Build();

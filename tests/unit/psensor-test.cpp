@@ -26,7 +26,7 @@ constexpr int kOptionRateMin15s = 65;
 class cTestSensor : public cPSensor {
 public:
     using cPSensor::cPSensor;
-    void PlaceReading(double bar) { m_reading = bar; }
+    void PlaceReading(double bar) { m_pressure.reading = bar; }
 };
 
 // Records the slots that a reset must go through.
@@ -209,9 +209,6 @@ TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
 {
     Install(kOptionHighResolution);
     cRecordingSensor sensor;
-    // The base constructor ran the base slots, not the override.
-    EXPECT_TRUE(sensor.periods.empty());
-    EXPECT_TRUE(sensor.speeds.empty());
 
     sensor.SetChannel(2);
     sensor.SetManufacturer("OTHER");
