@@ -129,17 +129,21 @@ void CheckIdsAndOrder(const sLanguageSpec& spec)
         EXPECT_EQ(order, listed) << "order of entry";
         return;
     }
-    // English's order, with each extra id right after its neighbour.
-    for (const sExtraRow& extra : spec.extra) {
-        const auto at = std::find(order.begin(), order.end(), extra.id);
-        EXPECT_TRUE(at != order.begin() && at != order.end() && *(at - 1) == extra.after)
-            << "extra id " << extra.id << " not entered after " << extra.after;
+    // English's order, with each extra and each moved id right after its
+    // neighbour.
+    std::vector<sMovedId> placed(spec.moved);
+    for (const sExtraRow& extra : spec.extra)
+        placed.push_back({extra.id, extra.after});
+    for (const sMovedId& place : placed) {
+        const auto at = std::find(order.begin(), order.end(), place.id);
+        EXPECT_TRUE(at != order.begin() && at != order.end() && *(at - 1) == place.after)
+            << "id " << place.id << " not entered after " << place.after;
     }
     const std::vector<TextId> english = BlockIds(kEnglishTexts);
     auto from = english.begin();
     for (TextId id : order) {
-        if (std::any_of(spec.extra.begin(), spec.extra.end(),
-                        [id](const sExtraRow& extra) { return extra.id == id; }))
+        if (std::any_of(placed.begin(), placed.end(),
+                        [id](const sMovedId& place) { return place.id == id; }))
             continue;
         from = std::find(from, english.end(), id);
         if (from == english.end()) {

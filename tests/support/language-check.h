@@ -43,6 +43,12 @@ struct sExtraRow {
     TextId after;
 };
 
+// An English id entered elsewhere than in English's order: right after `after`.
+struct sMovedId {
+    TextId id;
+    TextId after;
+};
+
 // A character allowed only in the texts of these ids.
 struct sCharPlaces {
     char16_t character;
@@ -60,9 +66,10 @@ struct sLanguageSpec {
     // table in its order of entry, and the language holds exactly its ids.
     bool listedInFull = false;
     // Otherwise: every English id less `lacking`, plus `extra`, in English's
-    // order of entry.
+    // order of entry but for the `moved` ids.
     std::vector<sIdRange> lacking;
     std::vector<sExtraRow> extra;
+    std::vector<sMovedId> moved;
 
     // Own texts given exactly (the table must hold each id).
     std::vector<sTextRow> quoted;

@@ -164,4 +164,10 @@ TEST_F(LanguageCheck, FullTableAgainstEnglish)
     const sTextBlock outOfOrderBlock{outOfOrder, std::size(outOfOrder)};
     spec.block = &outOfOrderBlock;
     EXPECT_NE(Failures(spec).find("out of English's order"), std::string::npos);
+
+    // The same order with 9 named as moved behind 64.
+    spec.moved = {{9, 64}};
+    EXPECT_EQ(Failures(spec), "");
+    spec.moved = {{9, 63}};
+    EXPECT_NE(Failures(spec).find("id 9 not entered after 63"), std::string::npos);
 }
