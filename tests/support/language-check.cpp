@@ -200,7 +200,11 @@ void CheckAgainstParent(const sLanguageSpec& spec)
         } else if (std::find(oneLetter.begin(), oneLetter.end(), id) == oneLetter.end()) {
             EXPECT_NE(Utf8(own), Utf8(theirs)) << "id " << id << " must differ from the parent's";
         }
-        EXPECT_TRUE(theirs.Length() == 0 || own.Length() > 0) << "id " << id << " empty";
+        const bool quotedEmpty =
+            std::any_of(spec.quoted.begin(), spec.quoted.end(),
+                        [id](const sTextRow& row) { return row.id == id && !*row.text; });
+        EXPECT_TRUE(theirs.Length() == 0 || own.Length() > 0 || quotedEmpty)
+            << "id " << id << " empty";
     }
 
     // Exactly one letter changed, on the last line.

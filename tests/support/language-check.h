@@ -71,7 +71,8 @@ struct sLanguageSpec {
     std::vector<sExtraRow> extra;
     std::vector<sMovedId> moved;
 
-    // Own texts given exactly (the table must hold each id).
+    // Own texts given exactly (the table must hold each id); only a quoted
+    // empty text may stand where the parent's is not empty.
     std::vector<sTextRow> quoted;
     // What a lookup in this language gives, from whichever table.
     std::vector<sTextRow> reads;

@@ -171,3 +171,19 @@ TEST_F(LanguageCheck, FullTableAgainstEnglish)
     spec.moved = {{9, 63}};
     EXPECT_NE(Failures(spec).find("id 9 not entered after 63"), std::string::npos);
 }
+
+// An empty text the table is given on purpose passes; the same text unquoted
+// is caught.
+TEST_F(LanguageCheck, QuotedEmptyTextPasses)
+{
+    const sTextEntry rows[] = {{18, ""}, {22, "English (GB)"}, {830, "two\nlines"}};
+    const sTextBlock block{rows, std::size(rows)};
+    sLanguageSpec spec = Spec();
+    spec.block = &block;
+    spec.quoted[0] = {18, ""};
+    spec.allowed = {};
+    cLanguageTestHook::PutText(kLanguage, 18, "");
+    EXPECT_EQ(Failures(spec), "");
+    spec.quoted.erase(spec.quoted.begin());
+    EXPECT_NE(Failures(spec).find("id 18 empty"), std::string::npos);
+}
