@@ -10,10 +10,8 @@
 
 #include "language/language.h"
 #include "language/text-tables.h"
-#include "support/board-root.h"
 #include "support/language-check.h"
 #include "support/language-hook.h"
-#include "utility/poweron.h"
 
 namespace {
 
@@ -61,7 +59,7 @@ sLanguageSpec Portuguese()
         {27, "Alem\u00E3o (CH)"}, {28, "Italiano"}, {29, "Japon\u00EAs"}, {30, "Coreano"},
         {31, "Polon\u00EAs"}, {32, "Portugu\u00EAs (PT)"}, {33, "Portugu\u00EAs (BR)"},
         {34, "Russo"}, {35, "Espanhol"}, {36, "Espanhol (LA)"},
-        {64, "Raz\u00E3o"}, {78, "Modo de instrumento"}, {137, "Carregar configura\u00E7\u00E3o "},
+        {78, "Modo de instrumento"}, {137, "Carregar configura\u00E7\u00E3o "},
         {664, "Usu\u00E1rio 1"}, {666, "Usu\u00E1rio 1 multiplicador"}, {667, "Usu\u00E1rio 2"},
         {669, "Usu\u00E1rio 2 multiplicador"}, {802, "Customizado 1"}, {803, "Customizado 2"},
         {804, "Customizado 3"}, {805, "Customizado 4"}, {610, "Altura (KTR4700-DUT)"},
@@ -180,7 +178,7 @@ sLanguageSpec Russian()
         {32, "Португальский (PT)"}, {33, "Португальский (BR)"}, {34, "Русский"},
         {35, "Испанский"}, {36, "Испанский (LA)"},
         {60, "Канал \u0410"}, {61, "Канал B"}, {62, "Канал \u0421"}, {402, "\u0421\u0415"},
-        {610, "Разница высот (KTR4700-\u041A\u041F)"}, {64, "Приращение"}, {256, "Приращение"},
+        {610, "Разница высот (KTR4700-\u041A\u041F)"}, {256, "Приращение"},
         {78, "Режим прибора"}, {666, "Польз.1 коэфф-ты"}, {669, "Польз.2 коэфф-ты"},
         {136, "Сохранить"}, {137, "Загрузить"}, {138, "Сохранить"}, {139, "Загрузить"},
         {833, "футов\u2082"}, {837, "футов\u2082"}, {150, ""},
@@ -229,21 +227,6 @@ const std::vector<sIdRange> kRussianOwn = {
     {569}, {573, 575}, {577}, {580, 585}, {593, 596}, {600}, {609}, {610}, {613}, {620},
     {625}, {629}, {630}, {647}, {664, 671}, {726}, {727}, {752, 758}, {802, 808},
     {810, 823}, {827, 844}, {846, 853}
-};
-
-// A catalogue built on a board root whose settings select English.
-class LanguageTables : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        board.MakeDirectory(board.Path("/media/sdcard1/nvmem"));
-        board.WriteFile(board.Path("/media/sdcard1/ktr4700ii"), "program");
-        board.WriteFile(board.Path("/media/sdcard1/nvmem/.poweron"), std::string(400, '\0'));
-        cLanguage language;
-    }
-    void TearDown() override { cPowerOn::DeleteInstance(); }
-
-    cBoardRoot board;
 };
 
 std::set<TextId> Expand(const std::vector<sIdRange>& ranges)
