@@ -64,7 +64,8 @@ struct sBuildBlock {
 const sBuildBlock kBuildOrder[cLanguage::kLanguages] = {
     {0, &kEnglishTexts}, {2, nullptr},  {1, nullptr},  {3, nullptr},  {4, nullptr},
     {5, nullptr},        {6, nullptr},  {7, nullptr},  {8, nullptr},  {9, nullptr},
-    {10, nullptr},       {11, nullptr}, {12, nullptr}, {13, nullptr}, {14, nullptr},
+    {10, nullptr},       {11, &kPortugueseTexts}, {12, &kBrazilianPortugueseTexts},
+    {13, &kPolishTexts}, {14, &kRussianTexts},
     {15, &kChineseTexts}, {17, &kJapaneseTexts}, {16, &kKoreanTexts},
 };
 

@@ -18,6 +18,13 @@ struct sTextBlock {
 // English (U.S.A.), the reference table and last fallback.
 extern const sTextBlock kEnglishTexts;
 
+// Portuguese (Portugal) and Brazilian Portuguese, its twin but for id 18.
+extern const sTextBlock kPortugueseTexts;
+extern const sTextBlock kBrazilianPortugueseTexts;
+// Polish.
+extern const sTextBlock kPolishTexts;
+// Russian.
+extern const sTextBlock kRussianTexts;
 // Chinese (15), Japanese (17) and Korean (16).
 extern const sTextBlock kChineseTexts;
 extern const sTextBlock kJapaneseTexts;

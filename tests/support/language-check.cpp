@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tools/common/utf8.h"
+#include "utility/poweron.h"
 
 namespace {
 
@@ -160,6 +161,8 @@ void CheckTexts(const sLanguageSpec& spec)
         EXPECT_TRUE(HoldsText(spec.language, row.id)) << "quoted id " << row.id << " not held";
         EXPECT_EQ(TextUtf8(spec.language, row.id), row.text) << "quoted id " << row.id;
     }
+    for (const sExtraRow& row : spec.extra)
+        EXPECT_EQ(TextUtf8(spec.language, row.id), row.text) << "extra id " << row.id;
     for (const sTextRow& row : spec.reads)
         EXPECT_EQ(TextUtf8(spec.language, row.id), row.text) << "lookup of id " << row.id;
 }
@@ -200,7 +203,11 @@ void CheckAgainstParent(const sLanguageSpec& spec)
         } else if (std::find(oneLetter.begin(), oneLetter.end(), id) == oneLetter.end()) {
             EXPECT_NE(Utf8(own), Utf8(theirs)) << "id " << id << " must differ from the parent's";
         }
-        EXPECT_TRUE(theirs.Length() == 0 || own.Length() > 0) << "id " << id << " empty";
+        const bool quotedEmpty =
+            std::any_of(spec.quoted.begin(), spec.quoted.end(),
+                        [id](const sTextRow& row) { return row.id == id && !*row.text; });
+        EXPECT_TRUE(theirs.Length() == 0 || own.Length() > 0 || quotedEmpty)
+            << "id " << id << " empty";
     }
 
     // Exactly one letter changed, on the last line.
@@ -295,3 +302,14 @@ void CheckLanguageTable(const sLanguageSpec& spec)
     CheckAgainstParent(spec);
     CheckCharacters(spec);
 }
+
+void LanguageTables::SetUp()
+{
+    ASSERT_FALSE(board.Root().empty());
+    board.MakeDirectory(board.Path("/media/sdcard1/nvmem"));
+    board.WriteFile(board.Path("/media/sdcard1/ktr4700ii"), "program");
+    board.WriteFile(board.Path("/media/sdcard1/nvmem/.poweron"), std::string(400, '\0'));
+    cLanguage language;
+}
+
+void LanguageTables::TearDown() { cPowerOn::DeleteInstance(); }

@@ -11,11 +11,14 @@
 // Failures are reported as gtest failures naming the language and the id.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "language/language.h"
 #include "language/text-tables.h"
+#include "support/board-root.h"
 
 // Ids first..last; a single id when last is left out.
 struct sIdRange {
@@ -71,7 +74,8 @@ struct sLanguageSpec {
     std::vector<sExtraRow> extra;
     std::vector<sMovedId> moved;
 
-    // Own texts given exactly (the table must hold each id).
+    // Own texts given exactly (the table must hold each id); only a quoted
+    // empty text may stand where the parent's is not empty.
     std::vector<sTextRow> quoted;
     // What a lookup in this language gives, from whichever table.
     std::vector<sTextRow> reads;
@@ -113,3 +117,13 @@ std::vector<TextId> HeldIds(int language);
 std::string Utf8(const cMString& text);
 // The UTF-8 text a lookup gives.
 std::string TextUtf8(int language, TextId id);
+
+// A fixture whose board's card holds a zeroed settings image (language 0),
+// with the catalogue built; the settings store is deleted at the end.
+class LanguageTables : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    cBoardRoot board;
+};

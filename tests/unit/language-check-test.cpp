@@ -7,10 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "support/board-root.h"
 #include "support/language-check.h"
 #include "support/language-hook.h"
-#include "utility/poweron.h"
 
 namespace {
 
@@ -57,22 +55,16 @@ std::string Failures(const sLanguageSpec& spec)
     return all;
 }
 
-class LanguageCheck : public ::testing::Test {
+class LanguageCheck : public LanguageTables {
 protected:
     void SetUp() override
     {
-        board.MakeDirectory(board.Path("/media/sdcard1/nvmem"));
-        board.WriteFile(board.Path("/media/sdcard1/ktr4700ii"), "program");
-        board.WriteFile(board.Path("/media/sdcard1/nvmem/.poweron"), std::string(400, '\0'));
-        cLanguage language;
+        LanguageTables::SetUp();
         for (TextId id : HeldIds(kLanguage))
             cLanguageTestHook::EraseText(kLanguage, id);
         for (const sTextEntry& row : kRows)
             cLanguageTestHook::PutText(kLanguage, row.id, row.text);
     }
-    void TearDown() override { cPowerOn::DeleteInstance(); }
-
-    cBoardRoot board;
 };
 
 } // namespace
@@ -170,4 +162,20 @@ TEST_F(LanguageCheck, FullTableAgainstEnglish)
     EXPECT_EQ(Failures(spec), "");
     spec.moved = {{9, 63}};
     EXPECT_NE(Failures(spec).find("id 9 not entered after 63"), std::string::npos);
+}
+
+// An empty text the table is given on purpose passes; the same text unquoted
+// is caught.
+TEST_F(LanguageCheck, QuotedEmptyTextPasses)
+{
+    const sTextEntry rows[] = {{18, ""}, {22, "English (GB)"}, {830, "two\nlines"}};
+    const sTextBlock block{rows, std::size(rows)};
+    sLanguageSpec spec = Spec();
+    spec.block = &block;
+    spec.quoted[0] = {18, ""};
+    spec.allowed = {};
+    cLanguageTestHook::PutText(kLanguage, 18, "");
+    EXPECT_EQ(Failures(spec), "");
+    spec.quoted.erase(spec.quoted.begin());
+    EXPECT_NE(Failures(spec).find("id 18 empty"), std::string::npos);
 }

@@ -170,13 +170,19 @@ TEST_F(Language, LookupsAndNotTranslated)
     EXPECT_EQ(Utf8(cLanguage::Text(2)), "KTR4700");
 }
 
-// The reserved 1 and the logging texts are in no table but English's.
-TEST_F(Language, IdsOnlyEnglishHoldsShowEnglishInEveryLanguage)
+// An id that neither the language's table nor its fallback's holds shows
+// English's own text.
+TEST_F(Language, IdsOutsideALanguagesTablesShowEnglish)
 {
     for (int language = 0; language < cLanguage::kLanguages; ++language)
-        for (TextId id : {1, 186, 855, 879})
+        for (TextId id : {2, 58, 92, 461, 825, 859}) {
+            const int fallback = cLanguage::FallbackLanguage(language);
+            if (cLanguageTestHook::TextMap(language).count(id) ||
+                cLanguageTestHook::TextMap(fallback).count(id))
+                continue;
             EXPECT_EQ(&cLanguage::GetText(language, id), &cLanguage::GetText(0, id))
                 << language << " " << id;
+        }
 }
 
 TEST_F(Language, FallbackChain)
@@ -380,12 +386,12 @@ TEST_F(LanguageStartUp, FirstConstructionBuildsLaterOnesDoNot)
         cLanguage first;
     }
     EXPECT_FALSE(cLanguageTestHook::NeedsBuild());
-    EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 478u);
-    // Nothing was copied from English into the others: none holds the ids
-    // that only English's table has.
-    for (int language = 1; language < cLanguage::kLanguages; ++language)
-        for (TextId id : {1, 186, 855, 879})
-            EXPECT_EQ(cLanguageTestHook::TextMap(language).count(id), 0u) << language << " " << id;
+    // Each map holds its own table's distinct ids (0: no table yet); nothing
+    // was copied from one language into another.
+    const size_t distinct[cLanguage::kLanguages] = {478, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                    0, 0, 383, 383, 380, 399, 391, 373, 250};
+    for (int language = 0; language < cLanguage::kLanguages; ++language)
+        EXPECT_EQ(cLanguageTestHook::TextMap(language).size(), distinct[language]) << language;
 
     // A later construction builds nothing and re-applies the settings.
     cLanguageTestHook::PutText(0, 2, "changed");
