@@ -9,30 +9,11 @@
 
 #include "language/language.h"
 #include "support/board-root.h"
+#include "support/language-check.h"
 #include "support/language-hook.h"
 #include "utility/poweron.h"
 
 namespace {
-
-// UTF-8 of a catalogue string, encoded here so the check does not lean on
-// the decoder under test. Every catalogue character lies in the BMP.
-std::string Utf8(const cMString& text)
-{
-    std::string out;
-    for (uint16_t u : text.Units()) {
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
 
 // Byte offsets of settings 3 (language) and 59 (number format) in the image.
 constexpr size_t kLanguageByte = 16;
