@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "tools/common/utf8.h"
+
 namespace {
 
 // Ids outside the tables' 0..879 are scanned too: a stray id must show.
@@ -275,23 +277,7 @@ std::vector<TextId> HeldIds(int language)
     return ids;
 }
 
-std::string Utf8(const cMString& text)
-{
-    std::string out;
-    for (uint16_t u : text.Units()) {
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Utf8(const cMString& text) { return Utf8FromUnits(text.Units()); }
 
 std::string TextUtf8(int language, TextId id) { return Utf8(cLanguage::GetText(language, id)); }
 

@@ -102,8 +102,7 @@ bool HoldsText(int language, TextId id);
 // The ids a language's own table holds, ascending.
 std::vector<TextId> HeldIds(int language);
 
-// UTF-8 of a catalogue string, encoded here so a check does not lean on the
-// decoder under test. Every catalogue character lies in the BMP.
+// UTF-8 of a catalogue string, encoded apart from the decoder under test.
 std::string Utf8(const cMString& text);
 // The UTF-8 text a lookup gives.
 std::string TextUtf8(int language, TextId id);
