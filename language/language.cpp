@@ -62,10 +62,24 @@ struct sBuildBlock {
 };
 
 const sBuildBlock kBuildOrder[cLanguage::kLanguages] = {
-    {0, &kEnglishTexts}, {2, nullptr},  {1, nullptr},  {3, nullptr},  {4, nullptr},
-    {5, nullptr},        {6, nullptr},  {7, nullptr},  {8, nullptr},  {9, nullptr},
-    {10, nullptr},       {11, nullptr}, {12, nullptr}, {13, nullptr}, {14, nullptr},
-    {15, nullptr},       {17, nullptr}, {16, nullptr},
+    {0, &kEnglishTexts},
+    {2, &kEnglishGbTexts},
+    {1, &kEnglishCaTexts},
+    {3, &kGermanTexts},
+    {4, &kSwissGermanTexts},
+    {5, nullptr},
+    {6, nullptr},
+    {7, &kSwissFrenchTexts},
+    {8, nullptr},
+    {9, nullptr},
+    {10, &kItalianTexts},
+    {11, nullptr},
+    {12, nullptr},
+    {13, nullptr},
+    {14, nullptr},
+    {15, nullptr},
+    {17, nullptr},
+    {16, nullptr},
 };
 
 bool IsLanguage(int language) { return language >= 0 && language < cLanguage::kLanguages; }

@@ -17,3 +17,9 @@ struct sTextBlock {
 
 // English (U.S.A.), the reference table and last fallback.
 extern const sTextBlock kEnglishTexts;
+extern const sTextBlock kEnglishGbTexts;
+extern const sTextBlock kEnglishCaTexts;
+extern const sTextBlock kGermanTexts;
+extern const sTextBlock kSwissGermanTexts;
+extern const sTextBlock kSwissFrenchTexts;
+extern const sTextBlock kItalianTexts;

@@ -170,12 +170,15 @@ TEST_F(Language, LookupsAndNotTranslated)
     EXPECT_EQ(Utf8(cLanguage::Text(2)), "KTR4700");
 }
 
-TEST_F(Language, OnlyEnglishBuiltEveryLanguageShowsEnglish)
+TEST_F(Language, LanguagesWithoutATableShowEnglish)
 {
-    for (int language = 0; language < cLanguage::kLanguages; ++language)
+    for (int language = 0; language < cLanguage::kLanguages; ++language) {
+        if (!HeldIds(language).empty() || !HeldIds(cLanguage::FallbackLanguage(language)).empty())
+            continue;
         for (TextId id : {2, 92, 461, 825})
             EXPECT_EQ(&cLanguage::GetText(language, id), &cLanguage::GetText(0, id))
                 << language << " " << id;
+    }
 }
 
 TEST_F(Language, FallbackChain)
@@ -380,9 +383,11 @@ TEST_F(LanguageStartUp, FirstConstructionBuildsLaterOnesDoNot)
     }
     EXPECT_FALSE(cLanguageTestHook::NeedsBuild());
     EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 478u);
-    // Only English has a table yet; nothing was copied into the others.
-    for (int language = 1; language < cLanguage::kLanguages; ++language)
-        EXPECT_TRUE(cLanguageTestHook::TextMap(language).empty()) << language;
+    // Each map holds its own table only: nothing was copied from a parent.
+    EXPECT_EQ(cLanguageTestHook::TextMap(2).size(), 8u);
+    EXPECT_EQ(cLanguageTestHook::TextMap(3).size(), 358u);
+    EXPECT_EQ(cLanguageTestHook::TextMap(4).size(), 11u);
+    EXPECT_EQ(cLanguageTestHook::TextMap(10).size(), 385u);
 
     // A later construction builds nothing and re-applies the settings.
     cLanguageTestHook::PutText(0, 2, "changed");
