@@ -8,24 +8,12 @@
 
 namespace {
 
-struct sSheet {
-    int exitCode = -1;
-    std::string output;
-};
-
-sSheet RunSheet(const cSandbox& sandbox, const std::vector<std::string>& args)
+sFinishedRun RunSheet(const cSandbox& sandbox, const std::vector<std::string>& args)
 {
     cProcess::sOptions options;
     options.argv = {ToolPath("language-sheet")};
     options.argv.insert(options.argv.end(), args.begin(), args.end());
-    options.input = cProcess::eInput::Null;
-    options.outputFile = sandbox.Root() + "/sheet.out";
-    sSheet sheet;
-    cProcess tool(options);
-    if (tool.Started() && tool.WaitExit(std::chrono::seconds(20)))
-        sheet.exitCode = tool.ExitCode();
-    sheet.output = cSandbox::ReadFile(options.outputFile);
-    return sheet;
+    return RunToEnd(options, sandbox.Root() + "/sheet.out");
 }
 
 } // namespace
@@ -37,7 +25,7 @@ TEST(LanguageSheet, PrintsALanguageBesideEnglish)
     cSandbox sandbox;
     ASSERT_TRUE(sandbox.Ok());
 
-    const sSheet swiss = RunSheet(sandbox, {"de_CH"});
+    const sFinishedRun swiss = RunSheet(sandbox, {"de_CH"});
     EXPECT_EQ(swiss.exitCode, 0) << swiss.output;
     for (const char* rows : {
              "   18  en_US  16  \"English (U.S.A.)\"\n"
@@ -53,7 +41,7 @@ TEST(LanguageSheet, PrintsALanguageBesideEnglish)
              "# own texts: 11\n"})
         EXPECT_NE(swiss.output.find(rows), std::string::npos) << rows;
 
-    const sSheet own = RunSheet(sandbox, {"3", "--own"});
+    const sFinishedRun own = RunSheet(sandbox, {"3", "--own"});
     EXPECT_EQ(own.exitCode, 0) << own.output;
     EXPECT_NE(own.output.find("   15  en_US   6  \"Remote\"\n       de_DE   6  \"Remote\"  same\n"),
               std::string::npos);
