@@ -62,11 +62,24 @@ struct sBuildBlock {
 };
 
 const sBuildBlock kBuildOrder[cLanguage::kLanguages] = {
-    {0, &kEnglishTexts}, {2, nullptr},  {1, nullptr},  {3, nullptr},  {4, nullptr},
-    {5, nullptr},        {6, nullptr},  {7, nullptr},  {8, nullptr},  {9, nullptr},
-    {10, nullptr},       {11, &kPortugueseTexts}, {12, &kBrazilianPortugueseTexts},
-    {13, &kPolishTexts}, {14, &kRussianTexts},
-    {15, &kChineseTexts}, {17, &kJapaneseTexts}, {16, &kKoreanTexts},
+    {0, &kEnglishTexts},
+    {2, &kEnglishGbTexts},
+    {1, &kEnglishCaTexts},
+    {3, &kGermanTexts},
+    {4, &kSwissGermanTexts},
+    {5, nullptr},
+    {6, nullptr},
+    {7, &kSwissFrenchTexts},
+    {8, nullptr},
+    {9, nullptr},
+    {10, &kItalianTexts},
+    {11, &kPortugueseTexts},
+    {12, &kBrazilianPortugueseTexts},
+    {13, &kPolishTexts},
+    {14, &kRussianTexts},
+    {15, &kChineseTexts},
+    {17, &kJapaneseTexts},
+    {16, &kKoreanTexts},
 };
 
 bool IsLanguage(int language) { return language >= 0 && language < cLanguage::kLanguages; }

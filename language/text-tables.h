@@ -18,6 +18,14 @@ struct sTextBlock {
 // English (U.S.A.), the reference table and last fallback.
 extern const sTextBlock kEnglishTexts;
 
+// English (GB), English (CA), German, Swiss German, Swiss French, Italian.
+extern const sTextBlock kEnglishGbTexts;
+extern const sTextBlock kEnglishCaTexts;
+extern const sTextBlock kGermanTexts;
+extern const sTextBlock kSwissGermanTexts;
+extern const sTextBlock kSwissFrenchTexts;
+extern const sTextBlock kItalianTexts;
+
 // Portuguese (Portugal) and Brazilian Portuguese, its twin but for id 18.
 extern const sTextBlock kPortugueseTexts;
 extern const sTextBlock kBrazilianPortugueseTexts;

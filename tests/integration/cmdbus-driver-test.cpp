@@ -8,24 +8,11 @@
 
 namespace {
 
-struct sRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-sRun RunDriver(const cSandbox& sandbox, const std::vector<std::string>& args)
+sFinishedRun RunDriver(const cSandbox& sandbox, const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {ToolPath("cmdbus-driver")};
     argv.insert(argv.end(), args.begin(), args.end());
-    cProcess::sOptions options = sandbox.Launch(argv);
-    options.input = cProcess::eInput::Null;
-    options.outputFile = sandbox.Root() + "/driver.out";
-    sRun run;
-    cProcess driver(options);
-    if (driver.Started() && driver.WaitExit(std::chrono::seconds(20)))
-        run.exitCode = driver.ExitCode();
-    run.output = cSandbox::ReadFile(options.outputFile);
-    return run;
+    return RunToEnd(sandbox.Launch(argv), sandbox.Root() + "/driver.out");
 }
 
 // The driver's report: its output from the "command:" line on (the
@@ -46,7 +33,7 @@ TEST(CmdbusDriver, ExecutesByNumberAndName)
     cSandbox sandbox;
     ASSERT_TRUE(sandbox.Ok());
 
-    sRun echo = RunDriver(sandbox, {"--channel", "1", "--source", "6", "--param", "10,2", "--from", "68", "--to", "67",
+    auto echo = RunDriver(sandbox, {"--channel", "1", "--source", "6", "--param", "10,2", "--from", "68", "--to", "67",
                                     "--index", "3", "--echo", "--dcode", "5", "1153"});
     EXPECT_EQ(echo.exitCode, 0) << echo.output;
     EXPECT_EQ(Report(echo.output),
@@ -61,13 +48,13 @@ TEST(CmdbusDriver, ExecutesByNumberAndName)
               "text: \"\\r\\n\"\n"  // a command's reply to a remote port
               "dispatch: \"\"\n");
 
-    sRun screen = RunDriver(sandbox, {"QRY_CURRENT_APP"});
+    auto screen = RunDriver(sandbox, {"QRY_CURRENT_APP"});
     EXPECT_EQ(screen.exitCode, 0) << screen.output;
     EXPECT_NE(Report(screen.output).find("command: 3316 QRY_CURRENT_APP\nok: 1\n"), std::string::npos)
         << screen.output;
     EXPECT_NE(screen.output.find("text: \"0\\r\\n\"\n"), std::string::npos) << screen.output;
 
-    sRun refused = RunDriver(sandbox, {"--bare", "--channel", "5", "--param", "x", "QRY_PRESSURE"});
+    auto refused = RunDriver(sandbox, {"--bare", "--channel", "5", "--param", "x", "QRY_PRESSURE"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_EQ(Report(refused.output),
               "command: 3109 QRY_PRESSURE\nok: 0\ndcode: 0\nerror: 0\nnumber: 0\ntextid: 1\ntext: \"\"\n"
@@ -81,7 +68,7 @@ TEST(CmdbusDriver, ShowsTextEscaped)
     cSandbox sandbox;
     ASSERT_TRUE(sandbox.Ok());
 
-    sRun echo = RunDriver(sandbox, {"--bare", "--echo", "--param", "say \"hi\"\\\t\xB5\r\n", "1153"});
+    auto echo = RunDriver(sandbox, {"--bare", "--echo", "--param", "say \"hi\"\\\t\xB5\r\n", "1153"});
     EXPECT_EQ(echo.exitCode, 0) << echo.output;
     EXPECT_NE(echo.output.find("param:\"say \\\"hi\\\"\\\\\\x09\\xB5\\r\\n\"\n"), std::string::npos) << echo.output;
     EXPECT_NE(echo.output.find("text: \"say \\\"hi\\\"\\\\\\x09\\xB5\\r\\n\"\n"), std::string::npos) << echo.output;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 #include "support/wait.h"
 
@@ -164,4 +166,20 @@ void cProcess::Kill()
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     Reap(status);
+}
+
+sFinishedRun RunToEnd(cProcess::sOptions options, const std::string& outputFile,
+                      std::chrono::milliseconds deadline)
+{
+    options.input = cProcess::eInput::Null;
+    options.outputFile = outputFile;
+    sFinishedRun run;
+    {
+        cProcess program(options);
+        if (program.Started() && program.WaitExit(deadline))
+            run.exitCode = program.ExitCode();
+    }
+    std::ifstream file(outputFile, std::ios::binary);
+    run.output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return run;
 }

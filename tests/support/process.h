@@ -57,3 +57,12 @@ private:
     int m_exitCode = -1;
     int m_termSignal = 0;
 };
+
+// A program run to its end with standard input at /dev/null and its output
+// (standard output and error) in a file.
+struct sFinishedRun {
+    int exitCode = -1;   // -1 when it could not start or did not end in time
+    std::string output;
+};
+sFinishedRun RunToEnd(cProcess::sOptions options, const std::string& outputFile,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(20));

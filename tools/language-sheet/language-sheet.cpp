@@ -130,14 +130,14 @@ int main(int argc, char** argv)
         return Usage();
     }
 
-    // English's order of entry, then the ids English lacks.
+    // English's order of entry, then the ids English lacks that the language reads.
     std::vector<TextId> ids;
     std::set<TextId> seen;
     for (size_t i = 0; i < kEnglishTexts.count; ++i)
         if (seen.insert(kEnglishTexts.entries[i].id).second)
             ids.push_back(kEnglishTexts.entries[i].id);
     for (TextId id = kFirstScanned; id <= kLastScanned; ++id)
-        if (!seen.count(id) && Source(language, id) == language)
+        if (!seen.count(id) && Source(language, id) >= 0)
             ids.push_back(id);
 
     printf("# %s (%d) beside en_US; fallback %s. Columns: id, table, longest line, text\n",
