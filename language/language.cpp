@@ -63,7 +63,8 @@ struct sBuildBlock {
 
 const sBuildBlock kBuildOrder[cLanguage::kLanguages] = {
     {0, &kEnglishTexts}, {2, nullptr},  {1, nullptr},  {3, nullptr},  {4, nullptr},
-    {5, nullptr},        {6, nullptr},  {7, nullptr},  {8, nullptr},  {9, nullptr},
+    {5, &kFrenchTexts},  {6, &kCanadianFrenchTexts},  {7, nullptr},
+    {8, &kSpanishTexts}, {9, &kLatinSpanishTexts},
     {10, nullptr},       {11, nullptr}, {12, nullptr}, {13, nullptr}, {14, nullptr},
     {15, &kChineseTexts}, {17, &kJapaneseTexts}, {16, &kKoreanTexts},
 };

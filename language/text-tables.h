@@ -18,6 +18,13 @@ struct sTextBlock {
 // English (U.S.A.), the reference table and last fallback.
 extern const sTextBlock kEnglishTexts;
 
+// French (5) and Canadian French (6: the French table with two rows of its own).
+extern const sTextBlock kFrenchTexts;
+extern const sTextBlock kCanadianFrenchTexts;
+// Spanish (8) and Latin American Spanish (9).
+extern const sTextBlock kSpanishTexts;
+extern const sTextBlock kLatinSpanishTexts;
+
 // Chinese (15), Japanese (17) and Korean (16).
 extern const sTextBlock kChineseTexts;
 extern const sTextBlock kJapaneseTexts;
