@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tools/common/utf8.h"
+#include "utility/poweron.h"
 
 namespace {
 
@@ -160,6 +161,8 @@ void CheckTexts(const sLanguageSpec& spec)
         EXPECT_TRUE(HoldsText(spec.language, row.id)) << "quoted id " << row.id << " not held";
         EXPECT_EQ(TextUtf8(spec.language, row.id), row.text) << "quoted id " << row.id;
     }
+    for (const sExtraRow& row : spec.extra)
+        EXPECT_EQ(TextUtf8(spec.language, row.id), row.text) << "extra id " << row.id;
     for (const sTextRow& row : spec.reads)
         EXPECT_EQ(TextUtf8(spec.language, row.id), row.text) << "lookup of id " << row.id;
 }
@@ -295,3 +298,14 @@ void CheckLanguageTable(const sLanguageSpec& spec)
     CheckAgainstParent(spec);
     CheckCharacters(spec);
 }
+
+void LanguageTables::SetUp()
+{
+    ASSERT_FALSE(board.Root().empty());
+    board.MakeDirectory(board.Path("/media/sdcard1/nvmem"));
+    board.WriteFile(board.Path("/media/sdcard1/ktr4700ii"), "program");
+    board.WriteFile(board.Path("/media/sdcard1/nvmem/.poweron"), std::string(400, '\0'));
+    cLanguage language;
+}
+
+void LanguageTables::TearDown() { cPowerOn::DeleteInstance(); }

@@ -11,11 +11,14 @@
 // Failures are reported as gtest failures naming the language and the id.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "language/language.h"
 #include "language/text-tables.h"
+#include "support/board-root.h"
 
 // Ids first..last; a single id when last is left out.
 struct sIdRange {
@@ -113,3 +116,13 @@ std::vector<TextId> HeldIds(int language);
 std::string Utf8(const cMString& text);
 // The UTF-8 text a lookup gives.
 std::string TextUtf8(int language, TextId id);
+
+// A fixture whose board's card holds a zeroed settings image (language 0),
+// with the catalogue built; the settings store is deleted at the end.
+class LanguageTables : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    cBoardRoot board;
+};

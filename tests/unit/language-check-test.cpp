@@ -7,10 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "support/board-root.h"
 #include "support/language-check.h"
 #include "support/language-hook.h"
-#include "utility/poweron.h"
 
 namespace {
 
@@ -57,22 +55,16 @@ std::string Failures(const sLanguageSpec& spec)
     return all;
 }
 
-class LanguageCheck : public ::testing::Test {
+class LanguageCheck : public LanguageTables {
 protected:
     void SetUp() override
     {
-        board.MakeDirectory(board.Path("/media/sdcard1/nvmem"));
-        board.WriteFile(board.Path("/media/sdcard1/ktr4700ii"), "program");
-        board.WriteFile(board.Path("/media/sdcard1/nvmem/.poweron"), std::string(400, '\0'));
-        cLanguage language;
+        LanguageTables::SetUp();
         for (TextId id : HeldIds(kLanguage))
             cLanguageTestHook::EraseText(kLanguage, id);
         for (const sTextEntry& row : kRows)
             cLanguageTestHook::PutText(kLanguage, row.id, row.text);
     }
-    void TearDown() override { cPowerOn::DeleteInstance(); }
-
-    cBoardRoot board;
 };
 
 } // namespace
