@@ -119,7 +119,7 @@ const sTextEntry kEntries[] = {
     {505, "Modelo"},
     {496, "Eco"},
     {515, "Fecha de fabricación"},
-    {512, "N/S"},
+    {512, "Núm. serie"},
     {354, "Versión"},
     {283, "Bloquear"},
     {182, "Servicio"},
