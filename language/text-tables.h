@@ -33,6 +33,13 @@ extern const sTextBlock kBrazilianPortugueseTexts;
 extern const sTextBlock kPolishTexts;
 // Russian.
 extern const sTextBlock kRussianTexts;
+// French (5) and Canadian French (6: the French table with two rows of its own).
+extern const sTextBlock kFrenchTexts;
+extern const sTextBlock kCanadianFrenchTexts;
+// Spanish (8) and Latin American Spanish (9).
+extern const sTextBlock kSpanishTexts;
+extern const sTextBlock kLatinSpanishTexts;
+
 // Chinese (15), Japanese (17) and Korean (16).
 extern const sTextBlock kChineseTexts;
 extern const sTextBlock kJapaneseTexts;

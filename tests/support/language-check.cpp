@@ -190,8 +190,6 @@ void CheckAgainstParent(const sLanguageSpec& spec)
     }
     for (TextId id : same)
         EXPECT_TRUE(HoldsText(spec.language, id)) << "id " << id << " listed equal but not held";
-    if (spec.parentPending)
-        return;
     const std::vector<TextId>& oneLetter = spec.oneLetterFromEnglish;
     for (TextId id : HeldIds(spec.language)) {
         if (!HoldsText(parent, id) && !HoldsText(0, id))

@@ -85,9 +85,6 @@ struct sLanguageSpec {
     // parent holds must differ from the parent's text.
     std::vector<sIdRange> sameAsParent;
     int sameCount = -1;             // ids in sameAsParent, where stated
-    // The parent's table is not built yet: the comparisons with the parent
-    // wait for it (the lookups through the fallback are checked regardless).
-    bool parentPending = false;
     // Own ids whose text is English's with exactly one letter changed.
     std::vector<TextId> oneLetterFromEnglish;
 

@@ -174,8 +174,6 @@ sLanguageSpec SwissFrench()
                    {467, "Semaines"},     {468, "Mois"},          {469, "Ann\u00E9es"}};
     spec.sameAsParent = {{459}, {461, 463}, {465, 469}};
     spec.sameCount = 9;
-    // The comparisons with French wait for the French table.
-    spec.parentPending = true;
     spec.allowed = {{u'\u00E7'}, {u'\u00E9'}};
     return spec;
 }

@@ -386,10 +386,10 @@ TEST_F(LanguageStartUp, FirstConstructionBuildsLaterOnesDoNot)
         cLanguage first;
     }
     EXPECT_FALSE(cLanguageTestHook::NeedsBuild());
-    // Each map holds its own table's distinct ids (0: no table yet); nothing
+    // Each map holds its own table's distinct ids; nothing
     // was copied from one language into another.
-    const size_t distinct[cLanguage::kLanguages] = {478, 6, 8, 358, 11, 0, 0, 11, 0,
-                                                    0, 385, 383, 383, 380, 399, 391, 373, 250};
+    const size_t distinct[cLanguage::kLanguages] = {478, 6, 8, 358, 11, 384, 384, 11, 383,
+                                                    382, 385, 383, 383, 380, 399, 391, 373, 250};
     for (int language = 0; language < cLanguage::kLanguages; ++language)
         EXPECT_EQ(cLanguageTestHook::TextMap(language).size(), distinct[language]) << language;
 
