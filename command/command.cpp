@@ -158,27 +158,27 @@ void cCommand::Refuse(const std::string& message)
 
 const cResponse* cCommand::Execute(int id, const cMessage& message)
 {
-    // 1. CMD_NONE is never dispatched.
+    // CMD_NONE is never dispatched.
     if (id == CMD_NONE)
         return &RESPONSE_OK;
 
-    // 2. The handler works on a copy.
+    // The handler works on a copy.
     cMessage work = message;
     work.SetCommand(id);
     const int channel = work.GetChannel();
     const bool channelValid = channel >= 0 && channel < kChannels;
     cInternalCommand& table = cInternalCommand::GetInstance();
 
-    // 3. A flagged command's parameter is converted, before any check.
+    // A flagged command's parameter is converted, before any check.
     if (IsCommandId(id) && table.IsUnitsConversion(id) && channelValid && cMessage::HasDigit(work.GetParam())) {
         double value = work.GetFieldDouble(0);
         work.SetParam(s_units.convert(channel, work.GetUnitsFrom(), work.GetUnitsTo(), value));
     }
 
-    // 4.
+    // The response starts cleared.
     ClearResponse();
 
-    // 5. Checks; a password never reaches a message.
+    // Checks; a password never reaches a message.
     const std::string param = IsPasswordBearing(id) ? std::string() : work.GetParam();
     if (!channelValid) {
         Refuse("Invalid channel:" + std::to_string(static_cast<unsigned>(channel)) + " " + param);
@@ -199,14 +199,14 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
         return &m_response;
     }
 
-    // 6. A flagged query's handler writes its number at full precision.
+    // A flagged query's handler writes its number at full precision.
     const bool flaggedQuery = IsQueryId(id) && table.IsUnitsConversion(id);
     if (flaggedQuery)
         work.SetNumericFormat(FORMAT_FULL);
     m_response = *Call(channel, id, work);
     work.SetNumericFormat(message.GetNumericFormat());
 
-    // 7. Display-code hook; the command's own response is kept.
+    // Display-code hook; the command's own response is kept.
     if (id != CMD_DCODE) {
         if (s_registry[channel][CMD_DCODE] && m_response.IsOk() && m_response.GetDCode() != 0) {
             cResponse kept = m_response;
@@ -219,7 +219,7 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
     }
 
     if (flaggedQuery && cMessage::HasDigit(m_response.GetRawText())) {
-        // 8. A flagged query's number is converted into the caller's units
+        // A flagged query's number is converted into the caller's units
         // and format; units, channel and source as the handler left them.
         const int replyChannel = work.GetChannel();
         const int from = work.GetUnitsFrom();
@@ -237,7 +237,7 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
         m_response.SetValue(work.GetSource(), work.GetNumericFormat(), value);
     } else if (IsCommandId(id) && work.IsRemote() && !m_response.GetRawText().empty() &&
                id != CMD_SAVE_SETTINGS_AND_EXEC_TO_PERMANENT) {
-        // 9. Remote callers get the bare line end of a command.
+        // Remote callers get the bare line end of a command.
         std::string trimmed = m_response.GetTrimmedText();
         if (!trimmed.empty()) {
             std::string name = GetName(id);
@@ -250,6 +250,5 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
         m_response.SetText("", false);
     }
 
-    // 10.
     return &m_response;
 }

@@ -16,6 +16,7 @@
 #include "hosted-board/board-net.h"
 #include "hosted-board/board-path.h"
 #include "utility/usb-logfile.h"
+#include "utility/whole-file.h"
 
 namespace {
 
@@ -708,18 +709,11 @@ bool cCommEthernet::cStoreConfig()
     struct stat info {};
     if (stat(m_directory.c_str(), &info) != 0)
         mkdir(m_directory.c_str(), 0700);
-    const std::string path = GetSettingsFile();
-    FILE* file = fopen(path.c_str(), "we");
-    if (!file) {
+    if (!ReplaceFile(GetSettingsFile(), NetConfig::Format(m_net))) {
         m_error.SetCode(ERR_DEVICE_OPEN);
         m_error.SetMessage("Store file open error cCommEthernet::cStoreConfig");
         return false;
     }
-    sNetSettings stored = m_net;
-    LogPrintf(file, 0, __FILE__, __LINE__, "%s", NetConfig::Format(stored).c_str());
-    fflush(file);
-    fsync(fileno(file));
-    fclose(file);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "communications/comm-gpib.h"
 
+#include "communications/port-roles.h"
 #include "communications/protocol-zentar.h"
-#include "managers/commgr.h"
 #include "utility/usb-logfile.h"
 
 namespace {
@@ -50,7 +50,7 @@ cCommGpib::~cCommGpib() { Disconnect(); }
 
 cProtocolZentar& cCommGpib::GetBoardLink()
 {
-    static cProtocolZentar link(cCommunicationsMgr::GetComm(kLinkRole));
+    static cProtocolZentar link(PortRoles::CommOf(ROLE_GPIB));
     return link;
 }
 

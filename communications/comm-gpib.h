@@ -19,8 +19,6 @@ public:
     static constexpr unsigned kRemoteChanged = 0x002;
     static constexpr unsigned kMav = 0x010;
     static constexpr unsigned kOutputReady = 0x200;
-    // Port role of the board's serial link.
-    static constexpr int kLinkRole = 11;
     static constexpr char kBoardAddress = 'G';
     static constexpr int kDefaultAddress = 1;
     static constexpr int kLastAddress = 31;
@@ -40,7 +38,8 @@ public:
     const std::string& GetVersion() const { return m_version; }
     bool IsBoardFound() const { return m_boardFound; }
     unsigned GetStatusWord() const { return m_status; }
-    // The process-wide link to the board, made on first use.
+    // The process-wide link to the board, made on first use on the port of
+    // the GPIB role.
     static cProtocolZentar& GetBoardLink();
 
     // cComm

@@ -1,7 +1,8 @@
-// The module command set on the keyword protocol, in slot order. Each
-// operation is its module keyword in one of the base forms; the commands
-// this family lacks (the analog output among them) send nothing and return
-// their fixed value. Set and query keywords differ in places.
+// The module command set on the keyword protocol, in the order of
+// protocol.h. Each operation is its module keyword in one of the base forms;
+// the commands this family lacks (the analog output among them) send
+// nothing and return their fixed value. Set and query keywords differ in
+// places.
 
 #include <array>
 
@@ -28,7 +29,7 @@ char Flag(bool on)
 
 } // namespace
 
-// --- Identity, command set and control (26-33) ---------------------------
+// --- Identity, command set and control -----------------------------------
 
 void cProtocolPell::RequestIdentity() { Write("*IDN?"); }
 void cProtocolPell::RequestCommandSet() { Write("CMD_SET?"); }
@@ -39,7 +40,7 @@ void cProtocolPell::RequestReading() { Write("PRESS?"); }
 bool cProtocolPell::Unlock() { return Send(UnlockSequence()); }
 bool cProtocolPell::Save() { return Send("SAVE"); }
 
-// --- Calibration records and accuracy (34-47) ----------------------------
+// --- Calibration records and accuracy ------------------------------------
 
 // The module keeps the date as YY,MM,DD; the instrument as MMDDYY. A text
 // of more than five characters is rebuilt (a seventh character is lost);
@@ -98,7 +99,7 @@ bool cProtocolPell::GetUncertaintyAdditive() { return QueryChar("ZEN_UNC_ADD?") 
 double cProtocolPell::GetUncertaintyFs() { return QueryDouble("ZEN_PCNTFS?"); }
 double cProtocolPell::GetUncertaintyReading() { return QueryDouble("ZEN_PCNTR?"); }
 
-// --- Gains, offsets, unit, range, serial number, type, window (48-66) ----
+// --- Gains, offsets, unit, range, serial number, type, window ------------
 
 bool cProtocolPell::SetPressureGain(unsigned gain) { return Send("ZEN_ADP1", gain); }
 bool cProtocolPell::SetTemperatureGain(unsigned gain) { return Send("ZEN_ADT1", gain); }
@@ -125,7 +126,7 @@ bool cProtocolPell::SetPressureType(char type) { return Send("ZEN_TYPE", type); 
 char cProtocolPell::GetPressureType() { return QueryChar("TYPE?"); }
 bool cProtocolPell::SetWindow(unsigned window) { return Send("WINDOW", window); }
 
-// --- Coefficients and linearity tables (67-81) ---------------------------
+// --- Coefficients and linearity tables -----------------------------------
 
 std::string cProtocolPell::GetFt() { return std::string(); }
 double cProtocolPell::GetCoefficient(int index) { return QueryAtIndexPair("ZEN_COEFF?", 0, index); }
@@ -152,7 +153,7 @@ bool cProtocolPell::RequestCm() { return false; }
 bool cProtocolPell::RequestAnalogCoefficients() { return false; }
 bool cProtocolPell::SetM(int) { return false; }
 
-// --- Zero and span (82-89) -----------------------------------------------
+// --- Zero and span -------------------------------------------------------
 
 bool cProtocolPell::SetUserZero(double value) { return Send("CAL_ZERO", value); }
 bool cProtocolPell::SetUserSpan(double value) { return Send("CAL_SPAN", value); }
@@ -163,7 +164,7 @@ double cProtocolPell::GetUserSpan() { return QueryDouble("SPAN?"); }
 double cProtocolPell::GetFactoryZero() { return QueryDouble("ZEN_ZERO?"); }
 double cProtocolPell::GetFactorySpan() { return QueryDouble("ZEN_SPAN?"); }
 
-// --- Analog output: the addressed family's only (90-102) -----------------
+// --- Analog output: the addressed family's only --------------------------
 
 bool cProtocolPell::SetAnalogRangeMin(double) { return false; }
 bool cProtocolPell::SetAnalogRangeMax(double) { return false; }
@@ -179,7 +180,7 @@ double cProtocolPell::GetAnalogFactoryZero() { return 0.0; }
 double cProtocolPell::GetAnalogUserSpan() { return 0.0; }
 double cProtocolPell::GetAnalogFactorySpan() { return 0.0; }
 
-// --- Module settings (103-112) -------------------------------------------
+// --- Module settings -----------------------------------------------------
 
 double cProtocolPell::GetZdc() { return QueryDouble("ZEN_ZDC?"); }
 double cProtocolPell::GetSdc() { return QueryDouble("ZEN_SDC?"); }
@@ -192,7 +193,7 @@ int cProtocolPell::GetWindow() { return QueryInt("WINDOW?"); }
 int cProtocolPell::GetSpeed() { return QueryInt("ZEN_SPD?"); }
 bool cProtocolPell::SetSpeed(unsigned speed) { return Send("ZEN_SPD", speed); }
 
-// --- Output settings (113-124); out-of-range values are refused unsent ----
+// --- Output settings; out-of-range values are refused unsent -------------
 
 bool cProtocolPell::SetTare(bool on) { return Send("TARE", Flag(on)); }
 char cProtocolPell::GetTare() { return QueryChar("TARE?"); }

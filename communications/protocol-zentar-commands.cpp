@@ -1,6 +1,6 @@
-// The module command set on the addressed protocol, in slot order. Each
-// operation is its module keyword in one of the base forms; the commands
-// this family lacks send nothing and return their fixed value.
+// The module command set on the addressed protocol, in the order of
+// protocol.h. Each operation is its module keyword in one of the base forms;
+// the commands this family lacks send nothing and return their fixed value.
 
 #include "communications/protocol-commands.h"
 #include "communications/protocol-zentar.h"
@@ -15,7 +15,7 @@ constexpr int kFirstM = 1;
 
 } // namespace
 
-// --- Identity, command set and control (26-33) ---------------------------
+// --- Identity, command set and control -----------------------------------
 
 void cProtocolZentar::RequestIdentity() { Write("ID?"); }
 void cProtocolZentar::RequestCommandSet() { Write("CMD_SET?"); }
@@ -26,7 +26,7 @@ void cProtocolZentar::RequestReading() { Write("?"); }
 bool cProtocolZentar::Unlock() { return Send(UnlockSequence()); }
 bool cProtocolZentar::Save() { return Send("SAVE"); }
 
-// --- Calibration records and accuracy (34-47) ----------------------------
+// --- Calibration records and accuracy ------------------------------------
 
 bool cProtocolZentar::SetCalDate(const std::string& date)
 {
@@ -57,7 +57,7 @@ bool cProtocolZentar::GetUncertaintyAdditive() { return false; }
 double cProtocolZentar::GetUncertaintyFs() { return 0.0; }
 double cProtocolZentar::GetUncertaintyReading() { return 0.0; }
 
-// --- Gains, offsets, unit, range, serial number, type, window (48-66) ----
+// --- Gains, offsets, unit, range, serial number, type, window ------------
 
 bool cProtocolZentar::SetPressureGain(unsigned gain) { return Send("GP", gain); }
 bool cProtocolZentar::SetTemperatureGain(unsigned gain) { return Send("GT", gain); }
@@ -84,7 +84,7 @@ bool cProtocolZentar::SetPressureType(char type) { return Send("T", type); }
 char cProtocolZentar::GetPressureType() { return QueryChar("T?"); }
 bool cProtocolZentar::SetWindow(unsigned window) { return Send("W", window); }
 
-// --- Coefficients and linearity tables (67-81) ---------------------------
+// --- Coefficients and linearity tables -----------------------------------
 
 std::string cProtocolZentar::GetFt() { return Query("FT?"); }
 double cProtocolZentar::GetCoefficient(int) { return 0.0; }
@@ -122,7 +122,7 @@ bool cProtocolZentar::RequestAnalogCoefficients()
 
 bool cProtocolZentar::SetM(int value) { return value >= kFirstM && Send("M", value); }
 
-// --- Zero and span (82-89) -----------------------------------------------
+// --- Zero and span -------------------------------------------------------
 
 bool cProtocolZentar::SetUserZero(double value) { return Send("ZC", value); }
 bool cProtocolZentar::SetUserSpan(double value) { return Send("SC", value); }
@@ -133,7 +133,7 @@ double cProtocolZentar::GetUserSpan() { return QueryDouble("SC?"); }
 double cProtocolZentar::GetFactoryZero() { return QueryDouble("ZI?"); }
 double cProtocolZentar::GetFactorySpan() { return QueryDouble("SI?"); }
 
-// --- Analog output (90-102) ----------------------------------------------
+// --- Analog output -------------------------------------------------------
 
 bool cProtocolZentar::SetAnalogRangeMin(double value) { return Send("V-", value); }
 bool cProtocolZentar::SetAnalogRangeMax(double value) { return Send("V+", value); }
@@ -149,7 +149,7 @@ double cProtocolZentar::GetAnalogFactoryZero() { return QueryDouble("VZI?"); }
 double cProtocolZentar::GetAnalogUserSpan() { return QueryDouble("VSC?"); }
 double cProtocolZentar::GetAnalogFactorySpan() { return QueryDouble("VSI?"); }
 
-// --- Module settings (103-112) -------------------------------------------
+// --- Module settings -----------------------------------------------------
 
 double cProtocolZentar::GetZdc() { return QueryDouble("ZDC?"); }
 double cProtocolZentar::GetSdc() { return QueryDouble("SDC?"); }
@@ -162,7 +162,7 @@ int cProtocolZentar::GetWindow() { return QueryInt("W?"); }
 int cProtocolZentar::GetSpeed() { return QueryInt("SPD?"); }
 bool cProtocolZentar::SetSpeed(unsigned speed) { return Send("SPD", speed); }
 
-// --- Output settings: the keyword family's only (113-124) ----------------
+// --- Output settings: the keyword family's only --------------------------
 
 bool cProtocolZentar::SetTare(bool) { return false; }
 char cProtocolZentar::GetTare() { return '\0'; }

@@ -18,8 +18,8 @@ public:
     bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
     const std::string& Query(const std::string& command) override;
 
-    // --- Module command set (slots 26 to 124, in slot order) -----------
-    // Identity, command set and control (26-33).
+    // --- Module command set --------------------------------------------
+    // Identity, command set and control.
     void RequestIdentity() override;
     void RequestCommandSet() override;
     void SetCommandSet(unsigned commandSet) override;
@@ -28,7 +28,7 @@ public:
     void RequestReading() override;
     bool Unlock() override;
     bool Save() override;
-    // Calibration records and accuracy (34-47).
+    // Calibration records and accuracy.
     bool SetCalDate(const std::string& date) override;
     const std::string& GetCalDate() override;
     bool SetCalInterval(unsigned days) override;
@@ -43,7 +43,7 @@ public:
     bool GetUncertaintyAdditive() override;
     double GetUncertaintyFs() override;
     double GetUncertaintyReading() override;
-    // Gains, offsets, unit, range, serial number, type, window (48-66).
+    // Gains, offsets, unit, range, serial number, type, window.
     bool SetPressureGain(unsigned gain) override;
     bool SetTemperatureGain(unsigned gain) override;
     bool SetPressureOffset(unsigned long offset) override;
@@ -63,7 +63,7 @@ public:
     bool SetPressureType(char type) override;
     char GetPressureType() override;
     bool SetWindow(unsigned window) override;
-    // Coefficients and linearity tables (67-81).
+    // Coefficients and linearity tables.
     std::string GetFt() override;
     double GetCoefficient(int index) override;
     std::string GetCoefficientText() override;
@@ -79,7 +79,7 @@ public:
     bool RequestCm() override;
     bool RequestAnalogCoefficients() override;
     bool SetM(int value) override;
-    // Zero and span (82-89).
+    // Zero and span.
     bool SetUserZero(double value) override;
     bool SetUserSpan(double value) override;
     bool SetFactoryZero(double value) override;
@@ -88,7 +88,7 @@ public:
     double GetUserSpan() override;
     double GetFactoryZero() override;
     double GetFactorySpan() override;
-    // Analog output (90-102).
+    // Analog output.
     bool SetAnalogRangeMin(double value) override;
     bool SetAnalogRangeMax(double value) override;
     bool SetAnalogUserZero(double value) override;
@@ -102,7 +102,7 @@ public:
     double GetAnalogFactoryZero() override;
     double GetAnalogUserSpan() override;
     double GetAnalogFactorySpan() override;
-    // Module settings (103-112).
+    // Module settings.
     double GetZdc() override;
     double GetSdc() override;
     bool SetZdc(double value) override;
@@ -113,7 +113,7 @@ public:
     int GetWindow() override;
     int GetSpeed() override;
     bool SetSpeed(unsigned speed) override;
-    // Output settings of the keyword family (113-124).
+    // Output settings of the keyword family.
     bool SetTare(bool on) override;
     char GetTare() override;
     bool SetRateOn(bool on) override;

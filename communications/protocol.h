@@ -74,7 +74,7 @@ public:
     // The text is one per protocol class: copy it before the next query.
     virtual const std::string& Query(const std::string& command) = 0;
 
-    // --- Module command set (slots 26 to 124, in slot order) -----------
+    // --- Module command set --------------------------------------------
     // One operation per module command. A family that lacks a command sends
     // nothing and returns a fixed value. "Request" operations only write:
     // the reply is expected, and the caller collects it (WaitResponse,
@@ -82,7 +82,7 @@ public:
     // live in a buffer of the class (copy them before the next query); only
     // GetFt and GetCoefficientText hand back a text of the caller's own.
 
-    // Identity, command set and control (26-33).
+    // Identity, command set and control.
     virtual void RequestIdentity() = 0;
     virtual void RequestCommandSet() = 0;
     virtual void SetCommandSet(unsigned commandSet) = 0;
@@ -91,7 +91,7 @@ public:
     virtual void RequestReading() = 0;
     virtual bool Unlock() = 0;
     virtual bool Save() = 0;
-    // Calibration records and accuracy (34-47). Texts are refused (false,
+    // Calibration records and accuracy. Texts are refused (false,
     // nothing written) when they hold a control character or '#'.
     virtual bool SetCalDate(const std::string& date) = 0;
     virtual const std::string& GetCalDate() = 0;
@@ -107,7 +107,7 @@ public:
     virtual bool GetUncertaintyAdditive() = 0;
     virtual double GetUncertaintyFs() = 0;
     virtual double GetUncertaintyReading() = 0;
-    // Gains, offsets, unit, range, serial number, type, window (48-66).
+    // Gains, offsets, unit, range, serial number, type, window.
     virtual bool SetPressureGain(unsigned gain) = 0;
     virtual bool SetTemperatureGain(unsigned gain) = 0;
     virtual bool SetPressureOffset(unsigned long offset) = 0;
@@ -127,7 +127,7 @@ public:
     virtual bool SetPressureType(char type) = 0;
     virtual char GetPressureType() = 0;
     virtual bool SetWindow(unsigned window) = 0;
-    // Coefficients and linearity tables (67-81).
+    // Coefficients and linearity tables.
     virtual std::string GetFt() = 0;
     virtual double GetCoefficient(int index) = 0;
     virtual std::string GetCoefficientText() = 0;
@@ -143,7 +143,7 @@ public:
     virtual bool RequestCm() = 0;
     virtual bool RequestAnalogCoefficients() = 0;
     virtual bool SetM(int value) = 0;
-    // Zero and span (82-89).
+    // Zero and span.
     virtual bool SetUserZero(double value) = 0;
     virtual bool SetUserSpan(double value) = 0;
     virtual bool SetFactoryZero(double value) = 0;
@@ -152,7 +152,7 @@ public:
     virtual double GetUserSpan() = 0;
     virtual double GetFactoryZero() = 0;
     virtual double GetFactorySpan() = 0;
-    // Analog output (90-102).
+    // Analog output.
     virtual bool SetAnalogRangeMin(double value) = 0;
     virtual bool SetAnalogRangeMax(double value) = 0;
     virtual bool SetAnalogUserZero(double value) = 0;
@@ -166,7 +166,7 @@ public:
     virtual double GetAnalogFactoryZero() = 0;
     virtual double GetAnalogUserSpan() = 0;
     virtual double GetAnalogFactorySpan() = 0;
-    // Module settings (103-112).
+    // Module settings.
     virtual double GetZdc() = 0;
     virtual double GetSdc() = 0;
     virtual bool SetZdc(double value) = 0;
@@ -177,7 +177,7 @@ public:
     virtual int GetWindow() = 0;
     virtual int GetSpeed() = 0;
     virtual bool SetSpeed(unsigned speed) = 0;
-    // Output settings of the keyword family (113-124).
+    // Output settings of the keyword family.
     virtual bool SetTare(bool on) = 0;
     virtual char GetTare() = 0;
     virtual bool SetRateOn(bool on) = 0;

@@ -5,6 +5,7 @@
 
 #include "language/text-tables.h"
 #include "utility/poweron.h"
+#include "utility/units.h"
 
 namespace {
 
@@ -27,24 +28,24 @@ struct sLanguageRow {
 
 // Swiss German falls back to German: its table holds only the Swiss words.
 const sLanguageRow kLanguageRows[cLanguage::kLanguages] = {
-    {"en_US", "English (U.S.A.)", 97, 20, '.', ',', "$", '/', 0, 0},
-    {"en_CA", "English (CA)", 99, 21, '.', ',', "$", '.', 1, 0},
-    {"en_GB", "English (GB)", 98, 22, '.', ',', "£", '.', 1, 0},
-    {"de_DE", "Deutsch (DE)", 102, 26, ',', ' ', "€", '.', 1, 0},
-    {"de_CH", "Deutsch (CH)", 109, 27, ',', ' ', "€", '.', 1, 3},
-    {"fr_FR", "Français", 101, 23, ',', ' ', "€", '.', 1, 0},
-    {"fr_CA", "Français (CA)", 99, 24, '.', ',', "$", '.', 1, 5},
-    {"fr_CH", "Français", 110, 25, ',', ' ', "€", '.', 1, 5},
-    {"es_ES", "Español", 105, 35, ',', ' ', "€", '.', 1, 0},
-    {"es_MX", "Español", 114, 36, '.', ',', "$", '.', 1, 8},
-    {"it_IT", "Italiano", 104, 28, ',', ' ', "€", '.', 1, 0},
-    {"pt_PT", "Português", 106, 32, ',', ' ', "€", '.', 1, 0},
-    {"pt_BR", "Português", 107, 33, ',', ' ', "R$", '.', 1, 0},
-    {"pl_PL", "Polskie", 113, 31, ',', ' ', "€", '.', 1, 0},
-    {"ru_RU", "Русский", 112, 34, ',', ' ', "₽", '.', 1, 0},
-    {"zh_CN", "中国", 117, 19, '.', ',', "¥", '.', 2, 0},
-    {"ko_KR", "한국어", 116, 30, '.', ',', "₩", '.', 2, 0},
-    {"ja_JP", "ほうぶん", 118, 29, '.', ',', "¥", '.', 2, 0},
+    {"en_US", "English (U.S.A.)", 97, 20, '.', ',', "$", '/', 0, LANGUAGE_ENGLISH_US},
+    {"en_CA", "English (CA)", 99, 21, '.', ',', "$", '.', 1, LANGUAGE_ENGLISH_US},
+    {"en_GB", "English (GB)", 98, 22, '.', ',', "£", '.', 1, LANGUAGE_ENGLISH_US},
+    {"de_DE", "Deutsch (DE)", 102, 26, ',', ' ', "€", '.', 1, LANGUAGE_ENGLISH_US},
+    {"de_CH", "Deutsch (CH)", 109, 27, ',', ' ', "€", '.', 1, LANGUAGE_GERMAN},
+    {"fr_FR", "Français", 101, 23, ',', ' ', "€", '.', 1, LANGUAGE_ENGLISH_US},
+    {"fr_CA", "Français (CA)", 99, 24, '.', ',', "$", '.', 1, LANGUAGE_FRENCH},
+    {"fr_CH", "Français", 110, 25, ',', ' ', "€", '.', 1, LANGUAGE_FRENCH},
+    {"es_ES", "Español", 105, 35, ',', ' ', "€", '.', 1, LANGUAGE_ENGLISH_US},
+    {"es_MX", "Español", 114, 36, '.', ',', "$", '.', 1, LANGUAGE_SPANISH},
+    {"it_IT", "Italiano", 104, 28, ',', ' ', "€", '.', 1, LANGUAGE_ENGLISH_US},
+    {"pt_PT", "Português", 106, 32, ',', ' ', "€", '.', 1, LANGUAGE_ENGLISH_US},
+    {"pt_BR", "Português", 107, 33, ',', ' ', "R$", '.', 1, LANGUAGE_ENGLISH_US},
+    {"pl_PL", "Polskie", 113, 31, ',', ' ', "€", '.', 1, LANGUAGE_ENGLISH_US},
+    {"ru_RU", "Русский", 112, 34, ',', ' ', "₽", '.', 1, LANGUAGE_ENGLISH_US},
+    {"zh_CN", "中国", 117, 19, '.', ',', "¥", '.', 2, LANGUAGE_ENGLISH_US},
+    {"ko_KR", "한국어", 116, 30, '.', ',', "₩", '.', 2, LANGUAGE_ENGLISH_US},
+    {"ja_JP", "ほうぶん", 118, 29, '.', ',', "¥", '.', 2, LANGUAGE_ENGLISH_US},
 };
 
 cLanguageInfo RecordOf(int language)
@@ -62,24 +63,24 @@ struct sBuildBlock {
 };
 
 const sBuildBlock kBuildOrder[cLanguage::kLanguages] = {
-    {0, &kEnglishTexts},
-    {2, &kEnglishGbTexts},
-    {1, &kEnglishCaTexts},
-    {3, &kGermanTexts},
-    {4, &kSwissGermanTexts},
-    {5, &kFrenchTexts},
-    {6, &kCanadianFrenchTexts},
-    {7, &kSwissFrenchTexts},
-    {8, &kSpanishTexts},
-    {9, &kLatinSpanishTexts},
-    {10, &kItalianTexts},
-    {11, &kPortugueseTexts},
-    {12, &kBrazilianPortugueseTexts},
-    {13, &kPolishTexts},
-    {14, &kRussianTexts},
-    {15, &kChineseTexts},
-    {17, &kJapaneseTexts},
-    {16, &kKoreanTexts},
+    {LANGUAGE_ENGLISH_US, &kEnglishTexts},
+    {LANGUAGE_ENGLISH_GB, &kEnglishGbTexts},
+    {LANGUAGE_ENGLISH_CA, &kEnglishCaTexts},
+    {LANGUAGE_GERMAN, &kGermanTexts},
+    {LANGUAGE_GERMAN_CH, &kSwissGermanTexts},
+    {LANGUAGE_FRENCH, &kFrenchTexts},
+    {LANGUAGE_FRENCH_CA, &kCanadianFrenchTexts},
+    {LANGUAGE_FRENCH_CH, &kSwissFrenchTexts},
+    {LANGUAGE_SPANISH, &kSpanishTexts},
+    {LANGUAGE_SPANISH_MX, &kLatinSpanishTexts},
+    {LANGUAGE_ITALIAN, &kItalianTexts},
+    {LANGUAGE_PORTUGUESE, &kPortugueseTexts},
+    {LANGUAGE_PORTUGUESE_BR, &kBrazilianPortugueseTexts},
+    {LANGUAGE_POLISH, &kPolishTexts},
+    {LANGUAGE_RUSSIAN, &kRussianTexts},
+    {LANGUAGE_CHINESE, &kChineseTexts},
+    {LANGUAGE_JAPANESE, &kJapaneseTexts},
+    {LANGUAGE_KOREAN, &kKoreanTexts},
 };
 
 bool IsLanguage(int language) { return language >= 0 && language < cLanguage::kLanguages; }
@@ -122,17 +123,17 @@ struct sNameRule {
 };
 
 const sNameRule kNameRules[] = {
-    {{"ENGL"}, false, {{{"CA"}, 1}, {{"GB"}, 2}}, 0},
-    {{"GERM", "DEUT"}, false, {{{"SZ", "SU"}, 4}}, 3},
-    {{"FREN", "FRAN"}, true, {{{"CA"}, 6}, {{"SZ", "CH"}, 7}}, 5},
-    {{"SPAN", "ESPA"}, false, {{{"MX", "MEX", "LAT", "LA", "AL"}, 9}}, 8},
-    {{"PORTU"}, false, {{{"BZ", "BR"}, 12}}, 11},
-    {{"ITAL"}, false, {}, 10},
-    {{"POL"}, false, {}, 13},
-    {{"RUS"}, false, {}, 14},
-    {{"CHI"}, false, {}, 15},
-    {{"JAP"}, false, {}, 17},
-    {{"KOR"}, false, {}, 16},
+    {{"ENGL"}, false, {{{"CA"}, LANGUAGE_ENGLISH_CA}, {{"GB"}, LANGUAGE_ENGLISH_GB}}, LANGUAGE_ENGLISH_US},
+    {{"GERM", "DEUT"}, false, {{{"SZ", "SU"}, LANGUAGE_GERMAN_CH}}, LANGUAGE_GERMAN},
+    {{"FREN", "FRAN"}, true, {{{"CA"}, LANGUAGE_FRENCH_CA}, {{"SZ", "CH"}, LANGUAGE_FRENCH_CH}}, LANGUAGE_FRENCH},
+    {{"SPAN", "ESPA"}, false, {{{"MX", "MEX", "LAT", "LA", "AL"}, LANGUAGE_SPANISH_MX}}, LANGUAGE_SPANISH},
+    {{"PORTU"}, false, {{{"BZ", "BR"}, LANGUAGE_PORTUGUESE_BR}}, LANGUAGE_PORTUGUESE},
+    {{"ITAL"}, false, {}, LANGUAGE_ITALIAN},
+    {{"POL"}, false, {}, LANGUAGE_POLISH},
+    {{"RUS"}, false, {}, LANGUAGE_RUSSIAN},
+    {{"CHI"}, false, {}, LANGUAGE_CHINESE},
+    {{"JAP"}, false, {}, LANGUAGE_JAPANESE},
+    {{"KOR"}, false, {}, LANGUAGE_KOREAN},
 };
 
 template <size_t N>
@@ -220,7 +221,7 @@ void cLanguage::ApplyStoredSettings()
     if (cPowerOn::GetInstance()->GetByte(kLanguageSetting, language, 0, 0, 0))
         SetLanguage(language > kLanguages - 1 ? 0 : language);
     else
-        s_current = 0;  // unreadable: English, and the setting is left alone
+        Select(LANGUAGE_ENGLISH_US);  // unreadable: English, and the setting is left alone
 
     // 5 passes this clamp and is then refused by the setter: the format stays.
     uint8_t format = 0;
@@ -288,9 +289,16 @@ bool cLanguage::SetLanguage(int language)
 {
     if (!IsLanguage(language))
         return false;
-    s_current = language;
+    Select(language);
     cPowerOn::GetInstance()->SetByte(kLanguageSetting, static_cast<uint8_t>(language), 0, 0, 0);
     return true;  // whatever the store reports
+}
+
+void cLanguage::Select(int language)
+{
+    s_current = language;
+    // The Chinese, Korean and Japanese fonts lack the unit glyphs.
+    SetUnitNamesPlainGlyphs(language >= LANGUAGE_CHINESE && language <= LANGUAGE_JAPANESE);
 }
 
 bool cLanguage::SetLanguageByName(const char* text)

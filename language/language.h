@@ -14,6 +14,29 @@
 
 using TextId = int32_t;
 
+// The language indices: the rows of the catalogue's record table.
+enum eLanguage {
+    LANGUAGE_ENGLISH_US,
+    LANGUAGE_ENGLISH_CA,
+    LANGUAGE_ENGLISH_GB,
+    LANGUAGE_GERMAN,
+    LANGUAGE_GERMAN_CH,
+    LANGUAGE_FRENCH,
+    LANGUAGE_FRENCH_CA,
+    LANGUAGE_FRENCH_CH,
+    LANGUAGE_SPANISH,
+    LANGUAGE_SPANISH_MX,
+    LANGUAGE_ITALIAN,
+    LANGUAGE_PORTUGUESE,
+    LANGUAGE_PORTUGUESE_BR,
+    LANGUAGE_POLISH,
+    LANGUAGE_RUSSIAN,
+    LANGUAGE_CHINESE,
+    LANGUAGE_KOREAN,
+    LANGUAGE_JAPANESE,
+    LANGUAGE_COUNT
+};
+
 // The record of one language.
 class cLanguageInfo {
 public:
@@ -37,7 +60,7 @@ public:
 
 class cLanguage {
 public:
-    static constexpr int kLanguages = 18;
+    static constexpr int kLanguages = LANGUAGE_COUNT;
     static constexpr int kTextLimit = 79;  // longest capitalised English text
 
     // Builds the catalogue on the first construction; every construction
@@ -111,6 +134,8 @@ private:
     static std::map<int, cLanguageInfo>& Records();
     static tTextMap& Texts(int language);
     static void ApplyStoredSettings();
+    // Makes the language current (the one place that changes it).
+    static void Select(int language);
 
     static int s_current;
     static int s_numberFormat;

@@ -1,8 +1,6 @@
 #include "utility/kernel-module.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +11,7 @@
 #include "utility/error.h"
 #include "utility/log.h"
 #include "utility/system-call.h"
+#include "utility/whole-file.h"
 
 namespace {
 
@@ -44,53 +43,28 @@ bool DigestLine(const std::string& boardFile, std::string& line)
 
 bool Matches(const std::string& digestLine) { return digestLine.find(kKernelModuleDigest) != std::string::npos; }
 
-// Writes the carried image to a file and forces it to the medium; the
-// number of bytes written.
-size_t WriteImage(int fd)
-{
-    size_t done = 0;
-    while (done < kKernelModuleImageSize) {
-        ssize_t n = write(fd, kKernelModuleImage + done, kKernelModuleImageSize - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return fsync(fd) == 0 ? done : 0;
-}
-
-// Puts the carried image in place of the flash's module: a temporary file
-// beside it, written, flushed and checked, then renamed over the old one.
-// The step that failed, or "" when the module is in place.
+// Puts the carried image in place of the flash's module: written beside it,
+// checked, then renamed over the old one. The step that failed, or "" when
+// the module is in place.
 std::string InstallImage()
 {
     const std::string target = std::string(kFlashMount) + "/" + kModulePath;
-    const std::string temporary = target + ".new";
-    const int fd = open(BoardPath(temporary).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        KTR_DIAG(stderr, 2, "Error when writing file. Should have written %zu bytes but wrote %u!",
-                 kKernelModuleImageSize, 0u);
+    const std::string temporary = cFileReplacement::TemporaryPath(target);
+    cFileReplacement file(BoardPath(target), 0644);
+    struct stat info;
+    if (!file.Write(kKernelModuleImage, kKernelModuleImageSize)) {
+        KTR_DIAG(stderr, 2, "Error when writing file. Should have written %zu bytes!", kKernelModuleImageSize);
         return "write";
     }
-    const size_t written = WriteImage(fd);
-    close(fd);
+    if (stat(BoardPath(temporary).c_str(), &info) != 0 ||
+        static_cast<size_t>(info.st_size) != kKernelModuleImageSize)
+        return "size check";
     std::string line;
-    std::string failed;
-    struct stat info;
-    if (written != kKernelModuleImageSize) {
-        KTR_DIAG(stderr, 2, "Error when writing file. Should have written %zu bytes but wrote %zu!",
-                 kKernelModuleImageSize, written);
-        failed = "write";
-    } else if (stat(BoardPath(temporary).c_str(), &info) != 0 ||
-               static_cast<size_t>(info.st_size) != kKernelModuleImageSize) {
-        failed = "size check";
-    } else if (!DigestLine(temporary, line) || !Matches(line)) {
-        failed = "digest check";
-    } else if (rename(BoardPath(temporary).c_str(), BoardPath(target).c_str()) != 0) {
-        failed = "rename";
-    }
-    if (!failed.empty())
-        unlink(BoardPath(temporary).c_str());
-    return failed;
+    if (!DigestLine(temporary, line) || !Matches(line))
+        return "digest check";
+    if (!file.Commit())
+        return "rename";
+    return "";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "hosted-board/board-path.h"
 #include "utility/poweron.h"
+#include "utility/whole-file.h"
 
 namespace {
 
@@ -24,24 +25,6 @@ bool CardPresent()
 {
     struct stat info;
     return stat(BoardPath(kCardBase).c_str(), &info) == 0;
-}
-
-// Writes all bytes, then forces them to the medium; false when any step fails.
-bool WriteFile(int fd, const char* data, size_t length)
-{
-    size_t done = 0;
-    while (done < length) {
-        ssize_t n = write(fd, data + done, length - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return fsync(fd) == 0;
-}
-
-int CreateFile(const std::string& path)
-{
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0600);
 }
 
 } // namespace
@@ -88,10 +71,7 @@ cOption::cOption()
             s_flags[i] = bytes[i] == '1' ? 1 : 0;
     } else {
         KTR_DIAG(stderr, 0, "no opt file!\r\n");
-        char zeros[kOptions];
-        std::memset(zeros, '0', sizeof zeros);
-        fd = CreateFile(path);
-        if (fd < 0 || !WriteFile(fd, zeros, sizeof zeros))
+        if (!ReplaceFile(path, std::string(kOptions, '0')))
             KTR_DIAG(stderr, 0, "Could not open option file:%s\n", kOptionFile);
     }
 
@@ -136,16 +116,15 @@ bool cOption::Save()
     m_log.Write("save...");
     if (!CardPresent())
         KTR_DIAG(stderr, 1, "SD card not found, changes will not be saved.");
-    const int fd = CreateFile(FilePath());
-    if (fd < 0) {
+    cFileReplacement file(FilePath());
+    if (!file.IsOpen()) {
         m_log.Write("Option file create error");
         return false;
     }
     char bytes[kOptions];
     for (int n = 0; n < kOptions; ++n)
         bytes[n] = s_flags[n] ? '1' : '0';
-    const bool written = WriteFile(fd, bytes, sizeof bytes);
-    close(fd);
+    const bool written = file.Write(bytes, sizeof bytes) && file.Commit();
     if (!written)
         m_log.Write("Option file write error");
     return written;

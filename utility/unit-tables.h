@@ -30,10 +30,6 @@ constexpr unsigned kTextIdNoUnit = 854;
 extern const UnitRecord kUnitTable[UNIT_CODE_COUNT];
 extern const ScpiUnitRecord kScpiUnitTable[kScpiUnitRows];
 
-// True when the current language's fonts lack the unit glyphs (0x91, 0xB0):
-// Chinese, Korean and Japanese.
-bool UnitNamesUsePlainGlyphs();
-
 // The static pressure for Mach and true airspeed, in psi, at least 0.0001.
 double StaticPressurePsi();
 

@@ -21,6 +21,9 @@ constexpr unsigned char kGlyphSubscriptTwo = 0x91;
 constexpr unsigned char kDegree = 0xB0;
 constexpr unsigned char kSuperscriptTwo = 0xB2;
 
+// Names show '2' and a blank for the subscript two and the degree sign.
+bool g_plainGlyphs = false;
+
 // ---- Selections ----
 
 constexpr unsigned kKindWords = 12;
@@ -108,6 +111,8 @@ bool IsMetricUnit(unsigned code)
 
 // ---- Names and keywords ----
 
+void SetUnitNamesPlainGlyphs(bool plain) { g_plainGlyphs = plain; }
+
 const char* GetUnitName(unsigned code)
 {
     static char buffer[kNameBufferSize];
@@ -116,7 +121,7 @@ const char* GetUnitName(unsigned code)
     const char* name = row && row->name && row->kind != UNIT_KIND_ELECTRICAL ? row->name : "?";
     std::strncpy(buffer, name, kNameLimit);
     buffer[kNameLimit] = '\0';
-    if (UnitNamesUsePlainGlyphs()) {
+    if (g_plainGlyphs) {
         if (char* degree = std::strchr(buffer, static_cast<char>(kDegree)))
             *degree = ' ';
         if (char* two = std::strchr(buffer, static_cast<char>(kGlyphSubscriptTwo)))

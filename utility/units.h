@@ -13,8 +13,6 @@
 
 #include <string>
 
-#include "utility/mstring.h"
-
 // Unit kinds (the pressure kind covers the special codes 88..91 and 93).
 constexpr unsigned UNIT_KIND_PRESSURE = 0;
 constexpr unsigned UNIT_KIND_ALTITUDE = 1;
@@ -75,13 +73,13 @@ bool IsDensityUnit(unsigned code);
 bool IsAccelerationUnit(unsigned code);
 bool IsMetricUnit(unsigned code);
 
+// Names with '2' for the subscript two and a blank for the degree sign, for
+// languages whose fonts lack those glyphs; the text catalogue sets it with
+// the language.
+void SetUnitNamesPlainGlyphs(bool plain);
 const char* GetUnitName(unsigned code);
 const char* GetUnitKeyword(unsigned code);
 unsigned GetUnitTextId(unsigned code);
-
-cMString GetUnitText(unsigned code);
-cMString GetUnitTextInLanguage(int language, unsigned code);
-cMString GetUnitShortText(unsigned code);
 
 unsigned GetScpiUnitCode(unsigned index);
 unsigned FindScpiUnitIndex(unsigned code);
@@ -103,9 +101,6 @@ unsigned GetUnitCategory(int channel, int display);
 const char* GetUnitKeywordOfKind(int channel, int display, unsigned kind);
 const char* GetActiveUnitName(int channel, int display);
 const char* GetRateUnitName(int channel, int display);
-cMString GetActiveUnitText(int channel, int display);
-cMString GetUnitTextOfKind(int channel, int display, unsigned kind);
-cMString GetActiveUnitShortText(int channel, int display);
 
 // % of Range (code 44/45) and % DUT Range (46) per channel, in bar.
 bool SetPercentRangeFactor(int channel, double factor);

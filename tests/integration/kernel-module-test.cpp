@@ -117,7 +117,9 @@ TEST_F(KernelModuleCheck, AFailedWriteKeepsTheOldModuleAndReportsIt)
     cError reader;
     ASSERT_TRUE(reader.Peek());
     EXPECT_EQ(reader.Current().code, 15);
-    EXPECT_EQ(sandbox.ToolLog().back(), "umount " + sandbox.Path("/media/nand2"));
+    const std::vector<std::string> log = sandbox.ToolLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "umount " + sandbox.Path("/media/nand2"));
 }
 
 TEST_F(KernelModuleCheck, AWrittenModuleThatFailsItsCheckIsNotPutInPlace)

@@ -18,6 +18,7 @@
 #include "support/pty.h"
 #include "support/sandbox.h"
 #include "support/wait.h"
+#include "utility/clock.h"
 
 namespace {
 
@@ -190,12 +191,15 @@ TEST_F(UsbProbe, PresentTargetGetsOneLongLivedConnectedPort)
 
 TEST_F(UsbProbe, WithoutAdaptorsEveryTargetIsAbsentAndTheStartIsQuick)
 {
-    const auto start = std::chrono::steady_clock::now();
-    cUsbMgr manager;
-    // No port was there to wait for a reply: far less than the 15 probed
-    // ports x 200 ms that waiting on each would take (with room for a busy
-    // machine).
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    {
+        // No port was there to wait for a reply: on a clock that moves 1 µs
+        // per reading, one 200 ms reply wait alone would show.
+        cManualClock clock;
+        clock.SetAutoStep(1);
+        const int64_t start = Clock::NowMicroseconds();
+        cUsbMgr manager;
+        EXPECT_LT(Clock::NowMicroseconds() - start, 200000);
+    }
     for (int target = 0; target < cUsbMgr::kTargets; ++target) {
         EXPECT_FALSE(cUsbMgr::IsPresent(target));
         EXPECT_EQ(cUsbMgr::TargetName(target), cMString("Not present"));

@@ -169,12 +169,13 @@ TEST_F(Dispatcher, DeleteInstanceEndsFunctorsNotOwners)
     cCommand::DeleteInstance();
     for (int channel = 0; channel < 5; ++channel)
         EXPECT_FALSE(cCommand::IsRegistered(channel, CMD_KLOCK));
-    cMessage message;
-    owner.Handle(message);  // the owner lives on
-    EXPECT_EQ(owner.received.size(), 1u);
 
     bus = cCommand::Instance();
     EXPECT_FALSE(bus->Execute(CMD_KLOCK, Message(0))->IsOk());
+    EXPECT_TRUE(owner.received.empty());
+    // The owner lives on: the new registry binds it again.
+    Register(0, CMD_KLOCK, owner);
+    EXPECT_TRUE(bus->Execute(CMD_KLOCK, Message(0))->IsOk());
     EXPECT_EQ(owner.received.size(), 1u);
 }
 

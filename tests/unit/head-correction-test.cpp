@@ -92,7 +92,7 @@ TEST_F(HeadCorrectionTest, LiquidColumn)
     cHeadCorrection::sResult result = head.Compute(5.0, 0.0);
     EXPECT_EQ(result.error, 0u);
     EXPECT_NEAR(result.value, 0.0980665, 1e-12);
-    // Dry air at 101325 Pa and 293.15 K: table A row 0 x table B row 1 =
+    // Dry air at 101325 Pa and 293.15 K: density row 0 x correction row 1 =
     // 1.294996 x 0.931680 = 1.20652 kg/m³; (1000 - 1.20652) x 9.80665 Pa.
     result = head.Compute(5.0, 1.01325);
     EXPECT_NEAR(result.value, 0.0979482, 1e-7);
@@ -105,13 +105,13 @@ TEST_F(HeadCorrectionTest, NitrogenColumn)
     cHeadCorrection head;
     head.SetHeight(10.0);
     // Nitrogen at 101325 Pa, 293.15 K: f1 = 5.2310e-14 P² + 1.23355e-5 P =
-    // 1.250428; f2 (table B row 1) = -0.436019 + 1.367588 = 0.931569.
+    // 1.250428; f2 (correction row 1) = -0.436019 + 1.367588 = 0.931569.
     head.Compute(1.01325, 1.01325);
     EXPECT_NEAR(head.GetMediaDensity(), 1.16486, 1e-5);
     head.Reset();  // keeps the last medium density
     EXPECT_NEAR(head.GetMediaDensity(), 1.16486, 1e-5);
     head.SetHeight(10.0);
-    // 100 bar is a row bound: table A row 2 and table B row 3 (logarithmic)
+    // 100 bar is a row bound: density row 2 and correction row 3 (logarithmic)
     // give 114.78304 kg/m³; (114.78304 - 1.20652) x 10 x 9.80665 Pa.
     const cHeadCorrection::sResult result = head.Compute(100.0, 1.01325);
     EXPECT_EQ(result.error, 0u);
@@ -128,7 +128,7 @@ TEST_F(HeadCorrectionTest, GasFailures)
     head.Compute(1.0, 1.0);
     const double lastDensity = head.GetMediaDensity();
 
-    // Exactly 2000 bar: no table B row is above it.
+    // Exactly 2000 bar: no correction row lies above it.
     cHeadCorrection::sResult result = head.Compute(2000.0, 1.01325);
     EXPECT_TRUE(std::isnan(result.value));
     EXPECT_EQ(result.error, 0u);

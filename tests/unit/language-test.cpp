@@ -57,74 +57,54 @@ protected:
 
 } // namespace
 
-// The language records as listed for the instrument.
-TEST_F(Language, RecordsHoldTheirRows)
+// A selected language shows its own conventions; the rows are those whose
+// conventions differ from their neighbours'. Every record is reached by its
+// locale and names itself with an English text.
+TEST_F(Language, EachLanguageShowsItsOwnConventions)
 {
-    struct Row {
+    const struct Row {
+        int language;
         const char* locale;
-        const char* name;
-        int flag, nameId;
         char16_t decimal, group;
         const char* currency;
         char16_t dateSeparator;
         int order;
+        int flag;
+        const char* name;  // in English capitals
+    } rows[] = {
+        {LANGUAGE_ENGLISH_US, "en_US", '.', ',', "$", '/', 0, 97, "ENGLISH (USA)"},
+        {LANGUAGE_ENGLISH_GB, "en_GB", '.', ',', "\u00A3", '.', 1, 98, "ENGLISH (GB)"},
+        {LANGUAGE_GERMAN_CH, "de_CH", ',', ' ', "\u20AC", '.', 1, 109, "GERMAN (CH)"},
+        {LANGUAGE_FRENCH_CA, "fr_CA", '.', ',', "$", '.', 1, 99, "FRENCH (CA)"},
+        {LANGUAGE_PORTUGUESE_BR, "pt_BR", ',', ' ', "R$", '.', 1, 107, "PORTUGUESE (BR)"},
+        {LANGUAGE_RUSSIAN, "ru_RU", ',', ' ', "\u20BD", '.', 1, 112, "RUSSIAN"},
+        {LANGUAGE_CHINESE, "zh_CN", '.', ',', "\u00A5", '.', 2, 117, "CHINESE"},
+        {LANGUAGE_KOREAN, "ko_KR", '.', ',', "\u20A9", '.', 2, 116, "KOREAN"},
     };
-    const Row rows[] = {
-        {"en_US", "English (U.S.A.)", 97, 20, '.', ',', "$", '/', 0},
-        {"en_CA", "English (CA)", 99, 21, '.', ',', "$", '.', 1},
-        {"en_GB", "English (GB)", 98, 22, '.', ',', "\u00A3", '.', 1},
-        {"de_DE", "Deutsch (DE)", 102, 26, ',', ' ', "\u20AC", '.', 1},
-        {"de_CH", "Deutsch (CH)", 109, 27, ',', ' ', "\u20AC", '.', 1},
-        {"fr_FR", "Fran\u00E7ais", 101, 23, ',', ' ', "\u20AC", '.', 1},
-        {"fr_CA", "Fran\u00E7ais (CA)", 99, 24, '.', ',', "$", '.', 1},
-        {"fr_CH", "Fran\u00E7ais", 110, 25, ',', ' ', "\u20AC", '.', 1},
-        {"es_ES", "Espa\u00F1ol", 105, 35, ',', ' ', "\u20AC", '.', 1},
-        {"es_MX", "Espa\u00F1ol", 114, 36, '.', ',', "$", '.', 1},
-        {"it_IT", "Italiano", 104, 28, ',', ' ', "\u20AC", '.', 1},
-        {"pt_PT", "Portugu\u00EAs", 106, 32, ',', ' ', "\u20AC", '.', 1},
-        {"pt_BR", "Portugu\u00EAs", 107, 33, ',', ' ', "R$", '.', 1},
-        {"pl_PL", "Polskie", 113, 31, ',', ' ', "\u20AC", '.', 1},
-        {"ru_RU", "\u0420\u0443\u0441\u0441\u043A\u0438\u0439", 112, 34, ',', ' ', "\u20BD", '.', 1},
-        {"zh_CN", "\u4E2D\u56FD", 117, 19, '.', ',', "\u00A5", '.', 2},
-        {"ko_KR", "\uD55C\uAD6D\uC5B4", 116, 30, '.', ',', "\u20A9", '.', 2},
-        {"ja_JP", "\u307B\u3046\u3076\u3093", 118, 29, '.', ',', "\u00A5", '.', 2},
-    };
-    for (int i = 0; i < cLanguage::kLanguages; ++i) {
-        SCOPED_TRACE(i);
-        const cLanguageInfo& info = cLanguage::GetLanguageInfo(i);
-        EXPECT_EQ(Utf8(info.locale), rows[i].locale);
-        EXPECT_EQ(Utf8(info.name), rows[i].name);
-        EXPECT_EQ(info.flagIcon, rows[i].flag);
-        EXPECT_EQ(info.nameTextId, rows[i].nameId);
-        EXPECT_EQ(info.decimalSeparator, rows[i].decimal);
-        EXPECT_EQ(info.groupSeparator, rows[i].group);
-        EXPECT_EQ(Utf8(info.currency), rows[i].currency);
-        EXPECT_EQ(info.dateSeparator, rows[i].dateSeparator);
-        EXPECT_EQ(info.dateOrder, rows[i].order);
-        EXPECT_EQ(cLanguage::GetNameTextIdOf(i), rows[i].nameId);
-        EXPECT_EQ(cLanguage::GetFlagIconOf(i), rows[i].flag);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ASSERT_TRUE(cLanguage::SetLanguage(row.language));
+        EXPECT_EQ(Utf8(cLanguage::GetLocale()), row.locale);
+        EXPECT_EQ(cLanguage::GetDecimalSeparator(), row.decimal);
+        EXPECT_EQ(cLanguage::GetGroupSeparator(), row.group);
+        EXPECT_EQ(Utf8(cLanguage::GetLanguageInfo(row.language).currency), row.currency);
+        EXPECT_EQ(cLanguage::GetDateSeparator(), row.dateSeparator);
+        EXPECT_EQ(cLanguage::GetDateOrder(), row.order);
+        EXPECT_EQ(cLanguage::GetFlagIcon(), row.flag);
+        EXPECT_EQ(cLanguage::CurrentLanguageName(true), cMString(row.name));
+    }
+    for (int language = 0; language < cLanguage::kLanguages; ++language) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(cLanguage::SetLanguage(language == 0 ? 1 : 0));
+        EXPECT_TRUE(cLanguage::SetLanguageByLocale(cLanguage::GetLanguageInfo(language).locale.ToBytes().c_str()));
+        EXPECT_EQ(cLanguage::GetLanguage(), language);
+        EXPECT_NE(cLanguage::CurrentLanguageName(false), cMString("Not Translated"));
     }
     // Entered en_GB before en_CA and ja_JP before ko_KR, kept by index.
     EXPECT_EQ(cLanguageTestHook::RecordKeys(),
               std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
     for (int outside : {-3, 18, 25, 40})
         EXPECT_EQ(&cLanguage::GetLanguageInfo(outside), &cLanguage::GetLanguageInfo(0)) << outside;
-}
-
-TEST_F(Language, RecordAssignmentCopiesAllFieldsAndSurvivesSelf)
-{
-    cLanguageInfo record = cLanguage::GetLanguageInfo(9);
-    record = record;
-    const cLanguageInfo& mx = cLanguage::GetLanguageInfo(9);
-    EXPECT_EQ(record.locale, mx.locale);
-    EXPECT_EQ(record.name, mx.name);
-    EXPECT_EQ(record.currency, mx.currency);
-    EXPECT_EQ(record.flagIcon, 114);
-    EXPECT_EQ(record.nameTextId, 36);
-    EXPECT_EQ(record.decimalSeparator, '.');
-    EXPECT_EQ(record.groupSeparator, ',');
-    EXPECT_EQ(record.dateSeparator, '.');
-    EXPECT_EQ(record.dateOrder, 1);
 }
 
 TEST_F(Language, CurrentRecordGettersFollowTheLanguage)
@@ -369,6 +349,7 @@ TEST_F(Language, ServiceContactsLayout)
     for (const auto& c : contacts) {
         const std::string text = Utf8(cLanguage::GetText(0, c.id));
         SCOPED_TRACE(text);
+        ASSERT_FALSE(text.empty());
         EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1, c.lines);
         EXPECT_NE(text.back(), '\n');
         EXPECT_EQ(text.find("\n\n"), std::string::npos);

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "support/board-root.h"
 #include "utility/error.h"
@@ -100,6 +108,53 @@ TEST_F(OptionTest, ASaveThatCannotOpenItsFileFails)
     board.MakeDirectory(File());
     EXPECT_FALSE(options->Save());
     EXPECT_TRUE(options->IsSet(4));
+}
+
+// A writer process saves two tables in turn without end and is killed at a
+// random point of a save: the file always holds one whole table.
+TEST_F(OptionTest, AKilledSaveLeavesTheOldTableOrTheNew)
+{
+    std::string tables[2] = {std::string(66, '0'), std::string(66, '1')};
+    for (size_t n = 0; n < 66; n += 2)
+        tables[0][n] = tables[1][n + 1] = '1';
+    board.WriteFile(File(), tables[0]);
+
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 40; ++round) {
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            close(progress[0]);
+            cOption* options = cOption::GetInstance();
+            for (unsigned save = 1;; ++save) {
+                const std::string& table = tables[save % 2];
+                for (int option = 0; option < cOption::kOptions; ++option)
+                    table[option] == '1' ? options->Set(option) : options->Clear(option);
+                options->Save();
+                if (write(progress[1], "s", 1) != 1)
+                    _exit(1);
+            }
+        }
+        close(progress[1]);
+        // A few whole saves, then the kill lands somewhere in a later one.
+        const int saves = std::uniform_int_distribution<int>(1, 6)(random);
+        bool saving = true;
+        for (int seen = 0; seen < saves && saving; ++seen) {
+            pollfd ready{progress[0], POLLIN, 0};
+            char byte;
+            saving = poll(&ready, 1, 20000) == 1 && read(progress[0], &byte, 1) == 1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        close(progress[0]);
+        ASSERT_TRUE(saving) << "round " << round << ": the writer stopped saving";
+        const std::string content = board.ReadFile(File());
+        ASSERT_TRUE(content == tables[0] || content == tables[1])
+            << "round " << round << ": " << content.size() << " bytes \"" << content << "\"";
+    }
 }
 
 TEST_F(OptionTest, OneStoreReadOnceWithTheSettingsStoreCreatedFirst)

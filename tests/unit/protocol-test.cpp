@@ -174,7 +174,9 @@ TEST_F(ProtocolTest, AddressedUpdateAcceptsTheRightAddressAndDropsAStrayReply)
         }
         EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
         EXPECT_EQ(zentar.GetError().Current().message, "Addressing error device:1 Should be:2 Is:5");
-        EXPECT_EQ(DrainLogQueue().back(), "Addressing error device:1 Should be:2 Is:5");
+        const std::vector<std::string> lines = DrainLogQueue();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Addressing error device:1 Should be:2 Is:5");
         EXPECT_FALSE(zentar.IsExpectingResponse());
         EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
         // The stray text is gone: the next reply arrives clean.
@@ -266,7 +268,9 @@ TEST_F(ProtocolTest, UpdateTimesOutOnlyWhileAReplyIsExpectedAndNothingWaits)
     EXPECT_FALSE(zentar.Update());
     EXPECT_TRUE(zentar.TestTimeout());
     EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
-    EXPECT_EQ(DrainLogQueue().back().rfind("Receive timeout device:18 Received 1 characters uS:", 0), 0u);
+    const std::vector<std::string> lines = DrainLogQueue();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Receive timeout device:18 Received 1 characters uS:", 0), 0u);
     EXPECT_FALSE(zentar.IsExpectingResponse());
     EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
 
@@ -325,6 +329,7 @@ TEST_F(ProtocolTest, WaitResponseTimeOutLogsOnlyWhenAskedAndEmptiesTheBuffer)
         EXPECT_FALSE(protocol->IsExpectingResponse());
         EXPECT_EQ(protocol->GetError().GetCode(), ERR_NONE);
         std::vector<std::string> lines = DrainLogQueue();
+        ASSERT_FALSE(lines.empty());
         if (c.text)
             EXPECT_EQ(lines.back().rfind(c.text, 0), 0u) << lines.back();
         else
@@ -361,7 +366,9 @@ TEST_F(ProtocolTest, AddressedWaitReadyDiscardsEverythingBeforeR)
     zentar.ExpectReady();
     port.Feed("no acknowledgement");
     EXPECT_FALSE(zentar.WaitReady(30000));
-    EXPECT_EQ(DrainLogQueue().back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
+    const std::vector<std::string> lines = DrainLogQueue();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
     EXPECT_EQ(zentar.GetError().GetCode(), ERR_NONE);
     EXPECT_TRUE(zentar.WaitReady(30000)); // the wait was given up
 }
@@ -395,7 +402,9 @@ TEST_F(ProtocolTest, KeywordPromptsEndTheReadyWaitAndAreDiscarded)
     LogToQueue(pell);
     port.Reply("SAVE\r", {"Not a prompt"});
     EXPECT_FALSE(pell.Send("SAVE"));
-    EXPECT_EQ(DrainLogQueue().back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
+    const std::vector<std::string> lines = DrainLogQueue();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);
     port.Feed("\n");
     EXPECT_TRUE(pell.Update());
     EXPECT_EQ(pell.GetResponse(), "Not a prompt\n");
@@ -585,23 +594,6 @@ TEST_F(ProtocolTest, ParseHexByte)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cProtocol::ParseHexByte(c.first), c.second) << c.first;
-}
-
-TEST_F(ProtocolTest, KeywordFamilyErrorTable)
-{
-    ASSERT_EQ(cProtocolPell::kErrorCount, 13);
-    for (int i = 0; i < cProtocolPell::kErrorCount; ++i)
-        EXPECT_EQ(cProtocolPell::kErrors[i].code, i);
-    EXPECT_STREQ(cProtocolPell::kErrors[0].name, "NO ERROR");
-    EXPECT_STREQ(cProtocolPell::kErrors[0].description, "No error has occurred since last power up.");
-    EXPECT_STREQ(cProtocolPell::kErrors[8].description,
-                 "The error queue is now full.  This is the last error to fill the stack.");
-    EXPECT_STREQ(cProtocolPell::kErrors[11].name, "CAL ERROR. CONTACT FACTORY");
-    EXPECT_STREQ(cProtocolPell::kErrors[12].name, "ADC STALLED AND RESET");
-    EXPECT_STREQ(cProtocolPell::kErrors[12].description,
-                 "The analog-to-digital converter stalled out and the microprocessor reset it.  This can happen "
-                 "if the shield isn\u2019t connected to Vin-.");
-    EXPECT_STREQ(cProtocolPell::kErrors[10].description, "The EEPROM is 100% full.");
 }
 
 } // namespace

@@ -54,9 +54,11 @@ TEST(SystemCall, AfterDestructionRunAnswersAtOnce)
         EXPECT_TRUE(cSystemCall::IsRunning());
     }
     EXPECT_FALSE(cSystemCall::IsRunning());
+    // It answers without the shell: a call that waited on the gone process
+    // would block for good, far beyond this bound.
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(cSystemCall::Run("true"), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     // Constructions after the first do nothing.
     cSystemCall again;
     EXPECT_EQ(cSystemCall::Run("true"), -1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "language/language.h"
+#include "language/unit-texts.h"
 #include "support/board-root.h"
 #include "utility/poweron.h"
 #include "utility/units.h"
@@ -420,10 +421,12 @@ TEST_F(UnitTextsTest, ShortTexts)
 
 TEST_F(UnitTextsTest, AsianLanguagesGetPlainGlyphsInNames)
 {
-    ASSERT_TRUE(cLanguage::SetLanguage(17));
-    EXPECT_STREQ(GetUnitName(7), "in H2O 4 C");
-    EXPECT_STREQ(GetUnitKeyword(7), "INH2O4C");
-    ASSERT_TRUE(cLanguage::SetLanguage(14));
+    for (int language : {LANGUAGE_CHINESE, LANGUAGE_KOREAN, LANGUAGE_JAPANESE}) {
+        ASSERT_TRUE(cLanguage::SetLanguage(language));
+        EXPECT_STREQ(GetUnitName(7), "in H2O 4 C") << language;
+        EXPECT_STREQ(GetUnitKeyword(7), "INH2O4C") << language;
+    }
+    ASSERT_TRUE(cLanguage::SetLanguage(LANGUAGE_RUSSIAN));
     EXPECT_STREQ(GetUnitName(7), "in H\x91O 4\xB0" "C");
 }
 

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "communications/unlock-sequence.h"
 #include "tools/common/text-escape.h"
 
 namespace {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// Commands that only want the ready acknowledgement.
-constexpr const char* kAckOnly[] = {"S ", "RSB", "CALU", kDefaultUnlockSequence};
+// Commands that only want the ready acknowledgement ("^|" unlocks the
+// parameters).
+constexpr const char* kAckOnly[] = {"S ", "RSB", "CALU", "^|"};
 
 } // namespace
 

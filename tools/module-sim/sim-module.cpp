@@ -5,12 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "communications/unlock-sequence.h"
-
 namespace {
 
-// The module accepts the instrument's default unlock sequence.
-const std::string kUnlock = kDefaultUnlockSequence;
+// The sequence that opens the module's parameters for writing.
+const std::string kUnlock = "^|";
 
 std::string TrimLeft(const std::string& text)
 {

@@ -1,19 +1,8 @@
-// Unit texts from the text catalogue, in the current or a given language.
+#include "language/unit-texts.h"
+
 #include "language/language.h"
 #include "utility/log.h"
-#include "utility/unit-tables.h"
 #include "utility/units.h"
-
-namespace {
-constexpr int kChinese = 15;
-constexpr int kJapanese = 17;
-}  // namespace
-
-bool UnitNamesUsePlainGlyphs()
-{
-    const int language = cLanguage::GetLanguage();
-    return language >= kChinese && language <= kJapanese;
-}
 
 cMString GetUnitTextInLanguage(int language, unsigned code)
 {
