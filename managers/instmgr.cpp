@@ -20,6 +20,7 @@
 #include "managers/usbmgr.h"
 #include "modules/touchscreen.h"
 #include "utility/option.h"
+#include "utility/channels.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
 #include "utility/system-call.h"
@@ -30,8 +31,8 @@ namespace {
 cOption* g_option = nullptr;
 
 // The channel order of the loop: each pass serves one channel.
-constexpr int kChannelOrder[] = {0, 1, 2, 4, 3};
-constexpr int kChannelCount = sizeof kChannelOrder / sizeof kChannelOrder[0];
+constexpr int kChannelOrder[] = {kChannelA, kChannelB, kChannelC, kChannelComputed, kChannelBarometric};
+static_assert(sizeof kChannelOrder / sizeof kChannelOrder[0] == kChannelCount, "every channel once");
 
 constexpr int kOptionTestMode = 12;
 constexpr int kSettingTotalMinutes = 62;
@@ -82,11 +83,11 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     static cUsbMgr usbProbe;
 
     progress.push_back(std::make_unique<cBootProgress>("Create channel managers"));
-    ChannelMgr(0)->Init(portA);
-    ChannelMgr(1)->Init(portB);
-    ChannelMgr(2)->Init(portC);
-    ChannelMgr(4)->Init(0);
-    ChannelMgr(3)->Init(portBarometer);
+    ChannelMgr(kChannelA)->Init(portA);
+    ChannelMgr(kChannelB)->Init(portB);
+    ChannelMgr(kChannelC)->Init(portC);
+    ChannelMgr(kChannelComputed)->Init(0);
+    ChannelMgr(kChannelBarometric)->Init(portBarometer);
 
     progress.push_back(std::make_unique<cBootProgress>("Create screen manager"));
     ScreenMgr();
@@ -98,7 +99,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
 
     m_log.Write("correct for sensor speed...");
-    m_message.SetChannel(0);
+    m_message.SetChannel(kChannelA);
     m_message.SetParam("");
     m_message.SetSensorSelected(true);
     m_message.SetSensor(0);
@@ -120,7 +121,7 @@ cInstMgr::~cInstMgr() = default;
 
 cChannelMgr* cInstMgr::ChannelMgr(int channel)
 {
-    static cChannelMgr managers[cChannelMgr::kChannels];
+    static cChannelMgr managers[kChannelCount];
     return &managers[channel];
 }
 
@@ -169,7 +170,7 @@ bool cInstMgr::Run()
             logWatch.Start();
         }
         if (g_option->IsSet(kOptionTestMode))
-            for (int channel = 0; channel < 4; ++channel)
+            for (int channel = kChannelA; channel <= kChannelBarometric; ++channel)
                 ScreenMgr()->NotifyNewData(channel);
         ServeNextChannel();
         RemoteMgr()->Poll();
@@ -263,12 +264,12 @@ void cInstMgr::ServeNextChannel()
 
     cChannelMgr* channelMgr = ChannelMgr(channel);
     switch (channel) {
-    case 4:
-        // The computed channel: a new-data notice on every visit.
+    case kChannelComputed:
+        // A new-data notice on every visit.
         channelMgr->Update();
         ScreenMgr()->NotifyNewData(channel);
         break;
-    case 2:
+    case kChannelC:
         if (!IsSensorFound(channel)) {
             HotPlug(channel);
         } else if (channelMgr->Update()) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "utility/channels.h"
 #include "utility/head-correction.h"
 #include "utility/option.h"
 #include "utility/system-call.h"
@@ -23,13 +24,13 @@ constexpr uint32_t kDefaultModuleSpeed = 7;
 constexpr double kDisplayMargin = 0.05;  // of the span, beyond the range ends
 
 // Flag tables shared by every sensor, indexed by channel plus sensor index.
-bool g_newReading[cPSensor::kChannels];
-bool g_averaging[cPSensor::kChannels];
+bool g_newReading[kChannelCount];
+bool g_averaging[kChannelCount];
 
 bool* FlagOf(bool* table, unsigned channel, unsigned index)
 {
     const unsigned slot = channel + index;
-    return slot < static_cast<unsigned>(cPSensor::kChannels) ? &table[slot] : nullptr;
+    return slot < static_cast<unsigned>(kChannelCount) ? &table[slot] : nullptr;
 }
 
 // Copies at most N - 1 characters; the field is always terminated.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "utility/channels.h"
 #include "utility/error.h"
 #include "utility/filter.h"
 #include "utility/log.h"
@@ -44,7 +45,6 @@ double ComputeUncertainty(bool additive, double percentFullScale, double rangeMi
 
 class cPSensor {
 public:
-    static constexpr int kChannels = 5;
     static constexpr int kLinearityPoints = 11;
     static constexpr int kLinearitySegments = 10;
     static constexpr int kModuleCoefficients = 30;
@@ -496,7 +496,7 @@ protected:
     bool SetIdentityText(const char* text);
     // Pushes a message with the channel and a code on the sensor's reporter.
     void PushError(int code, const char* message);
-    bool IsHeadPressureChannel() const { return m_channel <= 2; }
+    bool IsHeadPressureChannel() const { return m_channel <= kChannelC; }
     cFilter* Filter(unsigned row, unsigned column);
     const cFilter* Filter(unsigned row, unsigned column) const;
     double ToDisplay0(double bar) const;

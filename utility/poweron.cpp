@@ -13,6 +13,7 @@
 #include "hosted-board/board-mount.h"
 #include "hosted-board/board-path.h"
 #include "utility/sdcard.h"
+#include "utility/channels.h"
 
 namespace {
 
@@ -94,25 +95,24 @@ constexpr int BlockSize(size_t from, size_t to)
     return sum;
 }
 
-constexpr int kChannels = 5;
 constexpr int kCategories = 8;
 // Strides: five blocks per channel; forty blocks per category slot.
 constexpr int kGlobalBlock = BlockSize(0, kChannelRows);
-constexpr int kChannelStride = kChannels * BlockSize(kChannelRows, kPairRows);
+constexpr int kChannelStride = kChannelCount * BlockSize(kChannelRows, kPairRows);
 constexpr int kPairSlotStride = 40 * BlockSize(kPairRows, kTripleRows);
 constexpr int kPairChannelStride = kCategories * kPairSlotStride;
 constexpr int kTripleSlotStride = 40 * BlockSize(kTripleRows, kRowCount);
 constexpr int kTripleChannelStride = kCategories * kTripleSlotStride;
 constexpr int kChannelRegion = kGlobalBlock;
-constexpr int kPairRegion = kChannelRegion + kChannels * kChannelStride;
-constexpr int kTripleRegion = kPairRegion + kChannels * kPairChannelStride;
+constexpr int kPairRegion = kChannelRegion + kChannelCount * kChannelStride;
+constexpr int kTripleRegion = kPairRegion + kChannelCount * kPairChannelStride;
 
 static_assert(kChannelRows == 70 && kPairRows == 219 && kTripleRows == 242, "70, 149, 23 and 11 rows");
 static_assert(kGlobalBlock == 289 && kChannelStride == 2375, "global and channel blocks");
 static_assert(kPairSlotStride == 5240 && kPairChannelStride == 41920 && kPairRegion == 12164, "pair region");
 static_assert(kTripleSlotStride == 3760 && kTripleChannelStride == 30080 && kTripleRegion == 221764,
               "triple region");
-static_assert(kTripleRegion + kChannels * kTripleChannelStride == 372164, "a full image");
+static_assert(kTripleRegion + kChannelCount * kTripleChannelStride == 372164, "a full image");
 
 struct sPlace {
     int address = -1;
@@ -126,7 +126,7 @@ sPlace Find(int id, int a, int b, int c)
     int start = 0;
     size_t from = 0;
     size_t to = kRowCount;
-    const bool channelOk = a >= 0 && a < kChannels;
+    const bool channelOk = a >= 0 && a < kChannelCount;
     if (id >= 248) {
         if (!channelOk || b < 0 || c < 0 || b + c >= kCategories)
             return {};

@@ -224,7 +224,7 @@ TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
     sensor.SetLinearitySlope(3, 1.2);
     sensor.SetProtocolType(1);
     sensor.PlaceReading(4.0);
-    for (unsigned channel = 0; channel < cPSensor::kChannels; ++channel)
+    for (unsigned channel = 0; channel < kChannelCount; ++channel)
         cPSensor::MarkNewReadingForAveraging(channel, 0);
     cPSensor::SetNewReadingFlag(2, 0, true);
     SetBeepEnabled(false);
@@ -242,7 +242,7 @@ TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
     EXPECT_EQ(sensor.GetLinearitySlope(3), 1.0);
     EXPECT_EQ(sensor.GetProtocolType(), 0);
     EXPECT_EQ(sensor.GetReading(), 1.01325);
-    for (unsigned channel = 0; channel < cPSensor::kChannels; ++channel)
+    for (unsigned channel = 0; channel < kChannelCount; ++channel)
         EXPECT_FALSE(cPSensor::TakeNewReadingFlag(channel, 0)) << channel;
     EXPECT_FALSE(sensor.IsNewReading());
     EXPECT_FALSE(IsBeepEnabled());  // option 65 not installed
