@@ -34,7 +34,6 @@ cOption* g_option = nullptr;
 constexpr int kChannelOrder[] = {kChannelA, kChannelB, kChannelC, kChannelComputed, kChannelBarometric};
 static_assert(sizeof kChannelOrder / sizeof kChannelOrder[0] == kChannelCount, "every channel once");
 
-constexpr int kOptionTestMode = 12;
 constexpr int kSettingTotalMinutes = 62;
 constexpr int kSettingResettableMinutes = 63;
 constexpr int kDisplayCodeUsbMounted = 52;
@@ -169,7 +168,7 @@ bool cInstMgr::Run()
             gGraphLogFile.WriteRecord();
             logWatch.Start();
         }
-        if (g_option->IsSet(kOptionTestMode))
+        if (g_option->IsSet(OPTION_TESTMODE))
             for (int channel = kChannelA; channel <= kChannelBarometric; ++channel)
                 ScreenMgr()->NotifyNewData(channel);
         ServeNextChannel();

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kOptionMetric = 5;         // "METRIC"
-constexpr int kOptionRateMin15s = 65;    // "RATE_MIN15S"
 constexpr double kStandardAtmosphere = 1.01325;
 constexpr double kMetricAtmosphere = 1.0;
 constexpr double kBarometricWindow = 5.0;  // bar either side of the standard atmosphere
@@ -228,7 +226,7 @@ void cPSensor::ResetToDefaults()
     SetReadingPeriod(static_cast<uint32_t>(std::lround(kDefaultReadingPeriod / m_microsecondFactor)));
     SetModuleSpeed(kDefaultModuleSpeed);
 
-    if (m_options->IsSet(kOptionRateMin15s))
+    if (m_options->IsSet(OPTION_RATE_MIN15S))
         SetBeepEnabled(true);
 }
 
@@ -783,7 +781,7 @@ void cPSensor::ResetBarometricReference()
 
 double cPSensor::GetStandardAtmosphere() const
 {
-    return m_options->IsSet(kOptionMetric) ? kMetricAtmosphere : kStandardAtmosphere;
+    return m_options->IsSet(OPTION_METRIC) ? kMetricAtmosphere : kStandardAtmosphere;
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,26 @@ namespace {
 constexpr const char* kCardBase = "/media/sdcard1/";
 constexpr const char* kOptionFile = "nvmem/.options";
 
+// What the store logs for each installed option, by number.
+constexpr const char* kLogTexts[] = {
+#define KTR_OPTION(number, id, name, logText) logText,
+#include "utility/option-ids.def"
+#undef KTR_OPTION
+};
+
+constexpr bool NumberedInOrder()
+{
+    int expected = 0;
+#define KTR_OPTION(number, id, name, logText) \
+    if ((number) != expected++)               \
+        return false;
+#include "utility/option-ids.def"
+#undef KTR_OPTION
+    return true;
+}
+static_assert(NumberedInOrder(), "the option list runs 0, 1, 2 ... without a gap");
+static_assert(sizeof kLogTexts / sizeof kLogTexts[0] == cOption::kOptions, "one log text per option");
+
 cOption*& Instance()
 {
     static cOption* instance = nullptr;
@@ -95,12 +115,14 @@ cOption::cOption()
             KTR_DIAG(stderr, 0, "Could not open option file:%s\n", kOptionFile);
     }
 
-    // Option 50 is listed before 49.
+    // "SMOOTH" is logged before "VENT RATE DISABLE".
     m_log.Write("Installed options:");
     for (int n = 0; n < kOptions; ++n) {
-        const int option = n == 49 ? 50 : n == 50 ? 49 : n;
+        const int option = n == OPTION_VENT_RATE_DISABLE ? OPTION_SMOOTH
+                           : n == OPTION_SMOOTH          ? OPTION_VENT_RATE_DISABLE
+                                                         : n;
         if (s_flags[option])
-            m_log.Printf("option %d", option);
+            m_log.Write(kLogTexts[option]);
     }
     m_log.Write("\n");
     if (fd >= 0)

@@ -168,15 +168,15 @@ TEST_F(InstMgrLoop, TheEndOfTheLoopDeletesTheStores)
     // Stores made again after the loop start afresh: the option flags from
     // the file, the settings on the live configuration.
     ASSERT_TRUE(cPowerOn::GetInstance()->SetConfiguration(3));
-    cOption::GetInstance()->Set(7);
+    cOption::GetInstance()->Set(OPTION_500_EMUL);
     EXPECT_FALSE(RunPasses(1));
     EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
-    EXPECT_TRUE(cOption::GetInstance()->IsNotSet(7));
+    EXPECT_TRUE(cOption::GetInstance()->IsNotSet(OPTION_500_EMUL));
 }
 
 TEST_F(InstMgrLoop, TestModeNotifiesChannels0To3EveryPass)
 {
-    cOption::GetInstance()->Set(12);
+    cOption::GetInstance()->Set(OPTION_TESTMODE);
     EXPECT_FALSE(RunPasses(2));
     EXPECT_EQ(Calls("cScreenMgr::NotifyNewData "), (tEntries{"0", "1", "2", "3", "0", "1", "2", "3"}));
 }

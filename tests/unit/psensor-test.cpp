@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int kOptionMetric = 5;
-constexpr int kOptionHighResolution = 16;
-constexpr int kOptionRateMin15s = 65;
-
 // A sensor whose reading a test can place, as the pipeline would.
 class cTestSensor : public cPSensor {
 public:
@@ -109,7 +105,7 @@ TEST_F(PSensorTest, DefaultSensorIsTheVirtualSensor)
 
 TEST_F(PSensorTest, MetricOptionMakesTheStandardAtmosphereOneBar)
 {
-    Install(kOptionMetric);
+    Install(OPTION_METRIC);
     cTestSensor sensor;
     EXPECT_EQ(sensor.GetStandardAtmosphere(), 1.0);
     EXPECT_EQ(sensor.GetReading(), 1.0);
@@ -207,7 +203,7 @@ TEST_F(PSensorTest, NewReadingFlagsAreSharedPerChannel)
 
 TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
 {
-    Install(kOptionHighResolution);
+    Install(OPTION_HIGHRES);
     cRecordingSensor sensor;
     // The base constructor ran the base slots, not the override.
     EXPECT_TRUE(sensor.periods.empty());
@@ -257,7 +253,7 @@ TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
 
 TEST_F(PSensorTest, ResetEnablesTheBeeperWithTheFifteenSecondRate)
 {
-    Install(kOptionRateMin15s);
+    Install(OPTION_RATE_MIN15S);
     SetBeepEnabled(false);
     cTestSensor sensor;
     EXPECT_TRUE(IsBeepEnabled());
@@ -980,7 +976,7 @@ TEST_F(PSensorTest, ToleranceBandFromTheAccuracyWord)
 
 TEST_F(PSensorTest, DecimalPlacesFromTheFullScale)
 {
-    Install(kOptionHighResolution);
+    Install(OPTION_HIGHRES);
     struct sCase {
         double fullScale;
         int setting;
@@ -1017,7 +1013,7 @@ TEST_F(PSensorTest, DecimalPlacesFromTheFullScale)
 
 TEST_F(PSensorTest, LowRangeAndAirDataDecimalPlaces)
 {
-    Install(kOptionHighResolution);
+    Install(OPTION_HIGHRES);
     cTestSensor sensor;
     sensor.SetAccuracyString("0.01 % QV - 10");
     // Low range: 10 % of 100 bar = 10 bar gives 4, its rate 3.
@@ -1091,7 +1087,7 @@ TEST_F(PSensorTest, ResolutionSettingLimits)
 
 TEST_F(PSensorTest, HighResolutionOption)
 {
-    Install(kOptionHighResolution);
+    Install(OPTION_HIGHRES);
     cTestSensor sensor;
     EXPECT_TRUE(sensor.IsHighResolutionAllowed());
     EXPECT_TRUE(sensor.SetResolution(7));
