@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kLanguageSetting = 3;
-constexpr int kNumberFormatSetting = 59;
-
 // One language's record and fallback, by language index.
 struct sLanguageRow {
     const char* locale;
@@ -203,14 +200,14 @@ bool cLanguage::BuildTables()
 void cLanguage::ApplyStoredSettings()
 {
     uint8_t language = 0;
-    if (cPowerOn::GetInstance()->GetByte(kLanguageSetting, language, 0, 0, 0))
+    if (cPowerOn::GetInstance()->GetByte(SETTING_LANGUAGE, language, 0, 0, 0))
         SetLanguage(language > kLanguages - 1 ? 0 : language);
     else
         s_current = 0;  // unreadable: English, and the setting is left alone
 
     // 5 passes this clamp and is then refused by the setter: the format stays.
     uint8_t format = 0;
-    if (cPowerOn::GetInstance()->GetByte(kNumberFormatSetting, format, 0, 0, 0))
+    if (cPowerOn::GetInstance()->GetByte(SETTING_NUMBER_FORMAT, format, 0, 0, 0))
         SetNumberFormat(format > 5 ? 0 : format);
 }
 
@@ -275,7 +272,7 @@ bool cLanguage::SetLanguage(int language)
     if (!IsLanguage(language))
         return false;
     s_current = language;
-    cPowerOn::GetInstance()->SetByte(kLanguageSetting, static_cast<uint8_t>(language), 0, 0, 0);
+    cPowerOn::GetInstance()->SetByte(SETTING_LANGUAGE, static_cast<uint8_t>(language), 0, 0, 0);
     return true;  // whatever the store reports
 }
 

@@ -34,8 +34,6 @@ cOption* g_option = nullptr;
 constexpr int kChannelOrder[] = {kChannelA, kChannelB, kChannelC, kChannelComputed, kChannelBarometric};
 static_assert(sizeof kChannelOrder / sizeof kChannelOrder[0] == kChannelCount, "every channel once");
 
-constexpr int kSettingTotalMinutes = 62;
-constexpr int kSettingResettableMinutes = 63;
 constexpr int kDisplayCodeUsbMounted = 52;
 constexpr int kScreenUpgrade = 24;
 
@@ -351,7 +349,7 @@ void cInstMgr::CountOperatingMinute()
     // A minute fails when a counter cannot be read or written; a counter
     // that cannot be read is not written.
     bool ok = true;
-    for (int setting : {kSettingTotalMinutes, kSettingResettableMinutes}) {
+    for (int setting : {SETTING_TOTAL_OPERATING_TIME, SETTING_RESETTABLE_OPERATING_TIME}) {
         int minutes = 0;
         if (m_powerOn->GetUShort(setting, minutes))
             ok = m_powerOn->SetUShort(setting, static_cast<uint16_t>(minutes + 1)) && ok;

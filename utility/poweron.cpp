@@ -17,9 +17,8 @@
 
 namespace {
 
-// The image layout, one run of consecutive ids of equal size per line, in the
-// order of the four regions. Id 85 is the odd one: no channel row holds it,
-// so it resolves in the pair rows that the channel search runs on into.
+// The image layout from the one list of settings: one run of consecutive
+// ids of equal width per entry, in the order of the four regions.
 struct sRun {
     int first;
     int last;
@@ -27,24 +26,36 @@ struct sRun {
 };
 
 constexpr sRun kLayout[] = {
-    // Global region: ids 1 to 70, block of 289 bytes at 0.
-    {1, 2, 8}, {3, 5, 1}, {6, 6, 2}, {7, 9, 6}, {10, 23, 1}, {24, 25, 4}, {26, 26, 1}, {27, 28, 4},
-    {29, 37, 1}, {38, 41, 4}, {42, 49, 1}, {50, 52, 8}, {53, 54, 1}, {55, 55, 32}, {56, 56, 1},
-    {57, 57, 4}, {58, 58, 8}, {59, 59, 1}, {60, 61, 8}, {62, 63, 4}, {64, 64, 8}, {65, 66, 16},
-    {67, 67, 4}, {68, 68, 1}, {69, 69, 15}, {70, 70, 30},
-    // Channel region: ids 73 to 222 without 85, block of 475 bytes per channel.
-    {73, 75, 1}, {76, 79, 6}, {80, 84, 1}, {86, 99, 1}, {100, 102, 4}, {103, 104, 1}, {105, 105, 2},
-    {106, 107, 1}, {108, 113, 4}, {114, 116, 1}, {117, 130, 4}, {131, 143, 1}, {144, 145, 4},
-    {146, 158, 1}, {159, 170, 4}, {171, 171, 16}, {172, 173, 4}, {174, 175, 1}, {176, 209, 4},
-    {210, 210, 2}, {211, 211, 4}, {212, 213, 1}, {214, 218, 4}, {219, 219, 1}, {220, 220, 4},
-    {221, 221, 1}, {222, 222, 50},
-    // Pair region: block of 131 bytes per channel and unit category.
-    {225, 225, 1}, {85, 85, 1}, {226, 226, 1}, {85, 85, 1}, {228, 230, 4}, {231, 232, 1},
-    {233, 244, 4}, {227, 227, 1}, {245, 245, 64},
-    // Triple region: block of 94 bytes per channel and category + sensor index.
-    {248, 248, 1}, {249, 251, 4}, {252, 252, 2}, {253, 253, 1}, {254, 256, 4}, {257, 257, 2},
-    {258, 258, 64},
+#define KTR_SETTING(id, name, kind, width) {id, id, width},
+#define KTR_RESERVED(first, last, width) {first, last, width},
+#include "utility/setting-ids.def"
+#undef KTR_SETTING
 };
+
+constexpr int KindSize(eSettingKind kind)
+{
+    switch (kind) {
+    case eSettingKind::Byte:
+    case eSettingKind::Char:
+        return 1;
+    case eSettingKind::UShort:
+        return 2;
+    case eSettingKind::Int:
+    case eSettingKind::Float:
+        return 4;
+    case eSettingKind::Double:
+        return 8;
+    case eSettingKind::Text:
+        break;
+    }
+    return 1;
+}
+
+// Every named setting's value fits its row.
+#define KTR_SETTING(id, name, kind, width) \
+    static_assert(KindSize(eSettingKind::kind) <= (width), #name " does not fit its row");
+#include "utility/setting-ids.def"
+#undef KTR_SETTING
 
 struct sRow {
     int id;
@@ -82,10 +93,16 @@ constexpr size_t RowIndex(int id)
     return i;
 }
 
+// The region is chosen by the id alone: the first id of each region after
+// the global one.
+constexpr int kFirstChannelId = 73;
+constexpr int kFirstPairId = 225;
+constexpr int kFirstTripleId = 248;
+
 // First row of each region: global, channel, pair, triple.
-constexpr size_t kChannelRows = RowIndex(73);
-constexpr size_t kPairRows = RowIndex(225);
-constexpr size_t kTripleRows = RowIndex(248);
+constexpr size_t kChannelRows = RowIndex(kFirstChannelId);
+constexpr size_t kPairRows = RowIndex(kFirstPairId);
+constexpr size_t kTripleRows = RowIndex(kFirstTripleId);
 
 constexpr int BlockSize(size_t from, size_t to)
 {
@@ -119,25 +136,24 @@ struct sPlace {
     int size = 0;
 };
 
-// The region is chosen by the id alone; the walk adds the size of every row
-// before the one holding the id.
+// The walk adds the size of every row before the one holding the id.
 sPlace Find(int id, int a, int b, int c)
 {
     int start = 0;
     size_t from = 0;
     size_t to = kRowCount;
     const bool channelOk = a >= 0 && a < kChannelCount;
-    if (id >= 248) {
+    if (id >= kFirstTripleId) {
         if (!channelOk || b < 0 || c < 0 || b + c >= kCategories)
             return {};
         start = kTripleRegion + kTripleChannelStride * a + kTripleSlotStride * (b + c);
         from = kTripleRows;
-    } else if (id >= 225) {
+    } else if (id >= kFirstPairId) {
         if (!channelOk || b < 0 || b >= kCategories)
             return {};
         start = kPairRegion + kPairChannelStride * a + kPairSlotStride * b;
         from = kPairRows;
-    } else if (id >= 73) {
+    } else if (id >= kFirstChannelId) {
         if (!channelOk)
             return {};
         start = kChannelRegion + kChannelStride * a;

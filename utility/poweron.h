@@ -16,6 +16,16 @@
 #include "utility/error.h"
 #include "utility/log.h"
 
+// The named settings, from the one list of the image layout.
+enum eSettingId : int {
+#define KTR_SETTING(id, name, kind, width) name = id,
+#include "utility/setting-ids.def"
+#undef KTR_SETTING
+};
+
+// How a setting's users store it.
+enum class eSettingKind { Byte, Char, UShort, Int, Float, Double, Text };
+
 class cPowerOn {
 public:
     static constexpr int kConfigurations = 5;

@@ -90,7 +90,7 @@ TEST_F(SdCardSeeding, AFreshCardReceivesTheFlashSettingsBeforeTheFirstRead)
     cOption* options = cOption::GetInstance();
     EXPECT_TRUE(options->IsSet(OPTION_SEQUENCES)); // read from the seeded option file
     uint8_t language = 0;
-    EXPECT_TRUE(cPowerOn::GetInstance()->GetByte(3, language));
+    EXPECT_TRUE(cPowerOn::GetInstance()->GetByte(SETTING_LANGUAGE, language));
     EXPECT_EQ(language, 5);
     EXPECT_EQ(cSandbox::Mode(sandbox.Path("/media/sdcard1/nvmem")), 0700);
     EXPECT_EQ(cSandbox::Mode(sandbox.Path("/media/sdcard1/nvmem/.poweron")), 0600);

@@ -238,16 +238,16 @@ TEST_F(InstMgrLoop, RemoteTouchFeed)
 TEST_F(InstMgrLoop, CountsOperatingMinutesAfterMoreThan59Seconds)
 {
     cPowerOn* store = cPowerOn::GetInstance();
-    ASSERT_TRUE(store->SetUShort(62, 65535));
-    ASSERT_TRUE(store->SetUShort(63, 7));
+    ASSERT_TRUE(store->SetUShort(SETTING_TOTAL_OPERATING_TIME, 65535));
+    ASSERT_TRUE(store->SetUShort(SETTING_RESETTABLE_OPERATING_TIME, 7));
     // 1 s per pass: counts at 60 s and 120 s, not at 59 or 119.
     m_passMicroseconds = 1000000;
     EXPECT_FALSE(RunPasses(130));
     int total = -1;
     int resettable = -1;
     store = cPowerOn::GetInstance();
-    ASSERT_TRUE(store->GetUShort(62, total));
-    ASSERT_TRUE(store->GetUShort(63, resettable));
+    ASSERT_TRUE(store->GetUShort(SETTING_TOTAL_OPERATING_TIME, total));
+    ASSERT_TRUE(store->GetUShort(SETTING_RESETTABLE_OPERATING_TIME, resettable));
     EXPECT_EQ(total, 1);  // 65535 wraps to 0, then 1
     EXPECT_EQ(resettable, 9);
 }
