@@ -13,14 +13,15 @@
 #include "command/command.h"
 #include "gui/framebuffer.h"
 #include "gui/gui-bootprogress.h"
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "managers/usbmgr.h"
 #include "modules/touchscreen.h"
-#include "utility/option.h"
 #include "utility/channels.h"
+#include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
 #include "utility/system-call.h"
@@ -37,13 +38,6 @@ static_assert(sizeof kChannelOrder / sizeof kChannelOrder[0] == kChannelCount, "
 constexpr int kDisplayCodeUsbMounted = 52;
 constexpr int kScreenUpgrade = 24;
 
-// The remote-view feed: "x,y" and a line end, written by the service
-// outside the program; points outside the screen are dropped.
-const char* const kRemoteTouchFeed = "/dev/http_xy";
-
-// The USB stick appears as /media/sda; the program reaches it as /media/sda1.
-const char* const kStickMount = "/media/sda";
-const char* const kStickPath = "/media/sda1";
 constexpr uint32_t kStickSettleMicroseconds = 1000000;
 
 constexpr uint32_t kFrameMicroseconds = 25000;
@@ -205,6 +199,7 @@ void cInstMgr::ReadConsoleKey()
         m_running = false;
 }
 
+// The feed holds "x,y" and a line end; points outside the screen are dropped.
 void cInstMgr::ReadRemoteTouchFeed()
 {
     const std::string feed = BoardPath(kRemoteTouchFeed);
@@ -283,10 +278,11 @@ void cInstMgr::ServeNextChannel()
     }
 }
 
+// The stick appears at kStickMount; the program links kStickFolder to it.
 void cInstMgr::CheckUsbStick()
 {
     const std::string stickMount = BoardPath(kStickMount);
-    const std::string stickPath = BoardPath(kStickPath);
+    const std::string stickPath = BoardPath(kStickFolder);
     bool mountedNow = false;
     struct stat rootInfo {};
     stat(BoardPath("/").c_str(), &rootInfo);
@@ -302,7 +298,7 @@ void cInstMgr::CheckUsbStick()
     if (sdaExists != g_sdaExisted || sda1Exists != g_sda1Existed) {
         g_stickSettle->Start();
         if (!sdaExists && sda1IsLink) {
-            cSystemCall::Run("rm " + ShellPath(kStickPath));
+            cSystemCall::Run("rm " + ShellPath(kStickFolder));
             sda1IsLink = false;
         }
     }

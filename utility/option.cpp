@@ -1,18 +1,17 @@
 #include "utility/option.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "utility/poweron.h"
 
 namespace {
 
-constexpr const char* kCardBase = "/media/sdcard1/";
-constexpr const char* kOptionFile = "nvmem/.options";
+constexpr const char* kOptionFile = ".options";
 
 // What the store logs for each installed option, by number.
 constexpr const char* kLogTexts[] = {
@@ -38,12 +37,6 @@ cOption*& Instance()
 {
     static cOption* instance = nullptr;
     return instance;
-}
-
-bool CardPresent()
-{
-    struct stat info;
-    return stat(BoardPath(kCardBase).c_str(), &info) == 0;
 }
 
 // Writes all bytes, then forces them to the medium; false when any step fails.
@@ -83,10 +76,7 @@ bool cOption::DeleteInstance()
     return true;
 }
 
-std::string cOption::FilePath()
-{
-    return (CardPresent() ? BoardPath(kCardBase) : std::string()) + kOptionFile;
-}
+std::string cOption::FilePath() { return BoardPath(OptionFolder()) + kOptionFile; }
 
 cOption::cOption()
 {
@@ -112,7 +102,7 @@ cOption::cOption()
         std::memset(zeros, '0', sizeof zeros);
         fd = CreateFile(path);
         if (fd < 0 || !WriteFile(fd, zeros, sizeof zeros))
-            KTR_DIAG(stderr, 0, "Could not open option file:%s\n", kOptionFile);
+            KTR_DIAG(stderr, 0, "Could not open option file:%s/%s\n", kSettingsFolderName, kOptionFile);
     }
 
     // "SMOOTH" is logged before "VENT RATE DISABLE".
@@ -156,7 +146,7 @@ void cOption::ClearAll() { std::memset(s_flags, 0, sizeof s_flags); }
 bool cOption::Save()
 {
     m_log.Write("save...");
-    if (!CardPresent())
+    if (!SdCardPresent())
         KTR_DIAG(stderr, 1, "SD card not found, changes will not be saved.");
     const int fd = CreateFile(FilePath());
     if (fd < 0) {

@@ -10,10 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-mount.h"
 #include "hosted-board/board-path.h"
-#include "utility/sdcard.h"
 #include "utility/channels.h"
+#include "utility/sdcard.h"
 
 namespace {
 
@@ -170,10 +171,6 @@ sPlace Find(int id, int a, int b, int c)
     return {};
 }
 
-// Board paths of the two bases and the card device.
-constexpr const char* kCardBase = "/media/sdcard1";
-constexpr const char* kFlashBase = "/zentar";
-constexpr const char* kCardDevice = "/dev/sdcard1";
 // MS_MGC_VAL | MS_REMOUNT | MS_SYNCHRONOUS.
 constexpr unsigned long kRemountFlags = 0xC0ED0030UL;
 
@@ -182,8 +179,6 @@ bool PathExists(const std::string& path)
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
-
-const char* ChooseBase() { return PathExists(BoardPath(kCardBase)) ? kCardBase : kFlashBase; }
 
 cPowerOn*& Instance()
 {
@@ -294,7 +289,7 @@ int cPowerOn::Locate(int id, int length, int a, int b, int c)
 
 std::string cPowerOn::ImagePath(const std::string& base) const
 {
-    std::string path = BoardPath(base) + "/nvmem/.poweron";
+    std::string path = BoardPath(SettingsFolderOf(base)) + "/.poweron";
     if (m_configuration > 0)
         path += "-" + std::to_string(m_configuration);
     return path;
@@ -312,8 +307,8 @@ bool cPowerOn::Read(int offset, void* buffer, int length)
 {
     if (offset < 0 || length < 0)
         return false;
-    m_base = ChooseBase();
-    const std::string directory = BoardPath(m_base + "/nvmem");
+    m_base = SettingsBase();
+    const std::string directory = BoardPath(SettingsFolderOf(m_base));
     if (!PathExists(directory)) {
         KTR_DIAG(stderr, 1, "couldn't find directory:%s\n", directory.c_str());
         BoardMount(kCardDevice, m_base, "vfat", kRemountFlags);
@@ -332,8 +327,8 @@ bool cPowerOn::Write(int offset, const void* data, int length)
     if (offset < 0 || length < 0)
         return false;
     if (m_base.empty())
-        m_base = ChooseBase();
-    const std::string directory = BoardPath(m_base + "/nvmem");
+        m_base = SettingsBase();
+    const std::string directory = BoardPath(SettingsFolderOf(m_base));
     if (!PathExists(directory)) {
         KTR_DIAG(stderr, 1, "no sd card dir...");
         MakePrivateDirectory(directory);
