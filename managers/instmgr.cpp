@@ -343,11 +343,12 @@ void cInstMgr::CheckUsbStick()
 void cInstMgr::CountOperatingMinute()
 {
     // A minute fails when a counter cannot be read or written; a counter
-    // that cannot be read is not written.
+    // that cannot be read is not written. A counter past the end of the
+    // image (a fresh card) was never written: it reads as 0.
     bool ok = true;
     for (int setting : {SETTING_TOTAL_OPERATING_TIME, SETTING_RESETTABLE_OPERATING_TIME}) {
         int minutes = 0;
-        if (m_powerOn->GetUShort(setting, minutes))
+        if (m_powerOn->GetUShortOrZero(setting, minutes))
             ok = m_powerOn->SetUShort(setting, static_cast<uint16_t>(minutes + 1)) && ok;
         else
             ok = false;

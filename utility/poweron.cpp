@@ -303,7 +303,9 @@ bool cPowerOn::OpenFailed(int code, const char* message)
     return false;
 }
 
-bool cPowerOn::Read(int offset, void* buffer, int length)
+bool cPowerOn::Read(int offset, void* buffer, int length) { return ReadImage(offset, buffer, length, false); }
+
+bool cPowerOn::ReadImage(int offset, void* buffer, int length, bool zeroPastEnd)
 {
     if (offset < 0 || length < 0)
         return false;
@@ -317,7 +319,13 @@ bool cPowerOn::Read(int offset, void* buffer, int length)
     const int fd = OpenImage(ImagePath(m_base));
     if (fd < 0)
         return OpenFailed(1, "restore file open error class cPowerOn...\n");
-    const int got = ReadAt(fd, static_cast<uint8_t*>(buffer), length, offset);
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    int got = ReadAt(fd, bytes, length, offset);
+    struct stat image;
+    if (got < length && zeroPastEnd && fstat(fd, &image) == 0 && image.st_size <= offset + got) {
+        std::memset(bytes + got, 0, static_cast<size_t>(length - got));
+        got = length;
+    }
     close(fd);
     return got == length;
 }
@@ -370,11 +378,11 @@ template <typename T> bool cPowerOn::SetValue(int id, T value, int a, int b, int
     return address >= 0 && Write(address, &value, sizeof(T));
 }
 
-template <typename T> bool cPowerOn::GetValue(int id, T& value, int a, int b, int c)
+template <typename T> bool cPowerOn::GetValue(int id, T& value, int a, int b, int c, bool zeroPastEnd)
 {
     const int address = Locate(id, sizeof(T), a, b, c);
     T read;
-    if (address < 0 || !Read(address, &read, sizeof(T)))
+    if (address < 0 || !ReadImage(address, &read, sizeof(T), zeroPastEnd))
         return false;
     value = read;
     return true;
@@ -395,10 +403,17 @@ bool cPowerOn::GetFloat(int id, float& value, int a, int b, int c) { return GetV
 bool cPowerOn::SetDouble(int id, double value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
 bool cPowerOn::GetDouble(int id, double& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
 
-bool cPowerOn::GetUShort(int id, int& value, int a, int b, int c)
+bool cPowerOn::GetUShort(int id, int& value, int a, int b, int c) { return GetWidened(id, value, a, b, c, false); }
+
+bool cPowerOn::GetUShortOrZero(int id, int& value, int a, int b, int c)
+{
+    return GetWidened(id, value, a, b, c, true);
+}
+
+bool cPowerOn::GetWidened(int id, int& value, int a, int b, int c, bool zeroPastEnd)
 {
     uint16_t read;
-    if (!GetValue(id, read, a, b, c))
+    if (!GetValue(id, read, a, b, c, zeroPastEnd))
         return false;
     value = read;
     return true;

@@ -252,6 +252,23 @@ TEST_F(InstMgrLoop, CountsOperatingMinutesAfterMoreThan59Seconds)
     EXPECT_EQ(resettable, 9);
 }
 
+TEST_F(InstMgrLoop, OperatingMinutesCountFromZeroOnAFreshCard)
+{
+    // The card's image is still shorter than the counters: each reads as 0
+    // and its write extends the image.
+    cPowerOn* store = cPowerOn::GetInstance();
+    int total = -1;
+    ASSERT_FALSE(store->GetUShort(SETTING_TOTAL_OPERATING_TIME, total));
+    m_passMicroseconds = 1000000;
+    EXPECT_FALSE(RunPasses(130));
+    int resettable = -1;
+    store = cPowerOn::GetInstance();
+    ASSERT_TRUE(store->GetUShort(SETTING_TOTAL_OPERATING_TIME, total));
+    ASSERT_TRUE(store->GetUShort(SETTING_RESETTABLE_OPERATING_TIME, resettable));
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(resettable, 2);
+}
+
 TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLogsAtOnce)
 {
     // 100 ms per pass. Pass 1 sees /media/sda appear; at pass 12 (1.1 s
