@@ -6,7 +6,7 @@
 #include "utility/units.h"
 
 cCommand* cCommand::s_instance = nullptr;
-cCmdFunctor* cCommand::s_registry[cCommand::kChannels][kCommandSlots] = {};
+cCmdFunctor* cCommand::s_registry[kChannelCount][kCommandSlots] = {};
 
 namespace {
 
@@ -99,7 +99,7 @@ void cCommand::ClearRegistry()
 
 bool cCommand::IsSlot(int channel, int id, const char* who)
 {
-    if (channel >= 0 && channel < kChannels && id >= 0 && id < kCommandSlots)
+    if (channel >= 0 && channel < kChannelCount && id >= 0 && id < kCommandSlots)
         return true;
     m_log.Printf("%s refused: channel %d, command %d\r\n", who, channel, id);
     LogPrintf(stderr, 1, __FILE__, __LINE__, "%s refused: channel %d, command %d\r\n", who, channel, id);
@@ -117,7 +117,7 @@ bool cCommand::Install(int channel, int id, cCmdFunctor* functor)
 
 bool cCommand::IsRegistered(int channel, int id)
 {
-    return channel >= 0 && channel < kChannels && id >= 0 && id < kCommandSlots && s_registry[channel][id];
+    return channel >= 0 && channel < kChannelCount && id >= 0 && id < kCommandSlots && s_registry[channel][id];
 }
 
 const cResponse* cCommand::Call(int channel, int id, cMessage& work)
@@ -166,7 +166,7 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
     cMessage work = message;
     work.SetCommand(id);
     const int channel = work.GetChannel();
-    const bool channelValid = channel >= 0 && channel < kChannels;
+    const bool channelValid = channel >= 0 && channel < kChannelCount;
     cInternalCommand& table = cInternalCommand::GetInstance();
 
     // A flagged command's parameter is converted, before any check.

@@ -21,13 +21,12 @@
 #include "command/functor.h"
 #include "command/message.h"
 #include "command/response.h"
+#include "utility/channels.h"
 #include "utility/error.h"
 #include "utility/log.h"
 
 class cCommand {
 public:
-    static constexpr int kChannels = 5;
-
     // The one dispatcher, created on first use (global objects ask for it
     // during static initialisation). DeleteInstance ends it at loop end; a
     // later Instance starts with an empty registry.
@@ -100,5 +99,5 @@ private:
     cResponse m_response;
 
     static cCommand* s_instance;
-    static cCmdFunctor* s_registry[kChannels][kCommandSlots];
+    static cCmdFunctor* s_registry[kChannelCount][kCommandSlots];
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "utility/channels.h"
 #include "utility/mstring.h"
 
 // Who sent a request: 0 internal, 1 the local user interface, 2 to 8 a
@@ -59,11 +60,12 @@ public:
     void SetSensorSelected(bool selected) { m_sensorSelected = selected; }
     bool IsSensorSelected() const { return m_sensorSelected; }
 
-    // A channel above 5 (taken as unsigned) is stored as 0; 5 is stored and
-    // refused by the dispatcher.
+    // A channel above kChannelCount (taken as unsigned) is stored as 0;
+    // kChannelCount itself is stored and refused by the dispatcher.
     void SetChannel(int channel)
     {
-        m_channel = static_cast<unsigned>(channel) > 5u ? 0u : static_cast<uint32_t>(channel);
+        m_channel = static_cast<unsigned>(channel) > static_cast<unsigned>(kChannelCount) ? 0u
+                                                                                          : static_cast<uint32_t>(channel);
     }
     int GetChannel() const { return static_cast<int>(m_channel); }
 

@@ -12,8 +12,6 @@ namespace {
 
 int s_defaultNumericFormat = FORMAT_FIXED_0;
 
-constexpr int kOptionHighResolution = 16;  // "HIGHRES"
-
 struct sFormat {
     const char* printf;  // null for the default code 12
     size_t longest;      // characters kept
@@ -214,7 +212,7 @@ std::string cResponse::FormatNumber(int source, int code, double value)
     }
     const sFormat& format = kFormats[code];
     bool shortNegative = code == FORMAT_FIXED_6 ||
-                         (code == FORMAT_FIXED_7 && cOption::GetInstance()->IsSet(kOptionHighResolution));
+                         (code == FORMAT_FIXED_7 && cOption::GetInstance()->IsSet(OPTION_HIGHRES));
 
     std::string text = Print(format.printf, value);
     if (code == FORMAT_EXP_7)

@@ -1,11 +1,10 @@
 #include "communications/net-config.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 
 namespace NetConfig {
@@ -146,12 +145,6 @@ std::string Format(const sNetSettings& settings)
     return text;
 }
 
-std::string ChooseDirectory()
-{
-    struct stat info {};
-    if (stat(BoardPath("/media/sdcard1").c_str(), &info) == 0)
-        return BoardPath("/media/sdcard1/nvmem");
-    return BoardPath("/zentar/nvmem");
-}
+std::string ChooseDirectory() { return BoardPath(SettingsFolder()); }
 
 } // namespace NetConfig

@@ -17,7 +17,7 @@ public:
     // Square wave of the given half period and number of cycles.
     virtual void Toggle(unsigned halfPeriodMicroseconds, unsigned cycles) = 0;
 
-    // The pin of this build (board registers on ARM, recorder elsewhere).
+    // The pin of this build (board registers on the board, a recorder on a PC).
     static cBeeperPin& Instance();
 };
 

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "hosted-board/board-build.h"
 #include "hosted-board/board-path.h"
 #include "utility/log.h"
 
-#if defined(__arm__)
+#if KTR_BOARD_BUILD
 #include <sys/mount.h>
 #endif
 
@@ -24,7 +25,7 @@ int BoardMount(const std::string& source, const std::string& target, const std::
         fclose(log);
         return 0;
     }
-#if defined(__arm__)
+#if KTR_BOARD_BUILD
     return mount(from.c_str(), to.c_str(), fsType.c_str(), flags, nullptr);
 #else
     KTR_DIAG(stderr, 1, "BoardMount: no board to mount %s on %s\n", from.c_str(), to.c_str());

@@ -31,8 +31,8 @@ public:
     // Runs "tool arguments" through the shell; the raw system() status.
     virtual int RunTool(const std::string& tool, const std::string& arguments) = 0;
 
-    // Board requests on the ARM board itself; the stand-in on a hosted
-    // board (KTR_ROOT set) and on every other machine.
+    // Board requests in the board build; the stand-in on a hosted board
+    // (KTR_ROOT set) and on every other machine.
     static cBoardNet& Instance();
 };
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kLanguageSetting = 3;
-constexpr int kNumberFormatSetting = 59;
-
 // One language's record and fallback, by language index.
 struct sLanguageRow {
     const char* locale;
@@ -218,14 +215,14 @@ bool cLanguage::BuildTables()
 void cLanguage::ApplyStoredSettings()
 {
     uint8_t language = 0;
-    if (cPowerOn::GetInstance()->GetByte(kLanguageSetting, language, 0, 0, 0))
+    if (cPowerOn::GetInstance()->GetByte(SETTING_LANGUAGE, language, 0, 0, 0))
         SetLanguage(language > kLanguages - 1 ? 0 : language);
     else
         Select(LANGUAGE_ENGLISH_US);  // unreadable: English, and the setting is left alone
 
     // 5 passes this clamp and is then refused by the setter: the format stays.
     uint8_t format = 0;
-    if (cPowerOn::GetInstance()->GetByte(kNumberFormatSetting, format, 0, 0, 0))
+    if (cPowerOn::GetInstance()->GetByte(SETTING_NUMBER_FORMAT, format, 0, 0, 0))
         SetNumberFormat(format > 5 ? 0 : format);
 }
 
@@ -290,7 +287,7 @@ bool cLanguage::SetLanguage(int language)
     if (!IsLanguage(language))
         return false;
     Select(language);
-    cPowerOn::GetInstance()->SetByte(kLanguageSetting, static_cast<uint8_t>(language), 0, 0, 0);
+    cPowerOn::GetInstance()->SetByte(SETTING_LANGUAGE, static_cast<uint8_t>(language), 0, 0, 0);
     return true;  // whatever the store reports
 }
 

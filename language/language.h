@@ -64,8 +64,9 @@ public:
     static constexpr int kTextLimit = 79;  // longest capitalised English text
 
     // Builds the catalogue on the first construction; every construction
-    // applies the stored language (setting 3) and number format (setting 59)
-    // through the settings store (tests give it a board root).
+    // applies the stored language and number format (SETTING_LANGUAGE,
+    // SETTING_NUMBER_FORMAT) through the settings store (tests give it a
+    // board root).
     cLanguage();
     ~cLanguage() {}
     cLanguage(const cLanguage&) = delete;
@@ -110,7 +111,7 @@ public:
     static int GetLanguage() { return s_current; }
     static int GetCurrentLanguage() { return GetLanguage(); }
 
-    // Makes the language current and stores it as setting 3. An index
+    // Makes the language current and stores it as SETTING_LANGUAGE. An index
     // outside 0..17 is refused: false, nothing changes.
     static bool SetLanguage(int language);
     // Selects by a language word ("GERMAN (CH)", "Français (CA)"); false

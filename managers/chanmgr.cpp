@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "utility/channels.h"
 #include "utility/stand-in-journal.h"
 
 namespace {
 int g_constructed = 0;
 } // namespace
 
-cChannelMgr::cChannelMgr() : m_channel(g_constructed++ % kChannels) {}
+cChannelMgr::cChannelMgr() : m_channel(g_constructed++ % kChannelCount) {}
 
 bool cChannelMgr::Init(int port)
 {

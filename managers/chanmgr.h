@@ -8,8 +8,6 @@
 
 class cChannelMgr {
 public:
-    static constexpr int kChannels = 5;
-
     // Takes its channel number from the construction counter.
     cChannelMgr();
     cChannelMgr(const cChannelMgr&) = delete;

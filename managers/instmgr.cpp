@@ -13,12 +13,14 @@
 #include "command/command.h"
 #include "gui/framebuffer.h"
 #include "gui/gui-bootprogress.h"
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "managers/usbmgr.h"
 #include "modules/touchscreen.h"
+#include "utility/channels.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
@@ -30,22 +32,12 @@ namespace {
 cOption* g_option = nullptr;
 
 // The channel order of the loop: each pass serves one channel.
-constexpr int kChannelOrder[] = {0, 1, 2, 4, 3};
-constexpr int kChannelCount = sizeof kChannelOrder / sizeof kChannelOrder[0];
+constexpr int kChannelOrder[] = {kChannelA, kChannelB, kChannelC, kChannelComputed, kChannelBarometric};
+static_assert(sizeof kChannelOrder / sizeof kChannelOrder[0] == kChannelCount, "every channel once");
 
-constexpr int kOptionTestMode = 12;
-constexpr int kSettingTotalMinutes = 62;
-constexpr int kSettingResettableMinutes = 63;
 constexpr int kDisplayCodeUsbMounted = 52;
 constexpr int kScreenUpgrade = 24;
 
-// The remote-view feed: "x,y" and a line end, written by the service
-// outside the program; points outside the screen are dropped.
-const char* const kRemoteTouchFeed = "/dev/http_xy";
-
-// The USB stick appears as /media/sda; the program reaches it as /media/sda1.
-const char* const kStickMount = "/media/sda";
-const char* const kStickPath = "/media/sda1";
 constexpr uint32_t kStickSettleMicroseconds = 1000000;
 
 constexpr uint32_t kFrameMicroseconds = 25000;
@@ -82,11 +74,11 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     static cUsbMgr usbProbe;
 
     progress.push_back(std::make_unique<cBootProgress>("Create channel managers"));
-    ChannelMgr(0)->Init(portA);
-    ChannelMgr(1)->Init(portB);
-    ChannelMgr(2)->Init(portC);
-    ChannelMgr(4)->Init(0);
-    ChannelMgr(3)->Init(portBarometer);
+    ChannelMgr(kChannelA)->Init(portA);
+    ChannelMgr(kChannelB)->Init(portB);
+    ChannelMgr(kChannelC)->Init(portC);
+    ChannelMgr(kChannelComputed)->Init(0);
+    ChannelMgr(kChannelBarometric)->Init(portBarometer);
 
     progress.push_back(std::make_unique<cBootProgress>("Create screen manager"));
     ScreenMgr();
@@ -98,7 +90,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
 
     m_log.Write("correct for sensor speed...");
-    m_message.SetChannel(0);
+    m_message.SetChannel(kChannelA);
     m_message.SetParam("");
     m_message.SetSensorSelected(true);
     m_message.SetSensor(0);
@@ -120,7 +112,7 @@ cInstMgr::~cInstMgr() = default;
 
 cChannelMgr* cInstMgr::ChannelMgr(int channel)
 {
-    static cChannelMgr managers[cChannelMgr::kChannels];
+    static cChannelMgr managers[kChannelCount];
     return &managers[channel];
 }
 
@@ -168,8 +160,8 @@ bool cInstMgr::Run()
             gGraphLogFile.WriteRecord();
             logWatch.Start();
         }
-        if (g_option->IsSet(kOptionTestMode))
-            for (int channel = 0; channel < 4; ++channel)
+        if (g_option->IsSet(OPTION_TESTMODE))
+            for (int channel = kChannelA; channel <= kChannelBarometric; ++channel)
                 ScreenMgr()->NotifyNewData(channel);
         ServeNextChannel();
         RemoteMgr()->Poll();
@@ -207,6 +199,7 @@ void cInstMgr::ReadConsoleKey()
         m_running = false;
 }
 
+// The feed holds "x,y" and a line end; points outside the screen are dropped.
 void cInstMgr::ReadRemoteTouchFeed()
 {
     const std::string feed = BoardPath(kRemoteTouchFeed);
@@ -263,12 +256,12 @@ void cInstMgr::ServeNextChannel()
 
     cChannelMgr* channelMgr = ChannelMgr(channel);
     switch (channel) {
-    case 4:
-        // The computed channel: a new-data notice on every visit.
+    case kChannelComputed:
+        // A new-data notice on every visit.
         channelMgr->Update();
         ScreenMgr()->NotifyNewData(channel);
         break;
-    case 2:
+    case kChannelC:
         if (!IsSensorFound(channel)) {
             HotPlug(channel);
         } else if (channelMgr->Update()) {
@@ -285,10 +278,11 @@ void cInstMgr::ServeNextChannel()
     }
 }
 
+// The stick appears at kStickMount; the program links kStickFolder to it.
 void cInstMgr::CheckUsbStick()
 {
     const std::string stickMount = BoardPath(kStickMount);
-    const std::string stickPath = BoardPath(kStickPath);
+    const std::string stickPath = BoardPath(kStickFolder);
     bool mountedNow = false;
     struct stat rootInfo {};
     stat(BoardPath("/").c_str(), &rootInfo);
@@ -304,7 +298,7 @@ void cInstMgr::CheckUsbStick()
     if (sdaExists != g_sdaExisted || sda1Exists != g_sda1Existed) {
         g_stickSettle->Start();
         if (!sdaExists && sda1IsLink) {
-            cSystemCall::Run("rm " + ShellPath(kStickPath));
+            cSystemCall::Run("rm " + ShellPath(kStickFolder));
             sda1IsLink = false;
         }
     }
@@ -349,11 +343,12 @@ void cInstMgr::CheckUsbStick()
 void cInstMgr::CountOperatingMinute()
 {
     // A minute fails when a counter cannot be read or written; a counter
-    // that cannot be read is not written.
+    // that cannot be read is not written. A counter past the end of the
+    // image (a fresh card) was never written: it reads as 0.
     bool ok = true;
-    for (int setting : {kSettingTotalMinutes, kSettingResettableMinutes}) {
+    for (int setting : {SETTING_TOTAL_OPERATING_TIME, SETTING_RESETTABLE_OPERATING_TIME}) {
         int minutes = 0;
-        if (m_powerOn->GetUShort(setting, minutes))
+        if (m_powerOn->GetUShortOrZero(setting, minutes))
             ok = m_powerOn->SetUShort(setting, static_cast<uint16_t>(minutes + 1)) && ok;
         else
             ok = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "utility/channels.h"
 #include "utility/stand-in-journal.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_strin
 cScreenMgr::cScreenMgr()
 {
     cCommand* command = cCommand::Instance();
-    for (int channel = 0; channel < cCommand::kChannels; ++channel) {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
         command->RegisterCmd(channel, CMD_DCODE, this, &cScreenMgr::OnDcode);
         command->RegisterCmd(channel, CMD_DISPLAY_CLEAR, this, &cScreenMgr::OnDisplayClear);
         command->RegisterCmd(channel, CMD_APP_MEASURE, this, &cScreenMgr::OnAppMeasure);

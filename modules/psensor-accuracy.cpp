@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kOptionHighResolution = 16;  // "HIGHRES"
 constexpr int kSeriesFewerDecimals = 19;
 constexpr int kMinResolution = 4;
 constexpr int kMaxResolution = 7;
@@ -268,5 +267,5 @@ bool cPSensor::SetResolution(int setting)
 
 bool cPSensor::IsHighResolutionAllowed() const
 {
-    return m_options->IsSet(kOptionHighResolution) || std::strstr(m_identity.accuracyText, "0.008") != nullptr;
+    return m_options->IsSet(OPTION_HIGHRES) || std::strstr(m_identity.accuracyText, "0.008") != nullptr;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "utility/channels.h"
 #include "utility/head-correction.h"
 #include "utility/option.h"
 #include "utility/system-call.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int kOptionMetric = 5;         // "METRIC"
-constexpr int kOptionRateMin15s = 65;    // "RATE_MIN15S"
 constexpr double kStandardAtmosphere = 1.01325;
 constexpr double kMetricAtmosphere = 1.0;
 constexpr double kBarometricWindow = 5.0;  // bar either side of the standard atmosphere
@@ -23,13 +22,13 @@ constexpr uint32_t kDefaultModuleSpeed = 7;
 constexpr double kDisplayMargin = 0.05;  // of the span, beyond the range ends
 
 // Flag tables shared by every sensor, indexed by channel plus sensor index.
-bool g_newReading[cPSensor::kChannels];
-bool g_averaging[cPSensor::kChannels];
+bool g_newReading[kChannelCount];
+bool g_averaging[kChannelCount];
 
 bool* FlagOf(bool* table, unsigned channel, unsigned index)
 {
     const unsigned slot = channel + index;
-    return slot < static_cast<unsigned>(cPSensor::kChannels) ? &table[slot] : nullptr;
+    return slot < static_cast<unsigned>(kChannelCount) ? &table[slot] : nullptr;
 }
 
 } // namespace
@@ -96,7 +95,7 @@ void cPSensor::ResetToDefaults()
     SetReadingPeriod(static_cast<uint32_t>(std::lround(kDefaultReadingPeriod / m_timeBase.microsecondFactor)));
     SetModuleSpeed(kDefaultModuleSpeed);
 
-    if (m_options->IsSet(kOptionRateMin15s))
+    if (m_options->IsSet(OPTION_RATE_MIN15S))
         SetBeepEnabled(true);
 }
 
@@ -335,7 +334,7 @@ void cPSensor::ResetBarometricReference()
 
 double cPSensor::GetStandardAtmosphere() const
 {
-    return m_options->IsSet(kOptionMetric) ? kMetricAtmosphere : kStandardAtmosphere;
+    return m_options->IsSet(OPTION_METRIC) ? kMetricAtmosphere : kStandardAtmosphere;
 }
 
 // ---------------------------------------------------------------------------

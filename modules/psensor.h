@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 
+#include "utility/channels.h"
 #include "utility/error.h"
 #include "utility/filter.h"
 #include "utility/log.h"
@@ -49,7 +50,6 @@ double ComputeUncertainty(bool additive, double percentFullScale, double rangeMi
 
 class cPSensor {
 public:
-    static constexpr int kChannels = 5;
     static constexpr int kLinearityPoints = 11;
     static constexpr int kLinearitySegments = 10;
     static constexpr int kModuleCoefficients = 30;
@@ -492,7 +492,7 @@ protected:
     void PushError(int code, const char* message);
     bool SetIdentityText(const char* text);
     int ChannelIndex() const { return static_cast<int>(m_place.channel); }
-    bool IsHeadPressureChannel() const { return m_place.channel <= 2; }
+    bool IsHeadPressureChannel() const { return m_place.channel <= kChannelC; }
     cFilter* Filter(unsigned row, unsigned column);
     const cFilter* Filter(unsigned row, unsigned column) const;
     double ToDisplay0(double bar) const;

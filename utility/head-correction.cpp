@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kOptionMetricHead = 27;
 constexpr double kStandardGravity = 9.80665;
 constexpr double kEnableHeight = 0.000001;
 constexpr double kAmbientKelvin = 293.15;  // ambient air: dry air at 20 °C
@@ -173,7 +172,7 @@ bool cHeadCorrection::Reset()
     m_height = 0.0;
     m_density = 1000.0;
     m_temperature = 20.0;
-    m_metric = m_options->IsSet(kOptionMetricHead) ? 1 : 0;
+    m_metric = m_options->IsSet(OPTION_TOVO) ? 1 : 0;
     return true;
 }
 

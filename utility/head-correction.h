@@ -49,7 +49,7 @@ public:
 
     cHeadCorrection();
 
-    // Gas, nitrogen, disabled, 0 m, 1000 kg/m³, 20 °C, metric by option 27;
+    // Gas, nitrogen, disabled, 0 m, 1000 kg/m³, 20 °C, metric with OPTION_TOVO;
     // the last medium density stays.
     bool Reset();
 

@@ -7,17 +7,17 @@
 #include <cstdio>
 #include <string>
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "utility/error.h"
 #include "utility/log.h"
+#include "utility/nand-flash.h"
 #include "utility/system-call.h"
 #include "utility/whole-file.h"
 
 namespace {
 
-constexpr const char* kModulePath = "/lib/modules/3.2.0/kernel/drivers/usb/serial/cp210x.ko";
 constexpr const char* kResultFile = "/tmp/kernel_module_result";
-constexpr const char* kFlashMount = "/media/nand2";
 
 int Run(const std::string& line) { return cSystemCall::Run(line); }
 
@@ -48,7 +48,7 @@ bool Matches(const std::string& digestLine) { return digestLine.find(kKernelModu
 // the module is in place.
 std::string InstallImage()
 {
-    const std::string target = std::string(kFlashMount) + "/" + kModulePath;
+    const std::string target = std::string(kFlashMount) + "/" + kSerialDriverModule;
     const std::string temporary = cFileReplacement::TemporaryPath(target);
     cFileReplacement file(BoardPath(target), 0644);
     struct stat info;
@@ -72,15 +72,12 @@ std::string InstallImage()
 bool UpdateKernelModule()
 {
     std::string line;
-    if (!DigestLine(kModulePath, line) || Matches(line))
+    if (!DigestLine(kSerialDriverModule, line) || Matches(line))
         return false;
 
     KTR_DIAG(stderr, 0, "Updating CP210x module!");
-    Run("mkdir -p " + ShellPath(kFlashMount));
-    Run("mount " + ShellPath("/dev/nand2") + " " + ShellPath(kFlashMount));
-    const std::string failed = InstallImage();
-    Run("sync");
-    Run("umount " + ShellPath(kFlashMount));
+    std::string failed;
+    WithFlashMounted(Run, eFlashEnd::Unmount, [&failed] { failed = InstallImage(); });
 
     if (!failed.empty()) {
         cError error;

@@ -1,30 +1,43 @@
 #include "utility/option.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "utility/poweron.h"
 #include "utility/whole-file.h"
 
 namespace {
 
-constexpr const char* kCardBase = "/media/sdcard1/";
-constexpr const char* kOptionFile = "nvmem/.options";
+constexpr const char* kOptionFile = ".options";
+
+// What the store logs for each installed option, by number.
+constexpr const char* kLogTexts[] = {
+#define KTR_OPTION(number, id, name, logText) logText,
+#include "utility/option-ids.def"
+#undef KTR_OPTION
+};
+
+constexpr bool NumberedInOrder()
+{
+    int expected = 0;
+#define KTR_OPTION(number, id, name, logText) \
+    if ((number) != expected++)               \
+        return false;
+#include "utility/option-ids.def"
+#undef KTR_OPTION
+    return true;
+}
+static_assert(NumberedInOrder(), "the option list runs 0, 1, 2 ... without a gap");
+static_assert(sizeof kLogTexts / sizeof kLogTexts[0] == cOption::kOptions, "one log text per option");
 
 cOption*& Instance()
 {
     static cOption* instance = nullptr;
     return instance;
-}
-
-bool CardPresent()
-{
-    struct stat info;
-    return stat(BoardPath(kCardBase).c_str(), &info) == 0;
 }
 
 } // namespace
@@ -46,10 +59,7 @@ bool cOption::DeleteInstance()
     return true;
 }
 
-std::string cOption::FilePath()
-{
-    return (CardPresent() ? BoardPath(kCardBase) : std::string()) + kOptionFile;
-}
+std::string cOption::FilePath() { return BoardPath(OptionFolder()) + kOptionFile; }
 
 cOption::cOption()
 {
@@ -72,15 +82,17 @@ cOption::cOption()
     } else {
         KTR_DIAG(stderr, 0, "no opt file!\r\n");
         if (!ReplaceFile(path, std::string(kOptions, '0')))
-            KTR_DIAG(stderr, 0, "Could not open option file:%s\n", kOptionFile);
+            KTR_DIAG(stderr, 0, "Could not open option file:%s/%s\n", kSettingsFolderName, kOptionFile);
     }
 
-    // Option 50 is listed before 49.
+    // "SMOOTH" is logged before "VENT RATE DISABLE".
     m_log.Write("Installed options:");
     for (int n = 0; n < kOptions; ++n) {
-        const int option = n == 49 ? 50 : n == 50 ? 49 : n;
+        const int option = n == OPTION_VENT_RATE_DISABLE ? OPTION_SMOOTH
+                           : n == OPTION_SMOOTH          ? OPTION_VENT_RATE_DISABLE
+                                                         : n;
         if (s_flags[option])
-            m_log.Printf("option %d", option);
+            m_log.Write(kLogTexts[option]);
     }
     m_log.Write("\n");
     if (fd >= 0)
@@ -114,7 +126,7 @@ void cOption::ClearAll() { std::memset(s_flags, 0, sizeof s_flags); }
 bool cOption::Save()
 {
     m_log.Write("save...");
-    if (!CardPresent())
+    if (!SdCardPresent())
         KTR_DIAG(stderr, 1, "SD card not found, changes will not be saved.");
     cFileReplacement file(FilePath());
     if (!file.IsOpen()) {

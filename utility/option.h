@@ -9,9 +9,16 @@
 #include "utility/error.h"
 #include "utility/log.h"
 
+// The option numbers, from the one list of options.
+enum eOptionId : int {
+#define KTR_OPTION(number, id, name, logText) id = number,
+#include "utility/option-ids.def"
+#undef KTR_OPTION
+};
+
 class cOption {
 public:
-    static constexpr int kOptions = 66;
+    static constexpr int kOptions = OPTION_RATE_MIN15S + 1;
 
     // The store; creates the settings store first, on every call, then the
     // option store when there is none yet (reading the option file).

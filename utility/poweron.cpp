@@ -10,15 +10,16 @@
 #include <cstring>
 #include <vector>
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-mount.h"
 #include "hosted-board/board-path.h"
+#include "utility/channels.h"
 #include "utility/sdcard.h"
 
 namespace {
 
-// The image layout, one run of consecutive ids of equal size per line, in the
-// order of the four regions. Id 85 is the odd one: no channel row holds it,
-// so it resolves in the pair rows that the channel search runs on into.
+// The image layout from the one list of settings: one run of consecutive
+// ids of equal width per entry, in the order of the four regions.
 struct sRun {
     int first;
     int last;
@@ -26,24 +27,36 @@ struct sRun {
 };
 
 constexpr sRun kLayout[] = {
-    // Global region: ids 1 to 70, block of 289 bytes at 0.
-    {1, 2, 8}, {3, 5, 1}, {6, 6, 2}, {7, 9, 6}, {10, 23, 1}, {24, 25, 4}, {26, 26, 1}, {27, 28, 4},
-    {29, 37, 1}, {38, 41, 4}, {42, 49, 1}, {50, 52, 8}, {53, 54, 1}, {55, 55, 32}, {56, 56, 1},
-    {57, 57, 4}, {58, 58, 8}, {59, 59, 1}, {60, 61, 8}, {62, 63, 4}, {64, 64, 8}, {65, 66, 16},
-    {67, 67, 4}, {68, 68, 1}, {69, 69, 15}, {70, 70, 30},
-    // Channel region: ids 73 to 222 without 85, block of 475 bytes per channel.
-    {73, 75, 1}, {76, 79, 6}, {80, 84, 1}, {86, 99, 1}, {100, 102, 4}, {103, 104, 1}, {105, 105, 2},
-    {106, 107, 1}, {108, 113, 4}, {114, 116, 1}, {117, 130, 4}, {131, 143, 1}, {144, 145, 4},
-    {146, 158, 1}, {159, 170, 4}, {171, 171, 16}, {172, 173, 4}, {174, 175, 1}, {176, 209, 4},
-    {210, 210, 2}, {211, 211, 4}, {212, 213, 1}, {214, 218, 4}, {219, 219, 1}, {220, 220, 4},
-    {221, 221, 1}, {222, 222, 50},
-    // Pair region: block of 131 bytes per channel and unit category.
-    {225, 225, 1}, {85, 85, 1}, {226, 226, 1}, {85, 85, 1}, {228, 230, 4}, {231, 232, 1},
-    {233, 244, 4}, {227, 227, 1}, {245, 245, 64},
-    // Triple region: block of 94 bytes per channel and category + sensor index.
-    {248, 248, 1}, {249, 251, 4}, {252, 252, 2}, {253, 253, 1}, {254, 256, 4}, {257, 257, 2},
-    {258, 258, 64},
+#define KTR_SETTING(id, name, kind, width) {id, id, width},
+#define KTR_RESERVED(first, last, width) {first, last, width},
+#include "utility/setting-ids.def"
+#undef KTR_SETTING
 };
+
+constexpr int KindSize(eSettingKind kind)
+{
+    switch (kind) {
+    case eSettingKind::Byte:
+    case eSettingKind::Char:
+        return 1;
+    case eSettingKind::UShort:
+        return 2;
+    case eSettingKind::Int:
+    case eSettingKind::Float:
+        return 4;
+    case eSettingKind::Double:
+        return 8;
+    case eSettingKind::Text:
+        break;
+    }
+    return 1;
+}
+
+// Every named setting's value fits its row.
+#define KTR_SETTING(id, name, kind, width) \
+    static_assert(KindSize(eSettingKind::kind) <= (width), #name " does not fit its row");
+#include "utility/setting-ids.def"
+#undef KTR_SETTING
 
 struct sRow {
     int id;
@@ -81,10 +94,16 @@ constexpr size_t RowIndex(int id)
     return i;
 }
 
+// The region is chosen by the id alone: the first id of each region after
+// the global one.
+constexpr int kFirstChannelId = 73;
+constexpr int kFirstPairId = 225;
+constexpr int kFirstTripleId = 248;
+
 // First row of each region: global, channel, pair, triple.
-constexpr size_t kChannelRows = RowIndex(73);
-constexpr size_t kPairRows = RowIndex(225);
-constexpr size_t kTripleRows = RowIndex(248);
+constexpr size_t kChannelRows = RowIndex(kFirstChannelId);
+constexpr size_t kPairRows = RowIndex(kFirstPairId);
+constexpr size_t kTripleRows = RowIndex(kFirstTripleId);
 
 constexpr int BlockSize(size_t from, size_t to)
 {
@@ -94,50 +113,48 @@ constexpr int BlockSize(size_t from, size_t to)
     return sum;
 }
 
-constexpr int kChannels = 5;
 constexpr int kCategories = 8;
 // Strides: five blocks per channel; forty blocks per category slot.
 constexpr int kGlobalBlock = BlockSize(0, kChannelRows);
-constexpr int kChannelStride = kChannels * BlockSize(kChannelRows, kPairRows);
+constexpr int kChannelStride = kChannelCount * BlockSize(kChannelRows, kPairRows);
 constexpr int kPairSlotStride = 40 * BlockSize(kPairRows, kTripleRows);
 constexpr int kPairChannelStride = kCategories * kPairSlotStride;
 constexpr int kTripleSlotStride = 40 * BlockSize(kTripleRows, kRowCount);
 constexpr int kTripleChannelStride = kCategories * kTripleSlotStride;
 constexpr int kChannelRegion = kGlobalBlock;
-constexpr int kPairRegion = kChannelRegion + kChannels * kChannelStride;
-constexpr int kTripleRegion = kPairRegion + kChannels * kPairChannelStride;
+constexpr int kPairRegion = kChannelRegion + kChannelCount * kChannelStride;
+constexpr int kTripleRegion = kPairRegion + kChannelCount * kPairChannelStride;
 
 static_assert(kChannelRows == 70 && kPairRows == 219 && kTripleRows == 242, "70, 149, 23 and 11 rows");
 static_assert(kGlobalBlock == 289 && kChannelStride == 2375, "global and channel blocks");
 static_assert(kPairSlotStride == 5240 && kPairChannelStride == 41920 && kPairRegion == 12164, "pair region");
 static_assert(kTripleSlotStride == 3760 && kTripleChannelStride == 30080 && kTripleRegion == 221764,
               "triple region");
-static_assert(kTripleRegion + kChannels * kTripleChannelStride == 372164, "a full image");
+static_assert(kTripleRegion + kChannelCount * kTripleChannelStride == 372164, "a full image");
 
 struct sPlace {
     int address = -1;
     int size = 0;
 };
 
-// The region is chosen by the id alone; the walk adds the size of every row
-// before the one holding the id.
+// The walk adds the size of every row before the one holding the id.
 sPlace Find(int id, int a, int b, int c)
 {
     int start = 0;
     size_t from = 0;
     size_t to = kRowCount;
-    const bool channelOk = a >= 0 && a < kChannels;
-    if (id >= 248) {
+    const bool channelOk = a >= 0 && a < kChannelCount;
+    if (id >= kFirstTripleId) {
         if (!channelOk || b < 0 || c < 0 || b + c >= kCategories)
             return {};
         start = kTripleRegion + kTripleChannelStride * a + kTripleSlotStride * (b + c);
         from = kTripleRows;
-    } else if (id >= 225) {
+    } else if (id >= kFirstPairId) {
         if (!channelOk || b < 0 || b >= kCategories)
             return {};
         start = kPairRegion + kPairChannelStride * a + kPairSlotStride * b;
         from = kPairRows;
-    } else if (id >= 73) {
+    } else if (id >= kFirstChannelId) {
         if (!channelOk)
             return {};
         start = kChannelRegion + kChannelStride * a;
@@ -154,10 +171,6 @@ sPlace Find(int id, int a, int b, int c)
     return {};
 }
 
-// Board paths of the two bases and the card device.
-constexpr const char* kCardBase = "/media/sdcard1";
-constexpr const char* kFlashBase = "/zentar";
-constexpr const char* kCardDevice = "/dev/sdcard1";
 // MS_MGC_VAL | MS_REMOUNT | MS_SYNCHRONOUS.
 constexpr unsigned long kRemountFlags = 0xC0ED0030UL;
 
@@ -166,8 +179,6 @@ bool PathExists(const std::string& path)
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
-
-const char* ChooseBase() { return PathExists(BoardPath(kCardBase)) ? kCardBase : kFlashBase; }
 
 cPowerOn*& Instance()
 {
@@ -278,7 +289,7 @@ int cPowerOn::Locate(int id, int length, int a, int b, int c)
 
 std::string cPowerOn::ImagePath(const std::string& base) const
 {
-    std::string path = BoardPath(base) + "/nvmem/.poweron";
+    std::string path = BoardPath(SettingsFolderOf(base)) + "/.poweron";
     if (m_configuration > 0)
         path += "-" + std::to_string(m_configuration);
     return path;
@@ -292,12 +303,14 @@ bool cPowerOn::OpenFailed(int code, const char* message)
     return false;
 }
 
-bool cPowerOn::Read(int offset, void* buffer, int length)
+bool cPowerOn::Read(int offset, void* buffer, int length) { return ReadImage(offset, buffer, length, false); }
+
+bool cPowerOn::ReadImage(int offset, void* buffer, int length, bool zeroPastEnd)
 {
     if (offset < 0 || length < 0)
         return false;
-    m_base = ChooseBase();
-    const std::string directory = BoardPath(m_base + "/nvmem");
+    m_base = SettingsBase();
+    const std::string directory = BoardPath(SettingsFolderOf(m_base));
     if (!PathExists(directory)) {
         KTR_DIAG(stderr, 1, "couldn't find directory:%s\n", directory.c_str());
         BoardMount(kCardDevice, m_base, "vfat", kRemountFlags);
@@ -306,7 +319,13 @@ bool cPowerOn::Read(int offset, void* buffer, int length)
     const int fd = OpenImage(ImagePath(m_base));
     if (fd < 0)
         return OpenFailed(1, "restore file open error class cPowerOn...\n");
-    const int got = ReadAt(fd, static_cast<uint8_t*>(buffer), length, offset);
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    int got = ReadAt(fd, bytes, length, offset);
+    struct stat image;
+    if (got < length && zeroPastEnd && fstat(fd, &image) == 0 && image.st_size <= offset + got) {
+        std::memset(bytes + got, 0, static_cast<size_t>(length - got));
+        got = length;
+    }
     close(fd);
     return got == length;
 }
@@ -316,8 +335,8 @@ bool cPowerOn::Write(int offset, const void* data, int length)
     if (offset < 0 || length < 0)
         return false;
     if (m_base.empty())
-        m_base = ChooseBase();
-    const std::string directory = BoardPath(m_base + "/nvmem");
+        m_base = SettingsBase();
+    const std::string directory = BoardPath(SettingsFolderOf(m_base));
     if (!PathExists(directory)) {
         KTR_DIAG(stderr, 1, "no sd card dir...");
         MakePrivateDirectory(directory);
@@ -359,11 +378,11 @@ template <typename T> bool cPowerOn::SetValue(int id, T value, int a, int b, int
     return address >= 0 && Write(address, &value, sizeof(T));
 }
 
-template <typename T> bool cPowerOn::GetValue(int id, T& value, int a, int b, int c)
+template <typename T> bool cPowerOn::GetValue(int id, T& value, int a, int b, int c, bool zeroPastEnd)
 {
     const int address = Locate(id, sizeof(T), a, b, c);
     T read;
-    if (address < 0 || !Read(address, &read, sizeof(T)))
+    if (address < 0 || !ReadImage(address, &read, sizeof(T), zeroPastEnd))
         return false;
     value = read;
     return true;
@@ -384,10 +403,17 @@ bool cPowerOn::GetFloat(int id, float& value, int a, int b, int c) { return GetV
 bool cPowerOn::SetDouble(int id, double value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
 bool cPowerOn::GetDouble(int id, double& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
 
-bool cPowerOn::GetUShort(int id, int& value, int a, int b, int c)
+bool cPowerOn::GetUShort(int id, int& value, int a, int b, int c) { return GetWidened(id, value, a, b, c, false); }
+
+bool cPowerOn::GetUShortOrZero(int id, int& value, int a, int b, int c)
+{
+    return GetWidened(id, value, a, b, c, true);
+}
+
+bool cPowerOn::GetWidened(int id, int& value, int a, int b, int c, bool zeroPastEnd)
 {
     uint16_t read;
-    if (!GetValue(id, read, a, b, c))
+    if (!GetValue(id, read, a, b, c, zeroPastEnd))
         return false;
     value = read;
     return true;

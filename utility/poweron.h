@@ -16,6 +16,16 @@
 #include "utility/error.h"
 #include "utility/log.h"
 
+// The named settings, from the one list of the image layout.
+enum eSettingId : int {
+#define KTR_SETTING(id, name, kind, width) name = id,
+#include "utility/setting-ids.def"
+#undef KTR_SETTING
+};
+
+// How a setting's users store it.
+enum class eSettingKind { Byte, Char, UShort, Int, Float, Double, Text };
+
 class cPowerOn {
 public:
     static constexpr int kConfigurations = 5;
@@ -49,6 +59,9 @@ public:
     bool GetShort(int id, int16_t& value, int a = 0, int b = 0, int c = 0);
     bool SetUShort(int id, uint16_t value, int a = 0, int b = 0, int c = 0);
     bool GetUShort(int id, int& value, int a = 0, int b = 0, int c = 0);
+    // As GetUShort, but a value lying past the end of the image (never
+    // written) reads as 0; false only when the image cannot be opened or read.
+    bool GetUShortOrZero(int id, int& value, int a = 0, int b = 0, int c = 0);
     bool SetInt(int id, int32_t value, int a = 0, int b = 0, int c = 0);
     bool GetInt(int id, int32_t& value, int a = 0, int b = 0, int c = 0);
     bool GetUInt(int id, uint32_t& value, int a = 0, int b = 0, int c = 0);
@@ -86,10 +99,14 @@ private:
     cPowerOn& operator=(const cPowerOn&) = delete;
 
     template <typename T> bool SetValue(int id, T value, int a, int b, int c);
-    template <typename T> bool GetValue(int id, T& value, int a, int b, int c);
+    template <typename T> bool GetValue(int id, T& value, int a, int b, int c, bool zeroPastEnd = false);
+    // A 16-bit value widened into an int.
+    bool GetWidened(int id, int& value, int a, int b, int c, bool zeroPastEnd);
     // The setting's offset when a transfer of length bytes fits its row, else -1.
     static int Locate(int id, int length, int a, int b, int c);
     bool OpenFailed(int code, const char* message);
+    // Read; with zeroPastEnd the bytes beyond the end of the image read as 0.
+    bool ReadImage(int offset, void* buffer, int length, bool zeroPastEnd);
 
     cLog m_log;
     cError m_error;

@@ -5,22 +5,14 @@
 
 #include <cstdlib>
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "utility/error.h"
 #include "utility/log.h"
+#include "utility/nand-flash.h"
 #include "utility/system-call.h"
 
 namespace {
-
-// Board paths.
-constexpr const char* kCard = "/media/sdcard1/";
-constexpr const char* kCardSettings = "/media/sdcard1/nvmem/";
-constexpr const char* kCardProgram = "/media/sdcard1/ktr4700ii";
-constexpr const char* kFlashDevice = "/dev/nand2";
-constexpr const char* kFlashMount = "/media/nand2";
-constexpr const char* kFlashZentar = "/media/nand2/zentar";
-constexpr const char* kFlashSettings = "/media/nand2/zentar/nvmem";
-constexpr const char* kSystemProgram = "/zentar/ktr4700ii";
 
 // What the copy to permanent storage takes from the card, in order. An
 // essential file must be copied; any other is copied when the card has it.
@@ -68,10 +60,12 @@ void ProtectSettingsFiles(const std::string& boardDirectory)
 
 // Start-up lines run straight through the command interpreter; their
 // statuses tell nothing the next steps need.
-void Shell(const std::string& line)
+int Shell(const std::string& line)
 {
-    if (system(line.c_str()) != 0)
+    const int status = system(line.c_str());
+    if (status != 0)
         KTR_DIAG(stderr, 1, "failed: %s\n", line.c_str());
+    return status;
 }
 
 int Run(const std::string& line) { return cSystemCall::Run(line); }
@@ -89,24 +83,24 @@ bool MakePrivateDirectory(const std::string& path)
 
 bool SeedSdCard()
 {
-    if (!Exists(kCard))
+    if (!SdCardPresent())
         return false;
     KTR_DIAG(stderr, 0, "Found SD Card...\n");
-    if (!Exists(kCardSettings)) {
+    if (!IsDirectory(kCardSettings)) {
         KTR_DIAG(stderr, 0, "Copying NAND nvmem to sdcard!");
         MakePrivateDirectory(BoardPath(kCardSettings));
         if (Exists(kFlashDevice)) {
             rmdir(BoardPath(kFlashMount).c_str());
             MakePrivateDirectory(BoardPath(kFlashMount));
-            Shell("mkdir -p " + ShellPath(kFlashMount));
-            Shell("mount " + ShellPath(kFlashDevice) + " " + ShellPath(kFlashMount));
-            Shell("cp -R " + ShellPath(kFlashSettings) + " " + ShellPath("/media/sdcard1/."));
-            ProtectSettingsFiles(kCardSettings);
-            sync();
+            // The flash stays mounted after the seeding.
+            WithFlashMounted(Shell, eFlashEnd::StayMounted, [] {
+                Shell("cp -R " + ShellPath(kFlashSettings) + " " + ShellPath(std::string(kCardMount) + "/."));
+                ProtectSettingsFiles(kCardSettings);
+            });
         }
     }
     if (!Exists(kCardProgram)) {
-        Shell("cp " + ShellPath(kSystemProgram) + " " + ShellPath(kCardProgram));
+        Shell("cp " + ShellPath(kWorkProgram) + " " + ShellPath(kCardProgram));
         sync();
     }
     return true;
@@ -115,28 +109,26 @@ bool SeedSdCard()
 sPermanentCopyResult CopyToPermanentStorage()
 {
     sPermanentCopyResult result;
-    if (!Exists(kCard))
+    if (!SdCardPresent())
         return result;
 
-    Run("mkdir -p " + ShellPath(kFlashMount));
-    Run("mount " + ShellPath(kFlashDevice) + " " + ShellPath(kFlashMount));
-    // The flash counts as mounted when its program directory shows (it may
-    // still be mounted from the start-up seeding).
-    if (!IsDirectory(kFlashZentar)) {
-        result.failedStep = "mount";
-    } else {
+    WithFlashMounted(Run, eFlashEnd::Unmount, [&result] {
+        // The flash counts as mounted when its program directory shows (it
+        // may still be mounted from the start-up seeding).
+        if (!IsDirectory(kFlashWorkDir)) {
+            result.failedStep = "mount";
+            return;
+        }
         for (const sCopyItem& item : kCopyItems) {
-            const std::string from = std::string(item.inSettings ? kCardSettings : kCard) + item.name;
-            const std::string to = std::string(item.inSettings ? kFlashSettings : kFlashZentar) + "/" + item.name;
+            const std::string from = std::string(item.inSettings ? kCardSettings : kCardMount) + "/" + item.name;
+            const std::string to = std::string(item.inSettings ? kFlashSettings : kFlashWorkDir) + "/" + item.name;
             if (!item.essential && !Exists(from))
                 continue;
             if (Run("cp " + ShellPath(from) + " " + ShellPath(to)) != 0 && result.failedStep.empty())
                 result.failedStep = item.name;
         }
         ProtectSettingsFiles(kFlashSettings);
-    }
-    Run("sync");
-    Run("umount " + ShellPath(kFlashMount));
+    });
 
     if (result.failedStep.empty()) {
         result.outcome = ePermanentCopy::Copied;

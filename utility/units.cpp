@@ -51,8 +51,8 @@ struct UserUnit {
 // Bar, Feet, Knots, Sec and degrees C, showing pressure.
 constexpr UnitSelection kDefaultSelection = {{UNIT_BAR, UNIT_FEET, UNIT_KNOTS, 0, UNIT_SEC, UNIT_CELSIUS}, 0};
 
-UnitSelection g_selection[kUnitChannels][kUnitDisplays];
-PercentUnits g_percent[kUnitChannels];
+UnitSelection g_selection[kChannelCount][kUnitDisplays];
+PercentUnits g_percent[kChannelCount];
 UserUnit g_userUnit[2] = {{1.0, UNIT_PSI, "UserUnit1"}, {1.0, UNIT_PSI, "UserUnit2"}};
 
 // Air data. The kelvin value is held as the single-precision 273.15.
@@ -64,10 +64,10 @@ double g_staticPressureRate = 0.0;
 
 bool ValidPlace(int channel, int display)
 {
-    return channel >= 0 && channel < kUnitChannels && display >= 0 && display < kUnitDisplays;
+    return channel >= 0 && channel < kChannelCount && display >= 0 && display < kUnitDisplays;
 }
 
-bool ValidChannel(int channel) { return channel >= 0 && channel < kUnitChannels; }
+bool ValidChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
 
 // An out-of-range channel or display reads the defaults and is never written.
 const UnitSelection& SelectionOf(int channel, int display)
@@ -196,7 +196,7 @@ bool InitUnitsDefaults()
 {
     // The order matters: the last category word set (bar) wins.
     static const unsigned kDefaults[] = {UNIT_USER1, UNIT_FEET, UNIT_KNOTS, UNIT_SEC, UNIT_BAR, UNIT_CELSIUS};
-    for (int channel = 0; channel < kUnitChannels; ++channel)
+    for (int channel = 0; channel < kChannelCount; ++channel)
         for (int display = 0; display < kUnitDisplays; ++display)
             for (unsigned code : kDefaults)
                 SetUnit(channel, display, code);

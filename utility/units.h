@@ -13,6 +13,9 @@
 
 #include <string>
 
+#include "utility/channels.h"
+#include "utility/mstring.h"
+
 // Unit kinds (the pressure kind covers the special codes 88..91 and 93).
 constexpr unsigned UNIT_KIND_PRESSURE = 0;
 constexpr unsigned UNIT_KIND_ALTITUDE = 1;
@@ -59,7 +62,6 @@ constexpr unsigned UNIT_M15S = 92;
 constexpr unsigned UNIT_NONE = 93;  // no conversion
 constexpr unsigned UNIT_CODE_COUNT = 94;
 
-constexpr int kUnitChannels = 5;
 constexpr int kUnitDisplays = 3;
 
 // ---- Unit vocabulary ----

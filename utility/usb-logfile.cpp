@@ -1,5 +1,6 @@
 #include "utility/usb-logfile.h"
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 
 namespace {
@@ -10,7 +11,7 @@ std::vector<USBLogFile*>& Registry()
     return files;
 }
 
-const char* const kStickFolder = "/media/sda1/";
+std::string StickFile(const std::string& name) { return BoardPath(std::string(kStickFolder) + "/" + name); }
 
 } // namespace
 
@@ -31,7 +32,7 @@ const std::vector<USBLogFile*>& USBLogFile::Files() { return Registry(); }
 bool USBLogFile::Open(const std::string& name, const char* mode)
 {
     Close();
-    m_file = fopen(BoardPath(kStickFolder + name).c_str(), mode);
+    m_file = fopen(StickFile(name).c_str(), mode);
     if (!m_file)
         return false;
     m_name = name;
@@ -41,7 +42,7 @@ bool USBLogFile::Open(const std::string& name, const char* mode)
 bool USBLogFile::OpenFile(const std::string& name)
 {
     Record("OpenFile " + name);
-    FILE* existing = fopen(BoardPath(kStickFolder + name).c_str(), "r");
+    FILE* existing = fopen(StickFile(name).c_str(), "r");
     if (existing) {
         fclose(existing);
         return false;

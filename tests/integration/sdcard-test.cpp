@@ -88,9 +88,9 @@ TEST_F(SdCardSeeding, AFreshCardReceivesTheFlashSettingsBeforeTheFirstRead)
     cOnBoard board(sandbox);
 
     cOption* options = cOption::GetInstance();
-    EXPECT_TRUE(options->IsSet(2)); // read from the seeded option file
+    EXPECT_TRUE(options->IsSet(OPTION_SEQUENCES)); // read from the seeded option file
     uint8_t language = 0;
-    EXPECT_TRUE(cPowerOn::GetInstance()->GetByte(3, language));
+    EXPECT_TRUE(cPowerOn::GetInstance()->GetByte(SETTING_LANGUAGE, language));
     EXPECT_EQ(language, 5);
     EXPECT_EQ(cSandbox::Mode(sandbox.Path("/media/sdcard1/nvmem")), 0700);
     EXPECT_EQ(cSandbox::Mode(sandbox.Path("/media/sdcard1/nvmem/.poweron")), 0600);
@@ -120,7 +120,7 @@ TEST_F(SdCardSeeding, ACompleteCardIsLeftAlone)
     cSandbox::WriteFile(sandbox.Path("/media/sdcard1/ktr4700ii"), "card program");
     cSandbox::WriteFile(sandbox.Path("/flash/zentar/nvmem/.options"), "1111");
     cOnBoard board(sandbox);
-    EXPECT_TRUE(cOption::GetInstance()->IsNotSet(0));
+    EXPECT_TRUE(cOption::GetInstance()->IsNotSet(OPTION_SECONDARY));
     EXPECT_TRUE(sandbox.ToolLog().empty());
     EXPECT_FALSE(cError::HasErrors());
 }

@@ -35,7 +35,7 @@ TEST_F(HeadCorrectionTest, ResetValuesAndTheMetricOption)
     EXPECT_EQ(head.GetMediaDensity(), 0.0);
     EXPECT_FALSE(head.IsMetric());
 
-    cOption::GetInstance()->Set(27);
+    cOption::GetInstance()->Set(OPTION_TOVO);
     head.SetMedia(1);
     head.SetHeight(2.0);
     head.SetDensity(800.0);

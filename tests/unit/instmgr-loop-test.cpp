@@ -168,15 +168,15 @@ TEST_F(InstMgrLoop, TheEndOfTheLoopDeletesTheStores)
     // Stores made again after the loop start afresh: the option flags from
     // the file, the settings on the live configuration.
     ASSERT_TRUE(cPowerOn::GetInstance()->SetConfiguration(3));
-    cOption::GetInstance()->Set(7);
+    cOption::GetInstance()->Set(OPTION_500_EMUL);
     EXPECT_FALSE(RunPasses(1));
     EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
-    EXPECT_TRUE(cOption::GetInstance()->IsNotSet(7));
+    EXPECT_TRUE(cOption::GetInstance()->IsNotSet(OPTION_500_EMUL));
 }
 
 TEST_F(InstMgrLoop, TestModeNotifiesChannels0To3EveryPass)
 {
-    cOption::GetInstance()->Set(12);
+    cOption::GetInstance()->Set(OPTION_TESTMODE);
     EXPECT_FALSE(RunPasses(2));
     EXPECT_EQ(Calls("cScreenMgr::NotifyNewData "), (tEntries{"0", "1", "2", "3", "0", "1", "2", "3"}));
 }
@@ -238,18 +238,35 @@ TEST_F(InstMgrLoop, RemoteTouchFeed)
 TEST_F(InstMgrLoop, CountsOperatingMinutesAfterMoreThan59Seconds)
 {
     cPowerOn* store = cPowerOn::GetInstance();
-    ASSERT_TRUE(store->SetUShort(62, 65535));
-    ASSERT_TRUE(store->SetUShort(63, 7));
+    ASSERT_TRUE(store->SetUShort(SETTING_TOTAL_OPERATING_TIME, 65535));
+    ASSERT_TRUE(store->SetUShort(SETTING_RESETTABLE_OPERATING_TIME, 7));
     // 1 s per pass: counts at 60 s and 120 s, not at 59 or 119.
     m_passMicroseconds = 1000000;
     EXPECT_FALSE(RunPasses(130));
     int total = -1;
     int resettable = -1;
     store = cPowerOn::GetInstance();
-    ASSERT_TRUE(store->GetUShort(62, total));
-    ASSERT_TRUE(store->GetUShort(63, resettable));
+    ASSERT_TRUE(store->GetUShort(SETTING_TOTAL_OPERATING_TIME, total));
+    ASSERT_TRUE(store->GetUShort(SETTING_RESETTABLE_OPERATING_TIME, resettable));
     EXPECT_EQ(total, 1);  // 65535 wraps to 0, then 1
     EXPECT_EQ(resettable, 9);
+}
+
+TEST_F(InstMgrLoop, OperatingMinutesCountFromZeroOnAFreshCard)
+{
+    // The card's image is still shorter than the counters: each reads as 0
+    // and its write extends the image.
+    cPowerOn* store = cPowerOn::GetInstance();
+    int total = -1;
+    ASSERT_FALSE(store->GetUShort(SETTING_TOTAL_OPERATING_TIME, total));
+    m_passMicroseconds = 1000000;
+    EXPECT_FALSE(RunPasses(130));
+    int resettable = -1;
+    store = cPowerOn::GetInstance();
+    ASSERT_TRUE(store->GetUShort(SETTING_TOTAL_OPERATING_TIME, total));
+    ASSERT_TRUE(store->GetUShort(SETTING_RESETTABLE_OPERATING_TIME, resettable));
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(resettable, 2);
 }
 
 TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLogsAtOnce)

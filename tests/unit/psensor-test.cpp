@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int kOptionMetric = 5;
-constexpr int kOptionHighResolution = 16;
-constexpr int kOptionRateMin15s = 65;
-
 // A sensor whose reading a test can place, as the pipeline would.
 class cTestSensor : public cPSensor {
 public:
@@ -109,7 +105,7 @@ TEST_F(PSensorTest, DefaultSensorIsTheVirtualSensor)
 
 TEST_F(PSensorTest, MetricOptionMakesTheStandardAtmosphereOneBar)
 {
-    Install(kOptionMetric);
+    Install(OPTION_METRIC);
     cTestSensor sensor;
     EXPECT_EQ(sensor.GetStandardAtmosphere(), 1.0);
     EXPECT_EQ(sensor.GetReading(), 1.0);
@@ -207,7 +203,7 @@ TEST_F(PSensorTest, NewReadingFlagsAreSharedPerChannel)
 
 TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
 {
-    Install(kOptionHighResolution);
+    Install(OPTION_HIGHRES);
     cRecordingSensor sensor;
 
     sensor.SetChannel(2);
@@ -221,7 +217,7 @@ TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
     sensor.SetLinearitySlope(3, 1.2);
     sensor.SetProtocolType(1);
     sensor.PlaceReading(4.0);
-    for (unsigned channel = 0; channel < cPSensor::kChannels; ++channel)
+    for (unsigned channel = 0; channel < kChannelCount; ++channel)
         cPSensor::MarkNewReadingForAveraging(channel, 0);
     cPSensor::SetNewReadingFlag(2, 0, true);
     SetBeepEnabled(false);
@@ -239,7 +235,7 @@ TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
     EXPECT_EQ(sensor.GetLinearitySlope(3), 1.0);
     EXPECT_EQ(sensor.GetProtocolType(), 0);
     EXPECT_EQ(sensor.GetReading(), 1.01325);
-    for (unsigned channel = 0; channel < cPSensor::kChannels; ++channel)
+    for (unsigned channel = 0; channel < kChannelCount; ++channel)
         EXPECT_FALSE(cPSensor::TakeNewReadingFlag(channel, 0)) << channel;
     EXPECT_FALSE(sensor.IsNewReading());
     EXPECT_FALSE(IsBeepEnabled());  // option 65 not installed
@@ -254,7 +250,7 @@ TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
 
 TEST_F(PSensorTest, ResetEnablesTheBeeperWithTheFifteenSecondRate)
 {
-    Install(kOptionRateMin15s);
+    Install(OPTION_RATE_MIN15S);
     SetBeepEnabled(false);
     cTestSensor sensor;
     EXPECT_TRUE(IsBeepEnabled());
@@ -977,7 +973,7 @@ TEST_F(PSensorTest, ToleranceBandFromTheAccuracyWord)
 
 TEST_F(PSensorTest, DecimalPlacesFromTheFullScale)
 {
-    Install(kOptionHighResolution);
+    Install(OPTION_HIGHRES);
     struct sCase {
         double fullScale;
         int setting;
@@ -1014,7 +1010,7 @@ TEST_F(PSensorTest, DecimalPlacesFromTheFullScale)
 
 TEST_F(PSensorTest, LowRangeAndAirDataDecimalPlaces)
 {
-    Install(kOptionHighResolution);
+    Install(OPTION_HIGHRES);
     cTestSensor sensor;
     sensor.SetAccuracyString("0.01 % QV - 10");
     // Low range: 10 % of 100 bar = 10 bar gives 4, its rate 3.
@@ -1088,7 +1084,7 @@ TEST_F(PSensorTest, ResolutionSettingLimits)
 
 TEST_F(PSensorTest, HighResolutionOption)
 {
-    Install(kOptionHighResolution);
+    Install(OPTION_HIGHRES);
     cTestSensor sensor;
     EXPECT_TRUE(sensor.IsHighResolutionAllowed());
     EXPECT_TRUE(sensor.SetResolution(7));

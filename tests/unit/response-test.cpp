@@ -217,10 +217,10 @@ TEST(Response, LocalSeparatorOnlyInFixedFormats)
 
 TEST_F(OptionBoard, ShortNegativeFormOfCode7FollowsOption16)
 {
-    cOption::GetInstance()->Clear(16);
+    cOption::GetInstance()->Clear(OPTION_HIGHRES);
     EXPECT_EQ(cResponse::FormatNumber(kRemote, 7, -0.5), "-0.500000");
     EXPECT_EQ(cResponse::FormatNumber(kRemote, 6, -0.5), "-.500000");
-    cOption::GetInstance()->Set(16);
+    cOption::GetInstance()->Set(OPTION_HIGHRES);
     EXPECT_EQ(cResponse::FormatNumber(kRemote, 7, -0.5), "-.5000000");
     EXPECT_EQ(cResponse::FormatNumber(kRemote, 7, -1.5), "-1.500000");
     EXPECT_EQ(cResponse::FormatNumber(kRemote, 13, -0.5), "-0.500000");

@@ -34,6 +34,7 @@
 #include "managers/instmgr.h"
 #include "managers/usbmgr.h"
 #include "tools/common/text-escape.h"
+#include "utility/channels.h"
 #include "utility/system-call.h"
 
 namespace {
@@ -214,7 +215,7 @@ int main(int argc, char** argv)
 
     cCommand* bus = cCommand::Instance();
     cDriverHandlers handlers(options.dcode);
-    for (int channel = 0; channel < cCommand::kChannels; ++channel) {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
         if (!cCommand::IsRegistered(channel, CMD_DCODE))
             bus->RegisterCmd(channel, CMD_DCODE, &handlers, &cDriverHandlers::DisplayCode);
     }

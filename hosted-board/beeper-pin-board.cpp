@@ -1,4 +1,9 @@
+// The beeper pin of the board: GPIO registers mapped from /dev/mem.
 #include "hosted-board/beeper-pin.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -6,21 +11,8 @@
 #include "hosted-board/board-path.h"
 #include "utility/timer.h"
 
-#if defined(__arm__)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
-std::vector<sBeeperPulse>& Pulses()
-{
-    static std::vector<sBeeperPulse> pulses;
-    return pulses;
-}
-
-#if defined(__arm__)
 // GPIO bank 3 of the board: pin 7 (Linux GPIO 103) drives the beeper.
 class cBoardBeeperPin : public cBeeperPin {
 public:
@@ -64,25 +56,20 @@ private:
     bool m_prepared = false;
     volatile uint8_t* m_base = nullptr;
 };
-using cBuildBeeperPin = cBoardBeeperPin;
-#else
-// Hosted: never touches /dev/mem; records the pulses for the tests.
-class cHostedBeeperPin : public cBeeperPin {
-public:
-    bool Prepare() override { return true; }
-    void Toggle(unsigned halfPeriod, unsigned cycles) override { Pulses().push_back({halfPeriod, cycles}); }
-};
-using cBuildBeeperPin = cHostedBeeperPin;
-#endif
 
 } // namespace
 
 cBeeperPin& cBeeperPin::Instance()
 {
-    static cBuildBeeperPin pin;
+    static cBoardBeeperPin pin;
     return pin;
 }
 
-const std::vector<sBeeperPulse>& RecordedBeeperPulses() { return Pulses(); }
+// The board records no pulses.
+const std::vector<sBeeperPulse>& RecordedBeeperPulses()
+{
+    static const std::vector<sBeeperPulse> none;
+    return none;
+}
 
-void ClearRecordedBeeperPulses() { Pulses().clear(); }
+void ClearRecordedBeeperPulses() {}
