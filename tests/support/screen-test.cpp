@@ -13,6 +13,7 @@ void cScreenTest::SetUp()
     ASSERT_FALSE(m_board.Root().empty());
     m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem"));
     m_board.MakeDirectory(m_board.Path("/dev"));
+    m_board.WriteFile(m_board.Path("/media/sdcard1/ktr4700ii"), "program");
     m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(static_cast<size_t>(cFrameBuffer::kBytes), '\0'));
     std::string flags(cOption::kOptions, '0');
     for (int option : m_options)
@@ -82,4 +83,14 @@ std::vector<std::string> cScreenTest::TakeReports()
 void PrintTo(const Colour& colour, std::ostream* out)
 {
     *out << "0x" << std::hex << std::setw(8) << std::setfill('0') << colour.Value() << std::dec;
+}
+
+void PrintTo(const Geometry& geometry, std::ostream* out)
+{
+    *out << "(" << geometry.x << ", " << geometry.y << ", " << geometry.width << ", " << geometry.height << ")";
+}
+
+bool operator==(const Geometry& a, const Geometry& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }

@@ -13,6 +13,7 @@
 
 #include "gui/colour.h"
 #include "gui/framebuffer.h"
+#include "gui/window-attributes.h"
 #include "support/board-root.h"
 
 class cScreenTest : public ::testing::Test {
@@ -44,5 +45,7 @@ private:
     std::vector<std::string> m_reports;
 };
 
-// gtest's view of a colour.
+// gtest's view of a colour and of a geometry.
 void PrintTo(const Colour& colour, std::ostream* out);
+void PrintTo(const Geometry& geometry, std::ostream* out);
+bool operator==(const Geometry& a, const Geometry& b);
