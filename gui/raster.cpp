@@ -27,15 +27,18 @@ void Plot(long long x, long long y, Colour colour)
         std::memcpy(PixelIn(cFrameBuffer::BackBuffer(), x, y), &colour, sizeof colour);
 }
 
-// The indexes i in [0, count) for which start + i * step lies in [0, limit).
-void ClipRun(long long start, int step, long long count, long long limit, long long& first, long long& end)
+// Narrows [first, end) to the indexes i for which start + i * step lies in
+// [0, limit); step is -1, 0 or +1.
+void ClipAxis(long long start, int step, long long limit, long long& first, long long& end)
 {
     if (step > 0) {
-        first = std::max(0LL, -start);
-        end = std::min(count, limit - start);
-    } else {
-        first = std::max(0LL, start - limit + 1);
-        end = std::min(count, start + 1);
+        first = std::max(first, -start);
+        end = std::min(end, limit - start);
+    } else if (step < 0) {
+        first = std::max(first, start - limit + 1);
+        end = std::min(end, start + 1);
+    } else if (start < 0 || start >= limit) {
+        end = first;
     }
 }
 
@@ -43,22 +46,8 @@ void ClipRun(long long start, int step, long long count, long long limit, long l
 void Run(long long x, long long y, int dx, int dy, long long count, Colour colour)
 {
     long long first = 0, end = count;
-    if (dx != 0) {
-        long long a = 0, b = 0;
-        ClipRun(x, dx, count, kWidth, a, b);
-        first = std::max(first, a);
-        end = std::min(end, b);
-    } else if (x < 0 || x >= kWidth) {
-        return;
-    }
-    if (dy != 0) {
-        long long a = 0, b = 0;
-        ClipRun(y, dy, count, kHeight, a, b);
-        first = std::max(first, a);
-        end = std::min(end, b);
-    } else if (y < 0 || y >= kHeight) {
-        return;
-    }
+    ClipAxis(x, dx, kWidth, first, end);
+    ClipAxis(y, dy, kHeight, first, end);
     for (long long i = first; i < end; ++i)
         Plot(x + i * dx, y + i * dy, colour);
 }

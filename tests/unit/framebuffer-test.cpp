@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr size_t kDisplay = static_cast<size_t>(cFrameBuffer::kBytes);
+
 // Every 4 bytes of the text are the pixel.
 bool AllPixelsAre(const std::string& bytes, const std::string& pixel)
 {
@@ -119,7 +121,7 @@ TEST_F(DisplayDevice, PrivateLabelEditionStartsGreen)
     std::string flags(cOption::kOptions, '0');
     flags[39] = '1';
     m_board.WriteFile(m_board.Path("/media/sdcard1/nvmem/.options"), flags);
-    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(static_cast<size_t>(cFrameBuffer::kBytes), '\0'));
+    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(kDisplay, '\0'));
     cFrameBuffer frameBuffer;
     FlushScreen();
     EXPECT_TRUE(AllPixelsAre(m_board.ReadFile(m_board.Path("/dev/fb0")), std::string("\x22\x2e\x14\xff", 4)));
@@ -145,7 +147,7 @@ TEST_F(DisplayDevice, WithoutADisplayItDrawsIntoTheSubstitute)
 
 TEST_F(DisplayDevice, AFlushAfterTheFramebufferLeavesTheFileAlone)
 {
-    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(static_cast<size_t>(cFrameBuffer::kBytes), '\0'));
+    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(kDisplay, '\0'));
     {
         cFrameBuffer frameBuffer;
     }
@@ -156,49 +158,28 @@ TEST_F(DisplayDevice, AFlushAfterTheFramebufferLeavesTheFileAlone)
 
 TEST_F(DisplayDevice, UnusableDisplaysEndTheProgram)
 {
-    // A regular file of another size is refused as a device would refuse it.
-    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(1000, '\0'));
-    EXPECT_EXIT(
-        {
-            ShowDiagnostics();
-            cFrameBuffer frameBuffer;
-        },
-        ::testing::ExitedWithCode(255), "Could not get framebuffer fixed screen info: Inappropriate ioctl for device");
-
-    SetScreenInfoQueries(Refused, ScreenOf<32>);
-    EXPECT_EXIT(
-        {
-            ShowDiagnostics();
-            cFrameBuffer frameBuffer;
-        },
-        ::testing::ExitedWithCode(255), "Could not get framebuffer fixed screen info: Invalid argument");
-
-    SetScreenInfoQueries(LineOf3200, RefusedVariable);
-    EXPECT_EXIT(
-        {
-            ShowDiagnostics();
-            cFrameBuffer frameBuffer;
-        },
-        ::testing::ExitedWithCode(255), "Could not get framebuffer variable screen info: Invalid argument");
-}
-
-TEST_F(DisplayDevice, SixteenOrTwentyFourBitsPerPixelEndTheProgram)
-{
-    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(static_cast<size_t>(cFrameBuffer::kBytes), '\0'));
-    SetScreenInfoQueries(LineOf3200, ScreenOf<16>);
-    EXPECT_EXIT(
-        {
-            ShowDiagnostics();
-            cFrameBuffer frameBuffer;
-        },
-        ::testing::ExitedWithCode(255),
-        "This program is optimized for 4 bytes per pixel\\.It won't work properly with 2 bytes per pixel\\.");
-    SetScreenInfoQueries(LineOf3200, ScreenOf<24>);
-    EXPECT_EXIT(
-        {
-            ShowDiagnostics();
-            cFrameBuffer frameBuffer;
-        },
-        ::testing::ExitedWithCode(255),
-        "This program is optimized for 4 bytes per pixel\\.It won't work properly with 3 bytes per pixel\\.");
+    const auto build = [] {
+        ShowDiagnostics();
+        cFrameBuffer frameBuffer;
+    };
+    const struct {
+        size_t fileBytes;
+        tFixedScreenQuery fixed;
+        tVariableScreenQuery variable;
+        const char* reports;
+    } cases[] = {
+        // A regular file of another size is refused as a device would refuse it.
+        {1000, nullptr, nullptr, "Could not get framebuffer fixed screen info: Inappropriate ioctl for device"},
+        {kDisplay, Refused, ScreenOf<32>, "Could not get framebuffer fixed screen info: Invalid argument"},
+        {kDisplay, LineOf3200, RefusedVariable, "Could not get framebuffer variable screen info: Invalid argument"},
+        {kDisplay, LineOf3200, ScreenOf<16>,
+         "This program is optimized for 4 bytes per pixel\\.It won't work properly with 2 bytes per pixel\\."},
+        {kDisplay, LineOf3200, ScreenOf<24>,
+         "This program is optimized for 4 bytes per pixel\\.It won't work properly with 3 bytes per pixel\\."},
+    };
+    for (const auto& c : cases) {
+        m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(c.fileBytes, '\0'));
+        SetScreenInfoQueries(c.fixed, c.variable);
+        EXPECT_EXIT(build(), ::testing::ExitedWithCode(255), c.reports);
+    }
 }
