@@ -22,12 +22,6 @@ constexpr int kOptionPrivateLabelBackground = 39;
 constexpr Colour kStartBackground = 0xff000414;
 constexpr Colour kPrivateLabelStartBackground = 0xff142e22;
 
-uint8_t g_backBuffer[cFrameBuffer::kBytes];
-uint8_t g_backgroundBuffer[cFrameBuffer::kBytes];
-uint8_t g_substitute[cFrameBuffer::kBytes];
-uint8_t* g_target = g_substitute;
-sScreenInfo g_screen;
-
 std::function<void()>& FlushObserver()
 {
     static std::function<void()> observer;
@@ -38,17 +32,9 @@ std::function<void()>& FlushObserver()
 
 } // namespace
 
-const sScreenInfo& ScreenInfo() { return g_screen; }
-int GetScreenWidth() { return g_screen.width; }
-int GetScreenHeight() { return g_screen.height; }
-int GetBytesPerPixel() { return g_screen.bytesPerPixel; }
-
-uint8_t* cFrameBuffer::BackBuffer() { return g_backBuffer; }
-uint8_t* cFrameBuffer::BackgroundBuffer() { return g_backgroundBuffer; }
-uint8_t* cFrameBuffer::DeviceTarget() { return g_target; }
-
 cFrameBuffer::cFrameBuffer()
 {
+    using Buffer = cScreenBuffer;
     // The program's first option query: creates the settings store, then
     // the option store. The handle is for this constructor only: the stores
     // are deleted when the main loop ends, this object later.
@@ -58,12 +44,12 @@ cFrameBuffer::cFrameBuffer()
     m_fd = open(BoardPath("/dev/fb0").c_str(), O_RDWR | O_CLOEXEC);
     if (m_fd < 0) {
         KTR_DIAG(stderr, 0, "Could not open /dev/fb0: %s", strerror(errno));
-        m_fixed.lineLength = kLineLength;
-        m_variable.width = kWidth;
-        m_variable.height = kHeight;
-        m_variable.bitsPerPixel = kBytesPerPixel * 8;
-        g_screen = {kWidth, kHeight, kBytesPerPixel, kBytes};
-        g_target = g_substitute;
+        m_fixed.lineLength = Buffer::kLineLength;
+        m_variable.width = Buffer::kWidth;
+        m_variable.height = Buffer::kHeight;
+        m_variable.bitsPerPixel = Buffer::kBytesPerPixel * 8;
+        SetScreenInfo({Buffer::kWidth, Buffer::kHeight, Buffer::kBytesPerPixel, Buffer::kBytes});
+        Buffer::SetTarget(nullptr);
     } else {
         if (!GetFixedScreenInfo(m_fd, m_fixed)) {
             KTR_DIAG(stderr, 0, "Could not get framebuffer fixed screen info: %s", strerror(errno));
@@ -73,35 +59,38 @@ cFrameBuffer::cFrameBuffer()
             KTR_DIAG(stderr, 0, "Could not get framebuffer variable screen info: %s", strerror(errno));
             Fail();
         }
-        g_screen.bytesPerPixel = static_cast<int32_t>(m_variable.bitsPerPixel / 8);
-        if (g_screen.bytesPerPixel != kBytesPerPixel) {
+        sScreenInfo screen;
+        screen.bytesPerPixel = static_cast<int32_t>(m_variable.bitsPerPixel / 8);
+        if (screen.bytesPerPixel != Buffer::kBytesPerPixel) {
             KTR_DIAG(stderr, 0, "This program is optimized for %u bytes per pixel.",
-                     static_cast<unsigned>(kBytesPerPixel));
-            KTR_DIAG(stderr, 0, "It won't work properly with %d bytes per pixel.", g_screen.bytesPerPixel);
+                     static_cast<unsigned>(Buffer::kBytesPerPixel));
+            KTR_DIAG(stderr, 0, "It won't work properly with %d bytes per pixel.", screen.bytesPerPixel);
             Fail();
         }
-        g_screen.width = static_cast<int32_t>(m_variable.width);
-        g_screen.height = static_cast<int32_t>(m_variable.height);
-        g_screen.size = g_screen.width * g_screen.height * kBytesPerPixel;
-        m_mapBytes = static_cast<size_t>(g_screen.size);
+        screen.width = static_cast<int32_t>(m_variable.width);
+        screen.height = static_cast<int32_t>(m_variable.height);
+        screen.size = screen.width * screen.height * screen.bytesPerPixel;
+        SetScreenInfo(screen);
+        m_mapBytes = static_cast<size_t>(screen.size);
         void* map = mmap(nullptr, m_mapBytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
         if (map == MAP_FAILED) {
             KTR_DIAG(stderr, 0, "Could not map framebuffer memory: %s", strerror(errno));
             Fail();
         }
         m_map = map;
-        g_target = static_cast<uint8_t*>(map);
+        Buffer::SetTarget(static_cast<uint8_t*>(map));
     }
 
     const bool privateLabel = options->IsSet(kOptionPrivateLabelBackground);
-    FillGradient({0, 0}, {kWidth, kHeight}, privateLabel ? kPrivateLabelStartBackground : kStartBackground, 0, 0);
+    FillGradient({0, 0}, {Buffer::kWidth, Buffer::kHeight},
+                 privateLabel ? kPrivateLabelStartBackground : kStartBackground, 0, 0);
     m_initialised = true;
 }
 
 cFrameBuffer::~cFrameBuffer()
 {
     if (m_initialised && m_map) {
-        g_target = g_substitute;
+        cScreenBuffer::SetTarget(nullptr);
         munmap(m_map, m_mapBytes);
     }
     if (m_fd >= 0)
@@ -110,8 +99,8 @@ cFrameBuffer::~cFrameBuffer()
 
 bool FlushScreen()
 {
-    const size_t bytes = static_cast<size_t>(std::clamp(g_screen.size, 0, cFrameBuffer::kBytes));
-    std::memcpy(g_target, g_backBuffer, bytes);
+    const size_t bytes = static_cast<size_t>(std::clamp(ScreenInfo().size, 0, cScreenBuffer::kBytes));
+    std::memcpy(cScreenBuffer::Target(), cScreenBuffer::Back(), bytes);
     if (FlushObserver())
         FlushObserver()();
     return true;

@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/framebuffer.h"
+#include "gui/screen-buffer.h"
 #include "utility/log.h"
 
 namespace {
 
-constexpr int kWidth = cFrameBuffer::kWidth;
-constexpr int kHeight = cFrameBuffer::kHeight;
+constexpr int kWidth = cScreenBuffer::kWidth;
+constexpr int kHeight = cScreenBuffer::kHeight;
 constexpr long long kGetBoxLimit = 1536002;
 
 uint8_t* PixelIn(uint8_t* buffer, long long x, long long y)
 {
-    return buffer + x * cFrameBuffer::kBytesPerPixel + y * cFrameBuffer::kLineLength;
+    return buffer + x * cScreenBuffer::kBytesPerPixel + y * cScreenBuffer::kLineLength;
 }
 
 bool OnBuffer(long long x, long long y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
@@ -24,7 +24,7 @@ bool OnBuffer(long long x, long long y) { return x >= 0 && x < kWidth && y >= 0 
 void Plot(long long x, long long y, Colour colour)
 {
     if (OnBuffer(x, y))
-        std::memcpy(PixelIn(cFrameBuffer::BackBuffer(), x, y), &colour, sizeof colour);
+        std::memcpy(PixelIn(cScreenBuffer::Back(), x, y), &colour, sizeof colour);
 }
 
 // Narrows [first, end) to the indexes i for which start + i * step lies in
@@ -63,8 +63,8 @@ void FillRow(long long y, long long x0, long long x1, const Colour* row)
     if (x1 <= x0)
         return;
     const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(Colour);
-    std::memcpy(PixelIn(cFrameBuffer::BackBuffer(), x0, y), row, bytes);
-    std::memcpy(PixelIn(cFrameBuffer::BackgroundBuffer(), x0, y), row, bytes);
+    std::memcpy(PixelIn(cScreenBuffer::Back(), x0, y), row, bytes);
+    std::memcpy(PixelIn(cScreenBuffer::Background(), x0, y), row, bytes);
 }
 
 // a / b rounded up, for positive a and b.
@@ -160,7 +160,7 @@ bool Blit(Point at, Point size, tVisit visit)
     for (long long row = 0; row < size.y; ++row)
         for (long long column = 0; column < size.x; ++column)
             if (OnBuffer(at.x + column, at.y + row))
-                visit(PixelIn(cFrameBuffer::BackBuffer(), at.x + column, at.y + row), row * size.x + column);
+                visit(PixelIn(cScreenBuffer::Back(), at.x + column, at.y + row), row * size.x + column);
     return true;
 }
 
@@ -188,7 +188,7 @@ Colour GetPixel(Point at)
     if (at.x >= GetScreenWidth() || at.y >= GetScreenHeight() || !OnBuffer(at.x, at.y))
         at = {0, 0};
     Colour colour;
-    std::memcpy(&colour, PixelIn(cFrameBuffer::BackBuffer(), at.x, at.y), sizeof colour);
+    std::memcpy(&colour, PixelIn(cScreenBuffer::Back(), at.x, at.y), sizeof colour);
     return colour;
 }
 
@@ -392,8 +392,8 @@ bool BlitTransparent(Point at, Point size, const Colour* pixels)
 
 bool BlitOverBackground(Point at, Point size, const Colour* pixels)
 {
-    uint8_t* const back = cFrameBuffer::BackBuffer();
-    uint8_t* const background = cFrameBuffer::BackgroundBuffer();
+    uint8_t* const back = cScreenBuffer::Back();
+    uint8_t* const background = cScreenBuffer::Background();
     return Blit(at, size, [=](uint8_t* pixel, long long index) {
         const void* source = pixels[index].alpha != 0 ? static_cast<const void*>(&pixels[index])
                                                        : background + (pixel - back);
@@ -424,7 +424,7 @@ bool GetBox(Point at, Point size, uint8_t* bytes)
         for (long long column = 0; column < size.x; ++column) {
             if (!OnBuffer(at.x + column, at.y + row))
                 continue;
-            const uint8_t* pixel = PixelIn(cFrameBuffer::BackBuffer(), at.x + column, at.y + row);
+            const uint8_t* pixel = PixelIn(cScreenBuffer::Back(), at.x + column, at.y + row);
             for (int k = 0; k < 4; ++k)
                 bytes[(row * size.x + column) * 4 + k] = static_cast<uint8_t>(pixel[k] * 4);
         }

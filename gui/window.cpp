@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "gui/framebuffer.h"
 #include "gui/gdraw.h"
 #include "gui/raster.h"
+#include "gui/screen-buffer.h"
 #include "utility/log.h"
 
 namespace {

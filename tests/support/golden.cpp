@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/framebuffer.h"
+#include "gui/screen-buffer.h"
 #include "tools/fb-png/png-file.h"
 #include "tools/fb-png/screen-image.h"
 
 ::testing::AssertionResult MatchesGolden(const std::string& name, Point at, Point size)
 {
     const std::string path = std::string(KTR_SOURCE_DIR) + "/tests/golden/" + name + ".png";
-    const uint8_t* block = cFrameBuffer::BackBuffer() + at.y * cFrameBuffer::kLineLength + at.x * 4;
-    const sRgbImage drawn = ScreenToRgb(block, size.x, size.y, cFrameBuffer::kLineLength);
+    const uint8_t* block = cScreenBuffer::Back() + at.y * cScreenBuffer::kLineLength + at.x * 4;
+    const sRgbImage drawn = ScreenToRgb(block, size.x, size.y, cScreenBuffer::kLineLength);
     std::string error;
     const char* update = std::getenv("KTR_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {

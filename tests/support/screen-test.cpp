@@ -14,7 +14,7 @@ void cScreenTest::SetUp()
     m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem"));
     m_board.MakeDirectory(m_board.Path("/dev"));
     m_board.WriteFile(m_board.Path("/media/sdcard1/ktr4700ii"), "program");
-    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(static_cast<size_t>(cFrameBuffer::kBytes), '\0'));
+    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(static_cast<size_t>(cScreenBuffer::kBytes), '\0'));
     std::string flags(cOption::kOptions, '0');
     for (int option : m_options)
         flags[static_cast<size_t>(option)] = '1';
@@ -37,28 +37,28 @@ namespace {
 Colour PixelOf(const uint8_t* buffer, int x, int y)
 {
     Colour colour;
-    std::memcpy(&colour, buffer + y * cFrameBuffer::kLineLength + x * cFrameBuffer::kBytesPerPixel, sizeof colour);
+    std::memcpy(&colour, buffer + y * cScreenBuffer::kLineLength + x * cScreenBuffer::kBytesPerPixel, sizeof colour);
     return colour;
 }
 
 } // namespace
 
-Colour cScreenTest::Pixel(int x, int y) { return PixelOf(cFrameBuffer::BackBuffer(), x, y); }
+Colour cScreenTest::Pixel(int x, int y) { return PixelOf(cScreenBuffer::Back(), x, y); }
 
-Colour cScreenTest::BackgroundPixel(int x, int y) { return PixelOf(cFrameBuffer::BackgroundBuffer(), x, y); }
+Colour cScreenTest::BackgroundPixel(int x, int y) { return PixelOf(cScreenBuffer::Background(), x, y); }
 
 void cScreenTest::Clear(Colour colour)
 {
-    for (uint8_t* buffer : {cFrameBuffer::BackBuffer(), cFrameBuffer::BackgroundBuffer()})
-        for (int i = 0; i < cFrameBuffer::kBytes; i += 4)
+    for (uint8_t* buffer : {cScreenBuffer::Back(), cScreenBuffer::Background()})
+        for (int i = 0; i < cScreenBuffer::kBytes; i += 4)
             std::memcpy(buffer + i, &colour, sizeof colour);
 }
 
 std::set<std::pair<int, int>> cScreenTest::PixelsNot(Colour colour)
 {
     std::set<std::pair<int, int>> pixels;
-    for (int y = 0; y < cFrameBuffer::kHeight; ++y)
-        for (int x = 0; x < cFrameBuffer::kWidth; ++x)
+    for (int y = 0; y < cScreenBuffer::kHeight; ++y)
+        for (int x = 0; x < cScreenBuffer::kWidth; ++x)
             if (Pixel(x, y) != colour)
                 pixels.insert({x, y});
     return pixels;

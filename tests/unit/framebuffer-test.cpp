@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr size_t kDisplay = static_cast<size_t>(cFrameBuffer::kBytes);
+constexpr size_t kDisplay = static_cast<size_t>(cScreenBuffer::kBytes);
 
 // Every 4 bytes of the text are the pixel.
 bool AllPixelsAre(const std::string& bytes, const std::string& pixel)
 {
-    if (bytes.size() != static_cast<size_t>(cFrameBuffer::kBytes))
+    if (bytes.size() != static_cast<size_t>(cScreenBuffer::kBytes))
         return false;
     for (size_t i = 0; i < bytes.size(); i += 4)
         if (bytes.compare(i, 4, pixel) != 0)
@@ -33,7 +33,7 @@ bool AllPixelsAre(const std::string& bytes, const std::string& pixel)
 
 std::string BufferText(const uint8_t* buffer)
 {
-    return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(cFrameBuffer::kBytes));
+    return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(cScreenBuffer::kBytes));
 }
 
 class Display : public cScreenTest {
@@ -104,8 +104,8 @@ TEST_F(Display, StartsClearedAndMapsTheHostedFile)
     EXPECT_EQ(ScreenInfo().size, 1536000);
 
     const std::string start("\x14\x04\x00\xff", 4);
-    EXPECT_TRUE(AllPixelsAre(BufferText(cFrameBuffer::BackBuffer()), start));
-    EXPECT_TRUE(AllPixelsAre(BufferText(cFrameBuffer::BackgroundBuffer()), start));
+    EXPECT_TRUE(AllPixelsAre(BufferText(cScreenBuffer::Back()), start));
+    EXPECT_TRUE(AllPixelsAre(BufferText(cScreenBuffer::Background()), start));
     // The display changes only at the flush, and the file is the display.
     EXPECT_TRUE(AllPixelsAre(DisplayFile(), std::string(4, '\0')));
     EXPECT_TRUE(FlushScreen());
@@ -113,7 +113,7 @@ TEST_F(Display, StartsClearedAndMapsTheHostedFile)
 
     SetPixel({799, 479}, 0xff3f3f3f);
     FlushScreen();
-    EXPECT_EQ(DisplayFile().substr(cFrameBuffer::kBytes - 4), std::string("\x3f\x3f\x3f\xff", 4));
+    EXPECT_EQ(DisplayFile().substr(cScreenBuffer::kBytes - 4), std::string("\x3f\x3f\x3f\xff", 4));
 }
 
 TEST_F(DisplayDevice, PrivateLabelEditionStartsGreen)
@@ -139,7 +139,7 @@ TEST_F(DisplayDevice, WithoutADisplayItDrawsIntoTheSubstitute)
         EXPECT_EQ(GetScreenWidth(), 800);
         SetPixel({3, 2}, 0xff3f0000);
         FlushScreen();
-        EXPECT_EQ(BufferText(cFrameBuffer::DeviceTarget()), BufferText(cFrameBuffer::BackBuffer()));
+        EXPECT_EQ(BufferText(cScreenBuffer::Target()), BufferText(cScreenBuffer::Back()));
     }
     // After the framebuffer, a flush still lands in memory of the program's own.
     EXPECT_TRUE(FlushScreen());

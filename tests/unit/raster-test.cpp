@@ -308,7 +308,7 @@ TEST_F(Raster, BlockTransfersAndGetBox)
     uint8_t box[4] = {};
     EXPECT_TRUE(GetBox({0, 0}, {1, 1}, box));
     EXPECT_EQ(std::vector<uint8_t>(box, box + 4), (std::vector<uint8_t>{0x00, 0x04, 0xfc, 0xfc}));
-    std::vector<uint8_t> screen(static_cast<size_t>(cFrameBuffer::kBytes) + 3200);
+    std::vector<uint8_t> screen(static_cast<size_t>(cScreenBuffer::kBytes) + 3200);
     EXPECT_TRUE(GetBox({0, 0}, {800, 480}, screen.data()));
     EXPECT_FALSE(GetBox({0, 0}, {801, 480}, screen.data()));
 }
