@@ -167,7 +167,7 @@ bool cInstMgr::Run()
         RemoteMgr()->Poll();
         CheckUsbStick();
         if (frameWatch.ElapsedMicroseconds() > kFrameMicroseconds) {
-            cFrameBuffer::FlushScreen();
+            FlushScreen();
             frameWatch.Start();
         }
         if (g_countingOn && minuteWatch.ElapsedSeconds() > kMinuteSeconds) {

@@ -20,6 +20,26 @@ std::deque<sQueueEntry>& Queue()
     return queue;
 }
 
+std::function<void(const std::string&)>& DroppedRecorder()
+{
+    static std::function<void(const std::string&)> recorder;
+    return recorder;
+}
+
+// The text of a format and its arguments.
+std::string Format(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0)
+        return std::string();
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    vsnprintf(buffer.data(), buffer.size(), format, args);
+    return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
 std::string AscTimeNow()
 {
     time_t now = time(nullptr);
@@ -65,16 +85,7 @@ void cLog::Printf(const char* format, ...) const
         return;
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<size_t>(length));
-    }
+    const std::string text = Format(format, args);
     va_end(args);
     Write(text);
 }
@@ -107,11 +118,20 @@ const std::string& cLog::QueuePopLine()
 
 int LogPrintf(FILE* stream, int /*level*/, const char* /*file*/, int /*line*/, const char* format, ...)
 {
-    if (stream == stderr)
-        return -1;
     va_list args;
     va_start(args, format);
+    if (stream == stderr) {
+        if (DroppedRecorder())
+            DroppedRecorder()(Format(format, args));
+        va_end(args);
+        return -1;
+    }
     int written = vfprintf(stream, format, args);
     va_end(args);
     return written;
+}
+
+void SetDroppedDiagnosticRecorder(std::function<void(const std::string&)> recorder)
+{
+    DroppedRecorder() = std::move(recorder);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 enum eLogMode { LOG_OFF = 0, LOG_FILE = 1, LOG_STDERR = 2, LOG_QUEUE = 3 };
@@ -52,6 +53,11 @@ private:
 
 int LogPrintf(FILE* stream, int level, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
+
+// Tests: receives every text that LogPrintf drops (those addressed to
+// standard error), formatted; an empty function removes it. The program
+// never sets one, so its output is unchanged.
+void SetDroppedDiagnosticRecorder(std::function<void(const std::string&)> recorder);
 
 // Diagnostic print of the calling source file and line.
 #define KTR_DIAG(stream, level, ...) LogPrintf((stream), (level), __FILE__, __LINE__, __VA_ARGS__)

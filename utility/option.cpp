@@ -105,7 +105,9 @@ cOption::~cOption()
     KTR_DIAG(stderr, 0, "cOption destructor...");
 }
 
-bool cOption::IsSet(int option) const { return Valid(option) && s_flags[option] != 0; }
+bool cOption::IsSet(int option) const { return IsInstalled(option); }
+
+bool cOption::IsInstalled(int option) { return Valid(option) && s_flags[option] != 0; }
 
 bool cOption::IsNotSet(int option) const { return !IsSet(option); }
 

@@ -28,6 +28,10 @@ public:
 
     // Option numbers outside 0..65 read as not installed and are never set.
     bool IsSet(int option) const;
+    // The same flag read from the class-wide table without creating the
+    // store (every flag reads 0 until the option file is loaded): for
+    // callers that may run among the start-up statics.
+    static bool IsInstalled(int option);
     bool IsNotSet(int option) const;
     void Set(int option);
     void Clear(int option);

@@ -39,6 +39,8 @@ TEST(Sandbox, HasTheBoardFoldersAndIsRemovedWithItsStick)
                                    "/proc/net", "/var/www/screenshots", "/lib/modules", "/bin"})
             EXPECT_TRUE(cSandbox::Exists(sandbox.Path(folder))) << folder;
         EXPECT_FALSE(cSandbox::Exists(sandbox.Path("/media/sda")));
+        // The display: the screen's 800 x 480 pixels of 4 bytes.
+        EXPECT_EQ(cSandbox::ReadFile(sandbox.Path("/dev/fb0")).size(), 1536000u);
 
         // The stick lies on another file system than the board's root.
         ASSERT_TRUE(sandbox.InsertStick());

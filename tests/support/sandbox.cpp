@@ -31,7 +31,7 @@ cSandbox::cSandbox(const std::vector<std::string>& flags)
     std::string pattern = TempBase() + "/ktr-sandbox.XXXXXX";
     if (!mkdtemp(pattern.data()))
         return;
-    std::vector<std::string> argv = {kMakeSandbox, pattern};
+    std::vector<std::string> argv = {kMakeSandbox, pattern, "--png-tool", ToolPath("fb-png")};
     argv.insert(argv.end(), flags.begin(), flags.end());
     cProcess::sOptions options;
     options.argv = argv;

@@ -10,7 +10,8 @@
 
 class cSandbox {
 public:
-    // Flags of make-sandbox: "--no-card", "--fresh-card", "--stick".
+    // Flags of make-sandbox: "--no-card", "--fresh-card", "--no-display",
+    // "--stick". The capture stand-in runs the build's fb-png.
     explicit cSandbox(const std::vector<std::string>& flags = {});
     ~cSandbox();
     cSandbox(const cSandbox&) = delete;

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/framebuffer.h"
 #include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
 #include "modules/touchscreen.h"
 #include "support/sandbox.h"
+#include "utility/clock.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
@@ -185,12 +187,13 @@ TEST_F(InstMgrLoop, CopiesTheDisplayAtMostEvery25Milliseconds)
 {
     // 1 ms per pass: pass k ends at k ms; a copy needs more than 25 000 us
     // since the last, so copies come at passes 26, 52, ..., 182: 7 in 200.
+    std::vector<long long> flushes;
+    SetFlushObserver([&flushes] { flushes.push_back(Clock::NowMicroseconds()); });
     EXPECT_FALSE(RunPasses(200));
-    const tEntries flushes = Calls("cFrameBuffer::FlushScreen ");
+    SetFlushObserver(nullptr);
     ASSERT_EQ(flushes.size(), 7u);
     long long previous = 1000000LL * 1000000;
-    for (const std::string& flush : flushes) {
-        const long long at = std::stoll(flush);
+    for (const long long at : flushes) {
         EXPECT_EQ(at - previous, 26000);
         previous = at;
     }

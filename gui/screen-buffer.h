@@ -1,0 +1,41 @@
+// The screen's memory: the back buffer every drawing goes into, the
+// background buffer that keeps background fills, the target FlushScreen
+// copies to (the display, or a substitute of the program's own), and the
+// screen information the framebuffer found.
+//
+// Both buffers are 800 x 480 pixels of 4 bytes (blue, green, red, alpha),
+// 3200 bytes a row, whatever the device reports.
+#pragma once
+
+#include <cstdint>
+
+class cScreenBuffer {
+public:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 480;
+    static constexpr int kBytesPerPixel = 4;
+    static constexpr int kLineLength = kWidth * kBytesPerPixel;
+    static constexpr int kBytes = kLineLength * kHeight;
+
+    // kBytes each.
+    static uint8_t* Back();
+    static uint8_t* Background();
+    // The display's memory, or the substitute.
+    static uint8_t* Target();
+    // Null: the substitute again.
+    static void SetTarget(uint8_t* target);
+};
+
+// The screen as the framebuffer constructor found it; 1 x 1 (one byte a
+// pixel, one byte in all) until then.
+struct sScreenInfo {
+    int32_t width = 1;
+    int32_t height = 1;
+    int32_t bytesPerPixel = 1;
+    int32_t size = 1;  // width x height x bytes per pixel
+};
+const sScreenInfo& ScreenInfo();
+void SetScreenInfo(const sScreenInfo& info);
+int GetScreenWidth();
+int GetScreenHeight();
+int GetBytesPerPixel();

@@ -1,0 +1,57 @@
+// Golden images of small windows and shapes, compared pixel for pixel with
+// the pictures in tests/golden (regenerated only with KTR_UPDATE_GOLDEN=1,
+// see tests/golden/README.md).
+#include <gtest/gtest.h>
+
+#include "gui/raster.h"
+#include "gui/window.h"
+#include "screens/screen-style.h"
+#include "support/golden.h"
+#include "support/screen-test.h"
+
+namespace {
+
+class Golden : public cScreenTest {
+protected:
+    void SetUp() override
+    {
+        cScreenTest::SetUp();
+        Clear(0xff000000);
+    }
+
+    // A rounded button of 120 x 44 with a gradient of 16 over 8 sixteenths.
+    static cGWindow RoundButton()
+    {
+        const ColourSet colours = {0xff08081a, 0xff383838, 0xff041428, 0xff383838, 0xff000000, 16, 8};
+        return cGWindow({{10, 10, 120, 44}, colours, FrameStyleRoundBlack()});
+    }
+};
+
+} // namespace
+
+TEST_F(Golden, RoundGradient)
+{
+    RoundButton().Draw(false);
+    EXPECT_TRUE(MatchesGolden("round-gradient", {6, 6}, {128, 52}));
+}
+
+TEST_F(Golden, RoundGradientPressed)
+{
+    RoundButton().Draw(true);
+    EXPECT_TRUE(MatchesGolden("round-gradient-pressed", {6, 6}, {128, 52}));
+}
+
+TEST_F(Golden, FrameKind3)
+{
+    cGWindow window({{10, 10, 80, 40}, ColoursButton(), {3, 0, 0xff3f3f3f, 0.0f, 0.0f, 0.0f}});
+    window.Draw(false);
+    EXPECT_TRUE(MatchesGolden("frame-kind-3", {6, 6}, {88, 48}));
+}
+
+TEST_F(Golden, CutRectangles)
+{
+    FillCutRect({10, 10}, {60, 30}, 0xff241400, 8);
+    DrawCutRect({8, 8}, {64, 34}, 0xff3f3f3f, 0xff101010, 9);
+    DrawCutRect({80, 10}, {40, 30}, 0xff003f00, 0xff3f0000, 6);
+    EXPECT_TRUE(MatchesGolden("cut-rectangles", {4, 4}, {122, 42}));
+}

@@ -1,0 +1,34 @@
+// fb-png SCREEN PNG: the screen file (the hosted display, 800 x 480 pixels
+// of 4 bytes) as an 800 x 480 PNG picture. See README.md.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/fb-png/png-file.h"
+#include "tools/fb-png/screen-image.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fb-png SCREEN PNG\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "fb-png: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const std::vector<uint8_t> screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (static_cast<long>(screen.size()) != kScreenBytes) {
+        std::fprintf(stderr, "fb-png: %s holds %zu bytes, a screen %ld\n", argv[1], screen.size(), kScreenBytes);
+        return 1;
+    }
+    std::string error;
+    if (!WritePng(argv[2], ScreenToRgb(screen.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4), error)) {
+        std::fprintf(stderr, "fb-png: %s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    return 0;
+}

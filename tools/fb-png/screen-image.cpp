@@ -1,0 +1,22 @@
+#include "tools/fb-png/screen-image.h"
+
+uint8_t WidenChannel(uint8_t value)
+{
+    return value > 63 ? 255 : static_cast<uint8_t>(value << 2 | value >> 4);
+}
+
+sRgbImage ScreenToRgb(const uint8_t* pixels, int width, int height, int lineLength)
+{
+    sRgbImage image;
+    image.width = width;
+    image.height = height;
+    image.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* pixel = pixels + static_cast<long>(y) * lineLength + x * 4;
+            image.rgb.push_back(WidenChannel(pixel[2]));
+            image.rgb.push_back(WidenChannel(pixel[1]));
+            image.rgb.push_back(WidenChannel(pixel[0]));
+        }
+    return image;
+}
