@@ -16,11 +16,8 @@
 
 namespace {
 
-// Installed option that gives the private-label edition its own start-up background.
-constexpr int kOptionPrivateLabelBackground = 39;
-
 constexpr Colour kStartBackground = 0xff000414;
-constexpr Colour kPrivateLabelStartBackground = 0xff142e22;
+constexpr Colour kPrivateLabelStartBackground = 0xff142e22;  // with option CORLIN
 
 std::function<void()>& FlushObserver()
 {
@@ -81,7 +78,7 @@ cFrameBuffer::cFrameBuffer()
         Buffer::SetTarget(static_cast<uint8_t*>(map));
     }
 
-    const bool privateLabel = options->IsSet(kOptionPrivateLabelBackground);
+    const bool privateLabel = options->IsSet(OPTION_CORLIN);
     FillGradient({0, 0}, {Buffer::kWidth, Buffer::kHeight},
                  privateLabel ? kPrivateLabelStartBackground : kStartBackground, 0, 0);
     m_initialised = true;

@@ -4,11 +4,6 @@
 
 namespace {
 
-// Installed options that change the channel hues.
-constexpr int kOptionAdts = 11;
-constexpr int kOptionVirtualQc = 44;
-constexpr int kOptionBaratronZero = 64;
-
 constexpr Colour kNone = 0x00000000;
 constexpr Colour kHueText = 0xff383838;
 constexpr Colour kEdgeGrey = 0xff3b3a3a;
@@ -44,15 +39,15 @@ bool Installed(int option) { return cOption::IsInstalled(option); }
 // The family a screen gets when it asks for the given one.
 eHue Substitute(eHue hue)
 {
-    if (!Installed(kOptionAdts))
+    if (!Installed(OPTION_ADTS))
         return hue;
     switch (hue) {
     case eHue::Green:
         return eHue::DarkRed;
     case eHue::Blue:
-        return Installed(kOptionVirtualQc) ? eHue::Navy : eHue::Teal;
+        return Installed(OPTION_VIRTUAL_QC) ? eHue::Navy : eHue::Teal;
     case eHue::Olive:
-        return Installed(kOptionVirtualQc) ? eHue::Teal : eHue::Navy;
+        return Installed(OPTION_VIRTUAL_QC) ? eHue::Teal : eHue::Navy;
     default:
         return hue;
     }
@@ -79,7 +74,7 @@ eHue ChannelHue(unsigned channel)
 {
     switch (channel) {
     case 0:
-        return Installed(kOptionBaratronZero) ? eHue::Purple : eHue::Green;
+        return Installed(OPTION_BARATRON_ZERO) ? eHue::Purple : eHue::Green;
     case 1:
         return eHue::Blue;
     case 2:

@@ -43,6 +43,7 @@ const std::vector<sLayer> kLayers = {
     // Beside the program.
     {"test tools", {"tools/cmdbus-driver/", "tools/language-sheet/"}, STACKED, {"tools/common/"}},
     {"tool support", {"tools/common/"}, APART, {}},
+    {"picture tool", {"tools/fb-png/"}, APART, {}},
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"tests", {"tests/"}, APART, {""}},
