@@ -15,7 +15,9 @@
 #include "gui/gui-bootprogress.h"
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
+#include "language/language.h"
 #include "managers/chanmgr.h"
+#include "managers/instmgr-stand-ins.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "managers/usbmgr.h"
@@ -68,6 +70,9 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     m_error.SetType(1);
     m_error.SetCode(0);
 
+    // The catalogue's tables outlive this object.
+    cLanguage catalogue;
+
     // Progress lines stay until the end of construction.
     std::vector<std::unique_ptr<cBootProgress>> progress;
 
@@ -88,6 +93,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
 
     m_log.Write("Register commands...\n");
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
+    RegisterInstrumentStandIns();
 
     m_log.Write("correct for sensor speed...");
     m_message.SetChannel(kChannelA);

@@ -1,6 +1,7 @@
 // The main loop, driven pass by pass: keys come from a pipe on standard
-// input, time from a manual clock that moves on at every pass, and the
-// stand-ins' journal shows what the loop did.
+// input, time from a manual clock that moves on at every pass (at the
+// remote poll, seen on the remote ports standing in for the real ones), and
+// the stand-ins' journal shows what the loop did.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,8 +16,10 @@
 #include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
+#include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "modules/touchscreen.h"
+#include "support/remote-port.h"
 #include "support/sandbox.h"
 #include "utility/clock.h"
 #include "utility/option.h"
@@ -51,7 +54,10 @@ protected:
         m_shell = std::make_unique<cSystemCall>();
         m_clock = std::make_unique<cManualClock>(1000000, 0);
         StandInJournal::Enable(true);
-        StandInJournal::SetObserver([this](const std::string& entry) { Observe(entry); });
+        for (int port : cRemoteMgr::kPollOrder)
+            cRemoteMgr::UsePort(port, &m_remotePorts[port]);
+        // The remote poll starts with the RS-232 port.
+        m_remotePorts[REMOTE_RS232].OnUpdate([this] { OnPass(); });
         // The default port roles: A, B, C, barometer, Ethernet, RS-232, USB, GPIB, console.
         m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
         StandInJournal::Clear();
@@ -61,6 +67,8 @@ protected:
     {
         StandInJournal::SetObserver(nullptr);
         m_instMgr.reset();
+        for (int port : cRemoteMgr::kPollOrder)
+            cRemoteMgr::UsePort(port, nullptr);
         m_clock.reset();
         m_shell.reset();
         USBLogFile::CloseAll();
@@ -82,10 +90,8 @@ protected:
     }
 
     // One remote poll per pass: the pass ends there, the clock moves on.
-    void Observe(const std::string& entry)
+    void OnPass()
     {
-        if (entry != "cRemoteMgr::Poll")
-            return;
         ++m_pass;
         m_clock->AdvanceMicroseconds(m_passMicroseconds);
         if (m_onPass)
@@ -108,6 +114,7 @@ protected:
     std::unique_ptr<cSystemCall> m_shell;
     std::unique_ptr<cManualClock> m_clock;
     std::unique_ptr<cInstMgr> m_instMgr;
+    cRemotePort m_remotePorts[cRemoteMgr::kRows];
     int m_pass = 0;
     int64_t m_passMicroseconds = 1000;
     std::function<void(int)> m_onPass;
@@ -127,7 +134,12 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     StandInJournal::Clear();
     m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
     EXPECT_EQ(Calls("cChannelMgr::Init "), (tEntries{"0 18", "1 17", "2 19", "4 0", "3 21"}));
-    EXPECT_EQ(Calls("cRemoteMgr::Init "), (tEntries{"37 1 4 3 7"}));
+    // The remote manager opens the USB device port (speed index 3) and the
+    // RS-232 port on their numbers, and the GPIB port.
+    EXPECT_EQ(m_remotePorts[REMOTE_USB].GetPortNumber(), 1);
+    EXPECT_EQ(m_remotePorts[REMOTE_USB].GetBaudIndex(), 3);
+    EXPECT_EQ(m_remotePorts[REMOTE_RS232].GetPortNumber(), 4);
+    EXPECT_EQ(m_remotePorts[REMOTE_GPIB].GetPortNumber(), 3);
     EXPECT_EQ(Calls("cBootProgress "), (tEntries{"Create channel managers", "Create screen manager",
                                                  "Create remote manager", "Register Commands"}));
     EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"DisplayClear", "AppMeasure", "InputMenu 0"}));
@@ -162,7 +174,8 @@ TEST_F(InstMgrLoop, KeysGoToTheScreenManagerAndQEndsAfterThePass)
     EXPECT_FALSE(RunPasses(3));
     EXPECT_EQ(Calls("cScreenMgr::OnKey "), (tEntries{"120", "120", "113"}));
     // The pass of the key q is completed: three polls.
-    EXPECT_EQ(Calls("cRemoteMgr::Poll").size(), 3u);
+    EXPECT_EQ(m_pass, 3);
+    EXPECT_EQ(m_remotePorts[REMOTE_GPIB].ChangedQuestions(), 3);
 }
 
 TEST_F(InstMgrLoop, TheEndOfTheLoopDeletesTheStores)
@@ -295,7 +308,6 @@ TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLog
             mountedAt = m_pass;
         if (entry == "cScreenMgr::AppLogging")
             removedAt = m_pass;
-        Observe(entry);
     });
     EXPECT_FALSE(RunPasses(35));
     EXPECT_EQ(mountedAt, 24);
