@@ -73,6 +73,7 @@ TEST_F(ZentarParser, LinesBecomeOneQueuedMessage)
         {"FACTORY_LINEARITY_SLP 4,1.0002", CMD_FACTORY_LINEARITY_SLOPE, "1.0002", 4},
         {"FACTORY_LINEARITY_SLP 7", CMD_FACTORY_LINEARITY_SLOPE, "7", 7},
         {"*CLS", CMD_PARSER_SPECIFIC, "", 0},
+        {"DEFAULT", CMD_DEFAULT, "", 0},  // simple rows before custom ones
         {"AUXDISP 1,PEAK", CMD_PARSER_SPECIFIC, "1,PEAK", 0},
     };
     for (const auto& c : cases) {
@@ -126,7 +127,7 @@ TEST_F(ZentarParser, LinesQueuingNothing)
         {"A1 5", false, 2, "", ""},
         {"AX", false, 2, "", ""},
         {"a?x", false, 2, "", ""},
-        {"UNITS _TMQ7", true, 1, "", ""},
+        {"AX _TMQ7", true, 1, "", ""},  // the prefix beats the short form
         {"_tmq7 unit psi", true, 1, "", ""},
     };
     for (const auto& c : cases) {
