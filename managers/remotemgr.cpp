@@ -216,6 +216,8 @@ void cRemoteMgr::WatchTunnel()
 
 void cRemoteMgr::PollPort(int port)
 {
+    if (!IsRow(port))
+        return;
     cComm& comm = *PortOf(port);
     Repeat(port, comm);
     for (int update = 0; update < kUpdatesPerPass && comm.Update(); ++update)
@@ -229,7 +231,7 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
 {
     const int kind = m_parserMgr->GetKind(port);
     const uint32_t period = kind == KIND_DQUARTZ ? kDQuartzRepeatMicroseconds : kRepeatMicroseconds;
-    if (!IsRow(port) || !m_repeat[port] || m_repeatTimer[port].ElapsedMicroseconds() <= period)
+    if (!m_repeat[port] || m_repeatTimer[port].ElapsedMicroseconds() <= period)
         return;
     m_message.SetSource(port);
     m_message.SetChannel(m_channel[port]);
@@ -530,5 +532,3 @@ const std::string& cRemoteMgr::LastOutput(int port) const
     static const std::string none;
     return IsRow(port) ? m_lastOutput[port] : none;
 }
-
-int cRemoteMgr::RowChannel(int port) const { return IsRow(port) ? m_channel[port] : kChannelA; }

@@ -69,13 +69,13 @@ public:
     const cResponse* CommandSetQuery(cMessage& message);  // QRY_CMDSET
     const cResponse* TunnelStop(cMessage& message);       // CMD_TUNNEL_STOP
 
-    // The state kept per port row, for the troubleshooting queries.
+    // Whether some port's remote state became set since the poll before,
+    // and whether some port is in the remote state (both written by Poll).
     bool IsRemoteChanged() const { return m_remoteChanged; }
     bool IsRemoteState() const { return m_remoteState; }
-    bool IsActive() const { return m_activity; }
+    // The last line (cleaned) and reply of a port row.
     const std::string& LastInput(int port) const;
     const std::string& LastOutput(int port) const;
-    int RowChannel(int port) const;
 
     cLog& GetLog() { return m_log; }
 
