@@ -1,6 +1,7 @@
 #include "managers/remotemgr.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "command/command.h"
 #include "command/parser.h"
@@ -57,10 +58,10 @@ cComm* g_testPorts[cRemoteMgr::kRows] = {};
 
 bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Removes every byte of the set (NUL is never one).
 void RemoveAll(std::string& text, const char* bytes)
 {
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [bytes](char ch) { return ch != '\0' && std::string(bytes).find(ch) != std::string::npos; }),
+    text.erase(std::remove_if(text.begin(), text.end(), [bytes](char ch) { return ch != '\0' && std::strchr(bytes, ch); }),
                text.end());
 }
 
