@@ -561,6 +561,28 @@ TEST_F(PSensorPipelineTest, DisplayRateInTheDisplayUnits)
         EXPECT_NEAR(sensor.GetDisplayRate(), c.rate, 1e-6) << c.timeUnit << " " << c.instantRate;
         cOption::GetInstance()->Clear(OPTION_INSTRATE);
     }
+
+    // Altitude in metres: the vertical speed is already in the display's
+    // unit; the changes are converted from feet, or with "INSTRATE" are the
+    // vertical speed per hour.
+    const sCase altitudeCases[] = {
+        {UNIT_MIN, false, 240.0},
+        {UNIT_HOUR, false, 72.0 * 0.30480061},
+        {UNIT_HOUR, true, 240.0 * 60},
+        {UNIT_THREE_HOURS, true, 240.0 * 180},
+    };
+    for (const sCase& c : altitudeCases) {
+        if (c.instantRate)
+            Install(OPTION_INSTRATE);
+        cFedSensor sensor;
+        sensor.SetAltitudeEnabled(true);
+        sensor.Reply(1.0);
+        sensor.SetUnitCode(0, UNIT_METERS);
+        sensor.SetUnitCode(0, c.timeUnit);
+        sensor.PlaceChanges(UNIT_KIND_ALTITUDE, 2.0, 240.0, 12.0, 72.0, 216.0);
+        EXPECT_NEAR(sensor.GetDisplayRate(), c.rate, 1e-6) << c.timeUnit << " " << c.instantRate;
+        cOption::GetInstance()->Clear(OPTION_INSTRATE);
+    }
 }
 
 // ---------------------------------------------------------------------------
