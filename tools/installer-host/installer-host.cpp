@@ -163,26 +163,24 @@ public:
     bool Run(const std::vector<std::string>& ops, size_t& at)
     {
         const std::string& op = ops[at++];
-        auto argument = [&](bool optional, std::string& value) {
-            if (at < ops.size() && !IsOperation(ops[at])) {
-                value = ops[at++];
-                return true;
-            }
-            return optional;
+        // The next word when it is not an operation (an empty one counts).
+        auto argument = [&](std::string& value) {
+            if (at >= ops.size() || IsOperation(ops[at]))
+                return false;
+            value = ops[at++];
+            return true;
         };
         std::string a;
         std::string b;
-        if (op == "push" && argument(false, a)) {
-            argument(true, b);
-            return Push(a, b.empty() ? a.substr(a.find_last_of('/') + 1) : b);
-        }
-        if (op == "fetch" && argument(false, a) && argument(false, b))
+        if (op == "push" && argument(a))
+            return Push(a, argument(b) ? b : a.substr(a.find_last_of('/') + 1));
+        if (op == "fetch" && argument(a) && argument(b))
             return Fetch(a, b);
         if (op == "list")
             return List();
-        if (op == "version" && argument(false, a))
+        if (op == "version" && argument(a))
             return Version(a);
-        if (op == "execute" && argument(false, a))
+        if (op == "execute" && argument(a))
             return Execute(a);
         if (op == "restart")
             return Command(RESTART) && Print("restart");
@@ -374,23 +372,33 @@ bool ParseNumber(const char* text, int low, int high, int& value)
 
 bool ParseOptions(int argc, char** argv, sOptions& options)
 {
+    int seconds = options.timeoutMs / 1000;
+    const struct {
+        const char* flag;
+        int low;
+        int high;
+        int* value;
+    } numbers[] = {
+        {"--port", 1, 65535, &options.port},
+        {"--block", 1, kMaxBlock, &options.block},
+        {"--pause", 0, 60000, &options.pauseMs},
+        {"--timeout", 1, 3600, &seconds},
+    };
     int i = 1;
-    for (; i < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
-        const std::string flag = argv[i];
-        if (i + 1 >= argc)
-            return false;
-        int seconds = 0;
-        if (flag == "--host")
+    for (; i + 1 < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
+        bool known = strcmp(argv[i], "--host") == 0;
+        if (known)
             options.host = argv[i + 1];
-        else if (flag == "--port" ? !ParseNumber(argv[i + 1], 1, 65535, options.port)
-                 : flag == "--block" ? !ParseNumber(argv[i + 1], 1, kMaxBlock, options.block)
-                 : flag == "--pause" ? !ParseNumber(argv[i + 1], 0, 60000, options.pauseMs)
-                 : flag == "--timeout" ? !ParseNumber(argv[i + 1], 1, 3600, seconds)
-                                       : true)
+        for (const auto& number : numbers)
+            if (strcmp(argv[i], number.flag) == 0) {
+                if (!ParseNumber(argv[i + 1], number.low, number.high, *number.value))
+                    return false;
+                known = true;
+            }
+        if (!known)
             return false;
-        if (flag == "--timeout")
-            options.timeoutMs = seconds * 1000;
     }
+    options.timeoutMs = seconds * 1000;
     options.operations.assign(argv + i, argv + argc);
     return !options.operations.empty() && cHost::IsOperation(options.operations[0]);
 }
