@@ -76,6 +76,19 @@ public:
     cLog& GetLog() { return m_log; }
 
 private:
+    // Status texts of the install screen.
+    enum eStatusText {
+        TEXT_PREPARING = 752,
+        TEXT_SENDING = 753,
+        TEXT_RESTARTING = 754,
+        TEXT_RECEIVING = 755,
+        TEXT_SENDING_LIST = 756,
+        TEXT_SENDING_VERSION = 757,
+        TEXT_EXECUTING = 758,
+    };
+    // Command blocks and the length block of a file hold one 4-byte value.
+    static constexpr int32_t kValueBlockLength = 4;
+
     struct sPaths {
         std::string compressed;  // /tmp/<base>.gz
         std::string unpacked;    // /tmp/<base>.tmp
@@ -83,6 +96,8 @@ private:
         std::string backup;      // target + ".bak"
     };
 
+    // A signed 32-bit little-endian value.
+    static int32_t ValueAt(const char* bytes);
     static sPaths PathsOf(const std::string& base);
     bool ReadLength(int32_t& length);
     void Reply(char answer);

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,15 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace InstallBlocks;
-
-std::string Noise(size_t size, unsigned seed = 7)
-{
-    std::minstd_rand random(seed);
-    std::string bytes;
-    while (bytes.size() < size)
-        bytes += static_cast<char>(random() & 0xff);
-    return bytes;
-}
 
 std::multiset<std::string> Lines(const std::string& text)
 {

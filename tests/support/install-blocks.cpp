@@ -2,51 +2,19 @@
 
 #include <zlib.h>
 
-#include <cstring>
+#include <random>
+
+#include "tools/installer-host/block-frame.h"
 
 namespace InstallBlocks {
 
-namespace {
+std::string Int32(int32_t value) { return BlockFrame::Int32(value); }
 
-uint32_t Sum(const std::string& data)
-{
-    uint32_t sum = 0;
-    for (char ch : data)
-        sum += static_cast<unsigned char>(ch);
-    return sum;
-}
+int32_t Int32Of(const std::string& bytes) { return BlockFrame::Int32Of(bytes); }
 
-std::string Frame(const std::string& data, uint32_t sum)
-{
-    if (data.empty())
-        return Int32(0);
-    return Int32(static_cast<int32_t>(data.size())) + Int32(static_cast<int32_t>(sum)) + data;
-}
+std::string Block(const std::string& data) { return BlockFrame::Block(data); }
 
-} // namespace
-
-std::string Int32(int32_t value)
-{
-    const uint32_t u = static_cast<uint32_t>(value);
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((u >> (8 * i)) & 0xff);
-    return bytes;
-}
-
-int32_t Int32Of(const std::string& bytes)
-{
-    uint32_t u = 0;
-    for (int i = 3; i >= 0; --i)
-        u = (u << 8) | static_cast<unsigned char>(bytes.at(static_cast<size_t>(i)));
-    int32_t value = 0;
-    memcpy(&value, &u, sizeof value);
-    return value;
-}
-
-std::string Block(const std::string& data) { return Frame(data, Sum(data)); }
-
-std::string BadSumBlock(const std::string& data) { return Frame(data, Sum(data) + 1); }
+std::string BadSumBlock(const std::string& data) { return BlockFrame::Block(data, BlockFrame::Sum(data) + 1); }
 
 std::string End() { return Int32(0); }
 
@@ -69,6 +37,15 @@ std::string Gzip(const std::string& bytes)
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return done ? out : "";
+}
+
+std::string Noise(size_t size, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    std::string bytes;
+    while (bytes.size() < size)
+        bytes += static_cast<char>(random() & 0xff);
+    return bytes;
 }
 
 } // namespace InstallBlocks

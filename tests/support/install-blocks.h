@@ -2,6 +2,7 @@
 // script or speak it themselves: frames and gzip data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,5 +21,7 @@ std::string Command(int32_t number);
 std::string Value(int32_t value);
 // The bytes as gzip data.
 std::string Gzip(const std::string& bytes);
+// Bytes that do not compress, the same for the same seed.
+std::string Noise(size_t size, unsigned seed = 7);
 
 } // namespace InstallBlocks

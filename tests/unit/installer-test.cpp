@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -138,16 +137,6 @@ private:
     bool Fails(const char* step) const { return m_failing.count(step) != 0; }
     std::set<std::string> m_failing;
 };
-
-// Bytes that do not compress.
-std::string Noise(size_t size)
-{
-    std::minstd_rand random(7);
-    std::string bytes;
-    while (bytes.size() < size)
-        bytes += static_cast<char>(random() & 0xff);
-    return bytes;
-}
 
 // Every file and folder under a root with its content ("" for folders).
 std::map<std::string, std::string> Tree(const std::string& root)

@@ -24,7 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "tools/installer-host/block-frame.h"
+
 namespace {
+
+using namespace BlockFrame;
 
 constexpr int kDefaultPort = 49405;
 constexpr int kMaxBlock = 16388;
@@ -54,33 +58,6 @@ void Usage()
             "  version NAME       the version record\n"
             "  execute NAME       run NAME, installed in this session; prints its wait status\n"
             "  restart            end the installer; the instrument starts again\n");
-}
-
-std::string Int32Bytes(int32_t value)
-{
-    const uint32_t u = static_cast<uint32_t>(value);
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((u >> (8 * i)) & 0xff);
-    return bytes;
-}
-
-int32_t Int32Of(const std::string& bytes)
-{
-    uint32_t u = 0;
-    for (int i = 3; i >= 0; --i)
-        u = (u << 8) | static_cast<unsigned char>(bytes[i]);
-    int32_t value = 0;
-    memcpy(&value, &u, sizeof value);
-    return value;
-}
-
-uint32_t Sum(const std::string& data)
-{
-    uint32_t sum = 0;
-    for (char ch : data)
-        sum += static_cast<unsigned char>(ch);
-    return sum;
 }
 
 class cLink {
@@ -213,9 +190,7 @@ private:
     // One block to the instrument; its answers are kept in m_answers.
     bool SendBlock(const std::string& data)
     {
-        std::string frame = Int32Bytes(static_cast<int32_t>(data.size()));
-        if (!data.empty())
-            frame += Int32Bytes(static_cast<int32_t>(Sum(data))) + data;
+        const std::string frame = Block(data);
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             std::string answer;
             if (!m_link.Send(frame))
@@ -232,7 +207,7 @@ private:
     bool Command(int32_t command)
     {
         m_answers.clear();
-        return SendBlock(Int32Bytes(command));
+        return SendBlock(Int32(command));
     }
 
     // One block from the instrument, answered "A", or "N" for a wrong sum.
@@ -278,7 +253,7 @@ private:
         if (!in)
             return Fail("cannot read " + file);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!Command(RECEIVE_FILE) || !SendBlock(name) || !SendBlock(Int32Bytes(static_cast<int32_t>(bytes.size()))))
+        if (!Command(RECEIVE_FILE) || !SendBlock(name) || !SendBlock(Int32(static_cast<int32_t>(bytes.size()))))
             return false;
         for (size_t at = 0; at < bytes.size(); at += static_cast<size_t>(m_blockSize))
             if (!SendBlock(bytes.substr(at, static_cast<size_t>(m_blockSize))))
