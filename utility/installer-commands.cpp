@@ -109,14 +109,7 @@ bool cInstaller::ReceiveData(const std::string& path, int32_t total)
         }
         if (m_blockLength == 0)
             break;
-        size_t done = 0;
-        while (ok && done < static_cast<size_t>(m_blockLength)) {
-            const ssize_t n = write(fd, m_block.data() + done, static_cast<size_t>(m_blockLength) - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            done += ok ? static_cast<size_t>(n) : 0;
-        }
+        ok = cInstallFiles::WriteAll(fd, m_block.data(), static_cast<size_t>(m_blockLength));
         if (!ok)
             break;
         received += m_blockLength;

@@ -16,20 +16,6 @@ namespace {
 
 constexpr size_t kChunk = 16384;
 
-bool WriteAll(int fd, const char* data, size_t length)
-{
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = write(fd, data + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The whole content of a file.
 bool ReadWhole(const std::string& path, std::string& bytes)
 {
@@ -57,6 +43,20 @@ bool Replace(const std::string& path, const std::string& bytes, mode_t mode)
 }
 
 } // namespace
+
+bool cInstallFiles::WriteAll(int fd, const char* data, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = write(fd, data + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 int cInstallFiles::CreateNew(const std::string& path)
 {

@@ -42,4 +42,6 @@ public:
     // A new file for writing (an old file or link of that name is removed
     // first, never followed); -1 on failure.
     static int CreateNew(const std::string& path);
+    // Writes every byte; false when the file takes fewer.
+    static bool WriteAll(int fd, const char* data, size_t length);
 };
