@@ -39,6 +39,7 @@ public:
             Feed(std::move(turn));
     }
 
+    using cScriptedPort::ReadN;
     bool ReadN(char* buffer, int count, float seconds) override
     {
         while (Unread().size() < static_cast<size_t>(count) && Update()) {
