@@ -2,6 +2,7 @@
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
+#include "utility/line-edit.h"
 
 namespace {
 
@@ -12,6 +13,63 @@ std::vector<USBLogFile*>& Registry()
 }
 
 std::string StickFile(const std::string& name) { return BoardPath(std::string(kStickFolder) + "/" + name); }
+
+// Keyword separators of a remote line: control bytes, blank, '=' and 0xFF.
+bool IsSeparator(char ch)
+{
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    return (byte >= 0x01 && byte <= 0x20) || byte == '=' || byte == 0xFF;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+// Native keywords whose parameter is a password.
+constexpr const char* kPasswordKeywords[] = {"INSTPW"};
+// Nodes of a command header ("SYST:PASS:CEN") that make it a password command.
+constexpr const char* kPasswordNodes[] = {"PASS", "PASSWORD"};
+
+bool IsPasswordKeyword(const std::string& keyword)
+{
+    const std::string upper = Upper(keyword);
+    for (const char* word : kPasswordKeywords)
+        if (upper == word)
+            return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = upper.find(':', start);
+        const std::string node = upper.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        for (const char* word : kPasswordNodes)
+            if (node == word)
+                return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+// Masks the parameter in place; false when the line is no password line.
+bool MaskParameter(std::string& line)
+{
+    size_t at = 0;
+    while (at < line.size() && IsSeparator(line[at]))
+        ++at;
+    const size_t keywordStart = at;
+    while (at < line.size() && !IsSeparator(line[at]))
+        ++at;
+    if (!IsPasswordKeyword(line.substr(keywordStart, at - keywordStart)))
+        return false;
+    while (at < line.size() && IsSeparator(line[at]))
+        ++at;
+    for (; at < line.size() && line[at] != '\r' && line[at] != '\n'; ++at)
+        line[at] = '*';
+    return true;
+}
 
 } // namespace
 
@@ -93,7 +151,7 @@ void GraphLogFile::WriteRecord()
 void RemoteLogFile::LogReceived(int portType, const char* text)
 {
     if (IsOpen())
-        Record("RX " + std::to_string(portType) + " " + (text ? text : ""));
+        Record("RX " + std::to_string(portType) + " " + MaskPassword(text ? text : ""));
 }
 
 void RemoteLogFile::LogSent(int portType, const char* bytes, int length)
@@ -101,4 +159,10 @@ void RemoteLogFile::LogSent(int portType, const char* bytes, int length)
     if (IsOpen())
         Record("TX " + std::to_string(portType) + " " +
                (bytes && length > 0 ? std::string(bytes, static_cast<size_t>(length)) : std::string()));
+}
+
+std::string RemoteLogFile::MaskPassword(const std::string& line)
+{
+    std::string masked = line.find('\b') == std::string::npos ? line : ApplyBackspaces(line);
+    return MaskParameter(masked) ? masked : line;
 }

@@ -64,6 +64,13 @@ public:
     // nothing is written while no file is open.
     void LogReceived(int portType, const char* text);
     void LogSent(int portType, const char* bytes, int length);
+
+    // The line with the parameter of a password-bearing command ("INSTPW",
+    // or a command header with a PASS or PASSWORD node) replaced by one
+    // asterisk per character; any other line comes back as it is. The
+    // keyword is read as the native parser reads it, after backspace
+    // editing; a masked line is given in its edited form.
+    static std::string MaskPassword(const std::string& line);
 };
 
 // The program's one data log and one remote-traffic log.

@@ -74,3 +74,36 @@ TEST_F(UsbLogFileTest, NothingOpensWithoutTheStick)
     EXPECT_FALSE(gRemoteLogFile.AppendFile("remote.txt"));
     EXPECT_FALSE(gRemoteLogFile.IsOpen());
 }
+
+TEST(RemoteLogMaskTest, PasswordParametersBecomeOneAsteriskPerCharacter)
+{
+    const struct {
+        const char* line;
+        const char* masked;
+    } cases[] = {
+        {"INSTPW 123456\r\n", "INSTPW ******\r\n"},
+        {"instpw=abc", "instpw=***"},
+        {"\r\n  INSTPW \t secret word\r\nnext", "\r\n  INSTPW \t ***********\r\nnext"},
+        {"INSTPW\r\n123456", "INSTPW\r\n******"},  // the native parser reads 123456 as its parameter
+        {"INSTPW\r\n", "INSTPW\r\n"},
+        {":SYST:PASS:CEN 4321\n", ":SYST:PASS:CEN ****\n"},
+        {"system:password:cenable 4321", "system:password:cenable ****"},
+        {"INSTPX\bW 123456", "INSTPW ******"},  // edited into a password line
+        // Not password commands: kept as received.
+        {"INSTPWX 123456", "INSTPWX 123456"},
+        {"LEAK_PASS_RATE 5", "LEAK_PASS_RATE 5"},
+        {"SOUR:LPASS 5", "SOUR:LPASS 5"},
+        {"UNITS PSI\b\bA", "UNITS PSI\b\bA"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemoteLogFile::MaskPassword(c.line), c.masked) << c.line;
+}
+
+TEST_F(UsbLogFileTest, TheRemoteLogRecordsReceivedPasswordsMasked)
+{
+    ASSERT_TRUE(gRemoteLogFile.AppendFile("remote.txt"));
+    gRemoteLogFile.LogReceived(6, "INSTPW 123456\r\n");
+    ASSERT_FALSE(gRemoteLogFile.Calls().empty());
+    EXPECT_EQ(gRemoteLogFile.Calls().back(), "RX 6 INSTPW ******\r\n");
+}
