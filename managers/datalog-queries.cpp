@@ -49,7 +49,9 @@ std::vector<sLogChannel> cDataLogQueries::Channels()
         request.SetUnitsFrom(UNIT_BAR);
         request.SetUnitsTo(UNIT_DISPLAY0);
         TakeNumericFormat(request);
-        row.range = Ask(QRY_RANGEMIN, request).GetTrimmedText() + " ... " + Ask(QRY_RANGEMAX, request).GetTrimmedText();
+        // The dispatcher's reply is overwritten by the next query: one at a time.
+        const std::string low = Ask(QRY_RANGEMIN, request).GetTrimmedText();
+        row.range = low + " ... " + Ask(QRY_RANGEMAX, request).GetTrimmedText();
         row.units = GetActiveUnitText(channel, 0).ToBytes();
         row.measureType = Ask(QRY_MTYPE, request).GetText();
         if (channel != kChannelComputed)
