@@ -2,6 +2,8 @@
 // instrument mode itself and has the channels, the screens and the remote
 // ports copy their own settings. Each answers ok false when the settings
 // store failed on the way; slot 0 is the live one again at the end.
+#include <string>
+
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/remotemgr.h"
@@ -12,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kDefaultLogInterval = "100";
 constexpr unsigned kModeAirData = 1;
 constexpr int kDisplayCodeDefaults = 2;
 constexpr int kDisplayCodeRedraw = 1;
@@ -25,7 +26,7 @@ bool IsSlot(int index) { return static_cast<unsigned>(index) < static_cast<unsig
 const cResponse* cInstMgr::SetDefaults(cMessage&)
 {
     cMessage interval;
-    interval.SetParam(kDefaultLogInterval);
+    interval.SetParam(std::to_string(kDefaultLogInterval));
     bool ok = false;
     TakeLogInterval(interval, ok);
     for (int channel = 0; channel < kChannelCount; ++channel)

@@ -117,6 +117,15 @@ bool cInstMgr::TakeLogInterval(const cMessage& message, bool& stored)
     return true;
 }
 
+void cInstMgr::LoadLogInterval()
+{
+    // Read as unsigned: a negative value counts as above the limit.
+    uint32_t interval = kDefaultLogInterval;
+    if (!m_powerOn->GetUInt(SETTING_LOG_INTERVAL, interval) || interval > kMaxLogInterval)
+        interval = kDefaultLogInterval;
+    m_logInterval = interval;
+}
+
 const cResponse* cInstMgr::SetLogInterval(cMessage& message)
 {
     m_response.Clear();

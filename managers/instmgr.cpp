@@ -95,6 +95,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
     RegisterCommands();
     USBLogFile::SetDataSource(&m_logQueries);
+    LoadLogInterval();
 
     m_log.Write("correct for sensor speed...");
     m_message.SetChannel(kChannelA);

@@ -23,6 +23,9 @@ struct sLogControl;
 
 class cInstMgr {
 public:
+    // Milliseconds between data records unless set otherwise.
+    static constexpr uint32_t kDefaultLogInterval = 100;
+
     // Port numbers: channel A, B and C (hot plug) sensors, barometer,
     // Ethernet, RS-232 and USB remote ports, GPIB board link, console.
     cInstMgr(int portA, int portB, int portC, int portBarometer, int portEthernet, int portRs232, int portUsb,
@@ -113,6 +116,9 @@ private:
     bool LoadInstrumentMode(int slot);
     bool SaveInstrumentMode(int slot);
 
+    // The data-log interval from its setting; 100 ms for a stored value
+    // above 10 000 ms (or none).
+    void LoadLogInterval();
     // The interval in the message's parameter (digits only, at most
     // 10 000 ms) taken and stored; false when refused, stored false when
     // the setting could not be written.
@@ -136,7 +142,7 @@ private:
     cError m_error;
     cLog m_log;
     bool m_running = true;
-    uint32_t m_logInterval = 100;
+    uint32_t m_logInterval = kDefaultLogInterval;
     unsigned m_instrumentMode = 0;
     bool m_usbMounted = false;
     cStopWatch m_hotPlugWatch;

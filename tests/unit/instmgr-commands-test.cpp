@@ -605,6 +605,20 @@ TEST_F(InstMgrCommands, IntervalTakesWholeMillisecondsUpTo10000)
     EXPECT_EQ(cError::Count(), 0u);
 }
 
+TEST_F(InstMgrCommands, StartUpTakesTheStoredIntervalUpTo10000)
+{
+    const struct {
+        int32_t stored;
+        const char* interval;
+    } cases[] = {{500, "500\r\n"}, {10000, "10000\r\n"}, {10001, "100\r\n"}, {20000, "100\r\n"}, {-5, "100\r\n"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(cPowerOn::GetInstance()->SetInt(SETTING_LOG_INTERVAL, c.stored));
+        m_instMgr.reset();
+        m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+        EXPECT_EQ(Run(QRY_LOG_GRAPH_TIME_INTERVAL).GetRawText(), c.interval) << c.stored;
+    }
+}
+
 TEST_F(InstMgrCommands, StartsWithoutAStickAnswerOkAndReportTheMissingStick)
 {
     const struct {
