@@ -43,22 +43,20 @@ protected:
     std::string OnStick(const std::string& name) const { return m_sandbox.StickDir() + "/" + name; }
     std::string Read(const std::string& name) const { return cSandbox::ReadFile(OnStick(name)); }
 
-    // Runs the loop, 100 ms a pass; the stick counts as mounted from pass 24.
+    // Runs the loop, 100 ms a pass; the stick counts as mounted in pass 24,
+    // the callback's pass 1 is the one after.
     void RunWithStick(int passes, std::function<void(int)> onMountedPass)
     {
         m_passMicroseconds = 100000;
         int mountedAt = 0;
-        StandInJournal::SetObserver([&](const std::string& entry) {
-            if (entry == "cScreenMgr::OnDcode 52 0")
-                mountedAt = m_pass;
-            Observe(entry);
-        });
         m_onPass = [&](int pass) {
+            if (!mountedAt && !StandInJournal::EntriesStartingWith("cScreenMgr::OnDcode 52 ").empty())
+                mountedAt = pass;
             if (mountedAt)
-                onMountedPass(pass - mountedAt);
+                onMountedPass(pass - mountedAt + 1);
         };
         EXPECT_FALSE(RunPasses(passes));
-        EXPECT_EQ(mountedAt, 24);
+        EXPECT_EQ(mountedAt, 25);
     }
 
     cIdentity m_identity;
