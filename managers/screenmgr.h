@@ -16,7 +16,7 @@ class cScreenMgr {
 public:
     // Screen ids the stand-in keeps as the screen on show.
     static constexpr int kScreenMeasure = 0;
-    static constexpr int kScreenLogging = 8;
+    static constexpr int kScreenLogging = cAppLogging::kScreenId;
 
     cScreenMgr();
     cScreenMgr(const cScreenMgr&) = delete;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kScreenLogging = 8;
-
 void Note(const std::string& call) { StandInJournal::Record("cAppLogging::" + call); }
 
 // The log of a selector; null for any other selector.
@@ -74,7 +72,7 @@ const cResponse* cAppLogging::OnAlphaDone(cMessage& message)
     // Shown again; for a remote source only when it is on show.
     cCommand* command = cCommand::Instance();
     cMessage request;
-    if (!remote || command->Execute(QRY_CURRENT_APP, request)->GetInt() == kScreenLogging)
+    if (!remote || command->Execute(QRY_CURRENT_APP, request)->GetInt() == kScreenId)
         command->Execute(CMD_APP_LOGGING, request);
     m_response.SetOk(true);
     return &m_response;

@@ -12,6 +12,8 @@
 
 class cAppLogging {
 public:
+    // The screen's number among the application screens.
+    static constexpr int kScreenId = 8;
     // Selectors of the two logs (the message index of the commands).
     static constexpr int kRemoteLog = 2;
     static constexpr int kDataLog = 6;

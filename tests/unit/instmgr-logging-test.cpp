@@ -3,11 +3,14 @@
 // stick closes both logs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "command/command.h"
+#include "managers/screenmgr.h"
 #include "support/instmgr-loop.h"
 #include "support/usb-log.h"
 #include "utility/error.h"
@@ -139,4 +142,69 @@ TEST_F(InstMgrLogging, RecordsFollowTheIntervalAndStopsCloseTheLogs)
     const std::string log = Read("ZENTAR_DATA_LOG.csv");
     EXPECT_EQ(log, "DEVICE_ID,\r\n\r\n\r\n\r\n" + EmptyRecords(4));
     EXPECT_EQ(cError::Count(), 0u);
+}
+
+// The logging screen's commands that the logging commands run, on a stick
+// linked where the main loop would link it.
+TEST_F(InstMgrLogging, LoggingScreenOpensAndClosesTheLogsAsItsCommandsAsk)
+{
+    ASSERT_EQ(symlink(m_sandbox.StickDir().c_str(), m_sandbox.Path("/media/sda1").c_str()), 0);
+    const auto run = [](int id, const std::string& param, int index, int source, int channel = 0) {
+        cMessage message;
+        message.SetParam(param);
+        message.SetIndex(index);
+        message.SetSource(source);
+        message.SetChannel(channel);
+        return *cCommand::Instance()->Execute(id, message);
+    };
+
+    for (const char* format : {"csv", " dat ", "CSV"}) {
+        const cResponse reply = run(CMD_APP_LOGGING_SET_GRAPH_FORMAT, format, 0, SOURCE_LOCAL);
+        EXPECT_TRUE(reply.IsOk()) << format;
+        EXPECT_EQ(reply.GetDCode(), 24) << format;
+    }
+    EXPECT_FALSE(run(CMD_APP_LOGGING_SET_GRAPH_FORMAT, "XLS", 0, SOURCE_LOCAL).IsOk());
+
+    ASSERT_TRUE(cSandbox::WriteFile(OnStick("B.csv"), "old\r\n"));
+    const struct {
+        const char* name;
+        int index;
+        int source;
+        bool ok;
+    } cases[] = {
+        {"A.cs", 6, SOURCE_LOCAL, false},   // shorter than 5
+        {"A.csv", 3, SOURCE_LOCAL, false},  // no such log
+        {"B.csv", 6, SOURCE_LOCAL, false},  // exists: a local name makes a new file
+        {"A.csv", 6, SOURCE_LOCAL, true},
+        {"B.csv", 6, 6, true},              // a remote name appends
+        {"R.txt", 2, SOURCE_LOCAL, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(CMD_APP_LOGGING_ALPHA_EX, c.name, c.index, c.source, 2).IsOk(), c.ok) << c.name;
+    }
+    EXPECT_EQ(gGraphLogFile.GetFileName(), "B.csv");
+    EXPECT_EQ(gGraphLogFile.GetSelection(), 2);
+    EXPECT_EQ(gRemoteLogFile.GetFileName(), "R.txt");
+
+    // A local start shows the screen again; a remote one only while it is
+    // on show.
+    cInstMgr::ScreenMgr()->SetCurrentApp(cScreenMgr::kScreenMeasure);
+    StandInJournal::Clear();
+    ASSERT_TRUE(run(CMD_APP_LOGGING_ALPHA_EX, "C.csv", 6, 6).IsOk());
+    EXPECT_TRUE(Calls("cScreenMgr::AppLogging").empty());
+    cInstMgr::ScreenMgr()->SetCurrentApp(cScreenMgr::kScreenLogging);
+    ASSERT_TRUE(run(CMD_APP_LOGGING_ALPHA_EX, "D.csv", 6, 6).IsOk());
+    EXPECT_EQ(Calls("cScreenMgr::AppLogging").size(), 1u);
+
+    const cResponse closed = run(CMD_APP_LOGGING_INPUT_FILE, "", 6, SOURCE_LOCAL);
+    EXPECT_TRUE(closed.IsOk());
+    EXPECT_EQ(closed.GetDCode(), 24);
+    EXPECT_FALSE(gGraphLogFile.IsOpen());
+    EXPECT_TRUE(gRemoteLogFile.IsOpen());
+    StandInJournal::Clear();
+    EXPECT_TRUE(run(CMD_APP_LOGGING_INPUT_FILE, "", 6, SOURCE_LOCAL).IsOk());
+    EXPECT_EQ(Calls("cAppLogging::AskFileName "), (tEntries{"6"}));
+    EXPECT_TRUE(run(CMD_APP_LOGGING_UNMOUNT_OK, "", 0, SOURCE_LOCAL).IsOk());
+    EXPECT_FALSE(gRemoteLogFile.IsOpen());
+    EXPECT_EQ(Read("B.csv").substr(0, 5), "old\r\n");
 }
