@@ -91,6 +91,28 @@ protected:
             cOption::GetInstance()->Set(option);
     }
     static std::string OptionFile() { return cSandbox::ReadFile(cOption::FilePath()); }
+
+    // An option command on the options installed before: the options
+    // installed after, in memory and in the file; ok, no text, display code 1.
+    struct sOptionCase {
+        int id;
+        const char* param;
+        std::set<int> before;
+        std::set<int> after;
+    };
+    static void ExpectOptionCases(const std::vector<sOptionCase>& cases)
+    {
+        for (const sOptionCase& c : cases) {
+            Install(c.before);
+            StandInJournal::Clear();
+            const cResponse reply = Run(c.id, Message(c.param));
+            EXPECT_EQ(Flags(), FlagsOf(c.after)) << c.param;
+            EXPECT_EQ(OptionFile(), FlagsOf(c.after)) << c.param;
+            EXPECT_TRUE(reply.IsOk()) << c.param;
+            EXPECT_EQ(reply.GetRawText(), "") << c.param;
+            EXPECT_EQ(DisplayCodes(), (tEntries{"1"})) << c.param;
+        }
+    }
 };
 
 } // namespace
@@ -408,12 +430,7 @@ TEST_F(InstMgrCommands, RemoteTouchPressesAndReleasesAtTheGivenPoint)
 
 TEST_F(InstMgrCommands, OptionRowsRunInTheirOrderWithTheirFurtherEffects)
 {
-    const struct {
-        int id;
-        const char* param;
-        std::set<int> before;
-        std::set<int> after;
-    } cases[] = {
+    ExpectOptionCases({
         {CMD_OPTADD, "BAROA,BAROB", {}, {52, 53}},
         {CMD_OPTADD, "ADTS AVIONIC_UNITS", {}, {62}},
         {CMD_OPTADD, "AVIONIC_UNITS ADTS", {}, {62}},
@@ -447,27 +464,12 @@ TEST_F(InstMgrCommands, OptionRowsRunInTheirOrderWithTheirFurtherEffects)
         {CMD_OPTDEL, "SV510", {35, 33, 34}, {33, 34}},
         {CMD_OPTADD, "baroa", {2}, {2}},
         {CMD_OPTADD, "", {2}, {2}},
-    };
-    for (const auto& c : cases) {
-        Install(c.before);
-        StandInJournal::Clear();
-        const cResponse reply = Run(c.id, Message(c.param));
-        EXPECT_EQ(Flags(), FlagsOf(c.after)) << c.param;
-        EXPECT_EQ(OptionFile(), FlagsOf(c.after)) << c.param;
-        EXPECT_TRUE(reply.IsOk()) << c.param;
-        EXPECT_EQ(reply.GetRawText(), "") << c.param;
-        EXPECT_EQ(DisplayCodes(), (tEntries{"1"})) << c.param;
-    }
+    });
 }
 
 TEST_F(InstMgrCommands, OptionsByNumberActAsTheirNames)
 {
-    const struct {
-        int id;
-        const char* param;
-        std::set<int> before;
-        std::set<int> after;
-    } cases[] = {
+    ExpectOptionCases({
         {CMD_OPTADD_ENUM, "18", {}, {}},
         {CMD_OPTADD_ENUM, "30", {}, {}},
         {CMD_OPTDEL_ENUM, "30", {30}, {30}},
@@ -477,16 +479,7 @@ TEST_F(InstMgrCommands, OptionsByNumberActAsTheirNames)
         {CMD_OPTDEL_ENUM, "40", {40, 41}, {41}},
         {CMD_OPTADD_ENUM, "not a number", {}, {0}},
         {CMD_OPTADD_ENUM, "65,12", {}, {65}},
-    };
-    for (const auto& c : cases) {
-        Install(c.before);
-        StandInJournal::Clear();
-        const cResponse reply = Run(c.id, Message(c.param));
-        EXPECT_TRUE(reply.IsOk()) << c.param;
-        EXPECT_EQ(DisplayCodes(), (tEntries{"1"})) << c.param;
-        EXPECT_EQ(Flags(), FlagsOf(c.after)) << c.param;
-        EXPECT_EQ(OptionFile(), FlagsOf(c.after)) << c.param;
-    }
+    });
 
     // Above 65, negatives too: refused, nothing changed or written.
     Install({4});
