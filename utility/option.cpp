@@ -25,7 +25,7 @@ constexpr bool NumberedInOrder()
 {
     int expected = 0;
 #define KTR_OPTION(number, id, name, logText, listed) \
-    if ((number) != expected++)               \
+    if ((number) != expected++)                       \
         return false;
 #include "utility/option-ids.def"
 #undef KTR_OPTION
