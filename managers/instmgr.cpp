@@ -15,6 +15,7 @@
 #include "gui/gui-bootprogress.h"
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
+#include "language/language.h"
 #include "managers/chanmgr.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
@@ -71,6 +72,10 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     // Progress lines stay until the end of construction.
     std::vector<std::unique_ptr<cBootProgress>> progress;
 
+    // Builds the text catalogue once and applies the stored language; the
+    // tables outlive the object.
+    cLanguage language;
+
     static cUsbMgr usbProbe;
 
     progress.push_back(std::make_unique<cBootProgress>("Create channel managers"));
@@ -88,6 +93,9 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
 
     m_log.Write("Register commands...\n");
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
+    RegisterCommands();
+    USBLogFile::SetDataSource(&m_logQueries);
+    LoadLogInterval();
 
     m_log.Write("correct for sensor speed...");
     m_message.SetChannel(kChannelA);
@@ -108,7 +116,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
         progress.pop_back();
 }
 
-cInstMgr::~cInstMgr() = default;
+cInstMgr::~cInstMgr() { USBLogFile::SetDataSource(nullptr); }
 
 cChannelMgr* cInstMgr::ChannelMgr(int channel)
 {

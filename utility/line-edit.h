@@ -1,0 +1,9 @@
+// Editing of received remote lines, shared by the remote road, the parsers
+// and the remote-traffic log.
+#pragma once
+
+#include <string>
+
+// Every backspace (0x08) goes with the character before it; one at the
+// start of the text goes alone. Repeated from the start until none is left.
+std::string ApplyBackspaces(const std::string& text);
