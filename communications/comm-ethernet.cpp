@@ -392,10 +392,16 @@ bool cCommEthernet::ReadDirect(std::string& out, size_t count, float seconds, bo
     cTimer timer;
     for (;;) {
         char ch = 0;
-        if (recv(m_client, &ch, 1, MSG_DONTWAIT) == 1) {
+        const ssize_t got = recv(m_client, &ch, 1, MSG_DONTWAIT);
+        if (got == 1) {
             out.push_back(ch);
             if (out.size() >= count || (stopAtLineFeed && ch == '\n'))
                 return true;
+        } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            // The host has gone: no byte can come any more.
+            m_log.Write("connection reset by peer");
+            DropClient();
+            return false;
         }
         if (static_cast<double>(timer.ElapsedMicroseconds()) >= limit)
             return false;

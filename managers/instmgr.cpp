@@ -70,11 +70,12 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     m_error.SetType(1);
     m_error.SetCode(0);
 
-    // The catalogue's tables outlive this object.
-    cLanguage catalogue;
-
     // Progress lines stay until the end of construction.
     std::vector<std::unique_ptr<cBootProgress>> progress;
+
+    // Builds the text catalogue once and applies the stored language; the
+    // tables outlive the object.
+    cLanguage language;
 
     static cUsbMgr usbProbe;
 
@@ -93,7 +94,10 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
 
     m_log.Write("Register commands...\n");
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
+    RegisterCommands();
     RegisterInstrumentStandIns();
+    USBLogFile::SetDataSource(&m_logQueries);
+    LoadLogInterval();
 
     m_log.Write("correct for sensor speed...");
     m_message.SetChannel(kChannelA);
@@ -114,7 +118,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
         progress.pop_back();
 }
 
-cInstMgr::~cInstMgr() = default;
+cInstMgr::~cInstMgr() { USBLogFile::SetDataSource(nullptr); }
 
 cChannelMgr* cInstMgr::ChannelMgr(int channel)
 {

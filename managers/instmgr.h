@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command/message.h"
 #include "command/response.h"
+#include "managers/datalog-queries.h"
 #include "utility/error.h"
 #include "utility/log.h"
 #include "utility/timer.h"
@@ -16,9 +18,14 @@ class cPowerOn;
 class cRemoteMgr;
 class cScreenMgr;
 class cTouchScreen;
+class USBLogFile;
+struct sLogControl;
 
 class cInstMgr {
 public:
+    // Milliseconds between data records unless set otherwise.
+    static constexpr uint32_t kDefaultLogInterval = 100;
+
     // Port numbers: channel A, B and C (hot plug) sensors, barometer,
     // Ethernet, RS-232 and USB remote ports, GPIB board link, console.
     cInstMgr(int portA, int portB, int portC, int portBarometer, int portEthernet, int portRs232, int portUsb,
@@ -40,7 +47,57 @@ public:
     static cRemoteMgr* RemoteMgr();
     static cTouchScreen* TouchScreen();
 
+    // Registers the manager's command handlers on every channel; true.
+    bool RegisterCommands();
+
+    // The instrument mode, unless an installed option refuses it (false,
+    // nothing changes): kept, written to the live slot, applied to the
+    // channels and, with the screen flag, to the screens. A failed write of
+    // the setting is reported through stored when given.
+    bool SetInstrumentMode(unsigned mode, bool screen, bool* stored = nullptr);
+    unsigned GetInstrumentMode() const { return m_instrumentMode; }
+
+    // The name the option commands search for and list; empty for an option
+    // without a name and for numbers above 65.
+    static std::string OptionName(unsigned option);
+
 private:
+    // Command handlers. Each fills the manager's one response (or gives a
+    // constant one) and gives its address.
+    // Language, locale, number format and stored configurations.
+    const cResponse* SelectLanguage(cMessage& message);      // CMD_LANGUAGE
+    const cResponse* SelectLocale(cMessage& message);        // CMD_LOCALE
+    const cResponse* SelectNumberFormat(cMessage& message);  // CMD_LOCALE_AREA
+    const cResponse* GetLanguageName(cMessage& message);     // QRY_LANGUAGE
+    const cResponse* GetLanguageIndex(cMessage& message);    // QRY_LANGUAGE_ENUM
+    const cResponse* GetLocale(cMessage& message);           // QRY_LOCALE
+    const cResponse* GetNumberFormat(cMessage& message);     // QRY_LOCALE_AREA
+    const cResponse* SetDefaults(cMessage& message);         // CMD_DEFAULT
+    const cResponse* LoadConfiguration(cMessage& message);   // CMD_LOAD
+    const cResponse* SaveConfiguration(cMessage& message);   // CMD_SAVE
+    // Error queries, log routing and remote touch.
+    const cResponse* ClearErrors(cMessage& message);     // CMD_CERR
+    const cResponse* GetError(cMessage& message);        // QRY_ERROR
+    const cResponse* GetErrorNumber(cMessage& message);  // QRY_ERRORNO
+    const cResponse* RouteLog(cMessage& message);        // CMD_LOG
+    const cResponse* RemoteTouch(cMessage& message);     // CMD_TOUCH
+    const cResponse* CalibrateTouch(cMessage& message);  // CMD_TOUCHCAL
+    // Options.
+    const cResponse* OptionAdd(cMessage& message);             // CMD_OPTADD
+    const cResponse* OptionAddByNumber(cMessage& message);     // CMD_OPTADD_ENUM
+    const cResponse* OptionDelete(cMessage& message);          // CMD_OPTDEL
+    const cResponse* OptionDeleteByNumber(cMessage& message);  // CMD_OPTDEL_ENUM
+    const cResponse* OptionList(cMessage& message);            // QRY_OPTION
+    // Data logging.
+    const cResponse* StartDataLog(cMessage& message);     // CMD_LOG_GRAPH_START
+    const cResponse* StopDataLog(cMessage& message);      // CMD_LOG_GRAPH_STOP
+    const cResponse* StartRemoteLog(cMessage& message);   // CMD_LOG_REMOTE_START
+    const cResponse* StopRemoteLog(cMessage& message);    // CMD_LOG_REMOTE_STOP
+    const cResponse* IsDataLogOpen(cMessage& message);    // QRY_LOG_GRAPH
+    const cResponse* IsRemoteLogOpen(cMessage& message);  // QRY_LOG_REMOTE
+    const cResponse* SetLogInterval(cMessage& message);   // CMD_LOG_GRAPH_TIME_INTERVAL
+    const cResponse* GetLogInterval(cMessage& message);   // QRY_LOG_GRAPH_TIME_INTERVAL
+
     void ReadConsoleKey();
     void ReadRemoteTouchFeed();
     void ReadTouchPanel();
@@ -53,6 +110,31 @@ private:
     // Runs an internal command with the given message.
     const cResponse* Execute(int id, cMessage& message);
 
+    // The instrument mode of slot n applied (load), or the live one copied
+    // into slot n (save); slot 0 is selected again. False when a read or
+    // write of the settings store failed.
+    bool LoadInstrumentMode(int slot);
+    bool SaveInstrumentMode(int slot);
+
+    // The data-log interval from its setting; 100 ms for a stored value
+    // above 10 000 ms (or none).
+    void LoadLogInterval();
+    // The interval in the message's parameter (digits only, at most
+    // 10 000 ms) taken and stored; false when refused, stored false when
+    // the setting could not be written.
+    bool TakeLogInterval(const cMessage& message, bool& stored);
+    // The options matched by the message's parameter installed (add) or
+    // removed, the option file saved.
+    const cResponse* ChangeOptions(const cMessage& message, bool add);
+    const cResponse* ChangeOptionByNumber(const cMessage& message, bool add);
+    // Every channel that does not allow 7-digit resolution set to 6 digits.
+    void LowerResolution();
+    // "YES" while the log is open, else "NO".
+    const cResponse* LogState(const USBLogFile& log);
+    // Starts or stops one of the two logs, always answering ok.
+    const cResponse* StartLog(const cMessage& message, const sLogControl& control);
+    const cResponse* StopLog(const cMessage& message, const sLogControl& control);
+
     cPowerOn* m_powerOn;
     cCommand* m_command;
     cMessage m_message;
@@ -60,10 +142,12 @@ private:
     cError m_error;
     cLog m_log;
     bool m_running = true;
-    uint32_t m_logInterval = 0;
+    uint32_t m_logInterval = kDefaultLogInterval;
+    unsigned m_instrumentMode = 0;
     bool m_usbMounted = false;
     cStopWatch m_hotPlugWatch;
     uint32_t m_hotPlugPort;
     uint32_t m_hotPlugState = 0;
     int32_t m_hotPlugSpeedIndex = 3;
+    cDataLogQueries m_logQueries;
 };

@@ -82,6 +82,18 @@ public:
     // Tests: a port object of their own in a row (null: the row's own).
     static void UsePort(int port, cComm* comm);
 
+    // Stand-ins (managers/remotemgr-stand-ins.cpp) of the port settings:
+    // the log of the remote port named in the message's parameter
+    // ("REMOTE_RS232", "REMOTE_USB", ...) to the output mode in its index;
+    // the remote settings of slot n (0 to 4) into the live slot and
+    // applied, or the live ones into slot n (false when the settings store
+    // failed).
+    const cResponse* SetPortLog(cMessage& message);
+    bool LoadConfiguration(int n);
+    bool SaveConfiguration(int n);
+    // Stand-in: what the configuration copies report.
+    void SetStoreResult(bool ok) { m_storeResult = ok; }
+
 private:
     static bool IsRow(int port) { return port >= 0 && port < kRows; }
     void RegisterCommands();
@@ -125,4 +137,6 @@ private:
     bool m_tunnelSeen = false;
     int32_t m_tunnelTarget = 0;
     int32_t m_tunnelChannel = 0;
+    cResponse m_portLogResponse;
+    bool m_storeResult = true;
 };

@@ -45,7 +45,23 @@ void cScreenMgr::NotifyNewData(int channel) { Note("NotifyNewData " + std::to_st
 
 void cScreenMgr::ApplyInstrumentMode(int mode) { Note("ApplyInstrumentMode " + std::to_string(mode)); }
 
-void cScreenMgr::DefaultLayout() { Note("DefaultLayout"); }
+bool cScreenMgr::DefaultLayout()
+{
+    Note("DefaultLayout");
+    return m_storeResult;
+}
+
+bool cScreenMgr::LoadConfig(int n)
+{
+    Note("LoadConfig " + std::to_string(n));
+    return m_storeResult;
+}
+
+bool cScreenMgr::SaveConfig(int n)
+{
+    Note("SaveConfig " + std::to_string(n));
+    return m_storeResult;
+}
 
 const cResponse* cScreenMgr::OnDcode(cMessage& message)
 {

@@ -4,18 +4,19 @@
 // Stand-in until the screens are built: it draws nothing; it answers the
 // key q with "q", registers the screen commands the instrument manager runs
 // (CMD_DCODE on all five channels, the display clear, the measurement,
-// logging and menu screens, the current-screen query) and records each call
-// in the stand-in journal.
+// logging and menu screens, the current-screen query), keeps the logging
+// screen's stand-in and records each call in the stand-in journal.
 #pragma once
 
 #include "command/message.h"
 #include "command/response.h"
+#include "screens/app/app-logging.h"
 
 class cScreenMgr {
 public:
     // Screen ids the stand-in keeps as the screen on show.
     static constexpr int kScreenMeasure = 0;
-    static constexpr int kScreenLogging = 8;
+    static constexpr int kScreenLogging = cAppLogging::kScreenId;
 
     cScreenMgr();
     cScreenMgr(const cScreenMgr&) = delete;
@@ -29,7 +30,15 @@ public:
     // A channel has a new reading.
     void NotifyNewData(int channel);
     void ApplyInstrumentMode(int mode);
-    void DefaultLayout();
+    // Default brightness, volume and frame layout; false when the settings
+    // store failed.
+    bool DefaultLayout();
+    // The display settings of slot n (0 to 4) into the live slot and
+    // applied, or the live ones into slot n; false when the store failed.
+    bool LoadConfig(int n);
+    bool SaveConfig(int n);
+
+    cAppLogging* GetAppLogging() { return &m_appLogging; }
 
     // CMD_DCODE: the display code in the message's index, its argument in
     // the message's channel.
@@ -37,6 +46,8 @@ public:
 
     // Stand-in: sets the screen on show, as QRY_CURRENT_APP reports it.
     void SetCurrentApp(int screen) { m_currentApp = screen; }
+    // Stand-in: what the layout and the configuration copies report.
+    void SetStoreResult(bool ok) { m_storeResult = ok; }
 
 private:
     const cResponse* OnDisplayClear(cMessage& message);
@@ -47,4 +58,6 @@ private:
 
     cResponse m_response;
     int m_currentApp = kScreenMeasure;
+    bool m_storeResult = true;
+    cAppLogging m_appLogging;
 };

@@ -16,7 +16,7 @@ constexpr const char* kOptionFile = ".options";
 
 // What the store logs for each installed option, by number.
 constexpr const char* kLogTexts[] = {
-#define KTR_OPTION(number, id, name, logText) logText,
+#define KTR_OPTION(number, id, name, logText, listed) logText,
 #include "utility/option-ids.def"
 #undef KTR_OPTION
 };
@@ -24,8 +24,8 @@ constexpr const char* kLogTexts[] = {
 constexpr bool NumberedInOrder()
 {
     int expected = 0;
-#define KTR_OPTION(number, id, name, logText) \
-    if ((number) != expected++)               \
+#define KTR_OPTION(number, id, name, logText, listed) \
+    if ((number) != expected++)                       \
         return false;
 #include "utility/option-ids.def"
 #undef KTR_OPTION

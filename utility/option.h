@@ -11,7 +11,7 @@
 
 // The option numbers, from the one list of options.
 enum eOptionId : int {
-#define KTR_OPTION(number, id, name, logText) id = number,
+#define KTR_OPTION(number, id, name, logText, listed) id = number,
 #include "utility/option-ids.def"
 #undef KTR_OPTION
 };

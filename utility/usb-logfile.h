@@ -1,14 +1,54 @@
-// Data-log files on the USB stick: the base USBLogFile keeps the open file
-// and a registry of every log object, so that all of them can be closed at
-// once when the stick goes away.
+// Data-log files on the USB stick: the data log (GraphLogFile, one record
+// per log interval in CSV or grapher stream form) and the remote-traffic log
+// (RemoteLogFile, one record per line a remote port receives or sends).
 //
-// Stand-in: opening, appending and closing work on "/media/sda1/" + name;
-// headers and records are not written yet, the calls are recorded instead.
+// The base USBLogFile keeps the open file below "/media/sda1/" and a
+// registry of every log object, so that all of them are closed at once when
+// the stick goes away. Output is buffered: records reach the stick when the
+// buffer fills or the file is closed.
+//
+// The values the logs show (identity, channels, readings, GPIB address) are
+// read through internal commands, which this layer cannot reach: the
+// instrument manager hands in a cLogDataSource that reads them.
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "utility/timer.h"
+
+// One present channel as the data log's CSV header shows it.
+struct sLogChannel {
+    std::string name;
+    std::string range;  // "min ... max" in the channel's display unit
+    std::string units;
+    std::string measureType;
+    std::string moduleId;  // empty for the computed channel
+};
+
+// One present channel's values in a data record.
+struct sDataRecord {
+    std::string name;
+    double pressure = 0.0;
+    std::string pressureText;
+    double rate = 0.0;
+    std::string rateText;
+};
+
+// What the logs read of the instrument, channels 0 to 4 in order, present
+// channels only.
+class cLogDataSource {
+public:
+    virtual ~cLogDataSource() = default;
+    // The identity reply (maker, model, serial number, version).
+    virtual std::string Identity() = 0;
+    virtual std::vector<sLogChannel> Channels() = 0;
+    virtual std::vector<sDataRecord> Records() = 0;
+    virtual int GpibAddress() = 0;
+};
 
 class USBLogFile {
 public:
@@ -17,9 +57,15 @@ public:
     USBLogFile(const USBLogFile&) = delete;
     USBLogFile& operator=(const USBLogFile&) = delete;
 
-    // Creates "/media/sda1/" + name; false when it exists or cannot be made.
+    // Creates "/media/sda1/" + name and writes the header. False at once,
+    // the open file kept, when the name is not one plain file name ('/',
+    // control bytes, "." or "..") or the path exists; false, the open file
+    // closed, when the creation fails.
     virtual bool OpenFile(const std::string& name);
-    // Opens "/media/sda1/" + name for appending (created when missing).
+    // Opens "/media/sda1/" + name for appending (created when missing) and
+    // writes a header, a further one after records already there. False
+    // for a name that is not one plain file name (the open file kept) or
+    // when the open fails (the open file closed).
     virtual bool AppendFile(const std::string& name);
     // Closes the file if one is open; always empties the name.
     virtual void Close();
@@ -30,38 +76,67 @@ public:
     std::string GetFileName() const { return m_name; }
     bool IsOpen() const { return m_file != nullptr; }
 
-    // Calls recorded by the stand-in, one text per call.
-    const std::vector<std::string>& Calls() const { return m_calls; }
-    void ClearCalls() { m_calls.clear(); }
+    // Seconds as "DDD:HH:MM:SS.mmm" (days at least three digits; a negative
+    // part prints as 0).
+    static std::string FormatElapsed(double seconds);
+
+    // Where the logs read their values; null: nothing present, no identity.
+    static void SetDataSource(cLogDataSource* source);
 
 protected:
-    void Record(const std::string& call) { m_calls.push_back(call); }
+    virtual void WriteHeader() = 0;
+    // The time stamp of a record.
+    virtual std::string TimeStamp() = 0;
+
+    FILE* Stream() const { return m_file; }
+    static cLogDataSource& Source();
+    // The stamp shared by both logs: the first one (flag not 1) restarts
+    // the clock and sets the flag.
+    static std::string StampSince(cStopWatch& clock, int& firstStamp);
 
 private:
     bool Open(const std::string& name, const char* mode);
+
     FILE* m_file = nullptr;
     std::string m_name;
-    std::vector<std::string> m_calls;
 };
 
 class GraphLogFile : public USBLogFile {
 public:
     using USBLogFile::AppendFile;
     using USBLogFile::OpenFile;
+    // The channel selection is kept; the records log every present channel.
     bool OpenFile(const std::string& name, int selection);
     bool AppendFile(const std::string& name, int selection);
-    // One data record; nothing while no file is open.
-    void WriteRecord();
     int GetSelection() const { return m_selection; }
 
+    // One data record; nothing while no file is open.
+    void WriteRecord();
+    // One grapher point, announcing its series and line the first time.
+    void WritePoint(const std::string& series, const std::string& line, double value);
+
+protected:
+    void WriteHeader() override;
+    std::string TimeStamp() override;
+
 private:
+    struct sSeries {
+        unsigned number = 0;
+        std::map<std::string, unsigned> lines;
+    };
+
     int m_selection = 0;
+    cStopWatch m_clock;
+    int m_firstStamp = 0;
+    unsigned m_lineCounter = 0;
+    bool m_csv = false;
+    std::unordered_map<std::string, sSeries> m_series = std::unordered_map<std::string, sSeries>(10);
 };
 
 class RemoteLogFile : public USBLogFile {
 public:
     // A line received, or bytes sent, on a remote port of the given kind;
-    // nothing is written while no file is open.
+    // nothing is written while no file is open. Passwords are masked.
     void LogReceived(int portType, const char* text);
     void LogSent(int portType, const char* bytes, int length);
 
@@ -71,6 +146,16 @@ public:
     // keyword is read as the native parser reads it, after backspace
     // editing; a masked line is given in its edited form.
     static std::string MaskPassword(const std::string& line);
+
+protected:
+    void WriteHeader() override;
+    std::string TimeStamp() override;
+
+private:
+    void WriteRecord(const char* tag, int portType, const std::string& data);
+
+    cStopWatch m_clock;
+    int m_firstStamp = 0;
 };
 
 // The program's one data log and one remote-traffic log.

@@ -73,3 +73,38 @@ TEST(CmdbusDriver, ShowsTextEscaped)
     EXPECT_NE(echo.output.find("param:\"say \\\"hi\\\"\\\\\\x09\\xB5\\r\\n\"\n"), std::string::npos) << echo.output;
     EXPECT_NE(echo.output.find("text: \"say \\\"hi\\\"\\\\\\x09\\xB5\\r\\n\"\n"), std::string::npos) << echo.output;
 }
+
+// A locale chosen on the bus is stored: the next start of the instrument
+// names that language. Replies are 8-bit copies of the 16-bit names: one
+// byte per character, its low byte ("Espa\xF1ol"; the Korean name's
+// U+D55C U+AD6D U+C5B4 give 0x5C 0x6D 0xB4).
+TEST(CmdbusDriver, LocaleSelectedByCommandNamesTheLanguageAfterARestart)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    const struct {
+        const char* locale;
+        const char* shown;
+    } cases[] = {
+        {"de_CH", "Deutsch (CH)"},
+        {"es_MX", "Espa\\xF1ol (AL)"},
+        {"es_ES", "Espa\\xF1ol"},
+        {"ko_KR", "\\\\m\\xB4"},
+    };
+    for (const auto& c : cases) {
+        auto select = RunDriver(sandbox, {"--param", c.locale, "CMD_LOCALE"});
+        EXPECT_EQ(select.exitCode, 0) << select.output;
+        EXPECT_NE(Report(select.output).find("ok: 1\ndcode: 4\n"), std::string::npos) << select.output;
+
+        auto name = RunDriver(sandbox, {"--param", "FALSE", "QRY_LANGUAGE"});
+        EXPECT_EQ(name.exitCode, 0) << name.output;
+        EXPECT_NE(name.output.find("number: 18\n"), std::string::npos) << name.output;
+        EXPECT_NE(name.output.find(std::string("text: \"") + c.shown + "\\r\\n\"\n"), std::string::npos)
+            << c.locale << "\n" << name.output;
+    }
+
+    auto unknown = RunDriver(sandbox, {"--param", "xx_YY", "CMD_LOCALE"});
+    EXPECT_EQ(unknown.exitCode, 1) << unknown.output;
+    auto english = RunDriver(sandbox, {"--param", "TRUE", "QRY_LANGUAGE"});
+    EXPECT_NE(english.output.find("text: \"KOREAN\\r\\n\"\n"), std::string::npos) << english.output;
+}

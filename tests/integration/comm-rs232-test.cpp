@@ -6,6 +6,7 @@
 
 #include "communications/comm-rs232.h"
 #include "support/pty.h"
+#include "support/usb-log.h"
 #include "utility/clock.h"
 #include "utility/error.h"
 #include "utility/usb-logfile.h"
@@ -176,7 +177,6 @@ TEST_F(SerialPort, TrafficReachesTheRemoteLog)
     mkdir((m_root.Path() + "/media").c_str(), 0755);
     mkdir((m_root.Path() + "/media/sda1").c_str(), 0755);
     ASSERT_TRUE(gRemoteLogFile.AppendFile("traffic.log"));
-    gRemoteLogFile.ClearCalls();
     auto pty = Line(4);
     cCommRs232 port;
     port.SetPortNumber(4);
@@ -185,9 +185,9 @@ TEST_F(SerialPort, TrafficReachesTheRemoteLog)
     port.Update();
     port.GetLine();
     port.WriteN("OK\r\n", 4);
-    const std::vector<std::string> expected = {"RX 4 *IDN?\n", "TX 4 OK\r\n"};
-    EXPECT_EQ(gRemoteLogFile.Calls(), expected);
     gRemoteLogFile.Close();
+    const std::vector<std::string> expected = {"RX RS232 *IDN?\n", "TX RS232 OK\r\n"};
+    EXPECT_EQ(RemoteLogRecords(m_root.ReadFile(m_root.Path() + "/media/sda1/traffic.log")), expected);
 }
 
 TEST_F(SerialPort, RemoteStateFollowsLineEndsGoToLocalAndPurge)

@@ -8,6 +8,7 @@
 #include "communications/comm-usb.h"
 #include "managers/commgr.h"
 #include "support/pty.h"
+#include "support/usb-log.h"
 #include "utility/clock.h"
 #include "utility/error.h"
 #include "utility/usb-logfile.h"
@@ -323,7 +324,6 @@ TEST_F(UsbPort, WriteFailuresReachTheErrorLists)
     mkdir((m_root.Path() + "/media").c_str(), 0755);
     mkdir((m_root.Path() + "/media/sda1").c_str(), 0755);
     ASSERT_TRUE(gRemoteLogFile.AppendFile("traffic.log"));
-    gRemoteLogFile.ClearCalls();
 
     cPty pty(Device(18));
     cCommUsb port;
@@ -350,9 +350,9 @@ TEST_F(UsbPort, WriteFailuresReachTheErrorLists)
     EXPECT_EQ(cError::PeekMessage(), "PutChar error device:/dev/ttyUSB1 Input/output error");
 
     // Sent bytes are recorded before they are written, so even failed ones.
-    const std::vector<std::string> expected = {"RX 5 PRESS?\r", "TX 5 1.5\r\n", "TX 5 ID?\r"};
-    EXPECT_EQ(gRemoteLogFile.Calls(), expected);
     gRemoteLogFile.Close();
+    const std::vector<std::string> expected = {"RX USB PRESS?\r", "TX USB 1.5\r\n", "TX USB ID?\r"};
+    EXPECT_EQ(RemoteLogRecords(m_root.ReadFile(m_root.Path() + "/media/sda1/traffic.log")), expected);
 }
 
 TEST_F(UsbPort, ClosedOrHeldPortSendsNothing)

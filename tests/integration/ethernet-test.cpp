@@ -348,6 +348,22 @@ TEST_F(EthernetTest, ReadAllBypassesTheQueue)
     EXPECT_STREQ(buffer, "");
 }
 
+// A direct read does not wait out its time when the host has gone: the
+// client is dropped and every later read fails at once.
+TEST_F(EthernetTest, ADirectReadEndsWhenTheHostHasGone)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    ASSERT_TRUE(host.Send("ab"));
+    host.Close();
+    char buffer[8];
+    EXPECT_FALSE(eth.ReadN(buffer, 4, 30.0f));
+    EXPECT_FALSE(eth.IsConnected());
+    std::string out;
+    EXPECT_FALSE(eth.ReadN(out, 1, 30.0f));
+}
+
 TEST_F(EthernetTest, TcpPortChange)
 {
     cCommEthernet& eth = Start();

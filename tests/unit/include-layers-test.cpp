@@ -35,6 +35,8 @@ const std::vector<sLayer> kLayers = {
     {"language", {"language/"}, STACKED, {}},
     {"command", {"command/"}, STACKED, {}},
     {"communications", {"communications/"}, STACKED, {}},
+    // The remote installer lives in utility/ but drives a port and the bus.
+    {"installer", {"utility/installer"}, STACKED, {}},
     {"modules", {"modules/"}, STACKED, {}},
     {"gui", {"gui/"}, STACKED, {}},
     {"screens", {"screens/"}, STACKED, {}},
@@ -46,6 +48,7 @@ const std::vector<sLayer> kLayers = {
     {"picture tool", {"tools/fb-png/"}, APART, {}},
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
+    {"installer host", {"tools/installer-host/"}, APART, {}},
     {"tests", {"tests/"}, APART, {""}},
 };
 
@@ -175,6 +178,9 @@ TEST(IncludeLayers, AWrongIncludeIsCaught)
         {"modules/sensor.h", "modules/sensor-record.h", true},
         {"tools/gpib-sim/sim.cpp", "hosted-board/board-path.h", true},
         {"tools/cmdbus-driver/driver.cpp", "managers/instmgr.h", true},
+        {"utility/option.cpp", "utility/installer.h", false},
+        {"tools/installer-host/host.cpp", "utility/installer.h", false},
+        {"utility/installer.cpp", "communications/comm.h", true},
         {"tests/unit/any-test.cpp", "managers/commgr.h", true},
     };
     std::vector<std::string> expected;

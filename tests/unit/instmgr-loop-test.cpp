@@ -1,131 +1,25 @@
 // The main loop, driven pass by pass: keys come from a pipe on standard
-// input, time from a manual clock that moves on at every pass (at the
-// remote poll, seen on the remote ports standing in for the real ones), and
-// the stand-ins' journal shows what the loop did.
+// input, time from a manual clock that moves on at every pass, and the
+// stand-ins' journal shows what the loop did.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/framebuffer.h"
-#include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
-#include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "modules/touchscreen.h"
-#include "support/remote-port.h"
-#include "support/sandbox.h"
-#include "utility/clock.h"
+#include "support/instmgr-loop.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
-#include "utility/system-call.h"
 #include "utility/usb-logfile.h"
-
-namespace {
-
-using tEntries = std::vector<std::string>;
-
-class InstMgrLoop : public ::testing::Test {
-protected:
-    explicit InstMgrLoop(const std::vector<std::string>& sandboxFlags = {}) : m_sandbox(sandboxFlags) {}
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_sandbox.Ok());
-        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
-        ReloadBoardRoot();
-        ASSERT_NE(getcwd(m_previousDir, sizeof m_previousDir), nullptr);
-        ASSERT_EQ(chdir(m_sandbox.WorkDir().c_str()), 0);
-
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        m_savedStdin = dup(STDIN_FILENO);
-        dup2(fds[0], STDIN_FILENO);
-        close(fds[0]);
-        m_keys = fds[1];
-
-        m_shell = std::make_unique<cSystemCall>();
-        m_clock = std::make_unique<cManualClock>(1000000, 0);
-        StandInJournal::Enable(true);
-        for (int port : cRemoteMgr::kPollOrder)
-            cRemoteMgr::UsePort(port, &m_remotePorts[port]);
-        // The remote poll starts with the RS-232 port.
-        m_remotePorts[REMOTE_RS232].OnUpdate([this] { OnPass(); });
-        // The default port roles: A, B, C, barometer, Ethernet, RS-232, USB, GPIB, console.
-        m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
-        StandInJournal::Clear();
-    }
-
-    void TearDown() override
-    {
-        StandInJournal::SetObserver(nullptr);
-        m_instMgr.reset();
-        for (int port : cRemoteMgr::kPollOrder)
-            cRemoteMgr::UsePort(port, nullptr);
-        m_clock.reset();
-        m_shell.reset();
-        USBLogFile::CloseAll();
-        dup2(m_savedStdin, STDIN_FILENO);
-        close(m_savedStdin);
-        close(m_keys);
-        EXPECT_EQ(chdir(m_previousDir), 0);
-        unsetenv("KTR_ROOT");
-        ReloadBoardRoot();
-    }
-
-    // Runs exactly the given number of passes: one key per pass, q last.
-    bool RunPasses(int passes)
-    {
-        const std::string keys = std::string(static_cast<size_t>(passes - 1), 'x') + "q";
-        EXPECT_EQ(write(m_keys, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-        m_pass = 0;
-        return m_instMgr->Run();
-    }
-
-    // One remote poll per pass: the pass ends there, the clock moves on.
-    void OnPass()
-    {
-        ++m_pass;
-        m_clock->AdvanceMicroseconds(m_passMicroseconds);
-        if (m_onPass)
-            m_onPass(m_pass);
-    }
-
-    // The journal entries of one stand-in call, without the class prefix.
-    static tEntries Calls(const std::string& prefix)
-    {
-        tEntries calls;
-        for (const std::string& entry : StandInJournal::EntriesStartingWith(prefix))
-            calls.push_back(entry.substr(prefix.size()));
-        return calls;
-    }
-
-    cSandbox m_sandbox;
-    char m_previousDir[4096] = {};
-    int m_savedStdin = -1;
-    int m_keys = -1;
-    std::unique_ptr<cSystemCall> m_shell;
-    std::unique_ptr<cManualClock> m_clock;
-    std::unique_ptr<cInstMgr> m_instMgr;
-    cRemotePort m_remotePorts[cRemoteMgr::kRows];
-    int m_pass = 0;
-    int64_t m_passMicroseconds = 1000;
-    std::function<void(int)> m_onPass;
-};
-
-class InstMgrStick : public InstMgrLoop {
-protected:
-    InstMgrStick() : InstMgrLoop({"--stick"}) {}
-};
-
-} // namespace
 
 TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMeasurementScreen)
 {

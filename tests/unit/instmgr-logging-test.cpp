@@ -1,0 +1,211 @@
+// Data logging on a stick while the main loop runs: the logs start once the
+// loop has mounted the stick, records follow the interval, and pulling the
+// stick closes both logs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "command/command.h"
+#include "managers/screenmgr.h"
+#include "support/instmgr-loop.h"
+#include "support/usb-log.h"
+#include "utility/error.h"
+#include "utility/stand-in-journal.h"
+#include "utility/usb-logfile.h"
+
+namespace {
+
+// The identity the logs' headers show.
+class cIdentity {
+public:
+    const cResponse* Answer(cMessage&)
+    {
+        m_response.Clear();
+        m_response.SetText("ZENTAR,KTR4700,41KTR470,1.29.0");
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+private:
+    cResponse m_response;
+};
+
+class InstMgrLogging : public InstMgrStick {
+protected:
+    static cResponse Run(int id, const std::string& param = "", int source = SOURCE_LOCAL)
+    {
+        cMessage message;
+        message.SetParam(param);
+        message.SetSource(source);
+        return *cCommand::Instance()->Execute(id, message);
+    }
+    std::string OnStick(const std::string& name) const { return m_sandbox.StickDir() + "/" + name; }
+    std::string Read(const std::string& name) const { return cSandbox::ReadFile(OnStick(name)); }
+
+    // Runs the loop, 100 ms a pass; the stick counts as mounted in pass 24,
+    // the callback's pass 1 is the one after.
+    void RunWithStick(int passes, std::function<void(int)> onMountedPass)
+    {
+        m_passMicroseconds = 100000;
+        int mountedAt = 0;
+        m_onPass = [&](int pass) {
+            if (!mountedAt && !StandInJournal::EntriesStartingWith("cScreenMgr::OnDcode 52 ").empty())
+                mountedAt = pass;
+            if (mountedAt)
+                onMountedPass(pass - mountedAt + 1);
+        };
+        EXPECT_FALSE(RunPasses(passes));
+        EXPECT_EQ(mountedAt, 25);
+    }
+
+    cIdentity m_identity;
+};
+
+const char* const kEmptyCsvHeader = "DEVICE_ID,ZENTAR,KTR4700,41KTR470,1.29.0\r\n\r\n\r\n\r\n";
+
+// Records of a log without channels: empty lines.
+std::string EmptyRecords(int count)
+{
+    std::string records;
+    for (int i = 0; i < count; ++i)
+        records += "\r\n";
+    return records;
+}
+
+} // namespace
+
+TEST_F(InstMgrLogging, RemoteStartsAppendLocalStartsRefuseAndPullingTheStickClosesBoth)
+{
+    cCommand::Instance()->RegisterCmd(0, QRY_ID, &m_identity, &cIdentity::Answer);
+    ASSERT_TRUE(cSandbox::WriteFile(OnStick("ZENTAR_DATA_LOG.csv"), "old record\r\n"));
+    std::string dataAtRemoval;
+    RunWithStick(45, [&](int pass) {
+        if (pass == 1) {
+            // A local start creates a new file: it refuses the existing one.
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_START).IsOk());
+            EXPECT_EQ(Run(QRY_LOG_GRAPH).GetRawText(), "NO\r\n");
+            ASSERT_EQ(cError::Count(), 1u);
+            EXPECT_EQ(cError::PeekMessage(), "CANNOT OPEN FILE: UNABLE TO LOG DATA");
+            cError::ClearAll();
+
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_TIME_INTERVAL, "0").IsOk());
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_START, "", 6).IsOk());
+            EXPECT_TRUE(Run(CMD_LOG_REMOTE_START, "", 6).IsOk());
+            EXPECT_EQ(Run(QRY_LOG_GRAPH).GetRawText(), "YES\r\n");
+            EXPECT_EQ(Run(QRY_LOG_REMOTE).GetRawText(), "YES\r\n");
+            // Starting a running log changes nothing.
+            StandInJournal::Clear();
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_START, "", 6).IsOk());
+            EXPECT_TRUE(Calls("cAppLogging::").empty());
+            EXPECT_EQ(cError::Count(), 0u);
+            gRemoteLogFile.LogReceived(6, "instpw 4711\r\n");
+        }
+        // Pulled between the remote poll and the stick step of pass 11.
+        if (pass == 11) {
+            ASSERT_TRUE(m_sandbox.RemoveStick());
+        }
+        if (pass == 12) {
+            EXPECT_FALSE(gGraphLogFile.IsOpen());
+            EXPECT_FALSE(gRemoteLogFile.IsOpen());
+            dataAtRemoval = Read("ZENTAR_DATA_LOG.csv");
+        }
+    });
+
+    // A record on every pass with interval 0: passes 2 to 11.
+    EXPECT_EQ(Read("ZENTAR_DATA_LOG.csv"), std::string("old record\r\n") + kEmptyCsvHeader + EmptyRecords(10));
+    EXPECT_EQ(Read("ZENTAR_DATA_LOG.csv"), dataAtRemoval);
+    const std::string remote = Read("ZENTAR_REMOTE_LOG.txt");
+    EXPECT_EQ(RemoteLogRecords(remote), (tEntries{"RX ETHERNET instpw ****\r\n"}));
+    EXPECT_EQ(RemoteLogStamps(remote), (tEntries{"000:00:00:00.000"}));
+}
+
+TEST_F(InstMgrLogging, RecordsFollowTheIntervalAndStopsCloseTheLogs)
+{
+    const std::string identity = Run(QRY_ID).GetText();
+    RunWithStick(45, [&](int pass) {
+        if (pass == 1) {
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_TIME_INTERVAL, "250").IsOk());
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_START, "", 4).IsOk());
+        }
+        if (pass == 13) {
+            StandInJournal::Clear();
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_STOP, "", 4).IsOk());
+            EXPECT_EQ(Calls("cAppLogging::"), (tEntries{"Close 6"}));
+            EXPECT_EQ(Run(QRY_LOG_GRAPH).GetRawText(), "NO\r\n");
+        }
+    });
+    // 100 ms a pass, a record once 250 ms have passed since the last one
+    // (the pass of the start): passes 4, 7, 10 and 13.
+    const std::string log = Read("ZENTAR_DATA_LOG.csv");
+    EXPECT_EQ(log, "DEVICE_ID," + identity + "\r\n\r\n\r\n\r\n" + EmptyRecords(4));
+    EXPECT_EQ(cError::Count(), 0u);
+}
+
+// The logging screen's commands that the logging commands run, on a stick
+// linked where the main loop would link it.
+TEST_F(InstMgrLogging, LoggingScreenOpensAndClosesTheLogsAsItsCommandsAsk)
+{
+    ASSERT_EQ(symlink(m_sandbox.StickDir().c_str(), m_sandbox.Path("/media/sda1").c_str()), 0);
+    const auto run = [](int id, const std::string& param, int index, int source, int channel = 0) {
+        cMessage message;
+        message.SetParam(param);
+        message.SetIndex(index);
+        message.SetSource(source);
+        message.SetChannel(channel);
+        return *cCommand::Instance()->Execute(id, message);
+    };
+
+    for (const char* format : {"csv", " dat ", "CSV"}) {
+        const cResponse reply = run(CMD_APP_LOGGING_SET_GRAPH_FORMAT, format, 0, SOURCE_LOCAL);
+        EXPECT_TRUE(reply.IsOk()) << format;
+        EXPECT_EQ(reply.GetDCode(), 24) << format;
+    }
+    EXPECT_FALSE(run(CMD_APP_LOGGING_SET_GRAPH_FORMAT, "XLS", 0, SOURCE_LOCAL).IsOk());
+
+    ASSERT_TRUE(cSandbox::WriteFile(OnStick("B.csv"), "old\r\n"));
+    const struct {
+        const char* name;
+        int index;
+        int source;
+        bool ok;
+    } cases[] = {
+        {"A.cs", 6, SOURCE_LOCAL, false},   // shorter than 5
+        {"A.csv", 3, SOURCE_LOCAL, false},  // no such log
+        {"B.csv", 6, SOURCE_LOCAL, false},  // exists: a local name makes a new file
+        {"A.csv", 6, SOURCE_LOCAL, true},
+        {"B.csv", 6, 6, true},              // a remote name appends
+        {"R.txt", 2, SOURCE_LOCAL, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(CMD_APP_LOGGING_ALPHA_EX, c.name, c.index, c.source, 2).IsOk(), c.ok) << c.name;
+    }
+    EXPECT_EQ(gGraphLogFile.GetFileName(), "B.csv");
+    EXPECT_EQ(gGraphLogFile.GetSelection(), 2);
+    EXPECT_EQ(gRemoteLogFile.GetFileName(), "R.txt");
+
+    // A local start shows the screen again; a remote one only while it is
+    // on show.
+    cInstMgr::ScreenMgr()->SetCurrentApp(cScreenMgr::kScreenMeasure);
+    StandInJournal::Clear();
+    ASSERT_TRUE(run(CMD_APP_LOGGING_ALPHA_EX, "C.csv", 6, 6).IsOk());
+    EXPECT_TRUE(Calls("cScreenMgr::AppLogging").empty());
+    cInstMgr::ScreenMgr()->SetCurrentApp(cScreenMgr::kScreenLogging);
+    ASSERT_TRUE(run(CMD_APP_LOGGING_ALPHA_EX, "D.csv", 6, 6).IsOk());
+    EXPECT_EQ(Calls("cScreenMgr::AppLogging").size(), 1u);
+
+    const cResponse closed = run(CMD_APP_LOGGING_INPUT_FILE, "", 6, SOURCE_LOCAL);
+    EXPECT_TRUE(closed.IsOk());
+    EXPECT_EQ(closed.GetDCode(), 24);
+    EXPECT_FALSE(gGraphLogFile.IsOpen());
+    EXPECT_TRUE(gRemoteLogFile.IsOpen());
+    StandInJournal::Clear();
+    EXPECT_TRUE(run(CMD_APP_LOGGING_INPUT_FILE, "", 6, SOURCE_LOCAL).IsOk());
+    EXPECT_EQ(Calls("cAppLogging::AskFileName "), (tEntries{"6"}));
+    EXPECT_TRUE(run(CMD_APP_LOGGING_UNMOUNT_OK, "", 0, SOURCE_LOCAL).IsOk());
+    EXPECT_FALSE(gRemoteLogFile.IsOpen());
+    EXPECT_EQ(Read("B.csv").substr(0, 5), "old\r\n");
+}
