@@ -305,6 +305,46 @@ public:
     // 1.01325 bar, or 1.0 bar with option "METRIC".
     double GetStandardAtmosphere() const;
 
+    // ---- Reading pipeline ----
+    // The serial module stores a parsed reply in m_reply (raw reading and
+    // module rate in bar and bar/s, the rate-present flag, the reply interval
+    // in µs, uncertainty and temperature), sets the channel's new-reading and
+    // averaging flags, then runs the chain on it. The tare commands run it
+    // once more after a change.
+    bool ProcessReading();
+    bool UpdateTurndownRange();
+    bool ApplyHeadCorrection();
+    bool ApplyMeasureTypeEmulation();
+    // The computed channel's values from the published values of A, B and C;
+    // an absent channel counts 0.
+    bool ComputeChannel(bool aPresent, bool bPresent, bool cPresent, double aReading, double bReading,
+                        double cReading, double aUnfiltered, double bUnfiltered, double cUnfiltered,
+                        double aRate, double bRate, double cRate);
+
+    // ---- Display values: converted when a getter asks ----
+    // Runs the pipeline first while the sensor is dirty.
+    bool UpdateDisplayValues();
+    double GetBaseReading();
+    double GetDisplayReading();
+    double GetSecondaryDisplayReading();
+    double GetReadingInDisplayUnits(int display);
+
+    // ---- Rates, changes and the 15-second leak rate ----
+    bool UpdateRate();
+    bool UpdateAirdata();
+    // Fill the minute rings with the present reading, or with a given one.
+    void PrimeHistory();
+    void PrimeHistoryWith(double bar);
+    // Refused without option "RATE_MIN15S"; beeps when the next full window ends.
+    bool StartLeakTest15s();
+    bool IsLeakTest15sInProcess() const { return m_leakTest.inProcess; }
+    bool IsLeakTest15sComplete() const { return m_leakTest.complete; }
+    // By display 0's category and rate time unit: base units per second,
+    // display units, and the 15-second rate (base units per minute).
+    double GetBaseRate();
+    double GetDisplayRate();
+    double GetWindowRate() const;
+
     // ---- Derived reads ----
     double GetAbsoluteReading() const;
     double GetAbsoluteUnfiltered() const;
