@@ -87,7 +87,7 @@ constexpr sSeriesVersion kCertificate[] = {
     {16, kAnyVersion}, {18, kAnyVersion}, {19, kAnyVersion}, {14, 5.0f},
 };
 constexpr sSeriesVersion kAnalogOutput[] = {{9, 4.0f}};
-constexpr sSeriesVersion kCmValues[] = {{14, kAnyVersion}};
+constexpr sSeriesVersion kCmSeries[] = {{14, kAnyVersion}};
 // Older versions of these series keep no accuracy text: below the version.
 constexpr sSeriesVersion kNoAccuracyTextBelow[] = {{1, 3.0f}, {7, 1.03f}};
 // The keyword modules up to this version exchange their linearity in psi.
@@ -218,7 +218,7 @@ void cPSensorSerial::SetCapabilities(int series, float version)
     // Sticky: once a module had it, it stays.
     can.analogOutput = can.analogOutput || HasFrom(kAnalogOutput, series, version);
     can.driftCoefficients = HasFrom(kDriftCoefficients, series, version);
-    can.cmValues = HasFrom(kCmValues, series, version);
+    can.cmValues = HasFrom(kCmSeries, series, version);
     can.certificate = HasFrom(kCertificate, series, version);
     // The transfer clears it when the module does not answer the interval query.
     can.calibrationInterval = true;

@@ -194,9 +194,8 @@ sFindResult cPSensorSerial::DetectCommandSet(const std::string& reply)
     // "CMD_SET = n": a keyword module in command set n.
     result.found = false;
     if (std::count(answer.begin(), answer.end(), ' ') == 2) {
-        const std::string field = cMessage::Field(answer, 2, ' ');
-        if (!field.empty() && field[0] >= '0' && field[0] <= '9') {
-            unsigned commandSet = static_cast<unsigned>(cMessage::ToLong(field));
+        unsigned commandSet = 0;
+        if (ReadCommandSet(cMessage::Field(answer, 2, ' '), commandSet)) {
             if (commandSet != 0)
                 SwitchToCommandSetZero(commandSet);
             result.found = commandSet == 0;
@@ -208,7 +207,7 @@ sFindResult cPSensorSerial::DetectCommandSet(const std::string& reply)
     return result;
 }
 
-bool cPSensorSerial::SwitchToCommandSetZero(unsigned& commandSet)
+void cPSensorSerial::SwitchToCommandSetZero(unsigned& commandSet)
 {
     // The switch waits for its prompt only as long as for a reply; the
     // addressed framing stops at the prompt's first letter, so the rest of
@@ -219,15 +218,20 @@ bool cPSensorSerial::SwitchToCommandSetZero(unsigned& commandSet)
     addressed.SetCommandSet(0);
     addressed.SetReadyTimeout(readyTimeout);
     if (!addressed.WasLastReadyAcknowledged())
-        return false;
+        return;
     addressed.DrainResponse();
     SetProtocolType(1);
     Active().RequestCommandSet();
-    if (Active().WaitResponse(Active().GetResponseTimeout(), true)) {
-        const std::string answer = Active().GetResponse();
-        if (!answer.empty())
-            commandSet = static_cast<unsigned>(cMessage::ToLong(answer));
-    }
+    // Still "CMD_SET = n" (the module did not switch) reads as no number.
+    if (Active().WaitResponse(Active().GetResponseTimeout(), true))
+        ReadCommandSet(Active().GetResponse(), commandSet);
+}
+
+bool cPSensorSerial::ReadCommandSet(const std::string& text, unsigned& commandSet)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return false;
+    commandSet = static_cast<unsigned>(cMessage::ToLong(text));
     return true;
 }
 

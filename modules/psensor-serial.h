@@ -91,6 +91,11 @@ public:
     unsigned GetResponseTimeout() override;
     bool HasModuleUncertainty() override;
     double GetModuleUncertainty() override;
+    // The last module reply as the poll stored it (bar, bar/s, us).
+    double GetRawReading() const { return m_reply.rawReading; }
+    double GetModuleRate() const { return m_reply.rate; }
+    bool HasModuleRate() const { return m_reply.ratePresent; }
+    uint32_t GetReplyInterval() const { return m_reply.interval; }
     // The channel's poll-stopwatch reading at the start of its last poll.
     static uint32_t GetTimeSinceRequest(unsigned channel);
     // The time-outs counted on channel C for a sensor index.
@@ -190,7 +195,10 @@ private:
     // Detection.
     int ClassifySeries();
     void SetCapabilities(int series, float version);
-    bool SwitchToCommandSetZero(unsigned& commandSet);
+    void SwitchToCommandSetZero(unsigned& commandSet);
+    // The command-set number at the start of a text; false (number kept)
+    // when the text does not begin with a digit.
+    static bool ReadCommandSet(const std::string& text, unsigned& commandSet);
 
     // Polling.
     void ParseReading(const std::string& reply);

@@ -576,6 +576,12 @@ bool cPSensor::SetFilterSamplePeriod(unsigned row, unsigned column, double secon
     return filter && filter->SetSamplePeriod(seconds);
 }
 
+double cPSensor::GetFilterSamplePeriod(unsigned row, unsigned column) const
+{
+    const cFilter* filter = Filter(row, column);
+    return filter ? filter->GetSamplePeriod() : 0.0;
+}
+
 int cPSensor::GetFilterLength(unsigned row, unsigned column) const
 {
     const cFilter* filter = Filter(row, column);

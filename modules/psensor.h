@@ -390,6 +390,7 @@ public:
     double GetFilterCutoff(unsigned row, unsigned column) const;
     bool SetFilterCutoff(unsigned row, unsigned column, double hertz);
     bool SetFilterSamplePeriod(unsigned row, unsigned column, double seconds);
+    double GetFilterSamplePeriod(unsigned row, unsigned column) const;
     int GetFilterLength(unsigned row, unsigned column) const;
     bool SetFilterLength(unsigned row, unsigned column, int length);
     double GetAveragingWindow() const { return m_filters.averaging.GetWindow(); }
