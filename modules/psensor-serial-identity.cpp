@@ -1,11 +1,12 @@
 // cPSensorSerial: the identity reply, the module series and the
 // capabilities that follow from series and version.
+#include "modules/psensor-serial.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <string>
 
 #include "command/message.h"
-#include "modules/psensor-serial.h"
 
 namespace {
 

@@ -64,12 +64,14 @@ bool cPSensorSerial::Poll()
             m_watches.poll.Start();
             Active().RequestReading();
             m_state.requestDue = false;
+            m_state.requestOpen = true;
         }
     }
 
     if (Active().Update() && !tunnelled) {
         m_reply.interval = m_watches.reply.ElapsedMicroseconds();
         m_watches.reply.Start();
+        m_state.requestOpen = false;
         ParseReading(Active().GetResponse());
     }
 
@@ -83,8 +85,12 @@ bool cPSensorSerial::Poll()
             if (uint32_t* count = SlotOf(g_timeouts, index))
                 *count = 0;
         }
-    } else if (!tunnelled && Active().TestTimeout() && channel == kChannelC) {
-        CountTimeout();
+    } else if (!tunnelled && Active().TestTimeout()) {
+        // Only an unanswered reading request counts: the exchanges of a
+        // connect leave a time-out of their own behind.
+        if (channel == kChannelC && m_state.requestOpen)
+            CountTimeout();
+        m_state.requestOpen = false;
     }
     return true;
 }

@@ -161,8 +161,10 @@ bool cPSensorSerial::TransferData()
         SetPercentRangeFactor(ChannelIndex(), 100.0 / std::max(GetRangeSpan(), kMinPercentRangeSpan));
         SetPercentRangeOffset(ChannelIndex(), GetRangeMin());
     }
+    // The keyword protocol hands back the whole reply: its line end is no
+    // part of the certificate.
     if (m_capabilities.certificate)
-        SetCertificate(std::string(module.GetCertificate()).c_str());
+        SetCertificate(cMessage::Line(module.GetCertificate()).c_str());
     SetDateOfCalibration(std::string(module.GetCalDate()).substr(0, kCalibrationDateLength).c_str());
     ReadCalibrationInterval();
 

@@ -267,6 +267,7 @@ bool cPSensorSerial::Identify()
 
 bool cPSensorSerial::Connect()
 {
+    m_state.requestOpen = false;
     const bool found = Identify();
     SetModuleFlagA(found);
     SetModuleFlagB(false);
@@ -285,6 +286,7 @@ bool cPSensorSerial::Disconnect()
 {
     m_state.found = false;
     m_state.unlocked = false;
+    m_state.requestOpen = false;
     SetProtocolType(0);
     // The reset sets the reading period through this class: 30 000 us.
     ResetToDefaults();

@@ -286,6 +286,7 @@ private:
         bool found = false;
         bool unlocked = false;    // since the last identification
         bool requestDue = false;  // send a reading request on the next poll
+        bool requestOpen = false; // a reading request awaits its reply
         bool longCoefficientBlock = false;
         uint32_t rateSkips = 0;   // replies whose rate was not used; never reset
     };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,8 @@ struct sDetection {
     int protocolType;
     int series;
 };
+
+void PrintTo(const sDetection& row, std::ostream* out) { *out << row.label; }
 
 class PSensorSerialIdentify : public ::testing::TestWithParam<sDetection> {};
 

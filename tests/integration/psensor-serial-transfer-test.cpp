@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/serial-sensor-line.h"
+#include "utility/option.h"
 #include "utility/units.h"
 
 namespace {
@@ -266,6 +269,41 @@ TEST(PSensorSerialTransfer, CoefficientBlocksOfTheAddressedModule)
     ASSERT_TRUE(line.Sim().Control("value C " + block(groups)));
     EXPECT_FALSE(sensor.ReadModuleCoefficients());
     EXPECT_DOUBLE_EQ(sensor.GetModuleCoefficient(0), 0.0);
+}
+
+TEST(PSensorSerialTransfer, AnalogOutputOfSeriesNine)
+{
+    // "BPM3" with an empty "FT?" answer: series 9, analog output from version 4.
+    cSerialSensorLine line(Module("addressed", {"ID=ZENTAR, BPM3, 610000, V4.00", "VC[2]=2.5", "V+=2.0e+01"}));
+    ASSERT_TRUE(line.Ok());
+    const cSerialSensorLine::sMark mark = line.Mark();
+    ASSERT_TRUE(line.Sensor().Connect());
+    EXPECT_EQ(From(line.FramesSince(mark), AddressedFrame("OC?")),
+              Addressed({"OC?", "ZDC?", "SDC?", "V-?", "V+?", "VZC?", "VZI?", "VSC?", "VSI?", "VC?", "M 3"}));
+    EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogRangeMax(), 20.0);
+    EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogCoefficient(2), 2.5);
+    EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogCoefficient(4), 0.0);
+}
+
+TEST(PSensorSerialTransfer, CmValuesOfAnAirDataModuleOnChannelB)
+{
+    cSerialSensorLine::sConfig config = Module("addressed", {"ID=ZENTAR, TESTMOD, 880123, V5.00", "CM[3]=-2.5"});
+    config.channel = 1;
+    cSerialSensorLine line(config);
+    ASSERT_TRUE(line.Ok());
+    cOption::GetInstance()->Set(OPTION_ADTS);
+    ASSERT_TRUE(line.Sensor().Connect());
+    EXPECT_TRUE(line.Sensor().GetCapabilities().cmValues);
+    EXPECT_DOUBLE_EQ(line.Sensor().GetCmValue(3), -2.5);
+    EXPECT_DOUBLE_EQ(line.Sensor().GetCmValue(4), 0.0);
+
+    const cSerialSensorLine::sMark mark = line.Mark();
+    EXPECT_TRUE(line.Sensor().SaveToModule());
+    tFrames expected;
+    for (int i = 0; i < 10; ++i)
+        expected.push_back(AddressedFrame("CM " + std::to_string(i) + (i == 3 ? " -2.5000000e+00" : " 0.0000000e+00")));
+    expected.push_back(AddressedFrame("SAVE"));
+    EXPECT_EQ(From(line.FramesSince(mark), AddressedFrame("CM 0 0.0000000e+00")), expected);
 }
 
 // ---------------------------------------------------------------------------
