@@ -14,7 +14,6 @@
 // and leaves one code-4 record per operation on the error lists.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <type_traits>
