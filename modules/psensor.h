@@ -884,4 +884,19 @@ private:
     bool TwoPointOn(double& zero, double& span, double a, double b, double c, double d) const;
     bool FailLinearity(const char* message);
     const sDecimals* FindDecimals(int display) const;
+    // Reading pipeline and rates.
+    void AddToReadings(double bar);
+    const sDisplayed& DisplayedOfCategory(unsigned category) const;
+    const sChanges& ChangesOfCategory(unsigned category) const;
+    // One value into a minute ring; at each full minute the ring's mean is
+    // stored and the hour changes are taken.
+    static void AddToMinuteRing(sMinuteRing& ring, double value, double seconds, sChanges& changes);
+    // One interval of a 15-second window; at its end the change per minute
+    // is taken and the reference moves on. True when the window ended.
+    static bool AddToWindow(double& elapsed, double seconds, double value, double& reference, double& rate15s);
+    // Filtered rates, minute ring and window of the altitude (grid column 1)
+    // or the airspeed (column 2).
+    void UpdateAirdataChanges(double value, double rate, unsigned column, bool butterworth, double& windowReference,
+                              sChanges& changes);
+    void FillHistory(double bar, double airdata);
 };

@@ -97,6 +97,8 @@ bool cFilter::SetLength(int length)
         return false;
     m_type = BOXCAR;
     m_ring.clear();
+    // Room for the whole ring now: filling it on the reading road allocates nothing.
+    m_ring.reserve(static_cast<size_t>(length));
     m_length = length;
     return true;
 }
