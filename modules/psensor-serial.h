@@ -93,7 +93,6 @@ public:
     // The last module reply as the poll stored it (bar, bar/s, us).
     double GetRawReading() const { return m_reply.rawReading; }
     double GetModuleRate() const { return m_reply.rate; }
-    bool HasModuleRate() const { return m_reply.ratePresent; }
     uint32_t GetReplyInterval() const { return m_reply.interval; }
     // The channel's poll-stopwatch reading at the start of its last poll.
     static uint32_t GetTimeSinceRequest(unsigned channel);

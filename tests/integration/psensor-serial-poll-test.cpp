@@ -185,33 +185,40 @@ TEST(PSensorSerialPoll, AddressedReadingReplies)
     cPolledLine polled(Module("addressed", values));
     ASSERT_TRUE(polled.Ok());
     cPSensorSerial& sensor = polled.Sensor();
-    // The first ten rates are not used; the flag says a rate came.
+    // The first ten rates are not stored: the pipeline, told a module rate
+    // came, uses the one held before.
     for (int reply = 1; reply <= 11; ++reply) {
         ASSERT_TRUE(polled.Cycle()) << reply;
         EXPECT_NEAR(sensor.GetRawReading(), 10.0, 1e-12) << reply;  // the character before the comma is dropped
-        EXPECT_TRUE(sensor.HasModuleRate()) << reply;
         EXPECT_NEAR(sensor.GetModuleRate(), reply <= 10 ? 0.0 : 0.5, 1e-12) << reply;
+        EXPECT_NEAR(sensor.GetRate(), sensor.GetModuleRate(), 1e-12) << reply;
         if (reply > 1) {
             EXPECT_EQ(sensor.GetReplyInterval(), static_cast<uint32_t>(kPeriod)) << reply;
         }
     }
+    // Without a comma no module rate: the pipeline takes the change of the
+    // reading over the reply interval.
+    ASSERT_TRUE(polled.Line().Sim().Control("value ? 10.5"));
+    ASSERT_TRUE(polled.Cycle());
+    EXPECT_NEAR(sensor.GetRawReading(), 10.5, 1e-12);
+    EXPECT_NEAR(sensor.GetModuleRate(), 0.5, 1e-12);
+    EXPECT_NEAR(sensor.GetRate(), 0.5 / (kPeriod * 1e-6), 1e-6);
+
     struct sReply {
         const char* text;
         double pressure;
-        bool rate;
-        double rateValue;
+        double rate;
     };
     const sReply rows[] = {
-        {"10.5", 10.5, false, 0.5},        // no comma: no rate
-        {"9,0.25", 9.0, true, 0.25},       // a comma at once: the number stops there
-        {"7.25 ,-0.125", 7.25, true, -0.125},
+        {"9,0.25", 9.0, 0.25},  // a comma at once: the number stops there
+        {"7.25 ,-0.125", 7.25, -0.125},
     };
     for (const sReply& row : rows) {
         ASSERT_TRUE(polled.Line().Sim().Control(std::string("value ? ") + row.text));
         ASSERT_TRUE(polled.Cycle()) << row.text;
         EXPECT_NEAR(sensor.GetRawReading(), row.pressure, 1e-12) << row.text;
-        EXPECT_EQ(sensor.HasModuleRate(), row.rate) << row.text;
-        EXPECT_NEAR(sensor.GetModuleRate(), row.rateValue, 1e-12) << row.text;
+        EXPECT_NEAR(sensor.GetModuleRate(), row.rate, 1e-12) << row.text;
+        EXPECT_NEAR(sensor.GetRate(), row.rate, 1e-12) << row.text;
     }
 }
 
@@ -243,7 +250,6 @@ TEST(PSensorSerialPoll, KeywordReadingRepliesNeedFiveFields)
         EXPECT_TRUE(sensor.HasModuleUncertainty()) << row.reply;
         EXPECT_NEAR(sensor.GetModuleUncertainty(), row.uncertainty, 1e-12) << row.reply;
         EXPECT_DOUBLE_EQ(sensor.GetTemperature(), row.temperature) << row.reply;
-        EXPECT_TRUE(sensor.HasModuleRate()) << row.reply;
     }
 }
 
