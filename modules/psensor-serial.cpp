@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kInitialModuleSpeed = 7;
 constexpr int kIdentityPasses = 3;
 
 // The word the sensor manager keeps in the module class.
@@ -59,9 +58,9 @@ bool cPSensorSerial::Init(unsigned channel, unsigned sensorIndex)
     m_state.requestDue = false;
 
     SetReadingPeriod(kReadingPeriod);
-    SetModuleSpeed(kInitialModuleSpeed);
+    SetModuleSpeed(kDefaultModuleSpeed);
     SetAddressChar(m_protocols.addressed->GetAddress());
-    SetMicrosecondFactor(1e-6);
+    SetMicrosecondFactor(sTimeBase().microsecondFactor);
     // The certificate and calibration-interval flags follow the next identity.
     m_capabilities.accuracyText = false;
     m_capabilities.moduleLinearity = false;

@@ -60,6 +60,8 @@ public:
     static constexpr int kDisplays = 3;
     static constexpr int kRingSize = 200;
     static constexpr int kDefaultResolution = 6;
+    // The module speed code of a sensor that has not asked its module.
+    static constexpr uint32_t kDefaultModuleSpeed = 7;
 
     // Limits of the calibration windows and checks.
     static constexpr double kMinSpanFactor = 0.99;

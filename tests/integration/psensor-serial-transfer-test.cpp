@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "communications/unlock-sequence.h"
 #include "support/serial-sensor-line.h"
 #include "utility/option.h"
 #include "utility/units.h"
@@ -412,6 +414,37 @@ TEST(PSensorSerialTransfer, TheUncertaintyMismatchIsReportedOncePerItem)
     for (const std::string& text : line.TakeDiagnostics())
         mismatches += text.rfind("Unc info doesn't match.", 0) == 0;
     EXPECT_EQ(mismatches, 1);
+}
+
+TEST(PSensorSerialTransfer, NoNumberPassesTheLinearityCheck)
+{
+    cSerialSensorLine line(Module("keyword", KeywordLinearity({})));
+    ASSERT_TRUE(line.Ok());
+    cPSensorSerial& sensor = line.Sensor();
+    ASSERT_TRUE(sensor.Connect());
+    const cSerialSensorLine::sMark mark = line.Mark();
+    EXPECT_TRUE(sensor.CheckLinearityReasonable().withinLimits);
+    for (double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        sensor.SetLinearitySlope(4, odd);
+        const cPSensorSerial::sLinearityCheck check = sensor.CheckLinearityReasonable();
+        EXPECT_TRUE(check.performed);
+        EXPECT_FALSE(check.withinLimits) << odd;
+    }
+    // The linearity was read at the connect: the check asks nothing.
+    EXPECT_EQ(line.WrittenSince(mark), 0u);
+}
+
+TEST(PSensorSerialTransfer, TheUnlockIsTheConfiguredSequence)
+{
+    cSerialSensorLine line(Module("addressed"));
+    ASSERT_TRUE(line.Ok());
+    ASSERT_TRUE(SetUnlockSequence("@!"));
+    const cSerialSensorLine::sMark mark = line.Mark();
+    // The module knows only its own sequence and stays silent.
+    EXPECT_FALSE(line.Sensor().UnlockForSave());
+    EXPECT_EQ(line.FramesSince(mark), Addressed({"@!"}));
+    ASSERT_TRUE(SetUnlockSequence(kDefaultUnlockSequence));
+    EXPECT_TRUE(line.Sensor().UnlockForSave());
 }
 
 TEST(PSensorSerialTransfer, AnAddressedModuleGetsNoKeywordCheck)
