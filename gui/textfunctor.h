@@ -112,6 +112,7 @@ public:
     }
 
     int GetKind() const { return m_kind; }
+    T* GetOwner() const { return m_owner; }
 
 protected:
     T* m_owner = nullptr;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "gui/gfont.h"
@@ -84,4 +85,32 @@ std::vector<std::string> CellRows(const Colour* pixels, int width, int height, C
         rows.push_back(text);
     }
     return rows;
+}
+
+void AddCharacters(std::set<uint16_t>& characters, const cMString& text)
+{
+    for (uint16_t unit : text.Units())
+        if (unit >= 0x20)
+            characters.insert(unit);
+}
+
+::testing::AssertionResult FontsDrawEveryCharacter(const std::vector<int>& fonts, const std::set<uint16_t>& characters)
+{
+    cGFont font;
+    std::string lacking;
+    for (int index : fonts) {
+        font.SetFont(index);
+        std::string codes;
+        for (uint16_t character : characters)
+            if (!font.HasRealGlyph(character)) {
+                char code[16];
+                std::snprintf(code, sizeof code, " U+%04X", character);
+                codes += code;
+            }
+        if (!codes.empty())
+            lacking += "\n  font " + std::to_string(index) + " (" + FontFilePath(index) + ") lacks" + codes;
+    }
+    if (lacking.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "characters without a glyph:" << lacking;
 }

@@ -2,12 +2,15 @@
 // needs, and the build's generated ones linked into the working directory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "gui/colour.h"
+#include "utility/mstring.h"
 
 class cTestFont {
 public:
@@ -38,3 +41,12 @@ std::string GeneratedFontPath(int font);
 
 // A cell of a rendered glyph as rows of '#' (the colour) and '.' (any other).
 std::vector<std::string> CellRows(const Colour* pixels, int width, int height, Colour ink);
+
+// The characters of a text, control characters left out.
+void AddCharacters(std::set<uint16_t>& characters, const cMString& text);
+// Every font of the list draws every character with a glyph of its own
+// (cGFont::HasRealGlyph: no missing-glyph block, no glyph leaving its cell,
+// a cell at least a pixel wide); the failure lists, per font, the
+// characters it lacks. Reads the fonts of fonts/ in the working directory
+// unless they are loaded.
+::testing::AssertionResult FontsDrawEveryCharacter(const std::vector<int>& fonts, const std::set<uint16_t>& characters);

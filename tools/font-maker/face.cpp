@@ -13,15 +13,23 @@ cFace::~cFace()
         FT_Done_FreeType(m_library);
 }
 
-bool cFace::Open(const std::string& path, int pixels, std::string& error)
+bool cFace::Open(const std::string& path, const std::string& family, int pixels, std::string& error)
 {
     if (FT_Init_FreeType(&m_library) != 0) {
         error = "FreeType does not start";
         return false;
     }
-    if (FT_New_Face(m_library, path.c_str(), 0, &m_face) != 0) {
-        error = "cannot open the face " + path;
-        return false;
+    // A collection's faces one after another until the family is found.
+    for (FT_Long index = 0; !m_face; ++index) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(m_library, path.c_str(), index, &face) != 0) {
+            error = "no face " + (family.empty() ? std::string() : "\"" + family + "\" ") + "in " + path;
+            return false;
+        }
+        if (family.empty() || (face->family_name && family == face->family_name))
+            m_face = face;
+        else
+            FT_Done_Face(face);
     }
     if (FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixels)) != 0) {
         error = "the face " + path + " has no size " + std::to_string(pixels);

@@ -29,8 +29,9 @@ public:
     cFace(const cFace&) = delete;
     cFace& operator=(const cFace&) = delete;
 
-    // Opens the file's first face at the size; false with a reason.
-    bool Open(const std::string& path, int pixels, std::string& error);
+    // Opens the file's face of the family (its first face for ""), at the
+    // size; false with a reason.
+    bool Open(const std::string& path, const std::string& family, int pixels, std::string& error);
 
     bool Has(uint32_t code) const;
     // The character rendered monochrome with the face's hinting for

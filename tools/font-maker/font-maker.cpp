@@ -34,6 +34,9 @@ const sFontRow kFonts[] = {
 };
 
 const char* const kFaceOptions[] = {"--sans-bold", "--sans-bold-oblique", "--mono-bold", "--cjk"};
+// The face of each file: the CJK collection's face with hand-drawn bitmaps
+// for the sizes up to 16 pixels.
+const char* const kFaceFamilies[] = {"", "", "", "WenQuanYi Zen Hei Sharp"};
 
 int Usage()
 {
@@ -93,7 +96,7 @@ int main(int argc, char** argv)
     plan.textRanges = row->face == FACE_CJK ? CjkTextRanges() : LatinTextRanges();
     for (size_t i = 0; i < faces.size(); ++i) {
         std::string error;
-        if (!opened[i].Open(faceFiles[kFaceOptions[faces[i]]], row->pixels, error)) {
+        if (!opened[i].Open(faceFiles[kFaceOptions[faces[i]]], kFaceFamilies[faces[i]], row->pixels, error)) {
             std::fprintf(stderr, "font-maker: %s: %s\n", name.c_str(), error.c_str());
             return 1;
         }
