@@ -110,6 +110,7 @@ bool cProtocol::WriteLiteral(const std::string& text)
 bool cProtocol::WriteLiteral(const char* characters, int count)
 {
     m_literal.assign(characters, count > 0 ? static_cast<size_t>(count) : 0u);
+    ++m_framesWritten;
     m_log.Write(MaskUnlockSequence(m_literal));
     bool written = true;
     for (char ch : m_literal)
@@ -200,6 +201,7 @@ bool cProtocol::SpinForReply(int timeoutMicroseconds, bool logTimeout, const cha
 bool cProtocol::WaitReady(int timeoutMicroseconds)
 {
     m_waitWatch.Start();
+    m_lastReady = true;
     if (!m_waitingReady)
         return true;
     for (;;) {
@@ -207,6 +209,7 @@ bool cProtocol::WaitReady(int timeoutMicroseconds)
         if (static_cast<int64_t>(elapsed) > timeoutMicroseconds) {
             m_log.Write(DeviceText("Wait ready timeout device:", m_port->GetPortIndex(), elapsed));
             m_waitingReady = false;
+            m_lastReady = false;
             return false;
         }
         m_port->Update();

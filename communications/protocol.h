@@ -206,6 +206,12 @@ public:
     void SetReadyTimeout(int microseconds) { m_readyTimeout = microseconds; }
     int GetReadyTimeout() const { return m_readyTimeout; }
     bool IsExpectingResponse() const { return m_expectingReply; }
+    // Frames written so far: a caller tells a refused command from one its
+    // family lacks (which never touches the port) by this count.
+    unsigned long GetFramesWritten() const { return m_framesWritten; }
+    // The answer of the last ready wait (a Send's result that the operation
+    // itself drops, such as SetCommandSet's).
+    bool WasLastReadyAcknowledged() const { return m_lastReady; }
 
     // Speed index 0..4 in the port's settings record.
     bool SetBaudIndex(int index);
@@ -270,6 +276,8 @@ protected:
     int m_responseTimeout = kDefaultResponseTimeout;
     int m_readyTimeout = kDefaultReadyTimeout;
     unsigned m_receivedCount = 0;
+    unsigned long m_framesWritten = 0;
+    bool m_lastReady = false;
     std::string m_reply;
     std::string m_response;
     std::string m_literal;

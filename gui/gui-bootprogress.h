@@ -1,10 +1,14 @@
 // The start-up progress screen: a title screen, then one line per stage.
 //
-// Stand-in until the GUI toolkit is built: the lines are counted and
-// recorded in the stand-in journal, nothing is drawn.
+// Stand-in until the GUI toolkit is built: each screen holds its text
+// renderer (the title screen's, the first of the run, loads the fonts),
+// the lines are counted and recorded in the stand-in journal, nothing is
+// drawn.
 #pragma once
 
 #include <string>
+
+#include "gui/gtext.h"
 
 class cBootProgress {
 public:
@@ -21,4 +25,5 @@ public:
 
 private:
     std::string m_text;
+    CGText m_renderer;
 };

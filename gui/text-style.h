@@ -24,3 +24,15 @@ struct TextStyle {
     Colour text;
 };
 static_assert(sizeof(TextStyle) == 9 * 4, "a text style is nine words");
+
+// The default style of text windows and renderers: font 7 centred both
+// ways, opaque, on the toolkit's default paper and ink.
+constexpr TextStyle DefaultTextStyle()
+{
+    TextStyle style;
+    style.font = 7;
+    style.alignment = TEXT_ALIGN_BOTH;
+    style.background = 0xff3c342c;
+    style.text = 0xff222e14;
+    return style;
+}

@@ -18,7 +18,6 @@ constexpr double kStandardAtmosphere = 1.01325;
 constexpr double kMetricAtmosphere = 1.0;
 constexpr double kBarometricWindow = 5.0;  // bar either side of the standard atmosphere
 constexpr double kDefaultReadingPeriod = 0.03;  // s
-constexpr uint32_t kDefaultModuleSpeed = 7;
 constexpr double kDisplayMargin = 0.05;  // of the span, beyond the range ends
 
 // Flag tables shared by every sensor, indexed by channel plus sensor index.
@@ -574,6 +573,12 @@ bool cPSensor::SetFilterSamplePeriod(unsigned row, unsigned column, double secon
 {
     cFilter* filter = Filter(row, column);
     return filter && filter->SetSamplePeriod(seconds);
+}
+
+double cPSensor::GetFilterSamplePeriod(unsigned row, unsigned column) const
+{
+    const cFilter* filter = Filter(row, column);
+    return filter ? filter->GetSamplePeriod() : 0.0;
 }
 
 int cPSensor::GetFilterLength(unsigned row, unsigned column) const

@@ -60,6 +60,8 @@ public:
     static constexpr int kDisplays = 3;
     static constexpr int kRingSize = 200;
     static constexpr int kDefaultResolution = 6;
+    // The module speed code of a sensor that has not asked its module.
+    static constexpr uint32_t kDefaultModuleSpeed = 7;
 
     // Limits of the calibration windows and checks.
     static constexpr double kMinSpanFactor = 0.99;
@@ -390,6 +392,7 @@ public:
     double GetFilterCutoff(unsigned row, unsigned column) const;
     bool SetFilterCutoff(unsigned row, unsigned column, double hertz);
     bool SetFilterSamplePeriod(unsigned row, unsigned column, double seconds);
+    double GetFilterSamplePeriod(unsigned row, unsigned column) const;
     int GetFilterLength(unsigned row, unsigned column) const;
     bool SetFilterLength(unsigned row, unsigned column, int length);
     double GetAveragingWindow() const { return m_filters.averaging.GetWindow(); }

@@ -96,7 +96,7 @@ TEST_F(ModuleSimTest, AddressedModuleAnswersQueriesAndAcknowledgesSets)
     ASSERT_EQ(zentar.GetAddress(), '1');
     Patient(zentar);
 
-    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR, DPM100, 600123, V3.10");
     EXPECT_TRUE(zentar.Send("CI", 30u));
     EXPECT_EQ(zentar.QueryInt("CI?"), 30);
     EXPECT_TRUE(zentar.Send("ZC", 12.345));
@@ -111,7 +111,7 @@ TEST_F(ModuleSimTest, AddressedModuleAnswersQueriesAndAcknowledgesSets)
     };
     EXPECT_EQ(sim->Records("RX"), received);
     const std::vector<std::string> sent = {
-        "1 ID ZENTAR,DPM100,600123,V3.10\\r\\n", "R", "1 CI 30\\r\\n", "R", "1 ZC 1.2345000e+01\\r\\n", "R",
+        "1 ID ZENTAR, DPM100, 600123, V3.10\\r\\n", "R", "1 CI 30\\r\\n", "R", "1 ZC 1.2345000e+01\\r\\n", "R",
         "1 LCC% 3 2.5000000e-04\\r\\n",
     };
     EXPECT_EQ(sim->Records("TX"), sent);
@@ -121,7 +121,7 @@ TEST_F(ModuleSimTest, AddressedModuleAnswersQueriesAndAcknowledgesSets)
     EXPECT_EQ(Unanswered(zentar, "ID?"), "");
     zentar.Broadcast("ID?");
     EXPECT_TRUE(zentar.WaitResponse(kPatient, true));
-    EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR,DPM100,600123,V3.10\r\n");
+    EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR, DPM100, 600123, V3.10\r\n");
 }
 
 // "CM?" and "VC?" answer raw lists of what "CM n d" and "VC n d" stored,
@@ -149,7 +149,7 @@ TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)
     Start("keyword");
     cProtocolPell pell(&port);
     Patient(pell);
-    EXPECT_EQ(pell.Query("*IDN?"), "PELL,PTX100,950123,V1.20\r\n");
+    EXPECT_EQ(pell.Query("*IDN?"), "ZENTAR, PTX100, 950123, V1.20\r\n");
     EXPECT_TRUE(pell.Send("CAL_INTERVAL", 30u));
     EXPECT_EQ(pell.QueryInt("INTERVAL?"), 30);
     EXPECT_TRUE(pell.Send("CAL_LIN_COEFF", 3, -1.5));
@@ -185,21 +185,21 @@ TEST_F(ModuleSimTest, ModuleAnswersOnlyAtItsOwnSpeedAndOnlyAfterTheCarriageRetur
     EXPECT_TRUE(sim->WaitRecord("SKIP", "speed 57600 #1ID?\\r"));
 
     ASSERT_TRUE(port.SetBaudIndex(1));
-    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR, DPM100, 600123, V3.10");
 
     // The speed is read again for every frame.
     ASSERT_TRUE(sim->Control("speed 38400"));
     EXPECT_EQ(Unanswered(zentar, "ID?"), "");
     EXPECT_TRUE(sim->WaitRecord("SKIP", "speed 19200 #1ID?\\r"));
     ASSERT_TRUE(port.SetBaudIndex(2));
-    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR, DPM100, 600123, V3.10");
 
     // No answer before the CR.
     zentar.WriteLiteral("#1ID?");
     EXPECT_FALSE(zentar.WaitResponse(100000, false));
     zentar.WriteLiteral("\r");
     EXPECT_TRUE(zentar.WaitResponse(kPatient, false));
-    EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR,DPM100,600123,V3.10\r\n");
+    EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR, DPM100, 600123, V3.10\r\n");
 }
 
 TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
@@ -220,13 +220,13 @@ TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
     // Wrong address: reported once and dropped; the next reply is clean.
     ASSERT_TRUE(sim->Control("wrong-address 7"));
     zentar.Write("ID?");
-    EXPECT_TRUE(sim->WaitRecord("TX", "7 ID ZENTAR,DPM100,600123,V3.10\\r\\n"));
+    EXPECT_TRUE(sim->WaitRecord("TX", "7 ID ZENTAR, DPM100, 600123, V3.10\\r\\n"));
     EXPECT_TRUE(WaitUntil([&] { return zentar.Update() || !zentar.IsExpectingResponse(); },
                           std::chrono::seconds(5)));
     EXPECT_TRUE(cProtocol::TestAddressError());
     EXPECT_EQ(zentar.GetError().GetCode(), ERR_COMMUNICATION);
     ASSERT_TRUE(sim->Control("wrong-address off"));
-    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR, DPM100, 600123, V3.10");
 
     // A line without LF never completes a reply. The next reply ends the
     // stray line too (whatever of it the protocol had not yet taken and
@@ -234,7 +234,7 @@ TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
     ASSERT_TRUE(sim->Control("no-lf on"));
     EXPECT_EQ(Unanswered(zentar, "ID?"), "");
     ASSERT_TRUE(sim->Control("no-lf off"));
-    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR,DPM100,600123,V3.10");
+    EXPECT_EQ(zentar.Query("ID?"), "ZENTAR, DPM100, 600123, V3.10");
 
     // Withheld acknowledgement.
     ASSERT_TRUE(sim->Control("withhold-ack on"));

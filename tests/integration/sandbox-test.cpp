@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "gui/gfont.h"
+#include "support/font-files.h"
 #include "support/process.h"
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -41,6 +43,11 @@ TEST(Sandbox, HasTheBoardFoldersAndIsRemovedWithItsStick)
         EXPECT_FALSE(cSandbox::Exists(sandbox.Path("/media/sda")));
         // The display: the screen's 800 x 480 pixels of 4 bytes.
         EXPECT_EQ(cSandbox::ReadFile(sandbox.Path("/dev/fb0")).size(), 1536000u);
+        // The build's font files where the program reads them.
+        for (int font = 0; font < kFontCount; ++font)
+            EXPECT_EQ(cSandbox::ReadFile(sandbox.WorkDir() + "/" + FontFilePath(font)),
+                      cSandbox::ReadFile(GeneratedFontPath(font)))
+                << font;
 
         // The stick lies on another file system than the board's root.
         ASSERT_TRUE(sandbox.InsertStick());

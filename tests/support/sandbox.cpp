@@ -31,7 +31,8 @@ cSandbox::cSandbox(const std::vector<std::string>& flags)
     std::string pattern = TempBase() + "/ktr-sandbox.XXXXXX";
     if (!mkdtemp(pattern.data()))
         return;
-    std::vector<std::string> argv = {kMakeSandbox, pattern, "--png-tool", ToolPath("fb-png")};
+    std::vector<std::string> argv = {kMakeSandbox, pattern, "--png-tool", ToolPath("fb-png"), "--fonts",
+                                     KTR_BINARY_DIR "/fonts"};
     argv.insert(argv.end(), flags.begin(), flags.end());
     cProcess::sOptions options;
     options.argv = argv;

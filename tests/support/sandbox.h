@@ -11,7 +11,8 @@
 class cSandbox {
 public:
     // Flags of make-sandbox: "--no-card", "--fresh-card", "--no-display",
-    // "--stick". The capture stand-in runs the build's fb-png.
+    // "--stick". The capture stand-in runs the build's fb-png; the build's
+    // font files are linked into the working directory's fonts/.
     explicit cSandbox(const std::vector<std::string>& flags = {});
     ~cSandbox();
     cSandbox(const cSandbox&) = delete;

@@ -3,9 +3,11 @@
 // see tests/golden/README.md).
 #include <gtest/gtest.h>
 
+#include "gui/gtext.h"
 #include "gui/raster.h"
 #include "gui/window.h"
 #include "screens/screen-style.h"
+#include "support/font-files.h"
 #include "support/golden.h"
 #include "support/screen-test.h"
 
@@ -24,6 +26,25 @@ protected:
     {
         const ColourSet colours = {0xff08081a, 0xff383838, 0xff041428, 0xff383838, 0xff000000, 16, 8};
         return cGWindow({{10, 10, 120, 44}, colours, FrameStyleRoundBlack()});
+    }
+
+    // A text in the box (10, 10, w, h) with the generated fonts.
+    static void DrawText(const TextStyle& style, int w, int h, const char* utf8)
+    {
+        LinkGeneratedFonts();
+        CGText renderer;
+        renderer.SetStyle(style);
+        renderer.DrawText(10, 10, w, h, cMString(utf8));
+    }
+
+    static TextStyle Style(int font, int alignment, Colour paper, Colour ink)
+    {
+        TextStyle style = DefaultTextStyle();
+        style.font = font;
+        style.alignment = alignment;
+        style.background = paper;
+        style.text = ink;
+        return style;
     }
 };
 
@@ -54,4 +75,28 @@ TEST_F(Golden, CutRectangles)
     DrawCutRect({8, 8}, {64, 34}, 0xff3f3f3f, 0xff101010, 9);
     DrawCutRect({80, 10}, {40, 30}, 0xff003f00, 0xff3f0000, 6);
     EXPECT_TRUE(MatchesGolden("cut-rectangles", {4, 4}, {122, 42}));
+}
+
+TEST_F(Golden, TextFont3)
+{
+    DrawText(Style(3, TEXT_ALIGN_VERTICAL, 0xff0a0b0c, 0xff3f3f3f), 220, 20, "Überdruck 12,5 kPa µ°²");
+    EXPECT_TRUE(MatchesGolden("text-font-3", {6, 6}, {228, 28}));
+}
+
+TEST_F(Golden, TextFont7TransparentOverAGradient)
+{
+    FillGradient({10, 10}, {260, 36}, 0xff08081a, 16, 8);
+    TextStyle style = Style(7, TEXT_ALIGN_BOTH, 0xff3c342c, 0xff3f3f00);
+    style.transparent = 1;
+    DrawText(style, 260, 36, "Channel A: Ready");
+    EXPECT_TRUE(MatchesGolden("text-font-7", {6, 6}, {268, 44}));
+}
+
+TEST_F(Golden, TextFont21Reading)
+{
+    TextStyle style = Style(21, TEXT_ALIGN_VERTICAL, 0xff000000, 0xff003f00);
+    style.rightJustify = 1;
+    style.xOffset = -8;
+    DrawText(style, 220, 50, "-1013.250");
+    EXPECT_TRUE(MatchesGolden("text-font-21", {6, 6}, {228, 58}));
 }

@@ -46,6 +46,7 @@ const std::vector<sLayer> kLayers = {
     {"test tools", {"tools/cmdbus-driver/", "tools/language-sheet/"}, STACKED, {"tools/common/"}},
     {"tool support", {"tools/common/"}, APART, {}},
     {"picture tool", {"tools/fb-png/"}, APART, {}},
+    {"font maker", {"tools/font-maker/"}, APART, {"gui/font-table.def"}},
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"installer host", {"tools/installer-host/"}, APART, {}},

@@ -5,7 +5,7 @@
 const sSimKeyword kSimKeywords[] = {
     // Addressed family.
     {SIM_ADDRESSED, "", "", "  14.69590 ,+0.00000", false, "{a}{v}"},
-    {SIM_ADDRESSED, "ID", "", "ZENTAR,DPM100,600123,V3.10", false, ""},
+    {SIM_ADDRESSED, "ID", "", "ZENTAR, DPM100, 600123, V3.10", false, ""},
     {SIM_ADDRESSED, "", "SAVE", "", false, ""},
     {SIM_ADDRESSED, "", "^|", "", false, ""},
     {SIM_ADDRESSED, "DC", "DC", "071524", false, ""},
@@ -56,9 +56,10 @@ const sSimKeyword kSimKeywords[] = {
     {SIM_ADDRESSED, "SPD", "SPD", "3", false, ""},
 
     // Keyword family.
-    {SIM_KEYWORD, "*IDN", "", "PELL,PTX100,950123,V1.20", false, ""},
+    {SIM_KEYWORD, "*IDN", "", "ZENTAR, PTX100, 950123, V1.20", false, ""},
     {SIM_KEYWORD, "PRESS", "", "14.69590,0.00000,0.00100,23.50,0", false, ""},
-    {SIM_KEYWORD, "CMD_SET", "CMD_SET", "0", false, "CMD_SET = {v}"},
+    // In its native command set 0 the module answers with the bare number.
+    {SIM_KEYWORD, "CMD_SET", "CMD_SET", "0", false, "", 0, "", "", "CMD_SET = {v}"},
     {SIM_KEYWORD, "", "SAVE", "", false, ""},
     {SIM_KEYWORD, "", "^|", "", false, ""},
     {SIM_KEYWORD, "CAL_DATE", "CAL_DATE", "24,07,15", false, ""},
@@ -73,7 +74,7 @@ const sSimKeyword kSimKeywords[] = {
     // keyword and the index pair before the value.
     {SIM_KEYWORD, "STRING2", "STRING2", "CERT 0001", false, ""},
     {SIM_KEYWORD, "STRING1", "STRING1", "0.02%FS", false, ""},
-    {SIM_KEYWORD, "ZEN_UNC_ADD", "", "0", false, ""},
+    {SIM_KEYWORD, "ZEN_UNC_ADD", "", "1", false, ""},
     {SIM_KEYWORD, "ZEN_PCNTFS", "", "0.0200", false, ""},
     {SIM_KEYWORD, "ZEN_PCNTR", "", "0.0000", false, ""},
     {SIM_KEYWORD, "ZEN_ADP1", "ZEN_ADP1", "32768", false, ""},
@@ -92,7 +93,7 @@ const sSimKeyword kSimKeywords[] = {
     {SIM_KEYWORD, "ZEN_ZDC", "ZEN_ZDC", "0.0000000e+00", false, ""},
     {SIM_KEYWORD, "ZEN_SDC", "ZEN_SDC", "0.0000000e+00", false, ""},
     {SIM_KEYWORD, "", "FILTER", "", false, ""},
-    {SIM_KEYWORD, "ZEN_SPD", "ZEN_SPD", "3", false, ""},
+    {SIM_KEYWORD, "ZEN_SPD", "ZEN_SPD", "5", false, ""},
     {SIM_KEYWORD, "TARE", "TARE", "0", false, ""},
     {SIM_KEYWORD, "RATE_ON", "RATE_ON", "1", false, ""},
     {SIM_KEYWORD, "RATE_MODE", "RATE_MODE", "0", false, ""},

@@ -26,6 +26,9 @@ struct sSimKeyword {
     int items = 0;
     const char* item = "";
     const char* between = "";
+    // Reply template while the module runs a command set other than its
+    // native set 0 ("" : the same as in set 0).
+    const char* foreignReply = "";
 };
 
 // Rows of both families; a row applies only to its family.

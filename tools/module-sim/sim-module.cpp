@@ -9,6 +9,10 @@ namespace {
 
 // The sequence that opens the module's parameters for writing.
 const std::string kUnlock = "^|";
+// The value holding the command set a keyword module runs (0: its own).
+const std::string kCommandSetKey = "CMD_SET";
+// The key naming the addressed reading request "?" (its query keyword is empty).
+const std::string kReadingKey = "?";
 
 std::string TrimLeft(const std::string& text)
 {
@@ -110,6 +114,8 @@ bool cSimModule::SetValue(const std::string& key, const std::string& value)
 {
     std::string name, index;
     SplitKey(key, name, index);
+    if (name == kReadingKey)
+        name.clear();
     const sSimKeyword* row = FindQuery(name);
     if (!row)
         row = FindSet(name);
@@ -138,6 +144,8 @@ std::string cSimModule::QueryReply(const sSimKeyword& row, const std::string& in
     std::string value = index.empty() && row.items > 0 ? ListValue(row)
                                                        : GetValue(index.empty() ? key : key + "[" + index + "]");
     std::string form = row.reply;
+    if (row.foreignReply[0] && GetValue(kCommandSetKey) != "0")
+        form = row.foreignReply;
     if (form.empty()) {
         if (m_family == SIM_ADDRESSED)
             form = index.empty() ? "{a} {k} {v}" : "{a} {k} {i} {v}";

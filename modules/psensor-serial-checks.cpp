@@ -1,0 +1,187 @@
+// cPSensorSerial: the module's linearity correction read into the model,
+// its plausibility check, and the check of keyword modules (uncertainty
+// values against the accuracy text, linearity, reading output).
+#include "modules/psensor-serial.h"
+
+#include <cmath>
+
+namespace {
+
+// Coefficients 0..10 are the breakpoints, then the slopes, then the intercepts.
+constexpr int kFirstSlope = cPSensor::kLinearityPoints;
+constexpr int kFirstIntercept = kFirstSlope + cPSensor::kLinearitySegments;
+constexpr int kLinearityCoefficients = kFirstIntercept + cPSensor::kLinearitySegments;
+
+constexpr unsigned kUserSegments = 9;
+// Every report of these checks carries code 17.
+constexpr int kCheckReport = ERR_STATUS_2;
+constexpr int kModuleLinearityMode = 2;  // the module corrects, the instrument does not
+constexpr double kUncertaintyTolerance = 1e-6;  // percent
+// The reading reply the poll reads: pressure, rate (per second),
+// uncertainty, temperature and two more.
+constexpr unsigned kReadingOutputMask = 46;
+constexpr const char* kRateBasePerSecond = "S";
+
+// Plausibility limits of one kind of coefficient: the value lies within
+// base + low x span and base + high x span, both ends allowed.
+struct sLimits {
+    const char* label;
+    int first;
+    int count;
+    double lowSpans;
+    double highSpans;
+    bool fromRange;  // base: the range minimum (low) and maximum (high); else 0
+    bool spanScaled; // the limits scale with the span; else they are fixed
+};
+constexpr sLimits kLinearityLimits[] = {
+    {"Seg", 0, cPSensor::kLinearityPoints, -0.05, 0.05, true, true},
+    {"Slp", kFirstSlope, cPSensor::kLinearitySegments, 0.9, 1.1, false, false},
+    {"Icp", kFirstIntercept, cPSensor::kLinearitySegments, -0.05, 0.05, false, true},
+};
+
+} // namespace
+
+bool cPSensorSerial::ReadLinearityInto(double (cProtocol::*getter)(int), bool factoryTables, bool stopOnTimeout)
+{
+    // Breakpoints and intercepts arrive in the module's unit, also on a
+    // module whose linearity writes use psi.
+    for (int i = 0; i < kLinearityCoefficients; ++i) {
+        const double value = (Active().*getter)(i);
+        if (i < kFirstSlope) {
+            if (stopOnTimeout && Active().TestTimeout())
+                return false;
+            const unsigned point = static_cast<unsigned>(i);
+            const double bar = FromModule(value);
+            if (factoryTables) {
+                SetFactoryLinearitySegment(point, bar);
+            } else {
+                SetLinearitySegment(point, bar);
+                SetNewTruePressure(point, bar);
+                SetNewActualPressure(point, bar);
+            }
+        } else if (i < kFirstIntercept) {
+            const unsigned segment = static_cast<unsigned>(i - kFirstSlope);
+            factoryTables ? SetFactoryLinearitySlope(segment, value) : SetLinearitySlope(segment, value);
+        } else {
+            const unsigned segment = static_cast<unsigned>(i - kFirstIntercept);
+            const double bar = FromModule(value);
+            factoryTables ? SetFactoryLinearityIntercept(segment, bar) : SetLinearityIntercept(segment, bar);
+        }
+    }
+    return true;
+}
+
+bool cPSensorSerial::ReadLinearity()
+{
+    if (!m_capabilities.moduleLinearity)
+        return false;
+    SetLinearityPoints(kLinearityPoints);
+    EndTransaction();
+    if (!ReadLinearityInto(&cProtocol::GetUserLinearityCoefficient, false, true))
+        return false;
+    SetLinearityEnabled(false);
+    SetFactoryLinearityPoints(kLinearityPoints);
+    EndTransaction();
+    ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, true, false);
+    SetLinearityEnabled(false);
+    m_linearity.loadedFromModule = true;
+    return true;
+}
+
+cPSensorSerial::sLinearityCheck cPSensorSerial::CheckLinearityReasonable()
+{
+    sLinearityCheck check;
+    if (!m_capabilities.moduleLinearity)
+        return check;
+    if (!m_linearity.loadedFromModule)
+        ReadLinearity();
+    const double span = GetRangeSpan();
+    check.withinLimits = true;
+    for (const sLimits& limits : kLinearityLimits) {
+        const double scale = limits.spanScaled ? span : 1.0;
+        const double low = (limits.fromRange ? GetRangeMin() : 0.0) + limits.lowSpans * scale;
+        const double high = (limits.fromRange ? GetRangeMax() : 0.0) + limits.highSpans * scale;
+        for (int i = 0; i < limits.count; ++i) {
+            const int index = limits.first + i;
+            const unsigned entry = static_cast<unsigned>(i);
+            const double value = index < kFirstSlope     ? GetLinearitySegment(entry)
+                                 : index < kFirstIntercept ? GetLinearitySlope(entry)
+                                                           : GetLinearityIntercept(entry);
+            // Written so that NaN fails.
+            const bool ok = value >= low && value <= high;
+            KTR_DIAG(stderr, 1, "REASONABLE ch:%u %s%u val:%f min:%f max:%f Ok:%d", GetChannel(), limits.label,
+                     static_cast<unsigned>(index), value, low, high, ok ? 1 : 0);
+            check.withinLimits = check.withinLimits && ok;
+        }
+    }
+    check.performed = true;
+    return check;
+}
+
+bool cPSensorSerial::CheckUncertaintyInfo()
+{
+    if (!m_state.found || GetProtocolType() != 1)
+        return false;
+    cWriteScope scope(*this, "module check");
+    cProtocol& module = Active();
+    module.DrainResponse();
+    if (!UnlockForSave()) {
+        EndTransaction();
+        return false;
+    }
+    Apply(&cProtocol::SetTare, false);
+
+    // The module's own uncertainty against its accuracy text.
+    const bool additive = module.GetUncertaintyAdditive();
+    const double fullScale = module.GetUncertaintyFs();
+    const double ofReading = module.GetUncertaintyReading();
+    const sAccuracy& text = m_accuracy;
+    bool differs = false;
+    if (text.additive != additive) {
+        KTR_DIAG(stderr, 1, "Unc info doesn't match.  ch:%u additive string:%d internal:%d", GetChannel(),
+                 text.additive ? 1 : 0, additive ? 1 : 0);
+        differs = true;
+    }
+    if (!(std::fabs(text.percentFullScale - fullScale) <= kUncertaintyTolerance)) {
+        KTR_DIAG(stderr, 1, "Unc info doesn't match.  ch:%u fsErr string:%f internal:%f", GetChannel(),
+                 text.percentFullScale, fullScale);
+        differs = true;
+    }
+    if (!(std::fabs(text.percentReading - ofReading) <= kUncertaintyTolerance)) {
+        KTR_DIAG(stderr, 1, "Unc info doesn't match.  ch:%u RErr string:%f internal:%f", GetChannel(),
+                 text.percentReading, ofReading);
+        differs = true;
+    }
+    m_error.SetType(1);
+    if (differs)
+        PushError(kCheckReport, "Internal uncertainty does not match STRING1");
+
+    bool setMode = false;
+    if (module.GetLinearityMode() != kModuleLinearityMode) {
+        const sLinearityCheck check = CheckLinearityReasonable();
+        if (check.performed) {
+            if (check.withinLimits) {
+                PushError(kCheckReport, "Linearity correction enabled");
+            } else {
+                SetDefaultLinearity();
+                PushError(kCheckReport, "Linearity correction set to default");
+                WriteLinearity();
+            }
+            setMode = true;
+        }
+        if (module.GetUserLinearitySegments() != static_cast<int>(kUserSegments)) {
+            SetLinearityPoints(kLinearityPoints);
+            Apply(&cProtocol::SetUserLinearitySegments, kUserSegments);
+        }
+    }
+    if (setMode)
+        Apply(&cProtocol::SetLinearityMode, static_cast<unsigned>(kModuleLinearityMode));
+
+    Apply(&cProtocol::SetRateOn, true);
+    Apply(&cProtocol::SetRateMode, 0u);
+    Apply(&cProtocol::SetRateBase, std::string(kRateBasePerSecond));
+    Apply(&cProtocol::SetOutputMask, kReadingOutputMask);
+    SaveInModule();
+    EndTransaction();
+    return true;
+}

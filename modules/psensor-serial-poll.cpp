@@ -1,0 +1,246 @@
+// cPSensorSerial: the poll (reading requests, replies, range flags, the
+// pipeline), the pending operations, the reading period and the hot-plug
+// probe of channel C.
+#include "modules/psensor-serial.h"
+
+#include "command/message.h"
+#include "communications/comm.h"
+#include "utility/channels.h"
+#include "utility/units.h"
+
+namespace {
+
+// Class-wide, per channel plus sensor index: the poll stopwatch's reading
+// at the start of the last poll.
+uint32_t g_timeSinceRequest[kChannelCount];
+// Consecutive time-outs on channel C, per sensor index.
+uint32_t g_timeouts[kChannelCount];
+
+// Fields of the keyword module's reading reply (output mask 46).
+enum eKeywordField { FIELD_PRESSURE, FIELD_RATE, FIELD_UNCERTAINTY, FIELD_TEMPERATURE };
+constexpr int kKeywordReadingFields = 5;
+
+uint32_t* SlotOf(uint32_t* table, unsigned slot)
+{
+    return slot < static_cast<unsigned>(kChannelCount) ? &table[slot] : nullptr;
+}
+
+} // namespace
+
+uint32_t cPSensorSerial::GetTimeSinceRequest(unsigned channel)
+{
+    const uint32_t* entry = SlotOf(g_timeSinceRequest, channel);
+    return entry ? *entry : 0;
+}
+
+uint32_t cPSensorSerial::GetTimeoutCount(unsigned sensorIndex)
+{
+    const uint32_t* count = SlotOf(g_timeouts, sensorIndex);
+    return count ? *count : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Poll
+
+bool cPSensorSerial::Poll()
+{
+    if (!m_state.found)
+        return false;
+    const unsigned channel = GetChannel();
+    const unsigned index = GetSensorIndex();
+    const uint32_t sinceRequest = m_watches.poll.ElapsedMicroseconds();
+    if (uint32_t* entry = SlotOf(g_timeSinceRequest, channel + index))
+        *entry = sinceRequest;
+
+    const bool tunnelled = Active().GetComm()->IsTunnelled();
+    if (tunnelled) {
+        m_state.requestDue = false;
+    } else {
+        if (sinceRequest >= GetReadingPeriod() && !Active().IsExpectingResponse()) {
+            SendPendingOperations();
+            m_state.requestDue = true;
+        }
+        if (m_state.requestDue) {
+            m_watches.poll.Start();
+            Active().RequestReading();
+            m_state.requestDue = false;
+            m_state.requestOpen = true;
+        }
+    }
+
+    if (Active().Update() && !tunnelled) {
+        m_reply.interval = m_watches.reply.ElapsedMicroseconds();
+        m_watches.reply.Start();
+        m_state.requestOpen = false;
+        ParseReading(Active().GetResponse());
+    }
+
+    // Keyed on the flag, not on this pass's reply: until the sensor manager
+    // takes it, every poll checks and processes the same reading again.
+    if (GetNewReadingFlag(channel, index)) {
+        MarkNewReadingForAveraging(channel, index);
+        CheckRange();
+        ProcessReading();
+        if (channel == kChannelC) {
+            if (uint32_t* count = SlotOf(g_timeouts, index))
+                *count = 0;
+        }
+    } else if (!tunnelled && Active().TestTimeout()) {
+        // Only an unanswered reading request counts: the exchanges of a
+        // connect leave a time-out of their own behind.
+        if (channel == kChannelC && m_state.requestOpen)
+            CountTimeout();
+        m_state.requestOpen = false;
+    }
+    return true;
+}
+
+void cPSensorSerial::CheckRange()
+{
+    const double margin = kRangeMargin * GetRangeSpan();
+    const double raw = m_reply.rawReading;
+    m_reply.overRange = raw > GetRangeMax() + margin;
+    m_reply.underRange = !m_reply.overRange && raw < GetRangeMin() - margin;
+    m_reply.error = m_reply.overRange || m_reply.underRange;
+}
+
+void cPSensorSerial::CountTimeout()
+{
+    uint32_t* count = SlotOf(g_timeouts, GetSensorIndex());
+    if (!count)
+        return;
+    if (*count >= kCountedTimeouts) {
+        KTR_DIAG(stderr, 1, "Channel C unplugged!\n");
+        Disconnect();
+        return;
+    }
+    KTR_DIAG(stderr, 1, "Channel C timed out, times:%u\n", *count);
+    ++*count;
+}
+
+// ---------------------------------------------------------------------------
+// Reading replies
+
+void cPSensorSerial::ParseReading(const std::string& reply)
+{
+    if (GetProtocolType() == 1)
+        ParseKeywordReading(reply);
+    else
+        ParseAddressedReading(reply);
+}
+
+void cPSensorSerial::ParseKeywordReading(const std::string& reply)
+{
+    cMessage fields;
+    fields.SetParam(reply);
+    if (fields.GetFieldCount(',') < kKeywordReadingFields)
+        return;
+    m_reply.rawReading = FromModule(cMessage::ToDouble(fields.GetParamField(FIELD_PRESSURE)));
+    StoreRate(fields.GetParamField(FIELD_RATE));
+    m_reply.uncertainty = FromModule(cMessage::ToDouble(fields.GetParamField(FIELD_UNCERTAINTY)));
+    m_reply.uncertaintyPresent = true;
+    m_reply.temperature = ConvertUnits(ChannelIndex(), UNIT_CELSIUS, UNIT_CELSIUS,
+                                       cMessage::ToDouble(fields.GetParamField(FIELD_TEMPERATURE)));
+    SetNewReadingFlag(GetChannel(), GetSensorIndex(), true);
+}
+
+void cPSensorSerial::ParseAddressedReading(const std::string& reply)
+{
+    // After the address: "pressure" or "pressure, rate", where the
+    // character just before the comma is not part of the pressure.
+    const std::string text = reply.empty() ? reply : reply.substr(1);
+    const size_t comma = text.find(',');
+    std::string pressure = text;
+    if (comma == std::string::npos) {
+        m_reply.ratePresent = false;
+    } else {
+        if (comma > 1)
+            pressure = text.substr(0, comma - 1);
+        StoreRate(text.substr(comma + 1));
+    }
+    m_reply.rawReading = FromModule(cMessage::ToDouble(pressure));
+    SetNewReadingFlag(GetChannel(), GetSensorIndex(), true);
+}
+
+void cPSensorSerial::StoreRate(const std::string& text)
+{
+    // The first replies after start-up carry no usable rate; the pipeline
+    // keeps the rate held before.
+    m_reply.ratePresent = true;
+    if (m_state.rateSkips < kSkippedRates) {
+        ++m_state.rateSkips;
+        return;
+    }
+    m_reply.rate = FromModule(cMessage::ToDouble(text));
+}
+
+// ---------------------------------------------------------------------------
+// Pending operations, period, flags
+
+bool cPSensorSerial::SendPendingOperations()
+{
+    struct sPending {
+        bool sFlags::*flag;
+        bool (cPSensorSerial::*run)();
+    };
+    static constexpr sPending kPending[] = {
+        {&sFlags::loadRequested, &cPSensorSerial::LoadFromModule},
+        {&sFlags::saveRequested, &cPSensorSerial::SaveAllToModule},
+    };
+    bool ran = false;
+    for (const sPending& pending : kPending) {
+        if (!(m_flags.*pending.flag))
+            continue;
+        (this->*pending.run)();
+        m_flags.*pending.flag = false;
+        m_watches.poll.Start();
+        m_watches.reply.Start();
+        ran = true;
+    }
+    return ran;
+}
+
+bool cPSensorSerial::SetReadingPeriod(uint32_t microseconds)
+{
+    if (microseconds == 0)
+        return false;
+    cPSensor::SetReadingPeriod(microseconds);
+    // New coefficients for the new period; setting the cutoff makes each a
+    // Butterworth filter.
+    for (unsigned row = 0; row < kFilterRows; ++row)
+        for (unsigned column = 0; column < kFilterColumns; ++column) {
+            SetFilterSamplePeriod(row, column, microseconds * 1e-6);
+            SetFilterCutoff(row, column, GetFilterCutoff(row, column));
+        }
+    return true;
+}
+
+bool cPSensorSerial::IsNewReading()
+{
+    const bool fresh = GetNewReadingFlag(GetChannel(), GetSensorIndex());
+    SetNewReadingFlag(GetChannel(), GetSensorIndex(), false);
+    return fresh;
+}
+
+bool cPSensorSerial::EndTransaction()
+{
+    Active().TestTimeout();
+    return true;
+}
+
+bool cPSensorSerial::BeginHotPlugProbe()
+{
+    Active().SetResponseTimeout(kHotPlugResponseTimeout);
+    Active().RequestIdentity();
+    return true;
+}
+
+bool cPSensorSerial::EndHotPlugProbe()
+{
+    Active().SetResponseTimeout(kResponseTimeout);
+    return true;
+}
+
+unsigned cPSensorSerial::GetResponseTimeout() { return static_cast<unsigned>(Active().GetResponseTimeout()); }
+bool cPSensorSerial::HasModuleUncertainty() { return m_reply.uncertaintyPresent; }
+double cPSensorSerial::GetModuleUncertainty() { return m_reply.uncertainty; }

@@ -1,0 +1,397 @@
+// cPSensorSerial: the unlock, the parameter transfer from the module, its
+// coefficient blocks, the module speed and saving to the module.
+#include "modules/psensor-serial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "command/message.h"
+#include "communications/unlock-sequence.h"
+#include "utility/channels.h"
+#include "utility/option.h"
+#include "utility/units.h"
+
+namespace {
+
+// Module speed codes the transfer insists on.
+constexpr uint32_t kBarometerSpeed = 12;
+constexpr uint32_t kKeywordModuleSpeed = 5;
+constexpr int kPsiSeries = 8;            // keeps psi and a fixed accuracy text
+constexpr int kReadingAccuracySeries = 19;
+constexpr const char* kPsiSeriesAccuracy = "0.010% R";
+constexpr const char* kReadingSeriesAccuracy = "0.40% R";
+constexpr size_t kAccuracyTextLength = 14;
+constexpr size_t kCertificateLength = 16;
+constexpr size_t kCalibrationDateLength = 6;
+// Characters after the 'Q' of "QV" where the turndown percentage begins.
+constexpr size_t kTurndownDigitsAfterQ = 3;
+constexpr double kMinPercentRangeSpan = 0.01;  // bar
+constexpr int kModuleM = 3;
+
+// Addressed coefficient blocks: longer than this, and the lengths of the
+// long form; analog blocks longer than this.
+constexpr size_t kShortestCoefficientBlock = 181;
+constexpr size_t kLongBlockLengths[] = {200, 218};
+constexpr unsigned kShortBlockCoefficients = 20;
+constexpr unsigned kLongBlockCoefficients = 24;
+constexpr size_t kShortestAnalogBlock = 45;
+constexpr size_t kHexGroup = 8;  // digits of one value, then one separator
+constexpr int kMaxCmFields = 11;
+
+bool IsBarometricSeries(int series) { return series == 10 || series == 11 || series == 17; }
+
+// Thousandths of a percent, rounded; nothing outside the word's range.
+uint32_t AccuracyWord(double percent)
+{
+    const double word = percent * 1000.0 + 0.5;
+    if (!(word >= 0.0))
+        return 0;
+    return word >= 4294967295.0 ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(word);
+}
+
+// Eight hex digits, least significant byte first, as a single-precision
+// number; all bytes 0xFF give 0.
+double SingleFromHex(const std::string& group)
+{
+    uint32_t bits = 0;
+    bool allSet = true;
+    for (unsigned byte = 0; byte < 4; ++byte) {
+        const unsigned char value = cProtocol::ParseHexByte(group.substr(2 * byte, 2));
+        allSet = allSet && value == 0xFF;
+        bits |= static_cast<uint32_t>(value) << (8 * byte);
+    }
+    if (allSet)
+        return 0.0;
+    float single = 0.0f;
+    std::memcpy(&single, &bits, sizeof single);
+    return single;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Write reports
+
+cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* name) : m_sensor(sensor)
+{
+    sWriteReport& writes = sensor.m_writes;
+    if (writes.depth++ == 0) {
+        writes.failed = false;
+        writes.name = name;
+    }
+}
+
+cPSensorSerial::cWriteScope::~cWriteScope()
+{
+    sWriteReport& writes = m_sensor.m_writes;
+    if (--writes.depth == 0 && writes.failed)
+        m_sensor.PushError(ERR_COMMUNICATION, (std::string("Module write failed: ") + writes.name).c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Unlock
+
+bool cPSensorSerial::UnlockForSave()
+{
+    if (m_state.unlocked)
+        return true;
+    cWriteScope scope(*this, "unlock");
+    Active().Write(UnlockSequence());
+    Active().ExpectReady();
+    if (Active().WaitReady(Active().GetResponseTimeout())) {
+        m_state.unlocked = true;
+        return true;
+    }
+    KTR_DIAG(stderr, 1, "Module refused the unlock ch:%u\n", GetChannel());
+    NoteWriteFailure();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Parameter transfer
+
+bool cPSensorSerial::TransferData()
+{
+    if (!m_state.found)
+        return false;
+    cWriteScope scope(*this, "parameter transfer");
+    cProtocol& module = Active();
+    module.DrainResponse();
+    if (!UnlockForSave())
+        return false;
+
+    std::string reply;
+    if (AskIdentity(reply)) {
+        KTR_DIAG(stderr, 1, "TransferData ch:%u protocolType:%u idstr:__%s__", GetChannel(),
+                 static_cast<unsigned>(GetProtocolType()), reply.c_str());
+        ParseIdentity(reply);
+    }
+    const int series = GetModuleSeries();
+    SetModuleUnits(static_cast<int>(series == kPsiSeries ? UNIT_PSI
+                                                         : GetUnitOfNativeNumber(static_cast<unsigned>(module.GetUnitIndex()))));
+    m_accuracy.turndownPercent = sAccuracy().turndownPercent;
+    const double fullScale = module.GetAccuracyFs();
+    SetAccuracy(AccuracyWord(fullScale));
+
+    const uint32_t speed = static_cast<uint32_t>(module.GetSpeed());
+    SetModuleSpeed(speed);
+    if (IsBarometricSeries(series) && speed != kBarometerSpeed) {
+        KTR_DIAG(stderr, 1, "Setting barometer speed to 12! ch:%u protocol:%u series:%u cs:%u currentSpeed:%u",
+                 GetChannel(), static_cast<unsigned>(GetProtocolType()), static_cast<unsigned>(series), speed,
+                 GetModuleSpeed());
+        WriteModuleSpeed(kBarometerSpeed);
+    } else if (GetProtocolType() == 1 && speed != kKeywordModuleSpeed) {
+        KTR_DIAG(stderr, 1, "Setting sensor speed to 5! (pell) ch:%u protocol:%u series:%u cs:%u currentSpeed:%u",
+                 GetChannel(), static_cast<unsigned>(GetProtocolType()), static_cast<unsigned>(series), speed,
+                 GetModuleSpeed());
+        WriteModuleSpeed(kKeywordModuleSpeed);
+    }
+    ReadAccuracy(fullScale);
+    SetSensorTypeChar(module.GetPressureType());
+
+    SetModuleRangeMin(module.GetModuleRangeMin());
+    SetModuleRangeMax(module.GetModuleRangeMax());
+    SetRangeMin(FromModule(module.GetRangeMin()));
+    SetRangeMax(FromModule(module.GetRangeMax()));
+    ComputeResolution(0, UNIT_KIND_PRESSURE, GetRangeMax());
+    if (GetSensorIndex() == 0) {
+        SetPercentRangeFactor(ChannelIndex(), 100.0 / std::max(GetRangeSpan(), kMinPercentRangeSpan));
+        SetPercentRangeOffset(ChannelIndex(), GetRangeMin());
+    }
+    // The keyword protocol hands back the whole reply: its line end is no
+    // part of the certificate.
+    if (m_capabilities.certificate)
+        SetCertificate(cMessage::Line(module.GetCertificate()).c_str());
+    SetDateOfCalibration(std::string(module.GetCalDate()).substr(0, kCalibrationDateLength).c_str());
+    ReadCalibrationInterval();
+
+    // As the module keeps them, without the limits of a user calibration.
+    SetFactoryZero(FromModule(module.GetFactoryZero()));
+    SetFactorySpan(module.GetFactorySpan());
+    m_calibration.zero = FromModule(module.GetUserZero());
+    m_calibration.span = module.GetUserSpan();
+
+    ReadLinearity();
+    ReadModuleCoefficients();
+    SetPGain(module.GetPressureGain());
+    SetTGain(module.GetTemperatureGain());
+    SetPROffset(static_cast<int>(module.GetPressureOffset()));
+    SetTOffset(static_cast<int>(module.GetTemperatureOffset()));
+    m_module.window = module.GetWindow();
+    // The instrument filters; the module's own filter goes off.
+    Apply(&cProtocol::SetFilter, 0u);
+
+    if (GetProtocolType() == 0)
+        cPSensor::SetOutputCode(static_cast<uint32_t>(module.GetOc()));
+    if (m_capabilities.driftCoefficients) {
+        cPSensor::SetZdc(module.GetZdc());
+        cPSensor::SetSdc(module.GetSdc());
+    }
+    if (m_capabilities.analogOutput) {
+        cPSensor::SetAnalogRangeMin(module.GetAnalogRangeMin());
+        cPSensor::SetAnalogRangeMax(module.GetAnalogRangeMax());
+        cPSensor::SetAnalogZero(module.GetAnalogUserZero());
+        cPSensor::SetAnalogFactoryZero(module.GetAnalogFactoryZero());
+        cPSensor::SetAnalogSpan(module.GetAnalogUserSpan());
+        cPSensor::SetAnalogFactorySpan(module.GetAnalogFactorySpan());
+        ReadAnalogCoefficients();
+    }
+    if (m_options->IsSet(OPTION_ADTS) && !m_options->IsSet(OPTION_VIRTUAL_QC))
+        ReadCmValues();
+    CheckUncertaintyInfo();
+    SetModuleM();
+    EndTransaction();
+    return true;
+}
+
+void cPSensorSerial::ReadAccuracy(double fullScale)
+{
+    const int series = GetModuleSeries();
+    if (series == kPsiSeries || series == kReadingAccuracySeries) {
+        SetAccuracyString(series == kPsiSeries ? kPsiSeriesAccuracy : kReadingSeriesAccuracy);
+        m_accuracy.turndown = false;
+        return;
+    }
+    if (!m_capabilities.accuracyText) {
+        char fallback[64];
+        std::snprintf(fallback, sizeof fallback, "%4.3f%% FS", fullScale);
+        SetAccuracyString(std::string(fallback).substr(0, kAccuracyTextLength).c_str());
+        m_accuracy.turndown = false;
+        return;
+    }
+    std::string text = Active().GetAccuracyText();
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text = cMessage::Line(text);
+    SetAccuracyString(text.c_str());
+    const size_t mark = text.find("QV");
+    if (mark != std::string::npos) {
+        // "QV 50": the percentage follows one separator. In the "QV - 50"
+        // form these characters hold no number; the parsed percentage stays.
+        const std::string digits = text.substr(std::min(mark + kTurndownDigitsAfterQ, text.size()), 2);
+        if (!digits.empty() && digits[0] >= '0' && digits[0] <= '9')
+            m_accuracy.turndownPercent = cMessage::ToLong(digits);
+        m_accuracy.turndown = true;
+    } else {
+        m_accuracy.turndownPercent = sAccuracy().turndownPercent;
+        m_accuracy.turndown = false;
+    }
+    // The module's own answer decides.
+    m_accuracy.turndown = Active().IsTurndownAccuracy();
+}
+
+void cPSensorSerial::ReadCalibrationInterval()
+{
+    EndTransaction();
+    const int days = Active().GetCalInterval();
+    if (Active().TestTimeout()) {
+        SetCalibrationInterval(sIdentity().calibrationInterval);
+        m_capabilities.calibrationInterval = false;
+    } else {
+        SetCalibrationInterval(days);
+        m_capabilities.calibrationInterval = true;
+    }
+}
+
+bool cPSensorSerial::ReadModuleCoefficients()
+{
+    for (unsigned i = 0; i < static_cast<unsigned>(kModuleCoefficients); ++i)
+        SetModuleCoefficient(i, 0.0);
+    EndTransaction();
+    if (GetProtocolType() == 1) {
+        for (int i = 0; i < kModuleCoefficients; ++i) {
+            const double value = Active().GetCoefficient(i);
+            if (Active().TestTimeout())
+                return false;
+            SetModuleCoefficient(static_cast<unsigned>(i), value);
+        }
+        return true;
+    }
+    const std::string reply = Active().GetCoefficientText();
+    if (reply.size() <= kShortestCoefficientBlock)
+        return false;
+    const bool longBlock = std::find(std::begin(kLongBlockLengths), std::end(kLongBlockLengths), reply.size()) !=
+                           std::end(kLongBlockLengths);
+    m_state.longCoefficientBlock = longBlock;
+    return DecodeHexBlock(reply, longBlock ? kLongBlockCoefficients : kShortBlockCoefficients, false) > 0;
+}
+
+unsigned cPSensorSerial::DecodeHexBlock(const std::string& reply, unsigned count, bool analog)
+{
+    // After the address: groups of eight digits, each followed by one
+    // separator; a line end after a separator ends the block.
+    size_t at = 1;
+    unsigned decoded = 0;
+    while (decoded < count && at + kHexGroup <= reply.size()) {
+        const double value = SingleFromHex(reply.substr(at, kHexGroup));
+        if (analog)
+            cPSensor::SetAnalogCoefficient(decoded, value);
+        else
+            SetModuleCoefficient(decoded, value);
+        ++decoded;
+        at += kHexGroup + 1;
+        if (at >= reply.size() || reply[at] == '\r' || reply[at] == '\n')
+            break;
+    }
+    return decoded;
+}
+
+bool cPSensorSerial::ReadCmValues()
+{
+    if (!m_capabilities.cmValues || !Active().RequestCm())
+        return false;
+    if (!Active().WaitResponse(Active().GetResponseTimeout(), true))
+        return false;
+    cMessage message;
+    message.SetParam(Active().GetResponse());
+    const std::string reply = message.GetParamUpperTrimmed();
+    const int fields = static_cast<int>(std::count(reply.begin(), reply.end(), ',')) + 1;
+    if (fields > kMaxCmFields)
+        return true;
+    // Items "CM n value": the value is the third blank-separated word.
+    for (int i = 0; i < fields; ++i) {
+        const std::string item = cMessage::Upper(cMessage::Trim(cMessage::Field(reply, i, ',')));
+        if (item.find(' ') != std::string::npos)
+            SetCmValue(static_cast<unsigned>(i), cMessage::ToDouble(cMessage::Field(item, 2, ' ')));
+    }
+    return true;
+}
+
+bool cPSensorSerial::ReadAnalogCoefficients()
+{
+    if (!m_capabilities.analogOutput || !Active().RequestAnalogCoefficients())
+        return false;
+    if (!Active().WaitResponse(Active().GetResponseTimeout(), true))
+        return false;
+    const std::string reply = Active().GetResponse();
+    if (reply.size() <= kShortestAnalogBlock)
+        return false;
+    DecodeHexBlock(reply, kAnalogCoefficients, true);
+    return true;
+}
+
+bool cPSensorSerial::SetModuleM() { return SaveValue(&cProtocol::SetM, kModuleM); }
+
+bool cPSensorSerial::WriteModuleSpeed(uint32_t index)
+{
+    cWriteScope scope(*this, "module speed");
+    const uint32_t previous = GetModuleSpeed();
+    SetModuleSpeed(index);
+    const bool accepted = UnlockForSave() && Apply(&cProtocol::SetSpeed, static_cast<unsigned>(index)) && SaveInModule();
+    EndTransaction();
+    if (!accepted)
+        SetModuleSpeed(previous);
+    return accepted;
+}
+
+// ---------------------------------------------------------------------------
+// Saving to the module
+
+std::string cPSensorSerial::Starred(const char* text, size_t length)
+{
+    std::string starred = std::string(text).substr(0, length);
+    std::replace(starred.begin(), starred.end(), ' ', '*');
+    return starred;
+}
+
+bool cPSensorSerial::SaveToModule()
+{
+    cWriteScope scope(*this, "save to module");
+    if (!UnlockForSave())
+        return false;
+    const bool keyword = GetProtocolType() == 1;
+    SaveValue(&cProtocol::SetCalDate, std::string(GetDateOfCalibration()));
+    if (m_capabilities.calibrationInterval)
+        SaveValue(&cProtocol::SetCalInterval, static_cast<unsigned>(GetCalibrationInterval()));
+    if (m_capabilities.certificate)
+        SaveValue(&cProtocol::SetCertificate,
+                  keyword ? std::string(GetCertificate()) : Starred(GetCertificate(), kCertificateLength));
+    SaveValue(&cProtocol::SetAccuracyText,
+              keyword ? std::string(GetAccuracyString()) : Starred(GetAccuracyString(), kAccuracyTextLength));
+    SaveValue(&cProtocol::SetAccuracyFs, static_cast<unsigned>(GetAccuracy()));
+    SaveValue(&cProtocol::SetPressureGain, static_cast<unsigned>(GetPGain()));
+    SaveValue(&cProtocol::SetTemperatureGain, static_cast<unsigned>(GetTGain()));
+    SaveValue(&cProtocol::SetPressureOffset, static_cast<unsigned long>(GetPROffset()));
+    if (GetModuleSeries() != kPsiSeries)
+        SaveValue(&cProtocol::SetUnitIndex, GetNativeNumberOfUnit(static_cast<unsigned>(GetModuleUnits())));
+    SaveValue(&cProtocol::SetRangeMin, ToModule(GetRangeMin()));
+    SaveValue(&cProtocol::SetRangeMax, ToModule(GetRangeMax()));
+    SaveValue(&cProtocol::SetUserZero, ToModule(GetZero()));
+    SaveValue(&cProtocol::SetUserSpan, GetSpan());
+    SaveValue(&cProtocol::SetFactoryZero, ToModule(GetFactoryZero()));
+    SaveValue(&cProtocol::SetFactorySpan, GetFactorySpan());
+    SaveValue(&cProtocol::SetSerialNumber, std::string(GetSerialNumber()));
+    SaveValue(&cProtocol::SetPressureType, GetSensorTypeChar());
+    SaveValue(&cProtocol::SetWindow, static_cast<unsigned>(m_module.window));
+    if (!m_options->IsSet(OPTION_VIRTUAL_QC) && m_capabilities.cmValues && GetChannel() == kChannelB)
+        for (int i = 0; i < kCmValues; ++i)
+            Apply(&cProtocol::SetCm, i, GetCmValue(static_cast<unsigned>(i)));
+    SaveInModule();
+    EndTransaction();
+    return true;
+}
+
+bool cPSensorSerial::LoadFromModule() { return TransferData(); }
+bool cPSensorSerial::SaveAllToModule() { return SaveToModule(); }

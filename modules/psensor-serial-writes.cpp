@@ -1,0 +1,292 @@
+// cPSensorSerial: the write operations. Single values and calibration sets
+// go to the module; calibration changes of the model are mirrored to it;
+// module values come back when the module does not take them.
+#include "modules/psensor-serial.h"
+
+namespace {
+
+// The segment count every linearity table is written with.
+constexpr unsigned kLinearityTableSegments = 9;
+constexpr size_t kCertificateLength = 16;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Single values: true whatever the module answered
+
+bool cPSensorSerial::WriteFactoryZero()
+{
+    return WriteOne("factory zero", &cProtocol::SetFactoryZero, ToModule(GetFactoryZero()), true);
+}
+
+bool cPSensorSerial::WriteFactorySpan()
+{
+    return WriteOne("factory span", &cProtocol::SetFactorySpan, GetFactorySpan(), true);
+}
+
+bool cPSensorSerial::WriteZero() { return WriteOne("zero", &cProtocol::SetUserZero, ToModule(GetZero()), false); }
+
+bool cPSensorSerial::WriteZeroAndSave()
+{
+    return WriteOne("zero", &cProtocol::SetUserZero, ToModule(GetZero()), true);
+}
+
+bool cPSensorSerial::WriteSpan() { return WriteOne("span", &cProtocol::SetUserSpan, GetSpan(), false); }
+bool cPSensorSerial::WriteSpanAndSave() { return WriteOne("span", &cProtocol::SetUserSpan, GetSpan(), true); }
+
+bool cPSensorSerial::WriteCalibrationDate()
+{
+    return WriteOne("calibration date", &cProtocol::SetCalDate, std::string(GetDateOfCalibration()), true);
+}
+
+bool cPSensorSerial::WriteCertificate()
+{
+    return WriteOne("certificate", &cProtocol::SetCertificate, std::string(GetCertificate()), true);
+}
+
+// ---------------------------------------------------------------------------
+// Calibration sets: every value is sent and saved once unlocked
+
+bool cPSensorSerial::WriteFactoryCalibration()
+{
+    cWriteScope scope(*this, "factory calibration");
+    const bool unlocked = UnlockForSave();
+    if (unlocked) {
+        Apply(&cProtocol::SetFactoryZero, ToModule(GetFactoryZero()));
+        Apply(&cProtocol::SetFactorySpan, GetFactorySpan());
+        Apply(&cProtocol::SetCalDate, std::string(GetDateOfCalibration()));
+        if (m_capabilities.calibrationInterval)
+            Apply(&cProtocol::SetCalInterval, static_cast<unsigned>(GetCalibrationInterval()));
+        if (m_capabilities.certificate)
+            Apply(&cProtocol::SetCertificate, std::string(GetCertificate()));
+        SaveInModule();
+    }
+    EndTransaction();
+    return unlocked;
+}
+
+bool cPSensorSerial::WriteUserCalibration()
+{
+    cWriteScope scope(*this, "user calibration");
+    const bool unlocked = UnlockForSave();
+    if (unlocked) {
+        Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
+        Apply(&cProtocol::SetUserSpan, GetSpan());
+        if (m_capabilities.certificate)
+            Apply(&cProtocol::SetCertificate, Starred(GetCertificate(), kCertificateLength));
+        Apply(&cProtocol::SetCalDate, std::string(GetDateOfCalibration()));
+        if (m_capabilities.calibrationInterval)
+            Apply(&cProtocol::SetCalInterval, static_cast<unsigned>(GetCalibrationInterval()));
+        SaveInModule();
+    }
+    EndTransaction();
+    return unlocked;
+}
+
+// ---------------------------------------------------------------------------
+// Linearity tables
+
+bool cPSensorSerial::WriteLinearityTable(bool factory)
+{
+    if (!UnlockForSave()) {
+        EndTransaction();
+        return false;
+    }
+    EndTransaction();
+    const sLines& lines = factory ? m_linearity.factory : m_linearity.user;
+    Apply(factory ? &cProtocol::SetFactoryLinearitySegments : &cProtocol::SetUserLinearitySegments,
+          kLinearityTableSegments);
+    const auto coefficient =
+        factory ? &cProtocol::SetFactoryLinearityCoefficient : &cProtocol::SetUserLinearityCoefficient;
+    int index = 0;
+    for (double breakpoint : lines.breakpoints)
+        Apply(coefficient, index++, ToLinearityUnit(breakpoint));
+    for (double slope : lines.slopes)
+        Apply(coefficient, index++, slope);
+    for (double intercept : lines.intercepts)
+        Apply(coefficient, index++, ToLinearityUnit(intercept));
+    if (factory) {
+        Apply(&cProtocol::SetFactoryZero, ToModule(GetFactoryZero()));
+        Apply(&cProtocol::SetFactorySpan, GetFactorySpan());
+    } else {
+        Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
+        Apply(&cProtocol::SetUserSpan, GetSpan());
+    }
+    // The module corrects from now on.
+    SetLinearityEnabled(false);
+    SaveInModule();
+    EndTransaction();
+    return true;
+}
+
+bool cPSensorSerial::WriteLinearity()
+{
+    if (!m_capabilities.moduleLinearity)
+        return false;
+    cWriteScope scope(*this, "linearity");
+    return WriteLinearityTable(false);
+}
+
+bool cPSensorSerial::WriteFactoryLinearity()
+{
+    if (!m_capabilities.moduleLinearity)
+        return false;
+    cWriteScope scope(*this, "factory linearity");
+    return WriteLinearityTable(true);
+}
+
+// ---------------------------------------------------------------------------
+// Resets: unlocked, the user calibration goes back to its defaults first
+
+bool cPSensorSerial::ResetUserCalibration()
+{
+    cWriteScope scope(*this, "user calibration reset");
+    if (!UnlockForSave()) {
+        EndTransaction();
+        return false;
+    }
+    EndTransaction();
+    SetZero(sCalibration().zero);
+    SetSpan(sCalibration().span);
+    return true;
+}
+
+bool cPSensorSerial::LoadFactoryLinearity()
+{
+    if (!m_capabilities.moduleLinearity)
+        return false;
+    cWriteScope scope(*this, "factory linearity load");
+    if (!ResetUserCalibration())
+        return false;
+    if (!ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, false, true)) {
+        EndTransaction();
+        return false;
+    }
+    WriteLinearity();
+    return true;
+}
+
+bool cPSensorSerial::WriteDefaultLinearity()
+{
+    if (!m_capabilities.moduleLinearity)
+        return false;
+    cWriteScope scope(*this, "default linearity");
+    if (!ResetUserCalibration())
+        return false;
+    SetDefaultLinearity();
+    for (unsigned i = 0; i < static_cast<unsigned>(kLinearityPoints); ++i) {
+        SetTruePressure(i, GetLinearitySegment(i));
+        SetActualPressure(i, GetLinearitySegment(i));
+    }
+    WriteLinearity();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Calibration mirrored to the module: the model keeps the new value even
+// when the module does not take it
+
+bool cPSensorSerial::MirrorZero()
+{
+    cWriteScope scope(*this, "zero");
+    return SaveValue(&cProtocol::SetUserZero, ToModule(GetZero()));
+}
+
+bool cPSensorSerial::MirrorSpan()
+{
+    cWriteScope scope(*this, "span");
+    return SaveValue(&cProtocol::SetUserSpan, GetSpan());
+}
+
+bool cPSensorSerial::Zero(double target) { return cPSensor::Zero(target) && MirrorZero(); }
+bool cPSensorSerial::SetZero(double value) { return cPSensor::SetZero(value) && MirrorZero(); }
+
+bool cPSensorSerial::ClearZero()
+{
+    const bool cleared = cPSensor::ClearZero();
+    const bool onePointCleared = ClearOnePoint();
+    return cleared && onePointCleared && MirrorZero();
+}
+
+bool cPSensorSerial::Span(double target) { return cPSensor::Span(target) && MirrorSpan(); }
+bool cPSensorSerial::SetSpan(double factor) { return cPSensor::SetSpan(factor) && MirrorSpan(); }
+bool cPSensorSerial::ResetSpan() { return cPSensor::ResetSpan() && MirrorSpan(); }
+
+// The one-point offset is the instrument's own: nothing goes to the module.
+bool cPSensorSerial::OnePoint(double target) { return cPSensor::OnePoint(target) && EnableOnePoint(true); }
+bool cPSensorSerial::ClearOnePoint() { return cPSensor::ClearOnePoint() && EnableOnePoint(false); }
+
+// ---------------------------------------------------------------------------
+// Module values with restore
+
+bool cPSensorSerial::SetAnalogRangeMin(double value)
+{
+    return WriteWithRestore("analog range minimum", GetAnalogRangeMin(), value,
+                            [this](double v) { cPSensor::SetAnalogRangeMin(v); }, &cProtocol::SetAnalogRangeMin);
+}
+
+bool cPSensorSerial::SetAnalogRangeMax(double value)
+{
+    return WriteWithRestore("analog range maximum", GetAnalogRangeMax(), value,
+                            [this](double v) { cPSensor::SetAnalogRangeMax(v); }, &cProtocol::SetAnalogRangeMax);
+}
+
+bool cPSensorSerial::SetAnalogZero(double value)
+{
+    return WriteWithRestore("analog zero", GetAnalogZero(), value,
+                            [this](double v) { cPSensor::SetAnalogZero(v); }, &cProtocol::SetAnalogUserZero);
+}
+
+bool cPSensorSerial::SetAnalogSpan(double value)
+{
+    return WriteWithRestore("analog span", GetAnalogSpan(), value,
+                            [this](double v) { cPSensor::SetAnalogSpan(v); }, &cProtocol::SetAnalogUserSpan);
+}
+
+bool cPSensorSerial::SetAnalogFactoryZero(double value)
+{
+    return WriteWithRestore("analog factory zero", GetAnalogFactoryZero(), value,
+                            [this](double v) { cPSensor::SetAnalogFactoryZero(v); }, &cProtocol::SetAnalogFactoryZero);
+}
+
+bool cPSensorSerial::SetAnalogFactorySpan(double value)
+{
+    return WriteWithRestore("analog factory span", GetAnalogFactorySpan(), value,
+                            [this](double v) { cPSensor::SetAnalogFactorySpan(v); }, &cProtocol::SetAnalogFactorySpan);
+}
+
+bool cPSensorSerial::SetZdc(double value)
+{
+    return WriteWithRestore("ZDC", GetZdc(), value, [this](double v) { cPSensor::SetZdc(v); }, &cProtocol::SetZdc);
+}
+
+bool cPSensorSerial::SetSdc(double value)
+{
+    return WriteWithRestore("SDC", GetSdc(), value, [this](double v) { cPSensor::SetSdc(v); }, &cProtocol::SetSdc);
+}
+
+bool cPSensorSerial::SetAnalogCoefficient(unsigned index, double value)
+{
+    const double previous = GetAnalogCoefficient(index);
+    if (!cPSensor::SetAnalogCoefficient(index, value))
+        return false;
+    cWriteScope scope(*this, "analog coefficient");
+    const bool written = UnlockForSave() &&
+                         Apply(&cProtocol::SetAnalogCoefficient, static_cast<int>(index), value) && SaveInModule();
+    if (!written) {
+        cPSensor::SetAnalogCoefficient(index, previous);
+        return false;
+    }
+    EndTransaction();
+    return true;
+}
+
+bool cPSensorSerial::SetOutputCode(uint32_t value)
+{
+    const uint32_t previous = GetOutputCode();
+    // Refused above 255; a keyword module has no output code (stored, false).
+    if (!cPSensor::SetOutputCode(value))
+        return false;
+    return WriteWithRestore("output code", static_cast<unsigned>(previous), static_cast<unsigned>(value),
+                            [this](unsigned v) { cPSensor::SetOutputCode(v); }, &cProtocol::SetOc);
+}

@@ -1,0 +1,306 @@
+// cPSensorSerial: a pressure sensor module on a serial line.
+//
+// Holds the two protocols of one port (addressed and keyword), exactly one
+// of them active, and overrides the virtual operations of cPSensor so that
+// they talk to the module: detection and identity (psensor-serial.cpp,
+// psensor-serial-identity.cpp), polling (psensor-serial-poll.cpp), the
+// parameter transfer and saving (psensor-serial-transfer.cpp), the write
+// operations (psensor-serial-writes.cpp) and the keyword-module checks
+// (psensor-serial-checks.cpp).
+//
+// Values travel in the module's own unit; the model keeps bar. Every series
+// of module writes opens with the unlock sequence and ends with
+// EndTransaction. A write the module refuses keeps each operation's result
+// and leaves one code-4 record per operation on the error lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "communications/protocol.h"
+#include "communications/protocol-commands.h"
+#include "modules/psensor.h"
+#include "utility/timer.h"
+
+class cProtocolPell;
+class cProtocolZentar;
+
+class cPSensorSerial : public cPSensor {
+public:
+    // Timing of the module conversation, microseconds.
+    static constexpr uint32_t kReadingPeriod = 32768;
+    static constexpr int kResponseTimeout = 500000;
+    static constexpr int kReadyTimeout = 4000000;
+    static constexpr int kHotPlugResponseTimeout = 1000000;
+    // Module replies after start-up whose rate is not used.
+    static constexpr uint32_t kSkippedRates = 10;
+    // Time-outs on channel C that are only counted; the next one unplugs.
+    static constexpr uint32_t kCountedTimeouts = 2;
+    // A reading beyond a range end by more than this part of the span.
+    static constexpr double kRangeMargin = 0.05;
+
+    // What the module can do, from its series and version.
+    struct sCapabilities {
+        bool accuracyText = false;      // the transfer reads the accuracy text
+        bool moduleLinearity = false;   // the module keeps a linearity correction
+        bool linearityInPsi = false;    // breakpoints and intercepts written in psi
+        bool analogOutput = false;      // sticky: a later module keeps it
+        bool driftCoefficients = false; // ZDC and SDC
+        bool cmValues = false;          // the ten air-data coefficients
+        bool certificate = false;
+        bool calibrationInterval = false;
+    };
+
+    // The linearity plausibility check.
+    struct sLinearityCheck {
+        bool withinLimits = false;
+        bool performed = false;
+    };
+
+    cPSensorSerial(unsigned channel, unsigned sensorIndex, cProtocolZentar* addressed, cProtocolPell* keyword);
+    ~cPSensorSerial() override;
+
+    // ---- Construction, detection and identity ----
+    bool Init(unsigned channel, unsigned sensorIndex);
+    cProtocol* GetProtocol() override;
+    bool SetProtocolType(int type) override;
+    sFindResult FindAtSpeeds(unsigned first, unsigned last) override;
+    bool Identify() override;
+    bool IsFound() override;
+    bool Connect() override;
+    bool Disconnect() override;
+    sFindResult DetectCommandSet(const std::string& reply);
+    bool ParseIdentity(const std::string& reply);
+    const sCapabilities& GetCapabilities() const { return m_capabilities; }
+    bool IsUnlocked() const { return m_state.unlocked; }
+    // The addressed module sent the long coefficient block (24 values).
+    bool HasLongCoefficientBlock() const { return m_state.longCoefficientBlock; }
+    bool SetSharedModuleWord(int word) override;
+    int GetSharedModuleWord() override;
+
+    // ---- Polling and hot plug ----
+    bool Poll() override;
+    bool SendPendingOperations();
+    bool SetReadingPeriod(uint32_t microseconds) override;
+    bool IsNewReading() override;
+    bool EndTransaction() override;
+    bool BeginHotPlugProbe() override;
+    bool EndHotPlugProbe() override;
+    unsigned GetResponseTimeout() override;
+    bool HasModuleUncertainty() override;
+    double GetModuleUncertainty() override;
+    // The last module reply as the poll stored it (bar, bar/s, us).
+    double GetRawReading() const { return m_reply.rawReading; }
+    double GetModuleRate() const { return m_reply.rate; }
+    uint32_t GetReplyInterval() const { return m_reply.interval; }
+    // The channel's poll-stopwatch reading at the start of its last poll.
+    static uint32_t GetTimeSinceRequest(unsigned channel);
+    // The time-outs counted on channel C for a sensor index.
+    static uint32_t GetTimeoutCount(unsigned sensorIndex);
+
+    // ---- Parameter transfer and saving ----
+    bool UnlockForSave();
+    // One module write: unlock, the setter, end of transaction. True when
+    // both the unlock and the setter succeeded.
+    template <typename... tArgs, typename... tValues>
+    bool SaveValue(bool (cProtocol::*setter)(tArgs...), tValues... values)
+    {
+        cWriteScope scope(*this, "module value");
+        const bool written = UnlockForSave() && Apply(setter, values...);
+        EndTransaction();
+        return written;
+    }
+    bool TransferData() override;
+    bool SaveToModule() override;
+    bool LoadFromModule() override;
+    bool SaveAllToModule() override;
+    bool ReadModuleCoefficients();
+    bool ReadCmValues();
+    bool ReadAnalogCoefficients();
+    bool SetModuleM();
+    bool WriteModuleSpeed(uint32_t index);
+
+    // ---- Writes into the module ----
+    bool WriteFactoryZero() override;
+    bool WriteFactorySpan() override;
+    bool WriteZero() override;
+    bool WriteZeroAndSave() override;
+    bool WriteSpan() override;
+    bool WriteSpanAndSave() override;
+    bool WriteCalibrationDate() override;
+    bool WriteCertificate() override;
+    bool WriteFactoryCalibration() override;
+    bool WriteUserCalibration() override;
+    bool WriteLinearity() override;
+    bool WriteFactoryLinearity() override;
+    bool ResetUserCalibration() override;
+    bool LoadFactoryLinearity() override;
+    bool WriteDefaultLinearity() override;
+    // Calibration mirrored to the module.
+    bool Zero(double target) override;
+    bool SetZero(double value) override;
+    bool ClearZero() override;
+    bool Span(double target) override;
+    bool SetSpan(double factor) override;
+    bool ResetSpan() override;
+    bool OnePoint(double target) override;
+    bool ClearOnePoint() override;
+    // Module values, restored when the module does not take them.
+    bool SetAnalogRangeMin(double value) override;
+    bool SetAnalogRangeMax(double value) override;
+    bool SetAnalogZero(double value) override;
+    bool SetAnalogSpan(double value) override;
+    bool SetAnalogFactoryZero(double value) override;
+    bool SetAnalogFactorySpan(double value) override;
+    bool SetAnalogCoefficient(unsigned index, double value) override;
+    bool SetOutputCode(uint32_t value) override;
+    bool SetZdc(double value) override;
+    bool SetSdc(double value) override;
+    // Capabilities.
+    bool HasModuleLinearity() override { return m_capabilities.moduleLinearity; }
+    bool SupportsCertificate() override { return m_capabilities.certificate; }
+    bool SupportsCalibrationInterval() override { return m_capabilities.calibrationInterval; }
+
+    // ---- Keyword-module checks ----
+    bool ReadLinearity();
+    sLinearityCheck CheckLinearityReasonable();
+    bool CheckUncertaintyInfo();
+
+private:
+    // One write operation, for its report: the outermost scope pushes one
+    // code-4 record when any write inside it failed.
+    class cWriteScope {
+    public:
+        cWriteScope(cPSensorSerial& sensor, const char* name);
+        ~cWriteScope();
+        cWriteScope(const cWriteScope&) = delete;
+        cWriteScope& operator=(const cWriteScope&) = delete;
+
+    private:
+        cPSensorSerial& m_sensor;
+    };
+
+    cProtocol& Active() { return *m_protocols.active; }
+    // The reading of field or value in the module's unit, in bar; and back.
+    double FromModule(double value) const;
+    double ToModule(double bar) const;
+    // Breakpoints and intercepts as the module takes them (psi with that capability).
+    double ToLinearityUnit(double bar) const;
+    // Sends the identity request and waits for the reply (empty: none).
+    bool AskIdentity(std::string& reply);
+
+    // Detection.
+    int ClassifySeries();
+    void SetCapabilities(int series, float version);
+    void SwitchToCommandSetZero(unsigned& commandSet);
+    // The command-set number at the start of a text; false (number kept)
+    // when the text does not begin with a digit.
+    static bool ReadCommandSet(const std::string& text, unsigned& commandSet);
+
+    // Polling.
+    void ParseReading(const std::string& reply);
+    void ParseKeywordReading(const std::string& reply);
+    void ParseAddressedReading(const std::string& reply);
+    void StoreRate(const std::string& text);
+    void CheckRange();
+    void CountTimeout();
+
+    // Transfer steps.
+    void ReadAccuracy(double fullScale);
+    void ReadCalibrationInterval();
+    // Groups of eight hex digits into the module (or analog) coefficients;
+    // the number decoded.
+    unsigned DecodeHexBlock(const std::string& reply, unsigned count, bool analog);
+
+    // Writes.
+    void NoteWriteFailure() { m_writes.failed = true; }
+    // Sends with the active protocol; a setter that wrote and was not
+    // acknowledged, or a text that may not go to a module, is a failed write.
+    // A setter the family lacks (nothing written) is no failure.
+    template <typename... tArgs, typename... tValues>
+    bool Apply(bool (cProtocol::*setter)(tArgs...), tValues... values)
+    {
+        if (!(IsSendable(values) && ...)) {
+            NoteWriteFailure();
+            return false;
+        }
+        const unsigned long before = Active().GetFramesWritten();
+        const bool accepted = (Active().*setter)(values...);
+        if (!accepted && Active().GetFramesWritten() != before)
+            NoteWriteFailure();
+        return accepted;
+    }
+    static bool IsSendable(const std::string& text) { return IsModuleTextArgument(text); }
+    template <typename tValue>
+    static bool IsSendable(const tValue&)
+    {
+        static_assert(!std::is_pointer<tValue>::value, "texts go to a module as std::string");
+        return true;
+    }
+    bool SaveInModule() { return Apply(&cProtocol::Save); }
+    // A single value (pattern W): true whatever the module answered.
+    template <typename tArg, typename tValue>
+    bool WriteOne(const char* name, bool (cProtocol::*setter)(tArg), tValue value, bool save)
+    {
+        cWriteScope scope(*this, name);
+        if (UnlockForSave() && Apply(setter, value) && save)
+            SaveInModule();
+        EndTransaction();
+        return true;
+    }
+    // A module value kept in the model (pattern R): the new value is stored,
+    // sent and saved; the old one comes back when anything failed.
+    template <typename tStore, typename tArg>
+    bool WriteWithRestore(const char* name, tArg previous, tArg value, tStore store, bool (cProtocol::*setter)(tArg))
+    {
+        cWriteScope scope(*this, name);
+        store(value);
+        const bool written = UnlockForSave() && Apply(setter, value) && SaveInModule();
+        EndTransaction();
+        if (!written)
+            store(previous);
+        return written;
+    }
+    bool MirrorZero();
+    bool MirrorSpan();
+    // The linearity sequence: unlock, segment count, 31 coefficients, zero,
+    // span, the instrument's linearity off, SAVE.
+    bool WriteLinearityTable(bool factory);
+    // Reads the 31 coefficients (breakpoints, slopes, intercepts) into the
+    // user tables (with the entered points) or the factory tables; with
+    // stopOnTimeout a time-out among the breakpoints ends it with false.
+    bool ReadLinearityInto(double (cProtocol::*getter)(int), bool factoryTables, bool stopOnTimeout);
+    static std::string Starred(const char* text, size_t length);
+
+    struct sProtocols {
+        cProtocolZentar* addressed;
+        cProtocolPell* keyword;
+        cProtocol* active;
+    };
+    sProtocols m_protocols;
+
+    struct sModuleState {
+        bool found = false;
+        bool unlocked = false;    // since the last identification
+        bool requestDue = false;  // send a reading request on the next poll
+        bool requestOpen = false; // a reading request awaits its reply
+        bool longCoefficientBlock = false;
+        uint32_t rateSkips = 0;   // replies whose rate was not used; never reset
+    };
+    sModuleState m_state;
+    sCapabilities m_capabilities;
+
+    struct sStopwatches {
+        cTimer poll;   // since the last reading request
+        cTimer reply;  // since the last module reply
+    };
+    sStopwatches m_watches;
+
+    struct sWriteReport {
+        unsigned depth = 0;
+        bool failed = false;
+        const char* name = "";
+    };
+    sWriteReport m_writes;
+};

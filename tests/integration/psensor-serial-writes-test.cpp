@@ -1,0 +1,251 @@
+// The write operations of the serial sensor against the simulated module:
+// what goes on the wire, what the model keeps and what each answers.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/serial-sensor-line.h"
+
+namespace {
+
+using tFrames = std::vector<std::string>;
+
+// A series-4 module of version 5.02 (module linearity, certificate) in bar,
+// range 0..10 bar.
+const std::vector<std::string> kBarModule = {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=14", "R+=1.0e+01"};
+// A keyword module in bar whose linearity goes out in psi (version 1.14).
+const std::vector<std::string> kPsiLinearityModule = {"*IDN=ZENTAR, PTX100, 950123, V1.14", "UNIT_INDEX=14",
+                                                      "RANGE_MAX=1.0e+01", "LIN_COEFF[1]=1.0"};
+
+cSerialSensorLine::sConfig Module(const std::string& family, std::vector<std::string> values = {})
+{
+    cSerialSensorLine::sConfig config;
+    config.family = family;
+    config.values = std::move(values);
+    return config;
+}
+
+tFrames Addressed(std::initializer_list<std::string> commands)
+{
+    tFrames frames;
+    for (const std::string& command : commands)
+        frames.push_back(AddressedFrame(command));
+    return frames;
+}
+
+// One operation on a connected module: its result, its frames, its error records.
+struct sWrite {
+    const char* label;
+    std::function<bool(cPSensorSerial&)> run;
+    bool result;
+    tFrames frames;
+    tFrames errors;
+};
+
+void Check(cSerialSensorLine& line, const std::vector<sWrite>& rows)
+{
+    for (const sWrite& row : rows) {
+        const cSerialSensorLine::sMark mark = line.Mark();
+        EXPECT_EQ(row.run(line.Sensor()), row.result) << row.label;
+        EXPECT_EQ(line.FramesSince(mark), row.frames) << row.label;
+        EXPECT_EQ(cSerialSensorLine::TakeErrors(), row.errors) << row.label;
+    }
+}
+
+TEST(PSensorSerialWrites, SingleValuesAndMirroredCalibration)
+{
+    cSerialSensorLine line(Module("addressed", kBarModule));
+    ASSERT_TRUE(line.Ok());
+    ASSERT_TRUE(line.Sensor().Connect());
+    Check(line, {
+        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, true, Addressed({"ZC 0.0000000e+00"}), {}},
+        {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, true,
+         Addressed({"ZC 0.0000000e+00", "SAVE"}), {}},
+        {"span and save", [](cPSensorSerial& s) { return s.WriteSpanAndSave(); }, true,
+         Addressed({"SC 1.0000000e+00", "SAVE"}), {}},
+        {"calibration date", [](cPSensorSerial& s) { return s.WriteCalibrationDate(); }, true,
+         Addressed({"DC 071524", "SAVE"}), {}},
+        // Mirrored: no SAVE; refused by the model (beyond 1 % of the span): nothing sent.
+        {"zero within 1 %", [](cPSensorSerial& s) { return s.SetZero(0.05); }, true, Addressed({"ZC 5.0000000e-02"}),
+         {}},
+        {"zero beyond 1 %", [](cPSensorSerial& s) { return s.SetZero(0.11); }, false, {}, {}},
+        {"span factor", [](cPSensorSerial& s) { return s.SetSpan(1.005); }, true, Addressed({"SC 1.0050000e+00"}), {}},
+        {"span factor refused", [](cPSensorSerial& s) { return s.SetSpan(1.02); }, false, {}, {}},
+        {"clear zero", [](cPSensorSerial& s) { return s.ClearZero(); }, true, Addressed({"ZC 0.0000000e+00"}), {}},
+        {"reset span", [](cPSensorSerial& s) { return s.ResetSpan(); }, true, Addressed({"SC 1.0000000e+00"}), {}},
+        // The one-point offset is the instrument's own.
+        {"clear one point", [](cPSensorSerial& s) { return s.ClearOnePoint() && !s.IsOnePointEnabled(); }, true, {},
+         {}},
+        {"user calibration reset", [](cPSensorSerial& s) { return s.ResetUserCalibration(); }, true,
+         Addressed({"ZC 0.0000000e+00", "SC 1.0000000e+00"}), {}},
+    });
+    EXPECT_DOUBLE_EQ(line.Sensor().GetSpan(), 1.0);
+}
+
+TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
+{
+    cSerialSensorLine line(Module("addressed", kBarModule));
+    ASSERT_TRUE(line.Ok());
+    ASSERT_TRUE(line.Sensor().Connect());
+    // The refusal costs the ready time-out; a short one keeps the test quick.
+    line.Addressed().SetReadyTimeout(200000);
+    ASSERT_TRUE(line.Sim().Control("keyword-reply ZC silent"));
+    Check(line, {
+        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, true, Addressed({"ZC 0.0000000e+00"}),
+         {"4 0 Module write failed: zero"}},
+        {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, true,
+         Addressed({"ZC 0.0000000e+00"}), {"4 0 Module write failed: zero"}},
+        // Mirrored: false, and the model keeps the new zero.
+        {"mirrored zero", [](cPSensorSerial& s) { return s.SetZero(0.05); }, false, Addressed({"ZC 5.0000000e-02"}),
+         {"4 0 Module write failed: zero"}},
+    });
+    EXPECT_DOUBLE_EQ(line.Sensor().GetZero(), 0.05);
+}
+
+TEST(PSensorSerialWrites, ATextThatCouldEndTheFrameIsNeverSent)
+{
+    cSerialSensorLine line(Module("addressed", kBarModule));
+    ASSERT_TRUE(line.Ok());
+    ASSERT_TRUE(line.Sensor().Connect());
+    line.Sensor().SetCertificate("A\r#*SAVE");
+    Check(line, {
+        {"certificate", [](cPSensorSerial& s) { return s.WriteCertificate(); }, true, {},
+         {"4 0 Module write failed: certificate"}},
+        {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, true,
+         Addressed({"ZI 0.0000000e+00", "SI 1.0000000e+00", "DC 071524", "CI 365", "SAVE"}),
+         {"4 0 Module write failed: factory calibration"}},
+    });
+}
+
+TEST(PSensorSerialWrites, DefaultLinearityOnAnAddressedModule)
+{
+    cSerialSensorLine line(Module("addressed", kBarModule));
+    ASSERT_TRUE(line.Ok());
+    cPSensorSerial& sensor = line.Sensor();
+    ASSERT_TRUE(sensor.Connect());
+    sensor.SetLinearityEnabled(true);
+    const cSerialSensorLine::sMark mark = line.Mark();
+    EXPECT_TRUE(sensor.WriteDefaultLinearity());
+
+    tFrames expected = Addressed({"ZC 0.0000000e+00", "SC 1.0000000e+00"});
+    char text[64];
+    for (int i = 0; i <= 10; ++i) {
+        snprintf(text, sizeof text, "LCC %d %.7e", i, static_cast<double>(i));
+        expected.push_back(AddressedFrame(text));
+    }
+    for (int i = 11; i <= 20; ++i)
+        expected.push_back(AddressedFrame("LCC " + std::to_string(i) + " 1.0000000e+00"));
+    for (int i = 21; i <= 30; ++i)
+        expected.push_back(AddressedFrame("LCC " + std::to_string(i) + " 0.0000000e+00"));
+    for (const std::string& frame : Addressed({"ZC 0.0000000e+00", "SC 1.0000000e+00", "SAVE"}))
+        expected.push_back(frame);
+    EXPECT_EQ(line.FramesSince(mark), expected);
+    EXPECT_FALSE(sensor.IsLinearityEnabled());
+    EXPECT_NEAR(sensor.GetTruePressure(10), 10.0, 1e-12);
+    EXPECT_DOUBLE_EQ(sensor.GetLinearitySlope(9), 1.0);
+}
+
+TEST(PSensorSerialWrites, LinearityGoesOutInPsiAndComesBackInTheModuleUnit)
+{
+    cSerialSensorLine line(Module("keyword", kPsiLinearityModule));
+    ASSERT_TRUE(line.Ok());
+    cPSensorSerial& sensor = line.Sensor();
+    ASSERT_TRUE(sensor.Connect());
+    EXPECT_TRUE(sensor.GetCapabilities().linearityInPsi);
+    EXPECT_NEAR(sensor.GetLinearitySegment(1), 1.0, 1e-12);  // bar, as read
+
+    const cSerialSensorLine::sMark mark = line.Mark();
+    EXPECT_TRUE(sensor.WriteDefaultLinearity());
+    const tFrames frames = line.FramesSince(mark);
+    // 1 bar is 14.503774 psi; the zero stays in the module's unit.
+    EXPECT_NE(std::find(frames.begin(), frames.end(), KeywordFrame("CAL_LIN_COEFF 1 1.4503774e+01")), frames.end());
+    EXPECT_NE(std::find(frames.begin(), frames.end(), KeywordFrame("CAL_LIN_COEFF 10 1.4503774e+02")), frames.end());
+    EXPECT_EQ(frames.back(), KeywordFrame("SAVE"));
+}
+
+TEST(PSensorSerialWrites, LinearityNeedsTheCapabilityAndStopsAtAMissingBreakpoint)
+{
+    {
+        cSerialSensorLine line(Module("addressed"));  // series 2: no module linearity
+        ASSERT_TRUE(line.Ok());
+        ASSERT_TRUE(line.Sensor().Connect());
+        Check(line, {
+            {"linearity", [](cPSensorSerial& s) { return s.WriteLinearity(); }, false, {}, {}},
+            {"factory linearity", [](cPSensorSerial& s) { return s.WriteFactoryLinearity(); }, false, {}, {}},
+            {"default linearity", [](cPSensorSerial& s) { return s.WriteDefaultLinearity(); }, false, {}, {}},
+            {"factory load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false, {}, {}},
+        });
+    }
+    cSerialSensorLine line(Module("addressed", kBarModule));
+    ASSERT_TRUE(line.Ok());
+    ASSERT_TRUE(line.Sensor().Connect());
+    ASSERT_TRUE(line.Sim().Control("keyword-reply LCM%? silent"));
+    Check(line, {
+        {"factory load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false,
+         Addressed({"ZC 0.0000000e+00", "SC 1.0000000e+00", "LCM% 0?"}), {}},
+    });
+}
+
+TEST(PSensorSerialWrites, ModuleValuesComeBackWhenTheModuleDoesNotTakeThem)
+{
+    cSerialSensorLine line(Module("addressed", kBarModule));
+    ASSERT_TRUE(line.Ok());
+    ASSERT_TRUE(line.Sensor().Connect());
+    line.Addressed().SetReadyTimeout(200000);
+    Check(line, {
+        {"analog coefficient 5", [](cPSensorSerial& s) { return s.SetAnalogCoefficient(5, 1.0); }, false, {}, {}},
+        {"analog coefficient 2", [](cPSensorSerial& s) { return s.SetAnalogCoefficient(2, 1.5); }, true,
+         Addressed({"VC 2 1.5000000e+00", "SAVE"}), {}},
+        {"analog range minimum", [](cPSensorSerial& s) { return s.SetAnalogRangeMin(4.0); }, true,
+         Addressed({"V- 4.0000000e+00", "SAVE"}), {}},
+        {"output code 256", [](cPSensorSerial& s) { return s.SetOutputCode(256); }, false, {}, {}},
+        {"output code", [](cPSensorSerial& s) { return s.SetOutputCode(7); }, true, Addressed({"OC 7", "SAVE"}), {}},
+        {"ZDC", [](cPSensorSerial& s) { return s.SetZdc(2.5e-4); }, true, Addressed({"ZDC 2.5000000e-04", "SAVE"}),
+         {}},
+    });
+    EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogCoefficient(2), 1.5);
+    EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogRangeMin(), 4.0);
+    EXPECT_EQ(line.Sensor().GetOutputCode(), 7u);
+
+    ASSERT_TRUE(line.Sim().Control("keyword-reply V- silent"));
+    Check(line, {
+        {"refused analog range minimum", [](cPSensorSerial& s) { return s.SetAnalogRangeMin(6.0); }, false,
+         Addressed({"V- 6.0000000e+00"}), {"4 0 Module write failed: analog range minimum"}},
+    });
+    EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogRangeMin(), 4.0);
+}
+
+TEST(PSensorSerialWrites, AKeywordModuleLacksTheAnalogOutputAndTheOutputCode)
+{
+    cSerialSensorLine line(Module("keyword"));
+    ASSERT_TRUE(line.Ok());
+    cPSensorSerial& sensor = line.Sensor();
+    ASSERT_TRUE(sensor.Connect());
+    EXPECT_STREQ(sensor.GetCertificate(), "CERT 0001");  // without the reply's line end
+    Check(line, {
+        {"analog coefficient 2", [](cPSensorSerial& s) { return s.SetAnalogCoefficient(2, 1.5); }, false, {}, {}},
+        {"analog span", [](cPSensorSerial& s) { return s.SetAnalogSpan(2.0); }, false, {}, {}},
+        {"output code", [](cPSensorSerial& s) { return s.SetOutputCode(7); }, false, {}, {}},
+        // What the family lacks is no failed write.
+        {"save", [](cPSensorSerial& s) { return s.SaveToModule(); }, true,
+         [] {
+             tFrames frames;
+             for (const char* command :
+                  {"CAL_DATE 24,07,15", "CAL_INTERVAL 365", "STRING2 CERT 0001", "STRING1 0.02%FS", "ZEN_ADP1 32768",
+                   "ZEN_ADT1 32768", "ZEN_ADP2 0", "UNIT_INDEX 0", "ZEN_RANGE_MIN 0.0000000e+00", "ZEN_RANGE_MAX 1.0000000e+02",
+                   "CAL_ZERO 0.0000000e+00", "CAL_SPAN 1.0000000e+00", "ZEN_ZERO 0.0000000e+00",
+                   "ZEN_SPAN 1.0000000e+00", "ZEN_SN 950123", "ZEN_TYPE A", "WINDOW 0", "SAVE"})
+                 frames.push_back(KeywordFrame(command));
+             return frames;
+         }(),
+         {}},
+    });
+    EXPECT_DOUBLE_EQ(sensor.GetAnalogCoefficient(2), 0.0);
+    EXPECT_DOUBLE_EQ(sensor.GetAnalogSpan(), 1.0);
+    EXPECT_EQ(sensor.GetOutputCode(), 7u);  // kept by the model, which answers false
+}
+
+} // namespace
