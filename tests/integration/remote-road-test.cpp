@@ -155,3 +155,27 @@ TEST_F(RemoteHost, TheCommandSetIsSharedByEveryPortAndKeptAcrossAStart)
     EXPECT_EQ(OverTcp("CMDSET?\r\n", native.size()), native);
     EXPECT_EQ(OverLine(*m_usb, "CMDSET?\r\n", native.size()), native);
 }
+
+TEST_F(RemoteHost, AHostOfTheSiblingInstrumentIsAnsweredInItsWords)
+{
+    Start();
+    const std::string identity = " ZENTAR,TMQ-700,00000000,1.29.0\r\n";
+    EXPECT_EQ(OverTcp("_TMQ7 ID?\r\n", identity.size()), identity);
+
+    // Lines that run nothing answer nothing and record no error: the next
+    // reply is the error query's.
+    ASSERT_TRUE(m_host.Send("_TMQ7 OPT?\r\n_TMQ7 RATE?\r\n_TMQ7 FOO\r\nUNITS? _TMQ7\r\n"));
+    ASSERT_TRUE(m_host.Send("_TMQ7\r\n_TMQ7 \r\n_TMQ7 FUNC F2\r\n_tmq7 autorange\r\n"));
+    const std::string none = " NO ERROR OCCURRED\r\n";
+    EXPECT_EQ(OverTcp("ERRORNO?\r\n", none.size()), none);
+
+    // A refused rate unit is read back in the sibling's words.
+    ASSERT_TRUE(m_host.Send("_TMQ7 RATEUNIT 9\r\n"));
+    const std::string rateUnit = " E19-INVALID RATE UNITS SELECTION\r\n";
+    EXPECT_EQ(OverTcp("_TMQ7 ERR?\r\n", rateUnit.size()), rateUnit);
+    // Without a barometric module there is no measure type to toggle.
+    ASSERT_TRUE(m_host.Send("_TMQ7 FUNC F1\r\n"));
+    const std::string special = " E52-SPECIAL FUNCTIONS NOT AVAILABLE\r\n";
+    EXPECT_EQ(OverTcp("ERRORNO?\r\n", special.size()), special);
+    EXPECT_EQ(OverTcp("ERRORNO?\r\n", none.size()), none);
+}
