@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "command/message.h"
 #include "command/response.h"
@@ -25,6 +27,7 @@
 #include "utility/log.h"
 
 class cHeadCorrection;
+class cProtocol;
 
 class cSensorMgr {
 public:
@@ -112,12 +115,26 @@ public:
     // over and the head-pressure channels are linked, to the other present
     // channels among A, B, C; each accepted value is stored under the
     // setting for its channel. False when a present channel refused.
-    using tByteSetter = bool (cHeadCorrection::*)(unsigned);
-    using tByteGetter = unsigned (cHeadCorrection::*)() const;
-    using tDoubleSetter = bool (cHeadCorrection::*)(double);
-    using tDoubleGetter = double (cHeadCorrection::*)() const;
+    // The setter and getter are those of the record, e.g.
+    // &cHeadCorrection::SetMedia and &cHeadCorrection::GetMedia.
+    using tByteSetter = std::function<bool(cHeadCorrection&, unsigned)>;
+    using tByteGetter = std::function<unsigned(const cHeadCorrection&)>;
+    using tDoubleSetter = std::function<bool(cHeadCorrection&, double)>;
+    using tDoubleGetter = std::function<double(const cHeadCorrection&)>;
     bool ApplyToLinkedChannels(unsigned value, int settingId, tByteSetter setter, tByteGetter getter);
     bool ApplyToLinkedChannels(double value, int settingId, tDoubleSetter setter, tDoubleGetter getter);
+
+    // Range of the computed channel in a mode (1..9 differences and sums of
+    // A, B, C; any other mode 0..1) from the ranges of A, B and C.
+    struct sComputedRange {
+        double min = 0.0;
+        double max = 1.0;
+    };
+    static sComputedRange ComputedRange(int mode, const double rangeMin[3], const double rangeMax[3]);
+    // The six-character text a module serial number is kept as in setting
+    // 77: its first 8 characters as a number, less 41 000 000 above
+    // 40 999 999, as "%6lu" cut to 6 characters.
+    static std::string PrimarySerialText(const char* serialNumber);
 
     // ---- Command table ----
     // Registers every row of senmgr-commands.def on this channel; true.
@@ -168,9 +185,52 @@ private:
         bool computedInput = false;  // A, B or C has a reading the computed channel has not used
         bool startupReady = false;
         int startupCount = 0;
+        int remoteSensorSpeed = 0;  // speed index of the remote sensor link (setting 68)
         cSensorMgr* managers[4] = {};  // channels 0..3
     };
     static sPublished s_published;
+
+    // ---- Init and sensor creation ----
+    bool IsSensorChannel() const { return m_channel >= 0 && m_channel <= 2; }
+    cPSensor* Slot(int index) const;
+    void ClearNewReading(int index)
+    {
+        if (index >= 0 && index < kSensorSlots)
+            m_newReading[index] = false;
+    }
+    cPSensor* CreateChannelC(int port);
+    // Channel A's or B's start-up scan of speed indexes 0 to 4.
+    void ScanSpeeds(cPSensor& sensor, cProtocol* addressed);
+    // Channel B with "ADTS": "VIRTUAL QC" follows the module's type.
+    static void FollowVirtualQc(cPSensor& sensor);
+    void WaitForFirstReading(cPSensor* sensor);
+    // The device of a channel's module port, "" before it is built.
+    static std::string ModuleDevice(int channel);
+
+    // ---- Measurement cycle ----
+    // New readings after start-up that only settle the channels.
+    static constexpr int kStartupReadings = 10;
+    void ComputeFromPublished();
+    void PollAndPublish(cPSensor* sensor);
+
+    // ---- Stored settings ----
+    // Calls the handler of a table id with the work message (its parameter
+    // set first by the caller, or given here); the handler stores the value.
+    void Replay(int id);
+    void Replay(int id, const std::string& parameter);
+    // "G", "A" or "D" for a stored measure-type mode, from the barometric
+    // reference or the module's native type.
+    std::string MeasureTypeParameter(unsigned storedMode);
+    static std::string PresetName(unsigned preset);
+    std::string RateUnitKeyword(const char* fallback);
+    void ReplayAirdataUnits();
+    // The channel's selected display-0 and display-1 units of the categories.
+    void ReplaySelectedUnits(unsigned category0, unsigned category1);
+    void ReplayHeadRecord(cHeadCorrection& record);
+    // This channel, and the other head-pressure channels when linked.
+    int LinkedChannels(int channels[3]);
+    template <typename tValue, typename tSetter, typename tGetter, typename tStore>
+    bool ApplyLinked(tValue value, tSetter setter, tGetter getter, tStore store);
 
     // ---- Fields ----
     int m_channel;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gui/framebuffer.h"
+#include "hosted-board/board-facts.h"
+#include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
@@ -26,7 +28,7 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     // Rebuilt here with the journal on from the start.
     m_instMgr.reset();
     StandInJournal::Clear();
-    m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+    BuildInstrument();
     EXPECT_EQ(Calls("cChannelMgr::Init "), (tEntries{"0 18", "1 17", "2 19", "4 0", "3 21"}));
     EXPECT_EQ(Calls("cRemoteMgr::Init "), (tEntries{"37 1 4 3 7"}));
     EXPECT_EQ(Calls("cBootProgress "), (tEntries{"Create channel managers", "Create screen manager",
@@ -159,7 +161,11 @@ TEST_F(InstMgrLoop, CountsOperatingMinutesAfterMoreThan59Seconds)
 TEST_F(InstMgrLoop, OperatingMinutesCountFromZeroOnAFreshCard)
 {
     // The card's image is still shorter than the counters: each reads as 0
-    // and its write extends the image.
+    // and its write extends the image. (Start-up wrote channel settings
+    // beyond them; the image is cut back to before the counters.)
+    ASSERT_EQ(truncate((BoardPath(SettingsFolder()) + "/.poweron").c_str(),
+                       cPowerOn::GetAddress(SETTING_TOTAL_OPERATING_TIME)),
+              0);
     cPowerOn* store = cPowerOn::GetInstance();
     int total = -1;
     ASSERT_FALSE(store->GetUShort(SETTING_TOTAL_OPERATING_TIME, total));
