@@ -68,7 +68,7 @@ public:
     // The message's sensor when it names one, else the current sensor.
     cPSensor* GetSensorForMessage(const cMessage& message);
     int GetCurrentSensorIndex() const { return m_currentSensor; }
-    // Also stored in setting 74; true.
+    // The current index, also stored in setting 74 of the channel; true.
     bool SelectSensor(int index);
     void SaveCurrentSensorIndex() { m_savedSensor = m_currentSensor; }
     void SetReadingPeriod(uint32_t period);
@@ -91,6 +91,7 @@ public:
     // The sensor's own peaks and the manager's display peaks to the present
     // reading; true.
     bool ResetPeaks();
+
     // ---- Values the managers publish for each other (process-wide) ----
     struct sPublished {
         double reading[3] = {1.01325, 1.01325, 1.01325};     // A, B, C (bar)
