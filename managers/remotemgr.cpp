@@ -94,6 +94,7 @@ void cRemoteMgr::RegisterCommands()
         bus->RegisterCmd(channel, CMD_CMDSET, this, &cRemoteMgr::SetCommandSet);
         bus->RegisterCmd(channel, QRY_CMDSET, this, &cRemoteMgr::CommandSetQuery);
     }
+    RegisterPortSettingStandIns();
 }
 
 // ---------------------------------------------------------------------------
