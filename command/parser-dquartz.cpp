@@ -5,6 +5,7 @@
 
 #include "command/cmd-internal.h"
 #include "command/command.h"
+#include "command/keyword-line.h"
 #include "utility/channels.h"
 #include "utility/line-edit.h"
 
@@ -50,15 +51,6 @@ constexpr sChannelAddress kChannelAddresses[] = {
     {"*0500", "BARO", kChannelBarometric},
 };
 
-// Separators: control bytes, blank, '=' and 0xFF; NUL is none.
-bool IsSeparator(char ch)
-{
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    return (byte >= 0x01 && byte <= 0x20) || byte == '=' || byte == 0xFF;
-}
-
-bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
-
 } // namespace
 
 cDQuartzParser::cDQuartzParser()
@@ -91,7 +83,7 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
 
     // The keyword's place is taken before the addresses go: an address
     // standing there is removed and the keyword follows in its place.
-    const size_t start = std::find_if_not(text.begin(), text.end(), IsSeparator) - text.begin();
+    const size_t start = std::find_if_not(text.begin(), text.end(), IsKeywordSeparator) - text.begin();
     const bool hasKeyword = start < text.size();
     if (!hasKeyword)
         Record(ERR_SYNTAX, "Only whitespace", false);
@@ -102,25 +94,14 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
     if (!hasKeyword)
         return true;
 
-    size_t at = std::min(start, text.size());
-    const size_t keywordStart = at;
-    while (at < text.size() && !IsSeparator(text[at]))
-        ++at;
-    const std::string keyword = text.substr(keywordStart, at - keywordStart);
-    while (at < text.size() && IsSeparator(text[at]))
-        ++at;
-    const size_t paramStart = at;
-    while (at < text.size() && !IsLineEnd(text[at]))
-        ++at;
-    const std::string param = text.substr(paramStart, at - paramStart);
-
-    const auto found = m_keywords.find(keyword);
-    m_log.Write("keyword:" + keyword);
+    const sKeywordLine parts = SplitKeywordLine(text, start);
+    const auto found = m_keywords.find(parts.keyword);
+    m_log.Write("keyword:" + parts.keyword);
     if (found == m_keywords.end()) {
-        Record(ERR_SYNTAX, "Syntax error:" + keyword, true);
+        Record(ERR_SYNTAX, "Syntax error:" + parts.keyword, true);
         return true;
     }
-    message.SetParam(param);
+    message.SetParam(parts.param);
     KTR_DIAG(stderr, 0, "Parser chan:%u\r\n", static_cast<unsigned>(message.GetChannel()));
     // Every keyword has a row: the conversion always queues.
     m_commandSet.Convert(found->second, message);

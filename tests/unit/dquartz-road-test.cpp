@@ -14,6 +14,7 @@
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
+#include "support/pending-errors.h"
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
 #include "support/sensor-presence.h"
@@ -83,21 +84,6 @@ protected:
     // The channel of the last pressure query.
     int PressureChannel() const { return m_bus.CallsOf(QRY_PRESSURE).back().GetChannel(); }
 
-    struct sPending {
-        int code;
-        int type;
-        std::string message;
-    };
-    static std::vector<sPending> TakePending()
-    {
-        std::vector<sPending> pending;
-        for (cError error; cError::HasErrors();) {
-            error.Pop();
-            pending.push_back({error.GetCode(), error.Current().type, error.Current().message});
-        }
-        return pending;
-    }
-
     cBoardRoot m_board;
     cManualClock m_clock;
     cRemotePort m_ports[cRemoteMgr::kRows];
@@ -118,7 +104,7 @@ protected:
     {
         DQuartzRoad::SetUp();
         ASSERT_EQ(Send(REMOTE_ETHERNET, "CMDSET RWS\r\n"), "");
-        ASSERT_TRUE(TakePending().empty());
+        ASSERT_TRUE(TakePendingErrors().empty());
     }
 };
 
@@ -128,7 +114,7 @@ TEST_F(DQuartzRoadWithoutOption, TheNameSelectsNothingAndIsAParameterError)
 {
     EXPECT_EQ(Send(REMOTE_ETHERNET, "CMDSET RWS\r\n"), "");
     EXPECT_EQ(Send(REMOTE_ETHERNET, "CMDSET?\r\n"), "EZENTAR\r\n");  // "E": an error is pending
-    const std::vector<sPending> pending = TakePending();
+    const std::vector<sPendingError> pending = TakePendingErrors();
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].code, ERR_PARAMETER);
     EXPECT_EQ(pending[0].message, "Parameter error: CMDSET RWS");
@@ -141,7 +127,7 @@ TEST_F(DQuartzPort, TheCommandSetAnswersOnTheFastPathAndThroughTheParser)
     EXPECT_EQ(Send(REMOTE_ETHERNET, "CMDSET?\r\n"), " RWS6400\r\n");
     EXPECT_EQ(Send(REMOTE_ETHERNET, "*0100CMDSET?\r\n"), "*0001RWS6400\r\n");
     EXPECT_EQ(Send(REMOTE_RS232, "*9900BR\r\n"), "*9900BR=9600\r\n");
-    EXPECT_TRUE(TakePending().empty());
+    EXPECT_TRUE(TakePendingErrors().empty());
 }
 
 TEST_F(DQuartzPort, AddressesMoveThePortsChannelForThisAndLaterLines)
@@ -164,7 +150,7 @@ TEST_F(DQuartzPort, AddressesMoveThePortsChannelForThisAndLaterLines)
         EXPECT_EQ(Send(c.port, c.line), c.reply) << c.line;
         EXPECT_EQ(PressureChannel(), c.channel) << c.line;
     }
-    EXPECT_TRUE(TakePending().empty());
+    EXPECT_TRUE(TakePendingErrors().empty());
 }
 
 TEST_F(DQuartzPort, AnAbsentChannelRefusesTheLineAfterTheAddressesBeforeIt)
@@ -174,7 +160,7 @@ TEST_F(DQuartzPort, AnAbsentChannelRefusesTheLineAfterTheAddressesBeforeIt)
     m_bus.Clear();
     EXPECT_EQ(Send(REMOTE_ETHERNET, "*0200*0100P3\r\n"), "");
     EXPECT_TRUE(m_bus.CallsOf(QRY_PRESSURE).empty());
-    const std::vector<sPending> pending = TakePending();
+    const std::vector<sPendingError> pending = TakePendingErrors();
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].code, ERR_SYNTAX);
     EXPECT_EQ(pending[0].type, REMOTE_ETHERNET);
@@ -192,15 +178,15 @@ TEST_F(DQuartzPort, RepliesLoseTheirBlanksAndTheNoOpAnswersNothing)
     EXPECT_EQ(GetActiveUnit(kChannelB, 0), UNIT_MBAR);
     EXPECT_EQ(Send(REMOTE_ETHERNET, "sn\r\n"), "*0002SN=K1234\r\n");
     EXPECT_EQ(Send(REMOTE_ETHERNET, "PR=0100\r\n"), "*0002PR=0100\r\n");
-    EXPECT_TRUE(TakePending().empty());
+    EXPECT_TRUE(TakePendingErrors().empty());
 }
 
 TEST_F(DQuartzPort, BlankLinesPushNothingAndUnknownKeywordsAreSyntaxErrors)
 {
     EXPECT_EQ(Send(REMOTE_RS232, "   \r\n"), "");
-    EXPECT_TRUE(TakePending().empty());
+    EXPECT_TRUE(TakePendingErrors().empty());
     EXPECT_EQ(Send(REMOTE_RS232, "XX\r\n"), "");
-    const std::vector<sPending> pending = TakePending();
+    const std::vector<sPendingError> pending = TakePendingErrors();
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].code, ERR_SYNTAX);
     EXPECT_EQ(pending[0].message, "Syntax error:XX");
