@@ -14,6 +14,7 @@
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
 #include "support/log-queue.h"
+#include "support/pending-errors.h"
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
 #include "utility/option.h"
@@ -65,11 +66,7 @@ private:
     cResponse m_formatted;
 };
 
-struct sPending {
-    int code;
-    int type;
-    std::string message;
-};
+using sPending = sPendingError;
 
 class RemoteRoad : public ::testing::Test {
 protected:
@@ -128,15 +125,7 @@ protected:
         error.Push();
     }
 
-    static std::vector<sPending> TakePending()
-    {
-        std::vector<sPending> pending;
-        for (cError error; cError::HasErrors();) {
-            error.Pop();
-            pending.push_back({error.GetCode(), error.Current().type, error.Current().message});
-        }
-        return pending;
-    }
+    static std::vector<sPending> TakePending() { return TakePendingErrors(); }
 
     static int StoredCommandSet()
     {
