@@ -4,6 +4,7 @@
 
 #include "command/command.h"
 #include "language/language.h"
+#include "support/serial-sensor-line.h"
 #include "utility/channels.h"
 #include "utility/error.h"
 #include "utility/option.h"
@@ -118,14 +119,4 @@ cResponse cSensorChannels::Run(int id, int channel, const std::string& param, in
     return Run(id, Message(channel, param, source));
 }
 
-std::vector<std::string> cSensorChannels::TakeErrors()
-{
-    std::vector<std::string> records;
-    cError reader;
-    while (reader.Peek()) {
-        const cErrorRecord& record = reader.Current();
-        records.push_back(std::to_string(record.code) + " " + std::to_string(record.channel) + " " + record.message);
-        reader.Pop();
-    }
-    return records;
-}
+std::vector<std::string> cSensorChannels::TakeErrors() { return cSerialSensorLine::TakeErrors(); }
