@@ -7,46 +7,48 @@
 #include <vector>
 
 #include "command/command.h"
-#include "support/sensor-channels.h"
+#include "support/sensor-bench.h"
+#include "support/sensor-commands.h"
 #include "utility/channels.h"
 #include "utility/head-correction.h"
 #include "utility/poweron.h"
 
+using namespace SensorCommands;
+
 namespace {
 
-using tStored = double (*)(int, int);
-
-cSensorChannels::sConfig Modules(bool a, bool b, bool c)
+// Addressed modules on the channels named.
+void Start(cSensorBench& bench, std::initializer_list<int> channels)
 {
-    cSensorChannels::sConfig config;
-    config.modules[kChannelA].present = a;
-    config.modules[kChannelB].present = b;
-    config.modules[kChannelC].present = c;
-    return config;
+    for (int channel : channels)
+        ASSERT_TRUE(bench.AddModule(channel, {}));
+    ASSERT_TRUE(bench.Start());
 }
+
+cPSensor& Sensor(cSensorBench& bench, int channel) { return *bench.Manager(channel).GetCurrentSensor(); }
 
 cMessage Remote(int channel, const std::string& param)
 {
-    cMessage message = cSensorChannels::Message(channel, param, kRemoteSource);
+    cMessage message = Message(channel, param, kRemoteSource);
     message.SetNumericFormat(FORMAT_FULL);
     return message;
 }
 
 cMessage Local(int channel, const std::string& param = "")
 {
-    cMessage message = cSensorChannels::Message(channel, param);
+    cMessage message = Message(channel, param);
     message.SetNumericFormat(FORMAT_FULL);
     return message;
 }
 
-double Value(int id, const cMessage& message) { return cSensorChannels::Run(id, message).GetDouble(); }
+double Value(int id, const cMessage& message) { return Send(id, message).GetDouble(); }
 
 } // namespace
 
 TEST(SensorMgrHead, TextsChooseByTheirFirstMatchingLetters)
 {
-    cSensorChannels channels(Modules(true, false, false));
-    ASSERT_TRUE(channels.Ok());
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
     struct sCase {
         int id;
         const char* param;
@@ -77,27 +79,27 @@ TEST(SensorMgrHead, TextsChooseByTheirFirstMatchingLetters)
         {CMD_MEDIADENSITY_UNITS, "G/L", false, QRY_HEADUNITSCATEGORY, "IMPERIAL\r\n", 0},
     };
     for (const sCase& c : cases) {
-        const cResponse set = cSensorChannels::Run(c.id, kChannelA, c.param);
+        const cResponse set = Send(c.id, kChannelA, c.param);
         EXPECT_EQ(set.IsOk(), c.ok) << cCommand::GetName(c.id) << " " << c.param;
-        const cResponse query = cSensorChannels::Run(c.query, kChannelA);
+        const cResponse query = Send(c.query, kChannelA);
         EXPECT_TRUE(query.IsOk());
         EXPECT_EQ(query.GetRawText(), c.reply) << cCommand::GetName(c.id) << " " << c.param;
         EXPECT_EQ(query.GetNumber(), c.number) << cCommand::GetName(c.id) << " " << c.param;
     }
     // The medium's command tells the screens with its own display code.
-    EXPECT_EQ(cSensorChannels::Run(CMD_HEADPRESSUREMED, kChannelA, "GAS").GetDCode(), 46);
-    EXPECT_EQ(cSensorChannels::Run(CMD_MEDIADENSITY, kChannelA, "850").GetDCode(), 24);
-    EXPECT_EQ(cSensorChannels::StoredByte(SETTING_HEAD_MEDIUM), 1u);
-    EXPECT_EQ(cSensorChannels::StoredFloat(SETTING_MEDIUM_DENSITY), 850.0);
-    EXPECT_EQ(cSensorChannels::StoredByte(SETTING_HEAD_GAS_TYPE), 0u);
-    EXPECT_EQ(cSensorChannels::StoredByte(SETTING_HEAD_UNITS_CATEGORY), 0u);
-    EXPECT_TRUE(cSensorChannels::TakeErrors().empty());
+    EXPECT_EQ(Send(CMD_HEADPRESSUREMED, kChannelA, "GAS").GetDCode(), 46);
+    EXPECT_EQ(Send(CMD_MEDIADENSITY, kChannelA, "850").GetDCode(), 24);
+    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM), 1u);
+    EXPECT_EQ(StoredFloat(SETTING_MEDIUM_DENSITY), 850.0);
+    EXPECT_EQ(StoredByte(SETTING_HEAD_GAS_TYPE), 0u);
+    EXPECT_EQ(StoredByte(SETTING_HEAD_UNITS_CATEGORY), 0u);
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 TEST(SensorMgrHead, RemoteHostsUseTheUnitSystemLocalOnesTheBaseUnits)
 {
-    cSensorChannels channels(Modules(true, false, false));
-    ASSERT_TRUE(channels.Ok());
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
     struct sCase {
         const char* system;  // CMD_HEADUNITSCATEGORY before
         int id;
@@ -135,20 +137,20 @@ TEST(SensorMgrHead, RemoteHostsUseTheUnitSystemLocalOnesTheBaseUnits)
     };
     for (const sCase& c : cases) {
         const std::string label = std::string(c.system) + " " + cCommand::GetName(c.id) + " " + c.message.GetParam();
-        ASSERT_TRUE(cSensorChannels::Run(CMD_HEADUNITSCATEGORY, kChannelA, c.system).IsOk());
-        EXPECT_EQ(cSensorChannels::Run(c.id, c.message).IsOk(), c.ok) << label;
+        ASSERT_TRUE(Send(CMD_HEADUNITSCATEGORY, kChannelA, c.system).IsOk());
+        EXPECT_EQ(Send(c.id, c.message).IsOk(), c.ok) << label;
         EXPECT_NEAR(Value(c.query, c.asked), c.reply, 1e-3 * std::abs(c.reply) + 1e-9) << label;
     }
     // Stored as the record keeps them: metres, g/l, °C.
-    EXPECT_FLOAT_EQ(cSensorChannels::StoredFloat(SETTING_HEAD_HEIGHT), 0.0f);
-    EXPECT_NEAR(cSensorChannels::StoredFloat(SETTING_MEDIUM_DENSITY), 800.90, 0.01);
-    EXPECT_FLOAT_EQ(cSensorChannels::StoredFloat(SETTING_MEDIUM_TEMPERATURE), 100.0f);
+    EXPECT_FLOAT_EQ(StoredFloat(SETTING_HEAD_HEIGHT), 0.0f);
+    EXPECT_NEAR(StoredFloat(SETTING_MEDIUM_DENSITY), 800.90, 0.01);
+    EXPECT_FLOAT_EQ(StoredFloat(SETTING_MEDIUM_TEMPERATURE), 100.0f);
 }
 
 TEST(SensorMgrHead, GravityIsSharedAndStoredAsADouble)
 {
-    cSensorChannels channels(Modules(true, false, false));
-    ASSERT_TRUE(channels.Ok());
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
     struct sCase {
         const char* system;
         int id;
@@ -168,57 +170,57 @@ TEST(SensorMgrHead, GravityIsSharedAndStoredAsADouble)
     };
     for (const sCase& c : cases) {
         const std::string label = std::string(c.system) + " " + cCommand::GetName(c.id) + " " + c.message.GetParam();
-        ASSERT_TRUE(cSensorChannels::Run(CMD_HEADUNITSCATEGORY, kChannelA, c.system).IsOk());
-        EXPECT_EQ(cSensorChannels::Run(c.id, c.message).IsOk(), c.ok) << label;
+        ASSERT_TRUE(Send(CMD_HEADUNITSCATEGORY, kChannelA, c.system).IsOk());
+        EXPECT_EQ(Send(c.id, c.message).IsOk(), c.ok) << label;
         // Any channel answers the one gravity.
         EXPECT_NEAR(Value(QRY_LGRAVITY, Local(kChannelComputed)), c.gravity, 1e-5) << label;
-        EXPECT_NEAR(cSensorChannels::StoredDouble(SETTING_LOCAL_GRAVITY), c.gravity, 1e-5) << label;
+        EXPECT_NEAR(StoredDouble(SETTING_LOCAL_GRAVITY), c.gravity, 1e-5) << label;
     }
     EXPECT_NEAR(Value(QRY_LOCALGRAVITY, Local(kChannelB)), 32.1, 1e-6);
 }
 
 TEST(SensorMgrHead, LinkedChannelsTakeAndStoreTheValueOfAnyHeadChannel)
 {
-    cSensorChannels channels(Modules(true, true, true));
-    ASSERT_TRUE(channels.Ok());
-    channels.LinkHeadChannels(true);
-    EXPECT_TRUE(cSensorChannels::Run(CMD_HEADHEIGHT, kChannelA, "1.5").IsOk());
-    EXPECT_TRUE(cSensorChannels::Run(CMD_HEADPRESSUREMED, kChannelC, "LIQUID").IsOk());
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA, kChannelB, kChannelC}));
+    LinkHeadChannels(true);
+    EXPECT_TRUE(Send(CMD_HEADHEIGHT, kChannelA, "1.5").IsOk());
+    EXPECT_TRUE(Send(CMD_HEADPRESSUREMED, kChannelC, "LIQUID").IsOk());
     for (int channel = kChannelA; channel <= kChannelC; ++channel) {
-        EXPECT_DOUBLE_EQ(channels.Sensor(channel).GetHeadCorrection().GetHeight(), 1.5) << channel;
-        EXPECT_FLOAT_EQ(cSensorChannels::StoredFloat(SETTING_HEAD_HEIGHT, channel), 1.5f) << channel;
-        EXPECT_EQ(cSensorChannels::StoredByte(SETTING_HEAD_MEDIUM, channel), 1u) << channel;
+        EXPECT_DOUBLE_EQ(Sensor(bench, channel).GetHeadCorrection().GetHeight(), 1.5) << channel;
+        EXPECT_FLOAT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, channel), 1.5f) << channel;
+        EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, channel), 1u) << channel;
     }
     // A height switches the correction on; the switch is each channel's own.
-    EXPECT_TRUE(cSensorChannels::Run(CMD_HEADEN, kChannelB, "OFF").IsOk());
-    EXPECT_EQ(cSensorChannels::Run(QRY_HEADEN, kChannelB).GetRawText(), "NO\r\n");
-    EXPECT_EQ(cSensorChannels::Run(QRY_HEADEN, kChannelC).GetRawText(), "YES\r\n");
-    EXPECT_EQ(cSensorChannels::StoredByte(SETTING_HEAD_ENABLE, kChannelB), 0u);
+    EXPECT_TRUE(Send(CMD_HEADEN, kChannelB, "OFF").IsOk());
+    EXPECT_EQ(Send(QRY_HEADEN, kChannelB).GetRawText(), "NO\r\n");
+    EXPECT_EQ(Send(QRY_HEADEN, kChannelC).GetRawText(), "YES\r\n");
+    EXPECT_EQ(StoredByte(SETTING_HEAD_ENABLE, kChannelB), 0u);
 
     // Unlinked, a value stays on its channel.
-    channels.LinkHeadChannels(false);
-    EXPECT_TRUE(cSensorChannels::Run(CMD_HEADHEIGHT, kChannelB, "-2").IsOk());
-    EXPECT_DOUBLE_EQ(channels.Sensor(kChannelA).GetHeadCorrection().GetHeight(), 1.5);
-    EXPECT_FLOAT_EQ(cSensorChannels::StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), -2.0f);
+    LinkHeadChannels(false);
+    EXPECT_TRUE(Send(CMD_HEADHEIGHT, kChannelB, "-2").IsOk());
+    EXPECT_DOUBLE_EQ(Sensor(bench, kChannelA).GetHeadCorrection().GetHeight(), 1.5);
+    EXPECT_FLOAT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), -2.0f);
 }
 
 TEST(SensorMgrHead, AnAbsentChannelIsSkippedAndAloneStoresNothing)
 {
-    cSensorChannels channels(Modules(true, false, true));
-    ASSERT_TRUE(channels.Ok());
-    channels.LinkHeadChannels(true);
-    EXPECT_TRUE(cSensorChannels::Run(CMD_HEADHEIGHT, kChannelA, "3").IsOk());
-    EXPECT_FLOAT_EQ(cSensorChannels::StoredFloat(SETTING_HEAD_HEIGHT, kChannelC), 3.0f);
-    EXPECT_NE(cSensorChannels::StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), 3.0f);
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA, kChannelC}));
+    LinkHeadChannels(true);
+    EXPECT_TRUE(Send(CMD_HEADHEIGHT, kChannelA, "3").IsOk());
+    EXPECT_FLOAT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, kChannelC), 3.0f);
+    EXPECT_NE(StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), 3.0f);
 
     // B alone: no target, nothing stored, and still ok.
-    channels.LinkHeadChannels(false);
-    EXPECT_TRUE(cSensorChannels::Run(CMD_HEADHEIGHT, kChannelB, "4").IsOk());
-    EXPECT_NE(cSensorChannels::StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), 4.0f);
+    LinkHeadChannels(false);
+    EXPECT_TRUE(Send(CMD_HEADHEIGHT, kChannelB, "4").IsOk());
+    EXPECT_NE(StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), 4.0f);
     // The switch is set and stored all the same.
-    const cResponse enabled = cSensorChannels::Run(CMD_HEADEN, kChannelB, "TRUE");
+    const cResponse enabled = Send(CMD_HEADEN, kChannelB, "TRUE");
     EXPECT_TRUE(enabled.IsOk());
     EXPECT_EQ(enabled.GetDCode(), 24);
-    EXPECT_EQ(cSensorChannels::StoredByte(SETTING_HEAD_ENABLE, kChannelB), 1u);
-    EXPECT_FALSE(cSensorChannels::Run(CMD_HEADEN, kChannelComputed, "TRUE").IsOk());
+    EXPECT_EQ(StoredByte(SETTING_HEAD_ENABLE, kChannelB), 1u);
+    EXPECT_FALSE(Send(CMD_HEADEN, kChannelComputed, "TRUE").IsOk());
 }

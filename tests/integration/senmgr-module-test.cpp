@@ -12,7 +12,8 @@
 #include "communications/protocol.h"
 #include "language/language.h"
 #include "support/language-hook.h"
-#include "support/sensor-channels.h"
+#include "support/sensor-bench.h"
+#include "support/sensor-commands.h"
 #include "support/wait.h"
 #include "utility/channels.h"
 #include "utility/head-correction.h"
@@ -20,35 +21,33 @@
 #include "utility/poweron.h"
 #include "utility/units.h"
 
+using namespace SensorCommands;
+
 namespace {
 
 class SensorMgrModules : public ::testing::Test {
 protected:
-    static cSensorChannels::sConfig Config()
+    void SetUp() override
     {
-        cSensorChannels::sConfig config;
-        config.modules[kChannelA].present = true;
-        config.modules[kChannelB] = {true, "keyword", 57600, {"PRESS=14.50377,0.00000,0.00100,20.00,0"}};
-        // The line's first speed: found by the first try of the scan.
-        config.modules[kChannelC] = {true, "keyword", 9600, {}};
-        return config;
+        ASSERT_TRUE(m_bench.AddModule(kChannelA, {}));
+        ASSERT_TRUE(m_bench.AddModule(kChannelB, {"keyword", 57600, {"PRESS=14.50377,0.00000,0.00100,20.00,0"}}));
+        // At the line's first speed: found by the first try of the scan.
+        ASSERT_TRUE(m_bench.AddModule(kChannelC, {"keyword", 9600, {}}));
+        ASSERT_TRUE(m_bench.Start());
+        BuildTexts();
     }
 
-    void SetUp() override { ASSERT_TRUE(m_channels.Ok()); }
+    cPSensor& Sensor(int channel) { return *m_bench.Manager(channel).GetCurrentSensor(); }
 
-    static cResponse Run(int id, int channel, const std::string& param = "", int source = SOURCE_LOCAL)
-    {
-        return cSensorChannels::Run(id, channel, param, source);
-    }
     static cResponse RunAt(int id, int channel, int index, const std::string& param = "")
     {
-        cMessage message = cSensorChannels::Message(channel, param);
+        cMessage message = Message(channel, param);
         message.SetIndex(index);
         message.SetNumericFormat(FORMAT_FULL);
-        return cSensorChannels::Run(id, message);
+        return SensorCommands::Send(id, message);
     }
 
-    cSensorChannels m_channels{Config()};
+    cSensorBench m_bench;
 };
 
 } // namespace
@@ -56,29 +55,29 @@ protected:
 TEST_F(SensorMgrModules, ChannelStateAndTemperature)
 {
     // The defaults replayed with the module present: a lone line end.
-    ASSERT_TRUE(Run(CMD_HEADHEIGHT, kChannelA, "2").IsOk());
-    const cResponse defaults = Run(CMD_XDEFAULT, kChannelA);
+    ASSERT_TRUE(Send(CMD_HEADHEIGHT, kChannelA, "2").IsOk());
+    const cResponse defaults = Send(CMD_XDEFAULT, kChannelA);
     EXPECT_TRUE(defaults.IsOk());
     EXPECT_EQ(defaults.GetDCode(), 2);
     EXPECT_EQ(defaults.GetRawText(), "\r\n");
-    EXPECT_EQ(m_channels.Sensor(kChannelA).GetHeadCorrection().GetHeight(), 0.0);
+    EXPECT_EQ(Sensor(kChannelA).GetHeadCorrection().GetHeight(), 0.0);
     for (int id : {CMD_ACTIVE, CMD_RANGE, CMD_PEAKRESET})
-        EXPECT_TRUE(Run(id, kChannelA).IsOk()) << cCommand::GetName(id);
+        EXPECT_TRUE(Send(id, kChannelA).IsOk()) << cCommand::GetName(id);
 
     const std::pair<int, const char*> hasTemperature[] = {
         {kChannelA, "NO\r\n"}, {kChannelB, "YES\r\n"}, {kChannelComputed, "NO\r\n"}, {kChannelBarometric, "NO\r\n"}};
     for (const auto& [channel, reply] : hasTemperature)
-        EXPECT_EQ(Run(QRY_HAS_TEMPERATURE, channel).GetRawText(), reply) << channel;
+        EXPECT_EQ(Send(QRY_HAS_TEMPERATURE, channel).GetRawText(), reply) << channel;
 
     // The keyword module reports 20 °C with its readings.
     ASSERT_TRUE(WaitUntil([&] {
-        m_channels.Manager(kChannelB).Update();
-        return m_channels.Sensor(kChannelB).GetTemperature() == 20.0;
+        m_bench.Manager(kChannelB).Update();
+        return Sensor(kChannelB).GetTemperature() == 20.0;
     }));
     ASSERT_TRUE(SetUnit(kChannelB, 0, UNIT_FAHRENHEIT));
-    EXPECT_EQ(Run(QRY_TEMPERATURE, kChannelB).GetRawText(), "68.0\r\n");
+    EXPECT_EQ(Send(QRY_TEMPERATURE, kChannelB).GetRawText(), "68.0\r\n");
     ASSERT_TRUE(SetUnit(kChannelB, 0, UNIT_CELSIUS));
-    EXPECT_EQ(Run(QRY_TEMPERATURE, kChannelB).GetRawText(), "20.0\r\n");
+    EXPECT_EQ(Send(QRY_TEMPERATURE, kChannelB).GetRawText(), "20.0\r\n");
 }
 
 TEST_F(SensorMgrModules, LinearityTablesTakeTheirIndexesAndCounts)
@@ -109,39 +108,39 @@ TEST_F(SensorMgrModules, LinearityTablesTakeTheirIndexesAndCounts)
     EXPECT_EQ(beyond.GetRawText(), "");
 
     // In psi the breakpoint converts, the slope does not.
-    cMessage psi = cSensorChannels::Message(kChannelB);
+    cMessage psi = Message(kChannelB);
     psi.SetNumericFormat(FORMAT_FULL);
     psi.SetUnitsFrom(UNIT_BASE);
     psi.SetUnitsTo(UNIT_PSI);
     psi.SetIndex(9);
-    EXPECT_DOUBLE_EQ(cSensorChannels::Run(QRY_LINEARITY_SLOPE, psi).GetDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(Send(QRY_LINEARITY_SLOPE, psi).GetDouble(), 1.25);
     psi.SetIndex(10);
-    EXPECT_NEAR(cSensorChannels::Run(QRY_LINEARITY_SEGMENT, psi).GetDouble(), 0.5 * 14.503774, 1e-5);
+    EXPECT_NEAR(Send(QRY_LINEARITY_SEGMENT, psi).GetDouble(), 0.5 * 14.503774, 1e-5);
 }
 
 TEST_F(SensorMgrModules, LinearityWithoutModuleSupportAnswersByItsSource)
 {
-    EXPECT_EQ(Run(QRY_LINEARITY_PRESENT, kChannelA).GetRawText(), "NO\r\n");
-    EXPECT_EQ(Run(QRY_LINEARITY_PRESENT, kChannelB).GetRawText(), "YES\r\n");
-    const int points = m_channels.Sensor(kChannelA).GetLinearityPoints();
+    EXPECT_EQ(Send(QRY_LINEARITY_PRESENT, kChannelA).GetRawText(), "NO\r\n");
+    EXPECT_EQ(Send(QRY_LINEARITY_PRESENT, kChannelB).GetRawText(), "YES\r\n");
+    const int points = Sensor(kChannelA).GetLinearityPoints();
 
-    const cResponse local = Run(CMD_LINEARITY_POINTS, kChannelA, "5");
+    const cResponse local = Send(CMD_LINEARITY_POINTS, kChannelA, "5");
     EXPECT_FALSE(local.IsOk());
-    EXPECT_TRUE(cSensorChannels::TakeErrors().empty());
+    EXPECT_TRUE(TakeErrors().empty());
 
-    const cResponse remote = Run(CMD_LINEARITY_POINTS, kChannelA, "5", kRemoteSource);
+    const cResponse remote = Send(CMD_LINEARITY_POINTS, kChannelA, "5", kRemoteSource);
     EXPECT_TRUE(remote.IsOk());
-    EXPECT_EQ(cSensorChannels::TakeErrors(), std::vector<std::string>{"15 0 Linearity correction not supported"});
-    EXPECT_EQ(m_channels.Sensor(kChannelA).GetLinearityPoints(), points);
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"15 0 Linearity correction not supported"});
+    EXPECT_EQ(Sensor(kChannelA).GetLinearityPoints(), points);
 
     // The instrument's own correction needs no module support.
-    EXPECT_TRUE(Run(CMD_LINEARITYEN, kChannelA, "ON").IsOk());
-    EXPECT_EQ(Run(QRY_LINEARITYEN, kChannelA).GetRawText(), "YES\r\n");
+    EXPECT_TRUE(Send(CMD_LINEARITYEN, kChannelA, "ON").IsOk());
+    EXPECT_EQ(Send(QRY_LINEARITYEN, kChannelA).GetRawText(), "YES\r\n");
 }
 
 TEST_F(SensorMgrModules, LinearityPointsAreEnteredAndMarked)
 {
-    cPSensor& sensor = m_channels.Sensor(kChannelB);
+    cPSensor& sensor = Sensor(kChannelB);
     const double low = sensor.GetRangeMin();
     const cResponse truePoint = RunAt(CMD_NEWTRUEPRESS, kChannelB, 0, std::to_string(low));
     EXPECT_TRUE(truePoint.IsOk());
@@ -195,50 +194,50 @@ TEST_F(SensorMgrModules, ModuleParametersKeepWhatTheirFieldsHold)
     };
     for (const sCase& c : cases) {
         const std::string label = cCommand::GetName(c.id) + " " + c.param;
-        const cResponse set = Run(c.id, c.channel, c.param);
+        const cResponse set = Send(c.id, c.channel, c.param);
         EXPECT_EQ(set.IsOk(), c.ok) << label;
         EXPECT_EQ(set.GetDCode(), 0) << label;
-        cMessage query = cSensorChannels::Message(c.channel, c.queryParam);
+        cMessage query = Message(c.channel, c.queryParam);
         query.SetNumericFormat(FORMAT_FULL);
-        EXPECT_EQ(cSensorChannels::Run(c.query, query).GetRawText(), c.reply) << label;
+        EXPECT_EQ(Send(c.query, query).GetRawText(), c.reply) << label;
     }
-    EXPECT_EQ(m_channels.Sensor(kChannelA).GetAccuracy(), 123u);
-    EXPECT_EQ(Run(QRY_MSUNITS, kChannelA).GetNumber(), 7);
+    EXPECT_EQ(Sensor(kChannelA).GetAccuracy(), 123u);
+    EXPECT_EQ(Send(QRY_MSUNITS, kChannelA).GetNumber(), 7);
 
     // The pressure type, by its letter.
-    EXPECT_TRUE(Run(CMD_MSPTYPE, kChannelA, "B").IsOk());
-    EXPECT_EQ(m_channels.Sensor(kChannelA).GetSensorTypeChar(), 'B');
-    EXPECT_FALSE(Run(CMD_MSPTYPE, kChannelA, "X").IsOk());
-    EXPECT_EQ(m_channels.Sensor(kChannelA).GetSensorTypeChar(), 'B');
+    EXPECT_TRUE(Send(CMD_MSPTYPE, kChannelA, "B").IsOk());
+    EXPECT_EQ(Sensor(kChannelA).GetSensorTypeChar(), 'B');
+    EXPECT_FALSE(Send(CMD_MSPTYPE, kChannelA, "X").IsOk());
+    EXPECT_EQ(Sensor(kChannelA).GetSensorTypeChar(), 'B');
 
     // An addressed module holds 24 coefficients, a keyword module 30.
-    EXPECT_FALSE(Run(QRY_MSCOEFF, kChannelA, "24").IsOk());
-    EXPECT_TRUE(Run(QRY_MSCOEFF, kChannelB, "24").IsOk());
+    EXPECT_FALSE(Send(QRY_MSCOEFF, kChannelA, "24").IsOk());
+    EXPECT_TRUE(Send(QRY_MSCOEFF, kChannelB, "24").IsOk());
 
     // With the air-data option the serial numbers of A and B say which they are.
     cOption::GetInstance()->Set(OPTION_ADTS);
-    EXPECT_EQ(Run(QRY_MSSN, kChannelA).GetRawText(), "12345678901A\r\n");
-    EXPECT_EQ(Run(QRY_MSSN, kChannelB).GetRawText(), std::string(m_channels.Sensor(kChannelB).GetSerialNumber()) + "B\r\n");
-    EXPECT_EQ(Run(QRY_MSSN, kChannelC).GetRawText(), std::string(m_channels.Sensor(kChannelC).GetSerialNumber()) + "\r\n");
+    EXPECT_EQ(Send(QRY_MSSN, kChannelA).GetRawText(), "12345678901A\r\n");
+    EXPECT_EQ(Send(QRY_MSSN, kChannelB).GetRawText(), std::string(Sensor(kChannelB).GetSerialNumber()) + "B\r\n");
+    EXPECT_EQ(Send(QRY_MSSN, kChannelC).GetRawText(), std::string(Sensor(kChannelC).GetSerialNumber()) + "\r\n");
 }
 
 TEST_F(SensorMgrModules, ModuleRangeFollowsIntoTheSensorAndAnswersWithTheDisplayDecimals)
 {
-    ASSERT_TRUE(Run(CMD_MSUNITS, kChannelA, "PSI").IsOk());
-    EXPECT_TRUE(Run(CMD_MSRNGMIN, kChannelA, "-14.5").IsOk());
-    EXPECT_TRUE(Run(CMD_MSRNGMAX, kChannelA, "145.0377").IsOk());
-    cPSensor& sensor = m_channels.Sensor(kChannelA);
+    ASSERT_TRUE(Send(CMD_MSUNITS, kChannelA, "PSI").IsOk());
+    EXPECT_TRUE(Send(CMD_MSRNGMIN, kChannelA, "-14.5").IsOk());
+    EXPECT_TRUE(Send(CMD_MSRNGMAX, kChannelA, "145.0377").IsOk());
+    cPSensor& sensor = Sensor(kChannelA);
     EXPECT_NEAR(sensor.GetRangeMin(), -0.99974, 1e-5);
     EXPECT_NEAR(sensor.GetRangeMax(), 10.0, 1e-5);
 
-    cMessage query = cSensorChannels::Message(kChannelA);
+    cMessage query = Message(kChannelA);
     query.SetIndex(UNIT_KIND_PRESSURE);
     cMessage decimals = query;
     decimals.SetParam(145.0377);
-    const int places = cSensorChannels::Run(QRY_SPECIFIC_DECPT, decimals).GetInt();
+    const int places = Send(QRY_SPECIFIC_DECPT, decimals).GetInt();
     const std::string maximum = cResponse::FormatNumber(SOURCE_LOCAL, places, 145.0377) + "\r\n";
-    EXPECT_EQ(cSensorChannels::Run(QRY_MSRNGMAX, query).GetRawText(), maximum);
-    EXPECT_EQ(cSensorChannels::Run(QRY_MSRNGSPAN, query).GetRawText(),
+    EXPECT_EQ(Send(QRY_MSRNGMAX, query).GetRawText(), maximum);
+    EXPECT_EQ(Send(QRY_MSRNGSPAN, query).GetRawText(),
               cResponse::FormatNumber(SOURCE_LOCAL, places, 159.5377) + "\r\n");
 }
 
@@ -258,23 +257,23 @@ TEST_F(SensorMgrModules, CalibrationDatesInTheLanguagesDateFormat)
         {"994085", '-', 2, "85-12-31\r\n"},   {"07", '/', 0, "7/0/2000\r\n"},
     };
     for (const sCase& c : cases) {
-        ASSERT_TRUE(Run(CMD_MSDOC, kChannelA, c.date).IsOk());
+        ASSERT_TRUE(Send(CMD_MSDOC, kChannelA, c.date).IsOk());
         cLanguageInfo record = cLanguage::GetLanguageInfo(cLanguage::GetLanguage());
         record.dateSeparator = c.separator;
         record.dateOrder = c.order;
         cLanguageTestHook::PutRecord(cLanguage::GetLanguage(), record);
-        EXPECT_EQ(Run(QRY_LOCALE_DOC, kChannelA).GetRawText(), c.reply) << c.date << " " << c.order;
+        EXPECT_EQ(Send(QRY_LOCALE_DOC, kChannelA).GetRawText(), c.reply) << c.date << " " << c.order;
     }
 }
 
 TEST_F(SensorMgrModules, DataSaveWritesEveryParameterBeforeTheNextReading)
 {
-    cModuleSim& sim = *m_channels.Sim(kChannelA);
-    ASSERT_TRUE(Run(CMD_MSDATASAVE, kChannelA).IsOk());
+    cModuleSim& sim = m_bench.Sim(kChannelA);
+    ASSERT_TRUE(Send(CMD_MSDATASAVE, kChannelA).IsOk());
     const size_t mark = sim.Records("RX").size();
     std::vector<std::string> frames;
     ASSERT_TRUE(WaitUntil([&] {
-        m_channels.Manager(kChannelA).Update();
+        m_bench.Manager(kChannelA).Update();
         const std::vector<std::string> all = sim.Records("RX");
         frames.assign(all.begin() + static_cast<long>(mark), all.end());
         return !frames.empty() && frames.back() == "#*?\\r";
@@ -286,21 +285,21 @@ TEST_F(SensorMgrModules, DataSaveWritesEveryParameterBeforeTheNextReading)
 
 TEST_F(SensorMgrModules, RemoteSensorSpeedNeedsItsOptionAndReopensTheLine)
 {
-    EXPECT_FALSE(Run(CMD_REMOTE_SENSOR_BAUD, kChannelC, "38400").IsOk());
-    const cResponse refused = Run(QRY_REMOTE_SENSOR_BAUD, kChannelC);
+    EXPECT_FALSE(Send(CMD_REMOTE_SENSOR_BAUD, kChannelC, "38400").IsOk());
+    const cResponse refused = Send(QRY_REMOTE_SENSOR_BAUD, kChannelC);
     EXPECT_FALSE(refused.IsOk());
     EXPECT_EQ(refused.GetRawText(), "");
 
     cOption::GetInstance()->Set(OPTION_BARATRON_ZERO);
-    ASSERT_TRUE(m_channels.Sensor(kChannelC).IsFound());
-    cComm* line = m_channels.Sensor(kChannelC).GetProtocol()->GetComm();
-    EXPECT_FALSE(Run(CMD_REMOTE_SENSOR_BAUD, kChannelC, "9601").IsOk());
-    EXPECT_TRUE(Run(CMD_REMOTE_SENSOR_BAUD, kChannelC, "38400").IsOk());
+    ASSERT_TRUE(Sensor(kChannelC).IsFound());
+    cComm* line = Sensor(kChannelC).GetProtocol()->GetComm();
+    EXPECT_FALSE(Send(CMD_REMOTE_SENSOR_BAUD, kChannelC, "9601").IsOk());
+    EXPECT_TRUE(Send(CMD_REMOTE_SENSOR_BAUD, kChannelC, "38400").IsOk());
     EXPECT_EQ(line->GetBaudIndex(), 2);
     EXPECT_TRUE(line->IsConnected());
-    EXPECT_FALSE(m_channels.Sensor(kChannelC).IsFound());
-    EXPECT_EQ(cSensorChannels::StoredByte(SETTING_REMOTE_SENSOR_BAUD), 2u);
-    const cResponse speed = Run(QRY_REMOTE_SENSOR_BAUD, kChannelA);
+    EXPECT_FALSE(Sensor(kChannelC).IsFound());
+    EXPECT_EQ(StoredByte(SETTING_REMOTE_SENSOR_BAUD), 2u);
+    const cResponse speed = Send(QRY_REMOTE_SENSOR_BAUD, kChannelA);
     EXPECT_TRUE(speed.IsOk());
     EXPECT_EQ(speed.GetRawText(), "38400\r\n");
     EXPECT_EQ(speed.GetNumber(), 2);

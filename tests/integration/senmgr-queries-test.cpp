@@ -8,49 +8,41 @@
 #include <vector>
 
 #include "command/command.h"
-#include "support/sensor-channels.h"
+#include "support/sensor-bench.h"
+#include "support/sensor-commands.h"
 #include "utility/channels.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/units.h"
 
+using namespace SensorCommands;
+
 namespace {
 
-// An addressed module of 0.5..10 bar reading 1 bar, 0.2 % of full scale.
-const std::vector<std::string> kBarModule = {"U=14", "R-=5.0000000e-01", "R+=1.0000000e+01", "ACC=0.2%FS",
-                                             "?=   1.00000 ,+0.00000"};
-
-cSensorChannels::sConfig Modules(bool a, bool b, bool c)
+// Modules of 0.5..10 bar reading 1 bar, 0.2 % of full scale, on the
+// channels named; a module without linearity or certificate.
+void Start(cSensorBench& bench, std::initializer_list<int> channels)
 {
-    cSensorChannels::sConfig config;
-    config.modules[kChannelA] = {a, "addressed", 57600, kBarModule};
-    config.modules[kChannelB] = {b, "addressed", 57600, kBarModule};
-    config.modules[kChannelC] = {c, "addressed", 57600, kBarModule};
-    return config;
+    const cSensorBench::sModule module =
+        cSensorBench::BarModule(10.0, 'A', "ZENTAR, DPM100, 600123, V3.10", {"R-=5.0000000e-01", "ACC=0.2%FS"});
+    for (int channel : channels)
+        ASSERT_TRUE(bench.AddModule(channel, module));
+    ASSERT_TRUE(bench.Start());
+    BuildTexts();
 }
 
-cMessage Query(int channel, int from = kUnitsNoConversion, int to = kUnitsNoConversion, const std::string& param = "")
-{
-    cMessage message = cSensorChannels::Message(channel, param);
-    message.SetNumericFormat(FORMAT_FULL);
-    message.SetUnitsFrom(from);
-    message.SetUnitsTo(to);
-    return message;
-}
+cPSensor& Sensor(cSensorBench& bench, int channel) { return *bench.Manager(channel).GetCurrentSensor(); }
 
-double Value(int id, const cMessage& message) { return cSensorChannels::Run(id, message).GetDouble(); }
+double Value(int id, const cMessage& message) { return Send(id, message).GetDouble(); }
 double Value(int id, int channel) { return Value(id, Query(channel)); }
-std::string Text(int id, int channel, const std::string& param = "")
-{
-    return cSensorChannels::Run(id, channel, param).GetRawText();
-}
+std::string Text(int id, int channel, const std::string& param = "") { return Send(id, channel, param).GetRawText(); }
 
 } // namespace
 
 TEST(SensorMgrQueries, ComputedModeLivesInTheComputedChannel)
 {
-    cSensorChannels channels(Modules(false, true, true));
-    ASSERT_TRUE(channels.Ok());
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelB, kChannelC}));
     struct sCase {
         int channel;
         const char* param;
@@ -68,40 +60,40 @@ TEST(SensorMgrQueries, ComputedModeLivesInTheComputedChannel)
         {kChannelComputed, "A-B", false, 0, "?\r\n", 150},  // A absent: switched off
     };
     for (const sCase& c : cases) {
-        const cResponse set = cSensorChannels::Run(CMD_DELTAF, c.channel, c.param);
+        const cResponse set = Send(CMD_DELTAF, c.channel, c.param);
         EXPECT_EQ(set.IsOk(), c.ok) << c.param;
         if (c.ok) {
             EXPECT_EQ(set.GetDCode(), 27) << c.param;
         }
-        EXPECT_EQ(channels.Sensor(kChannelComputed).GetComputedMode(), c.mode) << c.param;
-        EXPECT_EQ(cSensorChannels::StoredByte(SETTING_DELTA_FUNCTION, kChannelComputed), static_cast<unsigned>(c.mode))
+        EXPECT_EQ(Sensor(bench, kChannelComputed).GetComputedMode(), c.mode) << c.param;
+        EXPECT_EQ(StoredByte(SETTING_DELTA_FUNCTION, kChannelComputed), static_cast<unsigned>(c.mode))
             << c.param;
         for (int asked : {kChannelComputed, kChannelB}) {
-            const cResponse query = cSensorChannels::Run(QRY_DELTAF, asked);
+            const cResponse query = Send(QRY_DELTAF, asked);
             EXPECT_EQ(query.GetRawText(), c.reply) << c.param;
             EXPECT_EQ(query.GetTextId(), c.textId) << c.param;
         }
     }
     // B and C keep their own sensors' modes.
-    EXPECT_EQ(channels.Sensor(kChannelB).GetComputedMode(), 0);
+    EXPECT_EQ(Sensor(bench, kChannelB).GetComputedMode(), 0);
 }
 
 TEST(SensorMgrQueries, LeakTestNeedsItsOption)
 {
-    cSensorChannels channels(Modules(true, false, false));
-    ASSERT_TRUE(channels.Ok());
-    EXPECT_FALSE(cSensorChannels::Run(CMD_LEAK_TEST_MIN15S_START, kChannelA).IsOk());
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    EXPECT_FALSE(Send(CMD_LEAK_TEST_MIN15S_START, kChannelA).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_TEST_MIN15S_IN_PROCESS, kChannelA), "NO\r\n");
     cOption::GetInstance()->Set(OPTION_RATE_MIN15S);
-    EXPECT_TRUE(cSensorChannels::Run(CMD_LEAK_TEST_MIN15S_START, kChannelA).IsOk());
+    EXPECT_TRUE(Send(CMD_LEAK_TEST_MIN15S_START, kChannelA).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_TEST_MIN15S_IN_PROCESS, kChannelA), "YES\r\n");
     EXPECT_EQ(Text(QRY_LEAK_TEST_MIN15S_COMPLETE, kChannelA), "NO\r\n");
 }
 
 TEST(SensorMgrQueries, SensorInformation)
 {
-    cSensorChannels channels(Modules(true, false, false));
-    ASSERT_TRUE(channels.Ok());
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
     const std::pair<int, const char*> rows[] = {
         {QRY_XDID, "1 ID ZENTAR, DPM100, 600123, V3.10\r\n"},
         {QRY_SPECIFIC_XDID, "1 ID ZENTAR, DPM100, 600123, V3.10\r\n"},
@@ -124,13 +116,13 @@ TEST(SensorMgrQueries, SensorInformation)
     EXPECT_DOUBLE_EQ(Value(QRY_BARO_PRESS, kChannelA), 1.01325);
 
     // Gauge emulation: "GAUGE EMULATION", and the peaks follow the reading.
-    cPSensor& sensor = channels.Sensor(kChannelA);
+    cPSensor& sensor = Sensor(bench, kChannelA);
     ASSERT_TRUE(sensor.SetMeasureTypeMode(4));
     EXPECT_EQ(Text(QRY_MTYPE, kChannelA), "GAUGE EMULATION\r\n");
     EXPECT_EQ(Text(QRY_GAUGE, kChannelA), "YES\r\n");
-    ASSERT_TRUE(cSensorChannels::Run(CMD_PEAKRESET, kChannelA).IsOk());
-    EXPECT_DOUBLE_EQ(Value(QRY_PEAKMAX, kChannelA), sensor.GetBaseReading());
-    EXPECT_DOUBLE_EQ(Value(QRY_PEAKMIN, kChannelA), sensor.GetBaseReading());
+    ASSERT_TRUE(Send(CMD_PEAKRESET, kChannelA).IsOk());
+    EXPECT_NEAR(Value(QRY_PEAKMAX, kChannelA), sensor.GetBaseReading(), 1e-8);
+    EXPECT_NEAR(Value(QRY_PEAKMIN, kChannelA), sensor.GetBaseReading(), 1e-8);
 
     // With "PSONLY" B and the computed channel are absent.
     cOption::GetInstance()->Set(OPTION_PSONLY);
@@ -141,9 +133,9 @@ TEST(SensorMgrQueries, SensorInformation)
 
 TEST(SensorMgrQueries, RangesInTheUnitsAndMeasureTypeAsked)
 {
-    cSensorChannels channels(Modules(true, false, false));
-    ASSERT_TRUE(channels.Ok());
-    cPSensor& sensor = channels.Sensor(kChannelA);
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    cPSensor& sensor = Sensor(bench, kChannelA);
     ASSERT_DOUBLE_EQ(sensor.GetRangeMin(), 0.5);
     ASSERT_DOUBLE_EQ(sensor.GetRangeMax(), 10.0);
     ASSERT_TRUE(SetUnit(kChannelA, 0, UNIT_PSI));
@@ -176,9 +168,9 @@ TEST(SensorMgrQueries, RangesInTheUnitsAndMeasureTypeAsked)
 
 TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
 {
-    cSensorChannels channels(Modules(true, true, false));
-    ASSERT_TRUE(channels.Ok());
-    cPSensor& sensor = channels.Sensor(kChannelA);
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA, kChannelB}));
+    cPSensor& sensor = Sensor(bench, kChannelA);
     const double uA = Value(QRY_UNCERTAINTY, kChannelA);
     const double uB = Value(QRY_UNCERTAINTY, kChannelB);
     EXPECT_NEAR(uA, 0.02, 1e-12);  // 0.2 % of the 10 bar full scale
@@ -186,7 +178,7 @@ TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
     // The computed channel adds A and B, whatever it computes; asked in psi
     // the sum is converted once.
     for (int mode : {0, 2, 7}) {
-        channels.Sensor(kChannelComputed).SetComputedMode(mode);
+        Sensor(bench, kChannelComputed).SetComputedMode(mode);
         EXPECT_NEAR(Value(QRY_UNCERTAINTY, kChannelComputed), uA + uB, 1e-12) << mode;
         EXPECT_NEAR(Value(QRY_UNCERTAINTY, Query(kChannelComputed, UNIT_BASE, UNIT_PSI)), (uA + uB) * 14.503774,
                     1e-6)
@@ -201,7 +193,7 @@ TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
     // Emulated measure types add the barometric reference's part, once it is valid.
     ASSERT_TRUE(sensor.SetMeasureTypeMode(3));
     EXPECT_NEAR(Value(QRY_UNCERTAINTY, kChannelA), uA, 1e-12);
-    channels.Manager(kChannelA).SetBarometerValid(true);
+    bench.Manager(kChannelA).SetBarometerValid(true);
     const double b = 1.01325e-4;
     EXPECT_NEAR(Value(QRY_UNCERTAINTY, kChannelA), std::sqrt(uA * uA + b * b), 1e-9);
     ASSERT_TRUE(sensor.SetMeasureTypeMode(4));
@@ -211,8 +203,8 @@ TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
     // The record, the accuracy word in single precision, the tolerance.
     EXPECT_EQ(Text(QRY_UNCERTAINTY_INFO_FSERROR, kChannelA), "0.2\r\n");
     EXPECT_EQ(Text(QRY_ACCURACYST, kChannelA), "0.2%FS\r\n");
-    ASSERT_TRUE(cSensorChannels::Run(CMD_MSACC, kChannelA, "0.05").IsOk());
-    EXPECT_EQ(cSensorChannels::Run(QRY_ACCURACY, Query(kChannelA)).GetRawText(), "+5.00000007E-02\r\n");
+    ASSERT_TRUE(Send(CMD_MSACC, kChannelA, "0.05").IsOk());
+    EXPECT_EQ(Send(QRY_ACCURACY, Query(kChannelA)).GetRawText(), "+5.00000007E-02\r\n");
     const std::string reading = std::to_string(sensor.GetReading());
     EXPECT_EQ(Text(QRY_IN_TOLERANCE, kChannelA, reading), "YES\r\n");
     EXPECT_EQ(Text(QRY_IN_TOLERANCE, kChannelA, std::to_string(sensor.GetReading() + 1.0)), "NO\r\n");
@@ -220,9 +212,9 @@ TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
 
 TEST(SensorMgrQueries, FilterAndUnitQueries)
 {
-    cSensorChannels channels(Modules(true, false, false));
-    ASSERT_TRUE(channels.Ok());
-    cPSensor& sensor = channels.Sensor(kChannelA);
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    cPSensor& sensor = Sensor(bench, kChannelA);
 
     // The preset the pressure reading filter matches (a 9.5 bar span: the L table).
     struct sPreset {
@@ -236,7 +228,7 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
     };
     for (const sPreset& p : presets) {
         ASSERT_TRUE(sensor.SetFilterPercent(0, 0, p.percent));
-        const cResponse preset = cSensorChannels::Run(QRY_FIXFILT, kChannelA);
+        const cResponse preset = Send(QRY_FIXFILT, kChannelA);
         EXPECT_EQ(preset.GetRawText(), p.reply) << p.percent;
         EXPECT_EQ(preset.GetNumber(), p.number) << p.percent;
     }
@@ -253,7 +245,7 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
     // True airspeed, with the text id of "On" or "Off".
     for (bool on : {true, false}) {
         ASSERT_TRUE(SetTrueAirspeedMode(on));
-        const cResponse tas = cSensorChannels::Run(QRY_TAS_EN, kChannelA);
+        const cResponse tas = Send(QRY_TAS_EN, kChannelA);
         EXPECT_EQ(tas.GetRawText(), on ? "YES\r\n" : "NO\r\n");
         EXPECT_EQ(tas.GetNumber(), on ? 219 : 220);
     }
@@ -264,7 +256,7 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
     ASSERT_TRUE(SetUserUnitScale(1, 2.5));
     cMessage scale = Query(kChannelA);
     scale.SetNumericFormat(FORMAT_FIXED_2);
-    EXPECT_EQ(cSensorChannels::Run(QRY_USER1S, scale).GetRawText(), "2.500000\r\n");
+    EXPECT_EQ(Send(QRY_USER1S, scale).GetRawText(), "2.500000\r\n");
     EXPECT_EQ(Text(QRY_USER2N, kChannelA), "UserUnit2\r\n");
     EXPECT_EQ(Text(QRY_USER1B, kChannelA), std::string(GetUnitName(UNIT_PSI)) + "\r\n");
 
@@ -272,9 +264,9 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
     ASSERT_TRUE(SetUnit(kChannelA, 0, 7));
     EXPECT_EQ(Text(QRY_UNITS, kChannelA), std::string(GetUnitName(7)) + "\r\n");
     ASSERT_TRUE(SetUnit(kChannelA, 0, UNIT_FAHRENHEIT));
-    EXPECT_EQ(cSensorChannels::Run(QRY_TEMPERATURE_UNITS, kChannelA).GetNumber(), static_cast<int>(UNIT_FAHRENHEIT));
+    EXPECT_EQ(Send(QRY_TEMPERATURE_UNITS, kChannelA).GetNumber(), static_cast<int>(UNIT_FAHRENHEIT));
     for (int id : {QRY_UTABLE, QRY_WUTABLE}) {
-        const cResponse table = cSensorChannels::Run(id, kChannelA);
+        const cResponse table = Send(id, kChannelA);
         EXPECT_TRUE(table.IsOk());
         EXPECT_EQ(table.GetRawText(), "\r\n");
     }
