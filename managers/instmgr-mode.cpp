@@ -106,3 +106,21 @@ bool cInstMgr::SaveInstrumentMode(int slot)
     m_powerOn->SetConfiguration(0);
     return stored;
 }
+
+// ---- Commands of the instrument mode ----
+// Not built yet: each handler answers the shared failure response.
+
+// CMD_INSTRUMENT_MODE
+const cResponse* cInstMgr::SelectInstrumentMode(cMessage&) { return &RESPONSE_FAIL; }
+
+// CMD_ENTER_CAL_SCREEN
+const cResponse* cInstMgr::EnterCalibrationScreen(cMessage&) { return &RESPONSE_FAIL; }
+
+// CMD_SETUP_APP_CHAN
+const cResponse* cInstMgr::SetupAppChannel(cMessage&) { return &RESPONSE_FAIL; }
+
+// QRY_INSTRUMENT_MODE
+const cResponse* cInstMgr::GetInstrumentModeName(cMessage&) { return &RESPONSE_FAIL; }
+
+// QRY_INSTRUMENT_MODE_BOOL
+const cResponse* cInstMgr::IsInstrumentMode(cMessage&) { return &RESPONSE_FAIL; }

@@ -17,7 +17,6 @@
 #include "hosted-board/board-path.h"
 #include "language/language.h"
 #include "managers/chanmgr.h"
-#include "managers/instmgr-stand-ins.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "managers/usbmgr.h"
@@ -95,7 +94,6 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     m_log.Write("Register commands...\n");
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
     RegisterCommands();
-    RegisterInstrumentStandIns();
     USBLogFile::SetDataSource(&m_logQueries);
     LoadLogInterval();
 

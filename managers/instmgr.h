@@ -47,7 +47,10 @@ public:
     static cRemoteMgr* RemoteMgr();
     static cTouchScreen* TouchScreen();
 
-    // Registers the manager's command handlers on every channel; true.
+    // Ids the manager registers on every channel.
+    static constexpr int kCommandCount = 112;
+    // Registers the manager's command handlers on every channel, in the
+    // order of instmgr-commands.def; true.
     bool RegisterCommands();
 
     // The instrument mode, unless an installed option refuses it (false,
@@ -62,41 +65,13 @@ public:
     static std::string OptionName(unsigned option);
 
 private:
-    // Command handlers. Each fills the manager's one response (or gives a
-    // constant one) and gives its address.
-    // Language, locale, number format and stored configurations.
-    const cResponse* SelectLanguage(cMessage& message);      // CMD_LANGUAGE
-    const cResponse* SelectLocale(cMessage& message);        // CMD_LOCALE
-    const cResponse* SelectNumberFormat(cMessage& message);  // CMD_LOCALE_AREA
-    const cResponse* GetLanguageName(cMessage& message);     // QRY_LANGUAGE
-    const cResponse* GetLanguageIndex(cMessage& message);    // QRY_LANGUAGE_ENUM
-    const cResponse* GetLocale(cMessage& message);           // QRY_LOCALE
-    const cResponse* GetNumberFormat(cMessage& message);     // QRY_LOCALE_AREA
-    const cResponse* SetDefaults(cMessage& message);         // CMD_DEFAULT
-    const cResponse* LoadConfiguration(cMessage& message);   // CMD_LOAD
-    const cResponse* SaveConfiguration(cMessage& message);   // CMD_SAVE
-    // Error queries, log routing and remote touch.
-    const cResponse* ClearErrors(cMessage& message);     // CMD_CERR
-    const cResponse* GetError(cMessage& message);        // QRY_ERROR
-    const cResponse* GetErrorNumber(cMessage& message);  // QRY_ERRORNO
-    const cResponse* RouteLog(cMessage& message);        // CMD_LOG
-    const cResponse* RemoteTouch(cMessage& message);     // CMD_TOUCH
-    const cResponse* CalibrateTouch(cMessage& message);  // CMD_TOUCHCAL
-    // Options.
-    const cResponse* OptionAdd(cMessage& message);             // CMD_OPTADD
-    const cResponse* OptionAddByNumber(cMessage& message);     // CMD_OPTADD_ENUM
-    const cResponse* OptionDelete(cMessage& message);          // CMD_OPTDEL
-    const cResponse* OptionDeleteByNumber(cMessage& message);  // CMD_OPTDEL_ENUM
-    const cResponse* OptionList(cMessage& message);            // QRY_OPTION
-    // Data logging.
-    const cResponse* StartDataLog(cMessage& message);     // CMD_LOG_GRAPH_START
-    const cResponse* StopDataLog(cMessage& message);      // CMD_LOG_GRAPH_STOP
-    const cResponse* StartRemoteLog(cMessage& message);   // CMD_LOG_REMOTE_START
-    const cResponse* StopRemoteLog(cMessage& message);    // CMD_LOG_REMOTE_STOP
-    const cResponse* IsDataLogOpen(cMessage& message);    // QRY_LOG_GRAPH
-    const cResponse* IsRemoteLogOpen(cMessage& message);  // QRY_LOG_REMOTE
-    const cResponse* SetLogInterval(cMessage& message);   // CMD_LOG_GRAPH_TIME_INTERVAL
-    const cResponse* GetLogInterval(cMessage& message);   // QRY_LOG_GRAPH_TIME_INTERVAL
+    // Command handlers, one per row of instmgr-commands.def, each in the
+    // source file of its family. Each fills the manager's one response (or
+    // gives a constant one) and gives its address.
+#define KTR_INSTMGR_CMD(id, handler, family) const cResponse* handler(cMessage& message);
+#include "managers/instmgr-commands.def"
+#undef KTR_INSTMGR_CMD
+    struct sCommandTable;
 
     void ReadConsoleKey();
     void ReadRemoteTouchFeed();
