@@ -8,6 +8,7 @@
 #include "command/message.h"
 #include "command/response.h"
 #include "managers/datalog-queries.h"
+#include "utility/access-codes.h"
 #include "utility/error.h"
 #include "utility/log.h"
 #include "utility/timer.h"
@@ -15,8 +16,10 @@
 class cChannelMgr;
 class cCommand;
 class cPowerOn;
+class cPSensor;
 class cRemoteMgr;
 class cScreenMgr;
+class cSensorMgr;
 class cTouchScreen;
 class USBLogFile;
 struct sLogControl;
@@ -60,6 +63,18 @@ public:
     bool SetInstrumentMode(unsigned mode, bool screen, bool* stored = nullptr);
     unsigned GetInstrumentMode() const { return m_instrumentMode; }
 
+    // The keypad lock or the local lockout is on.
+    bool IsKeypadLocked() const { return m_keypadLocked || m_localLockout; }
+
+    // A reading in the display's 9-character field: "%8.Nf" with the
+    // decimal separator of the request's audience; a wider text becomes
+    // "++++++++" or "--------"; pad puts blanks in front for requests that
+    // are not remote.
+    static std::string DisplayForm(const cMessage& message, int decimals, double value, bool pad);
+    // A value as a percentage of a range in bar; a span below 0.01 bar
+    // counts as 0.01.
+    static double PercentOfFullScale(double minimum, double maximum, double value);
+
     // The name the option commands search for and list; empty for an option
     // without a name and for numbers above 65.
     static std::string OptionName(unsigned option);
@@ -91,6 +106,49 @@ private:
     bool LoadInstrumentMode(int slot);
     bool SaveInstrumentMode(int slot);
 
+    // The manager's command-error reply: display code 18, the text
+    // "Instrument Command Error:" and the given text, ok false.
+    const cResponse* CommandError(const std::string& text);
+    // Identity setters: the member and its setting, written at its width.
+    bool StoreSerialNumber(const std::string& serialNumber);
+    bool StoreMasterPassword(const std::string& password);
+    bool StoreCalibrationPassword(const std::string& password);
+    bool StoreServicePassword(const std::string& password);
+    // The head-pressure channel selection of a source (1: the local user
+    // interface, setting 65; any other source: setting 66).
+    std::string& HeadPressureChannelText(int source);
+    static int HeadPressureChannelSetting(int source);
+    // The date of manufacture as month "/" day "/" year, each of at least
+    // two digits.
+    void RebuildDateText();
+
+    // ---- Helpers of the command handlers ----
+    // The response with the text, ok; its address.
+    const cResponse* AnswerText(const std::string& text);
+    // The value formatted for the request's source and numeric format, ok.
+    const cResponse* AnswerValue(const cMessage& message, double value);
+    // "YES" and ok, or "NO" and not ok.
+    const cResponse* AnswerCheck(bool passed);
+    // A new password, refused when longer than its 6-byte setting.
+    const cResponse* ChangePassword(const cMessage& message, bool (cInstMgr::*store)(const std::string&));
+    // Display code 1 when the instrument-information screen is on show.
+    void RedrawInformationScreen();
+    static cSensorMgr* SensorMgr(int channel);
+    cPSensor* CurrentSensor(const cMessage& message);
+    cPSensor* MessageSensor(const cMessage& message);
+    // A display's reading of the current sensor in the 9-character field.
+    const cResponse* FormatDisplayReading(const cMessage& message, int display);
+    // A value as a percentage of sensor 0's range.
+    double PercentOfFullScale(const cMessage& message, double value);
+    // QRY_LISTSN and QRY_LISTCAL.
+    const cResponse* ListSensors(cMessage& message, bool withDates);
+    // The mode the measurement screen's layout shows, kept in the member.
+    unsigned DeriveInstrumentMode();
+    // Sequence 20 emptied and named on the message's channel; a step
+    // appended to it.
+    void NewZeroSequence(cMessage& message, const char* name);
+    void AddStep(cMessage& message, int id, const std::string& param);
+
     // The data-log interval from its setting; 100 ms for a stored value
     // above 10 000 ms (or none).
     void LoadLogInterval();
@@ -117,9 +175,30 @@ private:
     cError m_error;
     cLog m_log;
     bool m_running = true;
+    // Identity; the replay overwrites each with its stored value.
+    std::string m_serialNumber;
+    std::string m_salesSpecial;
+    std::string m_deviation;
+    int32_t m_year = 2014;
+    int32_t m_month = 8;
+    int32_t m_day = 31;
+    std::string m_dateText = "08/31/2014";
+    // Passwords (defaults from the access-code configuration), the locks.
+    sAccessCodes m_accessCodes;
+    std::string m_masterPassword;
+    std::string m_calibrationPassword;
+    std::string m_servicePassword;
+    bool m_calibrationDisabled = true;
+    std::string m_assetTag;
     uint32_t m_logInterval = kDefaultLogInterval;
+    bool m_keypadLocked = false;
+    bool m_localLockout = false;
+    std::string m_lockOwner = "AVAILABLE";
     unsigned m_instrumentMode = 0;
     bool m_usbMounted = false;
+    // Head-pressure channel selections: [0] every source but the local user
+    // interface, [1] the local user interface.
+    std::string m_headPressureChannel[2];
     cStopWatch m_hotPlugWatch;
     uint32_t m_hotPlugPort;
     uint32_t m_hotPlugState = 0;

@@ -11,6 +11,7 @@
 #include "command/message.h"
 #include "command/response.h"
 #include "screens/app/app-logging.h"
+#include "screens/app/app-measure.h"
 
 class cScreenMgr {
 public:
@@ -39,6 +40,7 @@ public:
     bool SaveConfig(int n);
 
     cAppLogging* GetAppLogging() { return &m_appLogging; }
+    cAppMeasure* GetAppMeasure() { return &m_appMeasure; }
 
     // CMD_DCODE: the display code in the message's index, its argument in
     // the message's channel.
@@ -60,4 +62,5 @@ private:
     int m_currentApp = kScreenMeasure;
     bool m_storeResult = true;
     cAppLogging m_appLogging;
+    cAppMeasure m_appMeasure;
 };
