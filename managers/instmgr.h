@@ -176,7 +176,7 @@ private:
     cLog m_log;
     bool m_running = true;
     // Identity; the replay overwrites each with its stored value.
-    std::string m_serialNumber;
+    std::string m_serialNumber = "00000000";
     std::string m_salesSpecial;
     std::string m_deviation;
     int32_t m_year = 2014;
