@@ -8,12 +8,14 @@
 #include "command/message.h"
 #include "command/response.h"
 #include "managers/datalog-queries.h"
+#include "utility/access-codes.h"
 #include "utility/error.h"
 #include "utility/log.h"
 #include "utility/timer.h"
 
 class cChannelMgr;
 class cCommand;
+class cComm;
 class cPowerOn;
 class cRemoteMgr;
 class cScreenMgr;
@@ -25,6 +27,8 @@ class cInstMgr {
 public:
     // Milliseconds between data records unless set otherwise.
     static constexpr uint32_t kDefaultLogInterval = 100;
+    // The serial number until the stored one is read.
+    static constexpr const char* kDefaultSerialNumber = "00000000";
 
     // Port numbers: channel A, B and C (hot plug) sensors, barometer,
     // Ethernet, RS-232 and USB remote ports, GPIB board link, console.
@@ -38,8 +42,17 @@ public:
     // store, the settings store and the dispatcher, and gives false.
     bool Run();
 
-    // One step of the hot plug of channel C (stand-in: recorded only).
+    // One step of the hot plug of channel C, run by the main loop while
+    // the channel's module is not found: tries the port at one speed after
+    // another with the module identity request and, when something answers,
+    // initialises the channel again (managers/instmgr-hotplug.cpp).
     void HotPlug(int channel);
+    // Hot-plug states.
+    enum eHotPlugState : uint32_t { HOTPLUG_LOOK = 0, HOTPLUG_ASK = 1, HOTPLUG_WAIT = 2, HOTPLUG_CONNECTED = 3 };
+    // The speed index that follows a port speed index in the hot plug's
+    // cycle 9600, 19200, 38400, 115200, 57600; the index given for one
+    // outside 0 to 4.
+    static int32_t NextHotPlugSpeed(int portSpeedIndex, int32_t current);
 
     // Function-static objects, built on first use.
     static cChannelMgr* ChannelMgr(int channel);
@@ -59,6 +72,15 @@ public:
     // the setting is reported through stored when given.
     bool SetInstrumentMode(unsigned mode, bool screen, bool* stored = nullptr);
     unsigned GetInstrumentMode() const { return m_instrumentMode; }
+
+    // The start-up replay of the instrument-level settings
+    // (managers/instmgr-settings.cpp); true.
+    bool LoadNvMem();
+    // Option 17 ("DELTA") on when two or more of the channels A, B, C have a
+    // sensor, else off; in memory only.
+    void UpdateDeltaOption();
+    // The keypad lock or the local lockout is on.
+    bool IsKeypadLocked() const { return m_keypadLocked || m_localLockout; }
 
     // The name the option commands search for and list; empty for an option
     // without a name and for numbers above 65.
@@ -81,6 +103,8 @@ private:
     void CountOperatingMinute();
 
     bool IsSensorFound(int channel) const;
+    // The channel-C port, through its sensor's protocol.
+    static cComm* HotPlugPort();
     int HotPlugPortSpeedIndex() const;
     // Runs an internal command with the given message.
     const cResponse* Execute(int id, cMessage& message);
@@ -90,6 +114,22 @@ private:
     // write of the settings store failed.
     bool LoadInstrumentMode(int slot);
     bool SaveInstrumentMode(int slot);
+
+    // The manager's command-error reply: display code 18, the text
+    // "Instrument Command Error:" and the given text, ok false.
+    const cResponse* CommandError(const std::string& text);
+    // Identity setters: the member and its setting, written at its width.
+    bool StoreSerialNumber(const std::string& serialNumber);
+    bool StoreMasterPassword(const std::string& password);
+    bool StoreCalibrationPassword(const std::string& password);
+    bool StoreServicePassword(const std::string& password);
+    // The head-pressure channel selection of a source (1: the local user
+    // interface, setting 65; any other source: setting 66).
+    std::string& HeadPressureChannelText(int source);
+    static int HeadPressureChannelSetting(int source);
+    // The date of manufacture as month "/" day "/" year, each of at least
+    // two digits.
+    void RebuildDateText();
 
     // The data-log interval from its setting; 100 ms for a stored value
     // above 10 000 ms (or none).
@@ -117,12 +157,34 @@ private:
     cError m_error;
     cLog m_log;
     bool m_running = true;
+    // Identity; the replay overwrites each with its stored value.
+    std::string m_serialNumber;
+    std::string m_salesSpecial;
+    std::string m_deviation;
+    int32_t m_year = 2014;
+    int32_t m_month = 8;
+    int32_t m_day = 31;
+    std::string m_dateText = "08/31/2014";
+    // Passwords (defaults from the access-code configuration), the locks.
+    sAccessCodes m_accessCodes;
+    std::string m_masterPassword;
+    std::string m_calibrationPassword;
+    std::string m_servicePassword;
+    bool m_calibrationDisabled = true;
+    std::string m_assetTag = "860417";
     uint32_t m_logInterval = kDefaultLogInterval;
+    bool m_keypadLocked = false;
+    bool m_localLockout = false;
+    std::string m_lockOwner = "AVAILABLE";
     unsigned m_instrumentMode = 0;
     bool m_usbMounted = false;
+    // Head-pressure channel selections: [0] every source but the local user
+    // interface, [1] the local user interface.
+    std::string m_headPressureChannel[2];
+    // Hot plug of channel C.
     cStopWatch m_hotPlugWatch;
     uint32_t m_hotPlugPort;
-    uint32_t m_hotPlugState = 0;
+    uint32_t m_hotPlugState = HOTPLUG_LOOK;
     int32_t m_hotPlugSpeedIndex = 3;
     cDataLogQueries m_logQueries;
 };

@@ -25,14 +25,35 @@ constexpr sChannelWord kChannelWords[] = {
     {"B", kChannelB, kChannelB, false},
 };
 
-} // namespace
+// Text ids of the labels.
+constexpr int kTextA = 53;
+constexpr int kTextB = 54;
+constexpr int kTextC = 55;
+constexpr int kTextDelta = 63;
+constexpr int kTextBarometer = 65;
+constexpr int kTextVac = 69;
+constexpr int kTextPs = 70;
+constexpr int kTextPt = 71;
+constexpr int kTextQc = 72;
+constexpr int kTextDut = 759;
+constexpr int kTextEmpty = 1;
 
-int ChannelFromName(const std::string& text)
+std::string Upper(const std::string& text)
 {
     std::string upper = text;
     for (char& ch : upper)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char>(ch - 'a' + 'A');
+    return upper;
+}
+
+bool Holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+} // namespace
+
+int ChannelFromName(const std::string& text)
+{
+    const std::string upper = Upper(text);
     const bool virtualQc = cOption::IsInstalled(OPTION_VIRTUAL_QC);
     const bool baratronZero = cOption::IsInstalled(OPTION_BARATRON_ZERO);
     for (const sChannelWord& entry : kChannelWords) {
@@ -43,3 +64,45 @@ int ChannelFromName(const std::string& text)
     }
     return kChannelA;
 }
+
+bool IsChannelName(const std::string& text)
+{
+    const std::string upper = Upper(text);
+    const bool adts = cOption::IsInstalled(OPTION_ADTS);
+    if (adts && Holds(upper, "PS") && !cOption::IsInstalled(OPTION_PTQCONLY))
+        return true;
+    const bool psOnly = cOption::IsInstalled(OPTION_PSONLY);
+    if (adts && !psOnly && (Holds(upper, "QC") || Holds(upper, "PT")))
+        return true;
+    if (Holds(upper, "BAR"))
+        return true;
+    if (cOption::IsInstalled(OPTION_BARATRON_ZERO))
+        return Holds(upper, "VAC") || Holds(upper, "DUT");
+    for (const char* letter : {"D", "C", "B", "A"})
+        if (Holds(upper, letter))
+            return true;
+    return false;
+}
+
+int ChannelNameTextId(int channel)
+{
+    const bool adts = cOption::IsInstalled(OPTION_ADTS);
+    const bool virtualQc = cOption::IsInstalled(OPTION_VIRTUAL_QC);
+    const bool baratronZero = cOption::IsInstalled(OPTION_BARATRON_ZERO);
+    switch (channel) {
+    case kChannelA:
+        return adts ? kTextPs : baratronZero ? kTextVac : kTextA;
+    case kChannelB:
+        return !adts ? kTextB : virtualQc ? kTextPt : kTextQc;
+    case kChannelC:
+        return baratronZero ? kTextDut : kTextC;
+    case kChannelBarometric:
+        return kTextBarometer;
+    case kChannelComputed:
+        return !adts ? kTextDelta : virtualQc ? kTextQc : kTextPt;
+    default:
+        return kTextEmpty;
+    }
+}
+
+bool IsHeadPressureChannel(int channel) { return channel >= kChannelA && channel <= kChannelC; }

@@ -1,4 +1,5 @@
-// Channels named in command texts ("PS", "QC", "BAR", "B", ...).
+// Channels named in command texts ("PS", "QC", "BAR", "B", ...), and the
+// label of each channel.
 #pragma once
 
 #include <string>
@@ -7,3 +8,16 @@
 // BAR, (with BARATRON_ZERO: VAC, DUT), D, C, B found anywhere in it, in any
 // case; 0 when it names none. PT and QC swap channels with VIRTUAL QC.
 int ChannelFromName(const std::string& text);
+
+// Whether a text names a channel the installed options offer: with "ADTS"
+// PS (not under "PTQCONLY"), QC or PT (not under "PSONLY"); BAR; with
+// "BARATRON_ZERO" VAC or DUT only, without it D, C, B or A. Any case.
+bool IsChannelName(const std::string& text);
+
+// The text id of a channel's label, by the same assignment as
+// ChannelFromName (Ps/Pt/Qc with "ADTS", VAC and DUT with "BARATRON_ZERO");
+// 1, the empty text, for a number outside 0 to 4.
+int ChannelNameTextId(int channel);
+
+// The sensor channels A, B and C carry head-pressure settings.
+bool IsHeadPressureChannel(int channel);
