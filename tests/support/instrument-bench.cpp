@@ -18,12 +18,12 @@
 
 const char* const cInstrumentBench::kDevices[4] = {"/dev/ttyUSB1", "/dev/ttyUSB0", "/dev/ttyUSB2", "/dev/ttyUSB4"};
 
-cInstrumentBench::sModule cInstrumentBench::BarModule(double max, const std::string& serialNumber)
+cInstrumentBench::sModule cInstrumentBench::BarModule(double max, const std::string& serialNumber, char type)
 {
     char range[40];
     std::snprintf(range, sizeof range, "R+=%.7e", max);
     sModule module;
-    module.values = {"ID=ZENTAR, TESTMOD, " + serialNumber + ", V5.02", "U=14", range, "T=A",
+    module.values = {"ID=ZENTAR, TESTMOD, " + serialNumber + ", V5.02", "U=14", range, std::string("T=") + type,
                      "?=  1.00000 ,+0.00000"};
     return module;
 }
@@ -44,6 +44,11 @@ cInstrumentBench::cInstrumentBench(const std::vector<std::string>& sandboxFlags)
     dup2(fds[0], STDIN_FILENO);
     close(fds[0]);
     m_keys = fds[1];
+    // The shell process finds the sandbox's stand-in tools first (the
+    // start-up's driver check may mount the flash).
+    for (const std::string& entry : m_sandbox.Environment())
+        if (entry.rfind("PATH=", 0) == 0)
+            setenv("PATH", entry.substr(5).c_str(), 1);
     m_shell = std::make_unique<cSystemCall>();
     StandInJournal::Enable(true);
     auto diagnostics = m_diagnostics;

@@ -37,9 +37,10 @@ public:
         std::vector<std::string> values;  // KEY=VALUE, as the simulator's --value
         std::vector<std::string> extra;   // further simulator options
     };
-    // A module of the addressed family with a range of 0..max bar; the
-    // serial number in its identity is given.
-    static sModule BarModule(double max, const std::string& serialNumber = "620123");
+    // A module of the addressed family with a range of 0..max bar, the
+    // serial number in its identity and its type letter (A absolute, G
+    // gauge) given.
+    static sModule BarModule(double max, const std::string& serialNumber = "620123", char type = 'A');
 
     explicit cInstrumentBench(const std::vector<std::string>& sandboxFlags = {});
     ~cInstrumentBench();
@@ -61,7 +62,8 @@ public:
 
     // Runs the main loop until the condition holds (checked once a pass) or
     // the deadline passes; gives the condition's last answer. Each pass may
-    // also run the watcher first.
+    // also run the watcher first. The loop deletes the dispatcher and the
+    // stores when it ends: commands run before it, or inside the condition.
     bool RunUntil(const std::function<bool()>& condition, int deadlineMs = 20000);
     void OnPass(std::function<void()> watcher) { m_watcher = std::move(watcher); }
 
