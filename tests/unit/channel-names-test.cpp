@@ -1,14 +1,20 @@
 // The channel words of command texts and the channel labels, under the
-// options that change them; the access-code configuration.
+// options that change them; the access-code configuration; the hot plug's
+// speed cycle; the count of channel managers.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "support/board-root.h"
 #include "utility/access-codes.h"
 #include "utility/channel-names.h"
+#include "utility/channels.h"
+#include "utility/error.h"
+#include "utility/installer.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
 
@@ -154,4 +160,30 @@ TEST(HotPlugSpeeds, TheCycleRuns9600To38400Then115200And57600)
     } cases[] = {{0, 1}, {1, 2}, {2, 4}, {4, 3}, {3, 0}, {5, 2}, {-1, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(cInstMgr::NextHotPlugSpeed(c.port, 2), c.next) << c.port;
+}
+
+// The five channel managers take channels 0 to 4 in their order; a sixth
+// ends the program with status -1 after its error record.
+TEST(ChannelManagers, ASixthEndsTheProgram)
+{
+    cBoardRoot board;
+    board.MakeDirectory(board.Path("/media/sdcard1/nvmem"));
+    board.WriteFile(board.Path("/media/sdcard1/ktr4700ii"), "program");
+    std::vector<int> exits;
+    SetProgramExit([&exits](int status) { exits.push_back(status); });
+    cError::ClearAll();
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        EXPECT_EQ(cInstMgr::ChannelMgr(channel)->GetChannel(), channel);
+    EXPECT_TRUE(exits.empty());
+    {
+        cChannelMgr sixth;
+        EXPECT_EQ(exits, (std::vector<int>{-1}));
+    }
+    SetProgramExit(nullptr);
+    ASSERT_EQ(cError::Count(), 1u);
+    cError reader;
+    ASSERT_TRUE(reader.Peek());
+    EXPECT_EQ(reader.Current().message, "Too many channel managers");
+    cOption::DeleteInstance();
+    cPowerOn::DeleteInstance();
 }
