@@ -15,6 +15,7 @@
 
 class cChannelMgr;
 class cCommand;
+class cComm;
 class cPowerOn;
 class cPSensor;
 class cRemoteMgr;
@@ -28,6 +29,8 @@ class cInstMgr {
 public:
     // Milliseconds between data records unless set otherwise.
     static constexpr uint32_t kDefaultLogInterval = 100;
+    // The serial number until the stored one is read.
+    static constexpr const char* kDefaultSerialNumber = "00000000";
 
     // Port numbers: channel A, B and C (hot plug) sensors, barometer,
     // Ethernet, RS-232 and USB remote ports, GPIB board link, console.
@@ -41,8 +44,17 @@ public:
     // store, the settings store and the dispatcher, and gives false.
     bool Run();
 
-    // One step of the hot plug of channel C (stand-in: recorded only).
+    // One step of the hot plug of channel C, run by the main loop while
+    // the channel's module is not found: tries the port at one speed after
+    // another with the module identity request and, when something answers,
+    // initialises the channel again (managers/instmgr-hotplug.cpp).
     void HotPlug(int channel);
+    // Hot-plug states.
+    enum eHotPlugState : uint32_t { HOTPLUG_LOOK = 0, HOTPLUG_ASK = 1, HOTPLUG_WAIT = 2, HOTPLUG_CONNECTED = 3 };
+    // The speed index that follows a port speed index in the hot plug's
+    // cycle 9600, 19200, 38400, 115200, 57600; the index given for one
+    // outside 0 to 4.
+    static int32_t NextHotPlugSpeed(int portSpeedIndex, int32_t current);
 
     // Function-static objects, built on first use.
     static cChannelMgr* ChannelMgr(int channel);
@@ -63,6 +75,12 @@ public:
     bool SetInstrumentMode(unsigned mode, bool screen, bool* stored = nullptr);
     unsigned GetInstrumentMode() const { return m_instrumentMode; }
 
+    // The start-up replay of the instrument-level settings
+    // (managers/instmgr-settings.cpp); true.
+    bool LoadNvMem();
+    // Option 17 ("DELTA") on when two or more of the channels A, B, C have a
+    // sensor, else off; in memory only.
+    void UpdateDeltaOption();
     // The keypad lock or the local lockout is on.
     bool IsKeypadLocked() const { return m_keypadLocked || m_localLockout; }
 
@@ -96,6 +114,8 @@ private:
     void CountOperatingMinute();
 
     bool IsSensorFound(int channel) const;
+    // The channel-C port, through its sensor's protocol.
+    static cComm* HotPlugPort();
     int HotPlugPortSpeedIndex() const;
     // Runs an internal command with the given message.
     const cResponse* Execute(int id, cMessage& message);
@@ -176,7 +196,7 @@ private:
     cLog m_log;
     bool m_running = true;
     // Identity; the replay overwrites each with its stored value.
-    std::string m_serialNumber = "00000000";
+    std::string m_serialNumber;
     std::string m_salesSpecial;
     std::string m_deviation;
     int32_t m_year = 2014;
@@ -189,7 +209,7 @@ private:
     std::string m_calibrationPassword;
     std::string m_servicePassword;
     bool m_calibrationDisabled = true;
-    std::string m_assetTag;
+    std::string m_assetTag = "860417";
     uint32_t m_logInterval = kDefaultLogInterval;
     bool m_keypadLocked = false;
     bool m_localLockout = false;
@@ -199,9 +219,10 @@ private:
     // Head-pressure channel selections: [0] every source but the local user
     // interface, [1] the local user interface.
     std::string m_headPressureChannel[2];
+    // Hot plug of channel C.
     cStopWatch m_hotPlugWatch;
     uint32_t m_hotPlugPort;
-    uint32_t m_hotPlugState = 0;
+    uint32_t m_hotPlugState = HOTPLUG_LOOK;
     int32_t m_hotPlugSpeedIndex = 3;
     cDataLogQueries m_logQueries;
 };

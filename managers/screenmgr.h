@@ -4,12 +4,14 @@
 // Stand-in until the screens are built: it draws nothing; it answers the
 // key q with "q", registers the screen commands the instrument manager runs
 // (CMD_DCODE on all five channels, the display clear, the measurement,
-// logging and menu screens, the current-screen query), keeps the logging
-// screen's stand-in and records each call in the stand-in journal.
+// logging, leak-test and menu screens, the current-screen query), keeps the
+// stand-ins of the measurement, logging and leak-test screens and records
+// each call in the stand-in journal.
 #pragma once
 
 #include "command/message.h"
 #include "command/response.h"
+#include "screens/app/app-leaktest.h"
 #include "screens/app/app-logging.h"
 #include "screens/app/app-measure.h"
 
@@ -41,6 +43,7 @@ public:
 
     cAppLogging* GetAppLogging() { return &m_appLogging; }
     cAppMeasure* GetAppMeasure() { return &m_appMeasure; }
+    cAppLeakTest* GetAppLeakTest() { return &m_appLeakTest; }
 
     // CMD_DCODE: the display code in the message's index, its argument in
     // the message's channel.
@@ -55,6 +58,7 @@ private:
     const cResponse* OnDisplayClear(cMessage& message);
     const cResponse* OnAppMeasure(cMessage& message);
     const cResponse* OnAppLogging(cMessage& message);
+    const cResponse* OnAppLeakTest(cMessage& message);
     const cResponse* OnInputMenu(cMessage& message);
     const cResponse* OnCurrentApp(cMessage& message);
 
@@ -63,4 +67,5 @@ private:
     bool m_storeResult = true;
     cAppLogging m_appLogging;
     cAppMeasure m_appMeasure;
+    cAppLeakTest m_appLeakTest;
 };

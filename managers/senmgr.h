@@ -166,6 +166,13 @@ public:
     // Registers every row of senmgr-commands.def on this channel; true.
     bool RegisterCommands();
 
+    // ---- Instrument mode ----
+    // Display 0 of the channel to its air-data category (instrument modes 1,
+    // 7, 8; with "ADTS" the air-data channels take their measure type and
+    // category first), or back to pressure (the other modes). True.
+    bool SelectAirdataUnits();
+    bool SelectPressureUnits();
+
 private:
     using tHandler = const cResponse* (cSensorMgr::*)(cMessage&);
     struct sCommandRow {

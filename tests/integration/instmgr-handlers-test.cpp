@@ -12,7 +12,7 @@
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
 #include "modules/psensor.h"
-#include "support/instrument-bench.h"
+#include "support/handler-bench.h"
 #include "support/sensor-commands.h"
 #include "utility/channels.h"
 #include "utility/option.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kRemote = SOURCE_ETHERNET;
 
-using Bench = cInstrumentBench;
+using Bench = cHandlerBench;
 
 // The bytes of a text setting as stored.
 std::string Stored(int setting, int width)
@@ -461,7 +461,8 @@ TEST(InstMgrHandlers, ChannelListsAndHeadPressureChannels)
         const char* local;
         const char* remote;
     } selections[] = {
-        {SOURCE_LOCAL, "all", true, "ALL", ""},  {SOURCE_LOCAL, "D", false, "ALL", ""},
+        // At start-up each empty selection became "ALL".
+        {SOURCE_LOCAL, "all", true, "ALL", "ALL"}, {SOURCE_LOCAL, "D", false, "ALL", "ALL"},
         {kRemote, "BAR", true, "ALL", "BAR"},    {kRemote, "B", false, "ALL", "BAR"},
         {SOURCE_INTERNAL, " c ", true, "ALL", "C"},
     };

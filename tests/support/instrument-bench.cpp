@@ -1,240 +1,165 @@
 #include "support/instrument-bench.h"
 
-#include <cstdlib>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 
 #include "command/command.h"
-#include "utility/channels.h"
+#include "communications/comm.h"
+#include "communications/protocol.h"
+#include "hosted-board/board-path.h"
+#include "managers/chanmgr.h"
+#include "managers/senmgr.h"
+#include "utility/log.h"
+#include "utility/option.h"
+#include "utility/stand-in-journal.h"
+#include "utility/usb-logfile.h"
 
-// ---- sequence stand-in ----------------------------------------------------
+const char* const cInstrumentBench::kDevices[4] = {"/dev/ttyUSB1", "/dev/ttyUSB0", "/dev/ttyUSB2", "/dev/ttyUSB4"};
 
-cSequenceStandIn::cSequenceStandIn()
+cInstrumentBench::sModule cInstrumentBench::BarModule(double max, const std::string& serialNumber, char type)
 {
-    using tHandler = const cResponse* (cSequenceStandIn::*)(cMessage&);
-    const struct {
-        int id;
-        tHandler handler;
-    } rows[] = {
-        {CMD_SEQSTOP, &cSequenceStandIn::Stop},      {CMD_SEQNEW, &cSequenceStandIn::New},
-        {CMD_SEQSTEP, &cSequenceStandIn::SetStep},   {CMD_SEQNAME, &cSequenceStandIn::Name},
-        {CMD_SEQADD, &cSequenceStandIn::Add},        {CMD_SEQSTART, &cSequenceStandIn::Start},
-        {QRY_SEQNAME, &cSequenceStandIn::NameQuery}, {QRY_SEQSTEP, &cSequenceStandIn::StepQuery},
-        {QRY_SEQSTATE, &cSequenceStandIn::StateQuery},
-    };
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        for (const auto& row : rows)
-            cCommand::Instance()->RegisterCmd(channel, row.id, this, row.handler);
+    char range[40];
+    std::snprintf(range, sizeof range, "R+=%.7e", max);
+    sModule module;
+    module.values = {"ID=ZENTAR, TESTMOD, " + serialNumber + ", V5.02", "U=14", range, std::string("T=") + type,
+                     "?=  1.00000 ,+0.00000"};
+    return module;
 }
 
-const cResponse* cSequenceStandIn::Answer(const std::string& text, int dcode)
+cInstrumentBench::cInstrumentBench(const std::vector<std::string>& sandboxFlags)
+    : m_sandbox(sandboxFlags), m_diagnostics(std::make_shared<std::vector<std::string>>())
 {
-    m_response.Clear();
-    m_response.SetText(text);
-    m_response.SetDCode(dcode);
-    m_response.SetOk(true);
-    return &m_response;
-}
-
-void cSequenceStandIn::Run(const cMessage& step)
-{
-    m_executed.push_back(cCommand::GetName(step.GetParserCode()) + " " + step.GetParam());
-    cMessage message = step;
-    cCommand::Instance()->Execute(step.GetParserCode(), message);
-}
-
-// A stop replays the lock steps of the running sequence.
-const cResponse* cSequenceStandIn::Stop(cMessage& message)
-{
-    sChannel& channel = m_channels[message.GetChannel()];
-    if (channel.running)
-        for (const cMessage& step : channel.steps)
-            if (step.GetParserCode() == CMD_KLOCK)
-                Run(step);
-    channel.running = false;
-    channel.state = COMPLETE;
-    return Answer("");
-}
-
-const cResponse* cSequenceStandIn::New(cMessage& message)
-{
-    sChannel& channel = m_channels[message.GetChannel()];
-    channel.steps.clear();
-    channel.name.clear();
-    channel.current = 0;
-    return Answer("");
-}
-
-const cResponse* cSequenceStandIn::SetStep(cMessage& message)
-{
-    const int step = message.GetFieldInt(0);
-    m_channels[message.GetChannel()].current = step > 0 ? static_cast<size_t>(step - 1) : 0;
-    return Answer("");
-}
-
-const cResponse* cSequenceStandIn::Name(cMessage& message)
-{
-    m_channels[message.GetChannel()].name = message.GetParam();
-    return Answer("");
-}
-
-const cResponse* cSequenceStandIn::Add(cMessage& message)
-{
-    m_channels[message.GetChannel()].steps.push_back(message);
-    return Answer("");
-}
-
-const cResponse* cSequenceStandIn::Start(cMessage& message)
-{
-    sChannel& channel = m_channels[message.GetChannel()];
-    channel.running = !channel.steps.empty();
-    channel.state = channel.running ? COMMAND : COMPLETE;
-    return Answer("", 36);
-}
-
-const cResponse* cSequenceStandIn::NameQuery(cMessage& message) { return Answer(m_channels[message.GetChannel()].name); }
-
-const cResponse* cSequenceStandIn::StepQuery(cMessage& message)
-{
-    const sChannel& channel = m_channels[message.GetChannel()];
-    char text[32];
-    std::snprintf(text, sizeof text, " %03zu:%03zu", channel.current + 1, channel.steps.size());
-    return Answer(text);
-}
-
-const cResponse* cSequenceStandIn::StateQuery(cMessage& message)
-{
-    static const char* const kStates[] = {"Command", "Delay", "Wait", "Complete"};
-    return Answer(kStates[m_channels[message.GetChannel()].state]);
-}
-
-void cSequenceStandIn::Step(int number)
-{
-    sChannel& channel = m_channels[number];
-    if (!channel.running)
+    if (!m_sandbox.Ok())
         return;
-    if (channel.current >= channel.steps.size()) {
-        channel.running = false;
-        channel.state = COMPLETE;
+    setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
+    ReloadBoardRoot();
+    if (!getcwd(m_previousDir, sizeof m_previousDir) || chdir(m_sandbox.WorkDir().c_str()) != 0)
         return;
-    }
-    const cMessage& step = channel.steps[channel.current];
-    switch (step.GetParserCode()) {
-    case CMD_SEQDELAY:
-        if (channel.state != DELAY) {
-            channel.state = DELAY;
-            channel.stepStart = m_now;
-            return;
-        }
-        if (m_now - channel.stepStart < std::atof(step.GetParam().c_str()))
-            return;
-        break;
-    case CMD_SEQWAIT:
-        if (channel.state != WAIT) {
-            channel.state = WAIT;
-            return;
-        }
-        break;
-    default:
-        Run(step);
-        break;
-    }
-    channel.state = COMMAND;
-    ++channel.current;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    m_savedStdin = dup(STDIN_FILENO);
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+    m_keys = fds[1];
+    // The shell process finds the sandbox's stand-in tools first (the
+    // start-up's driver check may mount the flash).
+    for (const std::string& entry : m_sandbox.Environment())
+        if (entry.rfind("PATH=", 0) == 0)
+            setenv("PATH", entry.substr(5).c_str(), 1);
+    m_shell = std::make_unique<cSystemCall>();
+    StandInJournal::Enable(true);
+    auto diagnostics = m_diagnostics;
+    SetDroppedDiagnosticRecorder([diagnostics](const std::string& text) { diagnostics->push_back(text); });
+    for (int port : cRemoteMgr::kPollOrder)
+        cRemoteMgr::UsePort(port, &m_remotePorts[port]);
+    m_remotePorts[REMOTE_RS232].OnUpdate([this] {
+        if (m_pass)
+            m_pass();
+    });
+    m_ok = true;
 }
-
-std::vector<std::string> cSequenceStandIn::TakeExecuted()
-{
-    std::vector<std::string> taken;
-    taken.swap(m_executed);
-    return taken;
-}
-
-// ---- instrument bench -----------------------------------------------------
-
-cInstrumentBench::cInstrumentBench() = default;
 
 cInstrumentBench::~cInstrumentBench()
 {
     m_instMgr.reset();
+    SetDroppedDiagnosticRecorder(nullptr);
+    for (int port : cRemoteMgr::kPollOrder)
+        cRemoteMgr::UsePort(port, nullptr);
+    m_sims.clear();
     m_shell.reset();
+    USBLogFile::CloseAll();
+    if (m_savedStdin >= 0) {
+        dup2(m_savedStdin, STDIN_FILENO);
+        close(m_savedStdin);
+        close(m_keys);
+    }
+    if (m_previousDir[0] && chdir(m_previousDir) != 0)
+        perror("chdir");
+    unsetenv("KTR_ROOT");
+    ReloadBoardRoot();
 }
 
-bool cInstrumentBench::Start()
+bool cInstrumentBench::AddModule(int channel, const sModule& module)
 {
-    m_shell = std::make_unique<cSystemCall>();
-    const int* ports = cSensorBench::kPorts;
-    m_instMgr = std::make_unique<cInstMgr>(ports[kChannelA], ports[kChannelB], ports[kChannelC], 0, 0, 0, 0, 0, 0);
-    m_sequences = std::make_unique<cSequenceStandIn>();
-    using tHandler = const cResponse* (cInstrumentBench::*)(cMessage&);
-    const struct {
-        int id;
-        tHandler handler;
-    } rows[] = {
-        {QRY_CMDSET, &cInstrumentBench::CommandSet},  {QRY_OUTFORM, &cInstrumentBench::OutputFormat},
-        {QRY_SUBCMDSET, &cInstrumentBench::Dialect},  {QRY_CHAN, &cInstrumentBench::PortChannel},
-        {QRY_CURRENT_MENU, &cInstrumentBench::CurrentMenu},
-    };
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        for (const auto& row : rows)
-            cCommand::Instance()->RegisterCmd(channel, row.id, this, row.handler);
-    bool found = true;
-    for (int channel = kChannelA; channel <= kChannelBarometric; ++channel)
-        if (m_sensors.HasModule(channel))
-            found = found && m_sensors.Manager(channel).GetCurrentSensor()->IsFound();
-    return found;
+    cModuleSim::sConfig config;
+    config.device = kDevices[channel];
+    config.family = module.family;
+    config.baud = module.baud;
+    for (const std::string& value : module.values) {
+        config.extra.push_back("--value");
+        config.extra.push_back(value);
+    }
+    config.extra.insert(config.extra.end(), module.extra.begin(), module.extra.end());
+    m_sims[channel] = std::make_unique<cModuleSim>(m_sandbox.Root(), config);
+    return m_sims[channel]->Ok();
 }
 
-cMessage cInstrumentBench::Message(const std::string& param, int source, int channel)
+bool cInstrumentBench::WriteOptions(const std::vector<int>& options)
+{
+    std::string flags(cOption::kOptions, '0');
+    for (int option : options)
+        flags[static_cast<size_t>(option)] = '1';
+    cOption::DeleteInstance();
+    const bool written = cSandbox::WriteFile(cOption::FilePath(), flags);
+    cOption::GetInstance();
+    return written;
+}
+
+void cInstrumentBench::Build() { m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7); }
+
+bool cInstrumentBench::RunUntil(const std::function<bool()>& condition, int deadlineMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    bool held = false;
+    bool quitting = false;
+    m_pass = [&] {
+        if (quitting)
+            return;
+        if (m_watcher)
+            m_watcher();
+        held = condition();
+        if (held || std::chrono::steady_clock::now() >= end) {
+            quitting = true;
+            const char key = 'q';
+            if (write(m_keys, &key, 1) != 1)
+                perror("write");
+        }
+    };
+    // The loop deletes the stores and the dispatcher when it ends; they
+    // come back on their next use.
+    m_instMgr->Run();
+    m_pass = nullptr;
+    return held;
+}
+
+cResponse cInstrumentBench::Execute(int id, int channel, const std::string& param, int index)
 {
     cMessage message;
-    message.SetParam(param);
-    message.SetSource(source);
     message.SetChannel(channel);
-    return message;
+    message.SetParam(param);
+    message.SetIndex(index);
+    return *cCommand::Instance()->Execute(id, message);
 }
 
-cResponse cInstrumentBench::Run(int id, const cMessage& message) { return *cCommand::Instance()->Execute(id, message); }
-
-cResponse cInstrumentBench::Run(int id, const std::string& param, int source, int channel)
+std::vector<std::string> cInstrumentBench::Calls(const std::string& prefix)
 {
-    return Run(id, Message(param, source, channel));
+    std::vector<std::string> calls;
+    for (const std::string& entry : StandInJournal::EntriesStartingWith(prefix))
+        calls.push_back(entry.substr(prefix.size()));
+    return calls;
 }
 
-const cResponse* cInstrumentBench::CommandSet(cMessage& message)
+std::vector<std::string> cInstrumentBench::TakeDiagnostics()
 {
-    m_response.Clear();
-    m_response.SetNumber(m_commandSet[message.GetSource()]);
-    m_response.SetOk(true);
-    return &m_response;
+    std::vector<std::string> taken;
+    taken.swap(*m_diagnostics);
+    return taken;
 }
 
-const cResponse* cInstrumentBench::OutputFormat(cMessage& message)
+cComm* cInstrumentBench::PortC()
 {
-    m_response.Clear();
-    m_response.SetText(m_outputFormat[message.GetSource()] + 1);
-    m_response.SetOk(true);
-    return &m_response;
-}
-
-const cResponse* cInstrumentBench::Dialect(cMessage& message)
-{
-    m_response.Clear();
-    m_response.SetNumber(m_dialect[message.GetSource()]);
-    m_response.SetOk(true);
-    return &m_response;
-}
-
-const cResponse* cInstrumentBench::PortChannel(cMessage& message)
-{
-    m_response.Clear();
-    m_response.SetText(m_portChannel.count(message.GetSource()) ? m_portChannel[message.GetSource()] : "A");
-    m_response.SetOk(true);
-    return &m_response;
-}
-
-const cResponse* cInstrumentBench::CurrentMenu(cMessage&)
-{
-    m_response.Clear();
-    m_response.SetText(m_currentMenu);
-    m_response.SetOk(true);
-    return &m_response;
+    return cInstMgr::ChannelMgr(2)->GetSensorMgr()->GetCurrentSensor()->GetProtocol()->GetComm();
 }

@@ -1,14 +1,14 @@
-// The instrument manager built on the sensor bench: simulated modules on
-// the channels' ports, the real managers and the bus, and stand-ins of what
-// the instrument-level commands ask of the parts not built yet: the remote
-// manager's port queries (command set, output format, dialect, channel),
-// the screen manager's current menu, and the test sequences of each channel
-// (a sequence stand-in that runs one step per call of Step, with its own
-// clock for the delays).
+// The whole instrument in the test's process on a sandbox board, on the
+// real clock: module-sim on the ports of the channels the test chooses, the
+// settings image and option file written before start-up, the main loop run
+// until a condition holds. The remote ports are the test's own (nothing
+// listens), the stand-ins' journal is on, and the dropped diagnostics are
+// kept.
 //
 // One bench per test process: the managers live for the run.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,96 +17,78 @@
 #include "command/message.h"
 #include "command/response.h"
 #include "managers/instmgr.h"
-#include "support/sensor-bench.h"
+#include "managers/remotemgr.h"
+#include "support/module-sim.h"
+#include "support/remote-port.h"
+#include "support/sandbox.h"
 #include "utility/system-call.h"
 
-// The sequence commands the zero procedures use, on every channel: one
-// sequence per channel, stepped by Step; delays run on a clock of its own
-// that only AdvanceSeconds moves, a wait for "STABLE" passes at its next
-// step. Executed steps are recorded as "NAME PARAM".
-class cSequenceStandIn {
-public:
-    enum eState { COMMAND, DELAY, WAIT, COMPLETE };
-
-    cSequenceStandIn();
-    // One step of the channel's running sequence.
-    void Step(int channel);
-    void AdvanceSeconds(double seconds) { m_now += seconds; }
-
-    size_t StepCount(int channel) const { return m_channels[channel].steps.size(); }
-    bool IsRunning(int channel) const { return m_channels[channel].running; }
-    std::vector<std::string> TakeExecuted();
-
-private:
-    struct sChannel {
-        std::vector<cMessage> steps;
-        std::string name;
-        size_t current = 0;
-        bool running = false;
-        eState state = COMPLETE;
-        double stepStart = 0.0;
-    };
-    const cResponse* Stop(cMessage& message);
-    const cResponse* New(cMessage& message);
-    const cResponse* SetStep(cMessage& message);
-    const cResponse* Name(cMessage& message);
-    const cResponse* Add(cMessage& message);
-    const cResponse* Start(cMessage& message);
-    const cResponse* NameQuery(cMessage& message);
-    const cResponse* StepQuery(cMessage& message);
-    const cResponse* StateQuery(cMessage& message);
-    const cResponse* Answer(const std::string& text, int dcode = 0);
-    void Run(const cMessage& step);
-
-    sChannel m_channels[5];
-    double m_now = 0.0;
-    cResponse m_response;
-    std::vector<std::string> m_executed;
-};
+class cComm;
 
 class cInstrumentBench {
 public:
-    cInstrumentBench();
+    // The board devices of the modules of channels A, B, C and the
+    // barometer (the ports of the default roles: 18, 17, 19, 21).
+    static const char* const kDevices[4];
+
+    struct sModule {
+        std::string family = "addressed";
+        long baud = 57600;
+        std::vector<std::string> values;  // KEY=VALUE, as the simulator's --value
+        std::vector<std::string> extra;   // further simulator options
+    };
+    // A module of the addressed family with a range of 0..max bar, the
+    // serial number in its identity and its type letter (A absolute, G
+    // gauge) given.
+    static sModule BarModule(double max, const std::string& serialNumber = "620123", char type = 'A');
+
+    explicit cInstrumentBench(const std::vector<std::string>& sandboxFlags = {});
     ~cInstrumentBench();
+    cInstrumentBench(const cInstrumentBench&) = delete;
+    cInstrumentBench& operator=(const cInstrumentBench&) = delete;
 
-    // Before Start.
-    bool AddModule(int channel, const cSensorBench::sModule& module) { return m_sensors.AddModule(channel, module); }
-    void SetOption(int option) { m_sensors.SetOption(option); }
-    // Builds the instrument on the modules' ports; true when every module
-    // added was found.
-    bool Start();
+    bool Ok() const { return m_ok; }
+    cSandbox& Sandbox() { return m_sandbox; }
 
-    cSensorBench& Sensors() { return m_sensors; }
-    cSequenceStandIn& Sequences() { return *m_sequences; }
+    // Before Build: a module on channel 0..3 (started at once).
+    bool AddModule(int channel, const sModule& module);
+    cModuleSim& Sim(int channel) { return *m_sims.at(channel); }
+    // Before Build: the option file's 66 flags, with these options set.
+    bool WriteOptions(const std::vector<int>& options);
 
-    // What the port of a source answers: command set, output format (0 to
-    // 6), dialect, channel name; the current menu.
-    void SetCommandSet(int source, int kind) { m_commandSet[source] = kind; }
-    void SetOutputFormat(int source, int format) { m_outputFormat[source] = format; }
-    void SetDialect(int source, int dialect) { m_dialect[source] = dialect; }
-    void SetPortChannel(int source, const std::string& name) { m_portChannel[source] = name; }
-    void SetCurrentMenu(int menu) { m_currentMenu = menu; }
+    // Builds the instrument with the default port roles.
+    void Build();
+    cInstMgr& Instrument() { return *m_instMgr; }
 
-    // Executes an id on the bus; the response copied.
-    static cResponse Run(int id, const cMessage& message);
-    static cResponse Run(int id, const std::string& param = "", int source = SOURCE_LOCAL, int channel = 0);
-    static cMessage Message(const std::string& param = "", int source = SOURCE_LOCAL, int channel = 0);
+    // Runs the main loop until the condition holds (checked once a pass) or
+    // the deadline passes; gives the condition's last answer. Each pass may
+    // also run the watcher first. The loop deletes the dispatcher and the
+    // stores when it ends: commands run before it, or inside the condition.
+    bool RunUntil(const std::function<bool()>& condition, int deadlineMs = 20000);
+    void OnPass(std::function<void()> watcher) { m_watcher = std::move(watcher); }
+
+    // Executes an id on a channel with a local source.
+    static cResponse Execute(int id, int channel, const std::string& param = "", int index = 0);
+
+    // Journal entries of a stand-in call, without the prefix.
+    static std::vector<std::string> Calls(const std::string& prefix);
+    // Dropped diagnostics, taken.
+    std::vector<std::string> TakeDiagnostics();
+
+    // The port of channel C, through its sensor.
+    static cComm* PortC();
 
 private:
-    const cResponse* CommandSet(cMessage& message);
-    const cResponse* OutputFormat(cMessage& message);
-    const cResponse* Dialect(cMessage& message);
-    const cResponse* PortChannel(cMessage& message);
-    const cResponse* CurrentMenu(cMessage& message);
-
-    cSensorBench m_sensors;
+    cSandbox m_sandbox;
+    bool m_ok = false;
+    char m_previousDir[4096] = {};
+    int m_savedStdin = -1;
+    int m_keys = -1;
     std::unique_ptr<cSystemCall> m_shell;
+    std::map<int, std::unique_ptr<cModuleSim>> m_sims;
+    cRemotePort m_remotePorts[cRemoteMgr::kRows];
     std::unique_ptr<cInstMgr> m_instMgr;
-    std::unique_ptr<cSequenceStandIn> m_sequences;
-    std::map<int, int> m_commandSet;
-    std::map<int, int> m_outputFormat;
-    std::map<int, int> m_dialect;
-    std::map<int, std::string> m_portChannel;
-    int m_currentMenu = 0;
-    cResponse m_response;
+    std::function<void()> m_watcher;
+    std::function<void()> m_pass;
+    std::shared_ptr<std::vector<std::string>> m_diagnostics;
 };
