@@ -19,6 +19,10 @@ enum eMessageSource : int32_t {
     SOURCE_INTERNAL = 0,
     SOURCE_LOCAL = 1,
     SOURCE_REMOTE_FIRST = 2,
+    SOURCE_GPIB = 2,
+    SOURCE_RS232 = 4,
+    SOURCE_USB = 5,
+    SOURCE_ETHERNET = 6,
     SOURCE_REMOTE_LAST = 8,
 };
 

@@ -17,6 +17,7 @@
 #include "hosted-board/board-path.h"
 #include "language/language.h"
 #include "managers/chanmgr.h"
+#include "managers/instmgr-stand-ins.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "managers/usbmgr.h"
@@ -94,6 +95,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     m_log.Write("Register commands...\n");
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
     RegisterCommands();
+    RegisterInstrumentStandIns();
     USBLogFile::SetDataSource(&m_logQueries);
     LoadLogInterval();
 

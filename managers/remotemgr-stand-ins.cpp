@@ -17,8 +17,6 @@ const cResponse* cRemoteMgr::SetPortLog(cMessage& message)
     return &m_portLogResponse;
 }
 
-void cRemoteMgr::StopTunnel() { Note("StopTunnel"); }
-
 bool cRemoteMgr::LoadConfiguration(int n)
 {
     Note("LoadConfiguration " + std::to_string(n));

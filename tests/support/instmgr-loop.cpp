@@ -24,7 +24,10 @@ void InstMgrLoop::SetUp()
     m_shell = std::make_unique<cSystemCall>();
     m_clock = std::make_unique<cManualClock>(1000000, 0);
     StandInJournal::Enable(true);
-    StandInJournal::SetObserver([this](const std::string& entry) { Observe(entry); });
+    for (int port : cRemoteMgr::kPollOrder)
+        cRemoteMgr::UsePort(port, &m_remotePorts[port]);
+    // The remote poll starts with the RS-232 port.
+    m_remotePorts[REMOTE_RS232].OnUpdate([this] { OnPass(); });
     BuildInstrument();
     StandInJournal::Clear();
 }
@@ -45,6 +48,8 @@ void InstMgrLoop::TearDown()
 {
     StandInJournal::SetObserver(nullptr);
     m_instMgr.reset();
+    for (int port : cRemoteMgr::kPollOrder)
+        cRemoteMgr::UsePort(port, nullptr);
     m_clock.reset();
     m_shell.reset();
     USBLogFile::CloseAll();
@@ -64,10 +69,8 @@ bool InstMgrLoop::RunPasses(int passes)
     return m_instMgr->Run();
 }
 
-void InstMgrLoop::Observe(const std::string& entry)
+void InstMgrLoop::OnPass()
 {
-    if (entry != "cRemoteMgr::Poll")
-        return;
     ++m_pass;
     m_clock->AdvanceMicroseconds(m_passMicroseconds);
     if (m_onPass)

@@ -1,7 +1,8 @@
 // The instrument manager in a sandbox, its main loop driven pass by pass:
 // keys come from a pipe on standard input, time from a manual clock that
-// moves on at every pass, and the stand-ins' journal shows what the loop
-// did. Commands can be run on the bus between construction and the loop, or
+// moves on at every pass (at the remote poll, seen on the remote ports that
+// stand in for the real ones), and the stand-ins' journal shows what the
+// loop did. Commands can be run on the bus between construction and the loop, or
 // from the pass callback while it runs (the loop deletes the dispatcher and
 // the stores when it ends).
 #pragma once
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "managers/instmgr.h"
+#include "managers/remotemgr.h"
+#include "support/remote-port.h"
 #include "support/sandbox.h"
 #include "utility/clock.h"
 #include "utility/system-call.h"
@@ -32,7 +35,7 @@ protected:
     // Runs exactly the given number of passes: one key per pass, q last.
     bool RunPasses(int passes);
     // One remote poll per pass: the pass ends there, the clock moves on.
-    void Observe(const std::string& entry);
+    void OnPass();
     // The journal entries of one stand-in call, without the class prefix.
     static tEntries Calls(const std::string& prefix);
 
@@ -43,6 +46,7 @@ protected:
     std::unique_ptr<cSystemCall> m_shell;
     std::unique_ptr<cManualClock> m_clock;
     std::unique_ptr<cInstMgr> m_instMgr;
+    cRemotePort m_remotePorts[cRemoteMgr::kRows];
     int m_pass = 0;
     int64_t m_passMicroseconds = 1000;
     std::function<void(int)> m_onPass;

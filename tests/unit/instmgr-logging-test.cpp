@@ -125,6 +125,7 @@ TEST_F(InstMgrLogging, RemoteStartsAppendLocalStartsRefuseAndPullingTheStickClos
 
 TEST_F(InstMgrLogging, RecordsFollowTheIntervalAndStopsCloseTheLogs)
 {
+    const std::string identity = Run(QRY_ID).GetText();
     RunWithStick(45, [&](int pass) {
         if (pass == 1) {
             EXPECT_TRUE(Run(CMD_LOG_GRAPH_TIME_INTERVAL, "250").IsOk());
@@ -140,7 +141,7 @@ TEST_F(InstMgrLogging, RecordsFollowTheIntervalAndStopsCloseTheLogs)
     // 100 ms a pass, a record once 250 ms have passed since the last one
     // (the pass of the start): passes 4, 7, 10 and 13.
     const std::string log = Read("ZENTAR_DATA_LOG.csv");
-    EXPECT_EQ(log, "DEVICE_ID,\r\n\r\n\r\n\r\n" + EmptyRecords(4));
+    EXPECT_EQ(log, "DEVICE_ID," + identity + "\r\n\r\n\r\n\r\n" + EmptyRecords(4));
     EXPECT_EQ(cError::Count(), 0u);
 }
 

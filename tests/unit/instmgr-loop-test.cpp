@@ -30,7 +30,12 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     StandInJournal::Clear();
     BuildInstrument();
     EXPECT_EQ(Calls("cChannelMgr::Init "), (tEntries{"0 18", "1 17", "2 19", "4 0", "3 21"}));
-    EXPECT_EQ(Calls("cRemoteMgr::Init "), (tEntries{"37 1 4 3 7"}));
+    // The remote manager opens the USB device port (speed index 3) and the
+    // RS-232 port on their numbers, and the GPIB port.
+    EXPECT_EQ(m_remotePorts[REMOTE_USB].GetPortNumber(), 1);
+    EXPECT_EQ(m_remotePorts[REMOTE_USB].GetBaudIndex(), 3);
+    EXPECT_EQ(m_remotePorts[REMOTE_RS232].GetPortNumber(), 4);
+    EXPECT_EQ(m_remotePorts[REMOTE_GPIB].GetPortNumber(), 3);
     EXPECT_EQ(Calls("cBootProgress "), (tEntries{"Create channel managers", "Create screen manager",
                                                  "Create remote manager", "Register Commands"}));
     EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"DisplayClear", "AppMeasure", "InputMenu 0"}));
@@ -65,7 +70,8 @@ TEST_F(InstMgrLoop, KeysGoToTheScreenManagerAndQEndsAfterThePass)
     EXPECT_FALSE(RunPasses(3));
     EXPECT_EQ(Calls("cScreenMgr::OnKey "), (tEntries{"120", "120", "113"}));
     // The pass of the key q is completed: three polls.
-    EXPECT_EQ(Calls("cRemoteMgr::Poll").size(), 3u);
+    EXPECT_EQ(m_pass, 3);
+    EXPECT_EQ(m_remotePorts[REMOTE_GPIB].ChangedQuestions(), 3);
 }
 
 TEST_F(InstMgrLoop, TheEndOfTheLoopDeletesTheStores)
@@ -202,7 +208,6 @@ TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLog
             mountedAt = m_pass;
         if (entry == "cScreenMgr::AppLogging")
             removedAt = m_pass;
-        Observe(entry);
     });
     EXPECT_FALSE(RunPasses(35));
     EXPECT_EQ(mountedAt, 24);

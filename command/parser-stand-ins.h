@@ -1,0 +1,37 @@
+// Stand-ins of the parsers of the SCPI, DQuartz and PACE-emulation command
+// sets until theirs are built: each refuses every line as a whole (the
+// remote road records a syntax error), queues nothing and has no reading.
+#pragma once
+
+#include <string>
+
+#include "command/parser.h"
+
+class cPlaceholderParser : public cParser {
+public:
+    explicit cPlaceholderParser(const char* source);
+
+    bool Parse(const std::string& line, cMessage& message, int portValue) override;
+    const cResponse* Execute(cMessage& message) override;
+    std::string ResponseText(int id) override;
+    bool HasMessage() override { return false; }
+    const cMessage& NextMessage() override;
+    bool HasResponse() override { return false; }
+    const cResponse& NextResponse() override { return RESPONSE_FAIL; }
+    const cResponse* DefaultReading(cMessage& message) override;
+};
+
+class cScpiParser : public cPlaceholderParser {
+public:
+    cScpiParser() : cPlaceholderParser("parser-scpi") {}
+};
+
+class cDQuartzParser : public cPlaceholderParser {
+public:
+    cDQuartzParser() : cPlaceholderParser("parser-dquartz") {}
+};
+
+class cScpiGeParser : public cPlaceholderParser {
+public:
+    cScpiGeParser() : cPlaceholderParser("parser-scpi-ge") {}
+};

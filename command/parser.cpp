@@ -1,0 +1,6 @@
+#include "command/parser.h"
+
+const cResponse* cParser::FormatResponse(const cResponse& /*response*/, const cMessage& /*message*/)
+{
+    return &RESPONSE_OK;
+}

@@ -1,0 +1,44 @@
+#include "support/recording-bus.h"
+
+#include "utility/channels.h"
+
+void cRecordingBus::Answer(int id, const std::string& text, bool ok, tAction action)
+{
+    cResponse response(ok);
+    response.SetText(text);
+    Answer(id, response, std::move(action));
+}
+
+void cRecordingBus::Answer(int id, const cResponse& response, tAction action)
+{
+    m_answers[id] = {response, std::move(action)};
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        cCommand::Instance()->RegisterCmd(channel, id, this, &cRecordingBus::Handle);
+}
+
+const cResponse* cRecordingBus::Handle(cMessage& message)
+{
+    m_calls.push_back(message);
+    const sAnswer& answer = m_answers[message.GetCommand()];
+    if (answer.action)
+        answer.action(message);
+    m_response = answer.response;
+    return &m_response;
+}
+
+std::vector<cMessage> cRecordingBus::CallsOf(int id) const
+{
+    std::vector<cMessage> calls;
+    for (const cMessage& call : m_calls)
+        if (call.GetCommand() == id)
+            calls.push_back(call);
+    return calls;
+}
+
+std::vector<int> cRecordingBus::Ids() const
+{
+    std::vector<int> ids;
+    for (const cMessage& call : m_calls)
+        ids.push_back(call.GetCommand());
+    return ids;
+}
