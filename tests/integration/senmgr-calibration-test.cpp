@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "communications/protocol.h"
 #include "support/recording-bus.h"
 #include "support/sensor-bench.h"
 #include "support/sensor-commands.h"
@@ -200,6 +201,54 @@ INSTANTIATE_TEST_SUITE_P(
         sSpan{"factor_local", 5.0, "5.1", SOURCE_LOCAL, false, "8 0 CAL ERROR: SPAN OUT OF RANGE"},
         sSpan{"factor_remote", 5.0, "4.9", kRemoteSource, true, "15 0 COMMAND ERROR: SPAN OUT OF RANGE"}),
     [](const ::testing::TestParamInfo<sSpan>& info) { return info.param.label; });
+
+// A module that does not take a value: the instrument keeps it, the
+// command answers not ok, and the module's failure is on the error list.
+TEST(SensorMgrCalibration, AModuleWriteThatFailsAnswersNotOk)
+{
+    sTenBar ten(5.0);
+    ASSERT_TRUE(ten.ok);
+    cModuleSim& sim = ten.bench.Sim(kChannelA);
+    // The refusals cost the time-outs; short ones keep the test quick.
+    ten.Sensor()->GetProtocol()->SetReadyTimeout(200000);
+    ten.Sensor()->GetProtocol()->SetResponseTimeout(200000);
+    ASSERT_TRUE(sim.Control("keyword-reply ZC silent"));
+    ASSERT_TRUE(sim.Control("keyword-reply SC silent"));
+
+    EXPECT_FALSE(Send(CMD_ZEROA, kChannelA, "0.05").IsOk());
+    EXPECT_DOUBLE_EQ(ten.Sensor()->GetZero(), 0.05);
+    EXPECT_FALSE(Send(CMD_ZERO, kChannelA, "5.02").IsOk());
+    EXPECT_NEAR(ten.Sensor()->GetZero(), 0.07, 1e-12);
+    EXPECT_FALSE(Send(CMD_SPANA, kChannelA, "1.002").IsOk());
+    EXPECT_DOUBLE_EQ(ten.Sensor()->GetSpan(), 1.002);
+    EXPECT_EQ(TakeErrors(), (tTexts{"4 0 Module write failed: zero", "4 0 Module write failed: zero",
+                                    "4 0 Module write failed: span"}));
+    // The span's own refusal pair follows the module's record.
+    EXPECT_TRUE(Send(CMD_SPAN, kChannelA, "5.01", kRemoteSource).IsOk());
+    EXPECT_NEAR(ten.Sensor()->GetSpan(), 1.002 * 1.002, 1e-12);
+    EXPECT_EQ(TakeErrors(),
+              (tTexts{"4 0 Module write failed: span", "15 0 COMMAND ERROR: SPAN OUT OF RANGE"}));
+}
+
+// A module that never takes the unlock: the saves and the reset say so.
+TEST(SensorMgrCalibration, TheSavesAnswerNotOkWithoutTheUnlock)
+{
+    cSensorBench bench;
+    ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(10.0)));
+    ASSERT_TRUE(bench.Sim(kChannelA).Control("keyword-reply ^| silent"));
+    ASSERT_TRUE(bench.Start());
+    cPSensor* sensor = bench.Manager(kChannelA).GetCurrentSensor();
+    sensor->GetProtocol()->SetResponseTimeout(200000);
+    TakeErrors();
+    cModuleFrames frames(bench, kChannelA);
+
+    for (int id : {CMD_CALRESET, CMD_SAVE_CAL, CMD_SAVE_FACTORY})
+        EXPECT_FALSE(Send(id, kChannelA).IsOk()) << cCommand::GetName(id);
+    EXPECT_EQ(frames.Since(), Addressed({"^|", "^|", "^|"}));
+    EXPECT_EQ(TakeErrors(), (tTexts{"4 0 Module write failed: user calibration reset",
+                                    "4 0 Module write failed: user calibration",
+                                    "4 0 Module write failed: factory calibration"}));
+}
 
 TEST(SensorMgrCalibration, TwoPointEntriesStayInTheirWindowsTheQueriesLessTheZero)
 {
