@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "command/command.h"
+#include "managers/screenmgr.h"
 #include "utility/channels.h"
 
 // ---- sequence stand-in ----------------------------------------------------
@@ -171,7 +172,6 @@ bool cHandlerBench::Start()
     } rows[] = {
         {QRY_CMDSET, &cHandlerBench::CommandSet},  {QRY_OUTFORM, &cHandlerBench::OutputFormat},
         {QRY_SUBCMDSET, &cHandlerBench::Dialect},  {QRY_CHAN, &cHandlerBench::PortChannel},
-        {QRY_CURRENT_MENU, &cHandlerBench::CurrentMenu},
     };
     for (int channel = 0; channel < kChannelCount; ++channel)
         for (const auto& row : rows)
@@ -231,10 +231,4 @@ const cResponse* cHandlerBench::PortChannel(cMessage& message)
     return &m_response;
 }
 
-const cResponse* cHandlerBench::CurrentMenu(cMessage&)
-{
-    m_response.Clear();
-    m_response.SetText(m_currentMenu);
-    m_response.SetOk(true);
-    return &m_response;
-}
+void cHandlerBench::SetCurrentMenu(int menu) { cInstMgr::ScreenMgr()->SetCurrentMenu(menu); }

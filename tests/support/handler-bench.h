@@ -1,10 +1,10 @@
-// The instrument manager built on the sensor bench for its handlers: simulated modules on
-// the channels' ports, the real managers and the bus, and stand-ins of what
-// the instrument-level commands ask of the parts not built yet: the remote
-// manager's port queries (command set, output format, dialect, channel),
-// the screen manager's current menu, and the test sequences of each channel
-// (a sequence stand-in that runs one step per call of Step, with its own
-// clock for the delays).
+// The instrument manager built on the sensor bench for its handlers:
+// simulated modules on the channels' ports, the real managers and the bus,
+// and stand-ins of what the instrument-level commands ask of the parts not
+// built yet: the remote manager's port queries (command set, output format,
+// dialect, channel) and the test sequences of each channel (a sequence
+// stand-in that runs one step per call of Step, with its own clock for the
+// delays).
 //
 // One bench per test process: the managers live for the run.
 #pragma once
@@ -85,7 +85,7 @@ public:
     void SetOutputFormat(int source, int format) { m_outputFormat[source] = format; }
     void SetDialect(int source, int dialect) { m_dialect[source] = dialect; }
     void SetPortChannel(int source, const std::string& name) { m_portChannel[source] = name; }
-    void SetCurrentMenu(int menu) { m_currentMenu = menu; }
+    void SetCurrentMenu(int menu);
 
     // Executes an id on the bus; the response copied.
     static cResponse Run(int id, const cMessage& message);
@@ -97,7 +97,6 @@ private:
     const cResponse* OutputFormat(cMessage& message);
     const cResponse* Dialect(cMessage& message);
     const cResponse* PortChannel(cMessage& message);
-    const cResponse* CurrentMenu(cMessage& message);
 
     cSensorBench m_sensors;
     std::unique_ptr<cSystemCall> m_shell;
@@ -107,6 +106,5 @@ private:
     std::map<int, int> m_outputFormat;
     std::map<int, int> m_dialect;
     std::map<int, std::string> m_portChannel;
-    int m_currentMenu = 0;
     cResponse m_response;
 };
