@@ -275,7 +275,9 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
             EXPECT_EQ(dwell, 0.0f) << channel;
             EXPECT_TRUE(replays.Has(channel, "CMD_FIXFILT NORMAL")) << channel;
         }
-        tEntries expected = {"cScreenMgr::DefaultLayout"};
+        // The sensor managers' defaults reload the auxiliary displays.
+        tEntries expected(kChannelCount, "cScreenMgr::AuxiliaryReload");
+        expected.push_back("cScreenMgr::DefaultLayout");
         if (adts) {
             // The mode sets the resolution of A, B and the computed channel
             // again, and the auxiliary displays follow.
