@@ -180,7 +180,9 @@ const cResponse* cInstMgr::GetDateOfManufacture(cMessage&) { return AnswerText(m
 // QRY_ID: "ZENTAR," model "," serial number "," program version.
 const cResponse* cInstMgr::GetIdentity(cMessage&)
 {
-    return AnswerText(std::string(kMaker) + "," + ModelText() + "," + m_serialNumber + "," + VersionText());
+    // A card that never held a serial number: the field stays readable.
+    const std::string serial = m_serialNumber.empty() ? kDefaultSerialNumber : m_serialNumber;
+    return AnswerText(std::string(kMaker) + "," + ModelText() + "," + serial + "," + VersionText());
 }
 
 // QRY_STAT

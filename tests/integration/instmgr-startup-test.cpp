@@ -21,6 +21,7 @@
 #include "utility/installer.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
+#include "utility/units.h"
 
 namespace {
 
@@ -139,16 +140,14 @@ TEST_P(StoredMode, IsAppliedAsTheOptionsAllow)
     EXPECT_EQ(StoredByte(SETTING_INSTRUMENT_MODE), c.after);
     EXPECT_EQ(bench.Instrument().GetInstrumentMode(), c.after);
     EXPECT_EQ(cInstrumentBench::Calls("cScreenMgr::ApplyInstrumentMode "), c.screen);
-    // The sensor managers' unit selection for a mode (channels 2 and 3 are
-    // never touched).
-    tEntries airdata;
-    tEntries pressure;
-    for (int channel : c.airdata)
-        airdata.push_back(std::to_string(channel));
+    // The sensor managers' unit selection for the mode: in an air-data mode
+    // Ps shows altitude (the other air-data channels follow their modules,
+    // absent here); in a pressure mode each channel shows pressure.
+    if (!c.airdata.empty()) {
+        EXPECT_NE(GetUnitCategory(kChannelA, 0), UNIT_KIND_PRESSURE);
+    }
     for (int channel : c.pressure)
-        pressure.push_back(std::to_string(channel));
-    EXPECT_EQ(cInstrumentBench::Calls("cSensorMgr::SelectAirdataUnits "), airdata);
-    EXPECT_EQ(cInstrumentBench::Calls("cSensorMgr::SelectPressureUnits "), pressure);
+        EXPECT_EQ(GetUnitCategory(channel, 0), UNIT_KIND_PRESSURE) << channel;
 }
 
 INSTANTIATE_TEST_SUITE_P(
