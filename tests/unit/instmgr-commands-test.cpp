@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -274,9 +275,19 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
             EXPECT_EQ(dwell, 0.0f) << channel;
             EXPECT_TRUE(replays.Has(channel, "CMD_FIXFILT NORMAL")) << channel;
         }
-        tEntries expected = {"cScreenMgr::DefaultLayout"};
-        if (adts)
+        // Each channel's defaults set its resolution: the auxiliary displays
+        // follow.
+        tEntries expected(kChannelCount, "cScreenMgr::AuxiliaryReload");
+        expected.push_back("cScreenMgr::DefaultLayout");
+        if (adts) {
+            // The mode sets the resolution of A, B and the computed channel
+            // again, and the auxiliary displays follow.
+            for (int channel : {kChannelA, kChannelB, kChannelComputed}) {
+                expected.push_back("cScreenMgr::AuxiliaryReload");
+                expected.push_back("cScreenMgr::OnDcode 13 " + std::to_string(channel));
+            }
             expected.push_back("cScreenMgr::ApplyInstrumentMode 1");
+        }
         expected.push_back("cScreenMgr::OnDcode 2 0");
         tEntries calls;
         for (const std::string& entry : StandInJournal::Entries())
@@ -381,7 +392,11 @@ TEST_F(InstMgrCommands, ConfigurationCommandsFailWhenASettingsCopyFails)
         for (int id : part.ids) {
             StandInJournal::Clear();
             EXPECT_FALSE(Run(id, Message("", 1)).IsOk()) << part.part << " " << id;
-            EXPECT_TRUE(DisplayCodes().empty()) << part.part << " " << id;
+            // The failed command's own code does not reach the screens; the
+            // resolutions the instrument mode sets again (code 13) may.
+            tEntries codes = DisplayCodes();
+            codes.erase(std::remove(codes.begin(), codes.end(), "13"), codes.end());
+            EXPECT_TRUE(codes.empty()) << part.part << " " << id;
             // The remote part of the defaults, the tunnel stop, leaves no record.
             if (id != CMD_DEFAULT) {
                 EXPECT_FALSE(Calls("cRemoteMgr::").empty()) << part.part << " " << id;
