@@ -116,11 +116,10 @@ struct sModeCase {
     const char* name;
     std::vector<int> options;
     uint8_t stored;
-    uint8_t after;            // setting 48 afterwards
-    tEntries screen;          // the modes given to the screens
-    std::vector<int> airdata; // channels switched to air-data units
-    std::vector<int> pressure;
-    bool gaugeB = false;  // a gauge module on channel B ("VIRTUAL QC" off)
+    uint8_t after;              // setting 48 afterwards
+    tEntries screen;            // the modes given to the screens
+    std::vector<int> categories;  // display 0's unit category, channels 0 to 4
+    bool gaugeB = false;          // a gauge module on channel B ("VIRTUAL QC" off)
 };
 void PrintTo(const sModeCase& c, std::ostream* out) { *out << c.name; }
 
@@ -140,30 +139,29 @@ TEST_P(StoredMode, IsAppliedAsTheOptionsAllow)
     EXPECT_EQ(StoredByte(SETTING_INSTRUMENT_MODE), c.after);
     EXPECT_EQ(bench.Instrument().GetInstrumentMode(), c.after);
     EXPECT_EQ(cInstrumentBench::Calls("cScreenMgr::ApplyInstrumentMode "), c.screen);
-    // The sensor managers' unit selection for the mode: in an air-data mode
-    // Ps shows altitude (the other air-data channels follow their modules,
-    // absent here); in a pressure mode each channel shows pressure.
-    if (!c.airdata.empty()) {
-        EXPECT_NE(GetUnitCategory(kChannelA, 0), UNIT_KIND_PRESSURE);
-    }
-    for (int channel : c.pressure)
-        EXPECT_EQ(GetUnitCategory(channel, 0), UNIT_KIND_PRESSURE) << channel;
+    // Air-data modes switch channels 0, 1 and 4 to their air-data
+    // categories (altitude on A; airspeed on B, or on the computed channel
+    // with "VIRTUAL QC"), the others to pressure; 2 and 3 stay as they are.
+    std::vector<int> categories;
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        categories.push_back(static_cast<int>(GetUnitCategory(channel, 0)));
+    EXPECT_EQ(categories, c.categories);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     InstrumentStartUp, StoredMode,
     ::testing::Values(
         // Without "ADTS" mode 0 with the screen flag, whatever was stored.
-        sModeCase{"NoAdts", {}, 7, 0, {"0"}, {}, {0, 1, 4}},
+        sModeCase{"NoAdts", {}, 7, 0, {"0"}, {0, 0, 0, 0, 0}},
         // "PSONLY" refuses 3: altitude, with the screen flag.
-        sModeCase{"PsOnlyRefuses3", {OPTION_ADTS, OPTION_PSONLY}, 3, 7, {"7"}, {0, 1, 4}, {}},
+        sModeCase{"PsOnlyRefuses3", {OPTION_ADTS, OPTION_PSONLY}, 3, 7, {"7"}, {1, 2, 0, 0, 0}},
         // "PTQCONLY" refuses 7: Pt with "VIRTUAL QC" (an absolute module on B,
         // or none), else Qc.
-        sModeCase{"PtQcOnlyRefuses7", {OPTION_ADTS, OPTION_PTQCONLY}, 7, 5, {"5"}, {}, {0, 1, 4}},
-        sModeCase{"PtQcOnlyGaugeB", {OPTION_ADTS, OPTION_PTQCONLY}, 7, 6, {"6"}, {}, {0, 1, 4}, true},
+        sModeCase{"PtQcOnlyRefuses7", {OPTION_ADTS, OPTION_PTQCONLY}, 7, 5, {"5"}, {0, 0, 0, 0, 0}},
+        sModeCase{"PtQcOnlyGaugeB", {OPTION_ADTS, OPTION_PTQCONLY}, 7, 6, {"6"}, {0, 0, 0, 0, 0}, true},
         // Taken as stored, without the screen flag; 200 changes no units.
-        sModeCase{"AdtsStored8", {OPTION_ADTS}, 8, 8, {}, {0, 1, 4}, {}},
-        sModeCase{"Adts200", {OPTION_ADTS}, 200, 200, {}, {}, {}}),
+        sModeCase{"AdtsStored8", {OPTION_ADTS}, 8, 8, {}, {1, 0, 0, 0, 2}},
+        sModeCase{"Adts200", {OPTION_ADTS}, 200, 200, {}, {0, 0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<sModeCase>& info) { return std::string(info.param.name); });
 
 // A module that is not the one the settings were stored with gets its

@@ -275,7 +275,8 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
             EXPECT_EQ(dwell, 0.0f) << channel;
             EXPECT_TRUE(replays.Has(channel, "CMD_FIXFILT NORMAL")) << channel;
         }
-        // The sensor managers' defaults reload the auxiliary displays.
+        // Each channel's defaults set its resolution: the auxiliary displays
+        // follow.
         tEntries expected(kChannelCount, "cScreenMgr::AuxiliaryReload");
         expected.push_back("cScreenMgr::DefaultLayout");
         if (adts) {

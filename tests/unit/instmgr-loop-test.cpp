@@ -49,16 +49,16 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     EXPECT_EQ(m_remotePorts[REMOTE_GPIB].GetPortNumber(), 3);
     EXPECT_EQ(Calls("cBootProgress "), (tEntries{"Create channel managers", "Create screen manager",
                                                  "Create remote manager", "Register Commands"}));
-    // The replay applies instrument mode 0 (no "ADTS") with the screen flag,
-    // after the resolution of A, B and the computed channel is set again;
-    // besides, each channel's defaults (a new module: no serial number
-    // stored yet) reload the auxiliary displays.
+    // The replay applies instrument mode 0 (no "ADTS"): the resolution of
+    // channels 0, 1 and 4 is set again (display code 13), then the screens
+    // take the mode. Besides, each channel's defaults (a new module: no
+    // serial number stored yet) reload the auxiliary displays.
     tEntries screens;
     for (const std::string& call : Calls("cScreenMgr::"))
         if (call != "AuxiliaryReload")
             screens.push_back(call);
-    EXPECT_EQ(screens, (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0",
-                                 "DisplayClear", "AppMeasure", "InputMenu 0"}));
+    EXPECT_EQ(screens, (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0", "DisplayClear",
+                                 "AppMeasure", "InputMenu 0"}));
     EXPECT_EQ(Calls("cAppMeasure::SetStartup "), (tEntries{"0"}));
 }
 
