@@ -1,5 +1,5 @@
-// Stand-ins of the parsers of the SCPI, DQuartz and PACE-emulation command
-// sets until theirs are built: each refuses every line as a whole (the
+// Stand-ins of the parsers of the DQuartz and PACE-emulation command sets
+// until theirs are built: each refuses every line as a whole (the
 // remote road records a syntax error), queues nothing and has no reading.
 #pragma once
 
@@ -19,11 +19,6 @@ public:
     bool HasResponse() override { return false; }
     const cResponse& NextResponse() override { return RESPONSE_FAIL; }
     const cResponse* DefaultReading(cMessage& message) override;
-};
-
-class cScpiParser : public cPlaceholderParser {
-public:
-    cScpiParser() : cPlaceholderParser("parser-scpi") {}
 };
 
 class cDQuartzParser : public cPlaceholderParser {
