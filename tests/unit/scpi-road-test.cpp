@@ -42,8 +42,9 @@ protected:
         m_bus.Answer(QRY_ACTIVE, "1");
         m_bus.Answer(QRY_PRESENT, "YES");
         // Each channel's reading, as the sensor manager answers it.
-        m_bus.AnswerWith(QRY_SPECIFIC_READING,
-                         [](const cMessage& message) { return message.GetChannel() == kChannelB ? kReadingB : kReadingA; });
+        m_bus.AnswerWith(QRY_SPECIFIC_READING, [](const cMessage& message) {
+            return message.GetChannel() == kChannelB ? kReadingB : kReadingA;
+        });
         Send(REMOTE_ETHERNET, "CMDSET SCPI\r\n");
     }
     void TearDown() override
@@ -85,8 +86,9 @@ TEST_F(ScpiRoad, ReadingsOfThePortsChannelInTheCurrentUnit)
     EXPECT_EQ(Tcp("MEAS2:PRES?;:MEAS:PRES?"), psiB + psiB);
 
     // A unit selected on one line reads in the next.
-    m_bus.Answer(CMD_UNITS, "", true,
-                 [](cMessage& message) { SetUnit(message.GetChannel(), 0, ParseUnitKeyword(message.GetParam().c_str())); });
+    m_bus.Answer(CMD_UNITS, "", true, [](cMessage& message) {
+        SetUnit(message.GetChannel(), 0, ParseUnitKeyword(message.GetParam().c_str()));
+    });
     EXPECT_EQ(Tcp("UNIT:PRES BAR"), "");
     EXPECT_EQ(m_bus.CallsOf(CMD_UNITS).at(0).GetParam(), "BAR");
     EXPECT_EQ(Tcp("MEAS?"), "+1.5000000E+000\r\n");
@@ -189,7 +191,8 @@ TEST_F(ScpiRoad, InstrumentStateThroughTheHandlers)
     std::string correction = "NO";
     m_bus.Answer(CMD_HEADPRESSUREMED, "", true, [&](cMessage& message) { medium = message.GetParam(); });
     m_bus.AnswerWith(QRY_HEADPRESSUREMED, [&](const cMessage&) { return medium; });
-    m_bus.Answer(CMD_HEADEN, "", true, [&](cMessage& message) { correction = message.GetParam() == "ON" ? "YES" : "NO"; });
+    m_bus.Answer(CMD_HEADEN, "", true,
+                 [&](cMessage& message) { correction = message.GetParam() == "ON" ? "YES" : "NO"; });
     m_bus.AnswerWith(QRY_HEADEN, [&](const cMessage&) { return correction; });
     const struct {
         const char* mode;
