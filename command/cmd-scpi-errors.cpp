@@ -49,9 +49,12 @@ std::string cScpiCommand::ErrorReply(const cMessage& message)
     m_error.Pop();
     const std::string text = m_error.Current().message;
     const sErrorRule* rule = &kOtherError;
-    for (const sErrorRule& candidate : kErrorRules)
-        if (candidate.code == m_error.GetCode())
+    for (const sErrorRule& candidate : kErrorRules) {
+        if (candidate.code == m_error.GetCode()) {
             rule = &candidate;
+            break;
+        }
+    }
 
     switch (rule->test) {
     case TEST_SCPI_PORT: {
