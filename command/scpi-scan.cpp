@@ -158,7 +158,9 @@ cScpiScanner::eStep cScpiScanner::Header()
         if (end == std::string::npos)
             return STEP_FAIL;
     }
-    if (end - m_at > kScpiHeaderLimit)
+    // No row has an empty keyword; refusing it here also keeps the scan
+    // moving.
+    if (end == m_at || end - m_at > kScpiHeaderLimit)
         return STEP_FAIL;
     if (!Resolve(m_line.substr(m_at, end - m_at)))
         return STEP_FAIL;

@@ -181,7 +181,9 @@ TEST_F(RemoteHost, ScpiLinesOverTcp)
     const std::string none = "0,\"No Error\"\r\n";
     EXPECT_EQ(OverTcp("syst:err?\r\n", none.size()), none);
 
+    // Back to the native set, on every port.
     ASSERT_TRUE(m_host.Send("CMD ZENTAR\r\n"));
+    EXPECT_EQ(OverTcp("CMDSET?\r\n", 9), " ZENTAR\r\n");
     EXPECT_EQ(OverLine(*m_rs232, "CMDSET?\r\n", 9), " ZENTAR\r\n");
 }
 
