@@ -15,34 +15,31 @@ struct sSimpleEntry {
     int32_t id;
     int32_t unitsFrom;
     int32_t unitsTo;
-    const char* fixed;
 };
 
 // Units 93: no conversion; 91 the base unit, 88 the channel's display unit.
 constexpr sSimpleEntry kSimpleRows[] = {
-    {31, QRY_ID, 93, 93, ""},       // IDN?
-    {50, CMD_CMDSET, 93, 93, ""},   // CMDSET
-    {58, CMD_UNITS, 93, 93, ""},    // SENSe:PRESsure:UNIT
-    {63, CMD_ACTIVE, 93, 93, ""},   // SENSe:ACTive
-    {66, CMD_KLOCK, 93, 93, ""},    // SYSTem:KLOCk
-    {79, CMD_CHAN, 93, 93, ""},     // SYSTem:CHANnel, OUTPut:CHANnel
-    {81, CMD_TARE, 93, 93, ""},     // CALCulate:TARE:STATe
-    {85, QRY_CMDSET, 93, 93, ""},   // CMDSET?
-    {112, QRY_ACTIVE, 93, 93, ""},  // SENSe:ACTive?
-    {117, QRY_KLOCK, 93, 93, ""},   // SYSTem:KLOCk?
-    {147, QRY_TARE, 91, 88, ""},    // CALCulate:TARE:STATe?
+    {31, QRY_ID, 93, 93},       // IDN?
+    {50, CMD_CMDSET, 93, 93},   // CMDSET
+    {58, CMD_UNITS, 93, 93},    // SENSe:PRESsure:UNIT
+    {63, CMD_ACTIVE, 93, 93},   // SENSe:ACTive
+    {66, CMD_KLOCK, 93, 93},    // SYSTem:KLOCk
+    {79, CMD_CHAN, 93, 93},     // SYSTem:CHANnel, OUTPut:CHANnel
+    {81, CMD_TARE, 93, 93},     // CALCulate:TARE:STATe
+    {85, QRY_CMDSET, 93, 93},   // CMDSET?
+    {112, QRY_ACTIVE, 93, 93},  // SENSe:ACTive?
+    {117, QRY_KLOCK, 93, 93},   // SYSTem:KLOCk?
+    {147, QRY_TARE, 91, 88},    // CALCulate:TARE:STATe?
 };
 static_assert(std::size(kSimpleRows) == 11, "the SCPI simple map has 11 rows");
 
 } // namespace
 
-cScpiCommand::cScpiCommand() : m_currentUnit(static_cast<int32_t>(UNIT_NONE))
+cScpiCommand::cScpiCommand() : tcCommandSet(kSource), m_currentUnit(static_cast<int32_t>(UNIT_NONE))
 {
-    m_log.SetSource(kSource);
-    // Unlike the native set, this log is on from the start (the bounded
+    // Unlike the other sets, this log is on from the start (the bounded
     // in-memory queue).
     m_log.SetOutput(LOG_QUEUE, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
     BuildSimpleMap();
     BuildCustomMap();
 }
@@ -51,7 +48,7 @@ void cScpiCommand::BuildSimpleMap()
 {
     m_simple.clear();
     for (const sSimpleEntry& row : kSimpleRows)
-        m_simple[row.code] = {row.id, row.unitsFrom, row.unitsTo, row.fixed};
+        m_simple[row.code] = {row.id, row.unitsFrom, row.unitsTo, false, ""};
 }
 
 void cScpiCommand::BuildCustomMap()
@@ -109,31 +106,19 @@ void cScpiCommand::BuildCustomMap()
 bool cScpiCommand::Convert(int code, cMessage& message)
 {
     m_currentUnit = static_cast<int32_t>(GetActiveUnit(message.GetChannel(), 0));
-    const auto simple = m_simple.find(code);
-    if (simple != m_simple.end()) {
-        const sSimpleRow& row = simple->second;
-        message.SetCommand(row.id);
-        message.SetUnitsFrom(row.unitsFrom);
-        message.SetUnitsTo(row.unitsTo);
+    if (const sSimpleRow* row = SimpleRow(code)) {
+        ApplySimpleRow(*row, message);
         message.SetNumericFormat(FORMAT_EXP_7);
-        if (row.fixed[0] != '\0')
-            message.SetParam(row.fixed);
-        m_queues.Push(message);
+        Queue(message);
         return true;
     }
-    if (m_custom.count(code) != 0) {
-        message.SetCommand(CMD_PARSER_SPECIFIC);
-        message.SetParserCode(code);
-        m_queues.Push(message);
+    if (IsCustom(code)) {
+        MarkCustom(code, message);
+        Queue(message);
         return true;
     }
     m_log.Write("Command not mapped:" + std::to_string(code));
     return false;
-}
-
-const cResponse* cScpiCommand::Execute(cMessage& message)
-{
-    return RunCustomHandler(*this, m_custom, message, m_error, m_log);
 }
 
 cResponse& cScpiCommand::Run(int id, cMessage& message)

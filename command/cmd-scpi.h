@@ -11,44 +11,22 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <string>
 
 #include "command/command-set.h"
-#include "command/message.h"
-#include "command/response.h"
-#include "utility/error.h"
-#include "utility/log.h"
 
-class cScpiCommand {
+class cScpiCommand : public tcCommandSet<cScpiCommand> {
 public:
     cScpiCommand();
-    cScpiCommand(const cScpiCommand&) = delete;
-    cScpiCommand& operator=(const cScpiCommand&) = delete;
 
     // Stores the current unit, then fills and queues the message for a
-    // parser code; false (logged, nothing queued) for a code without a row.
+    // parser code (simple rows in numeric format 10); false (logged, nothing
+    // queued) for a code without a row.
     bool Convert(int code, cMessage& message);
-    // Runs the custom handler of the message's parser code.
-    const cResponse* Execute(cMessage& message);
-
-    bool HasMessage() const { return m_queues.HasMessage(); }
-    const cMessage& NextMessage() { return m_queues.NextMessage(); }
-    bool HasResponse() const { return m_queues.HasResponse(); }
-    const cResponse& NextResponse() { return m_queues.NextResponse(); }
 
     int32_t CurrentUnit() const { return m_currentUnit; }
-    const cError& GetError() const { return m_error; }
-    cLog& GetLog() { return m_log; }
 
 private:
-    struct sSimpleRow {
-        int32_t id;
-        int32_t unitsFrom;
-        int32_t unitsTo;
-        const char* fixed;
-    };
-    using tHandler = const cResponse* (cScpiCommand::*)(cMessage&);
-
     void BuildSimpleMap();
     void BuildCustomMap();
 
@@ -111,10 +89,5 @@ private:
     std::string ErrorReply(const cMessage& message);
 
     int32_t m_currentUnit;
-    std::map<int32_t, sSimpleRow> m_simple;
-    std::map<int32_t, tHandler> m_custom;
-    cCommandSetQueues m_queues;
     cResponse m_response;
-    cError m_error;
-    cLog m_log;
 };

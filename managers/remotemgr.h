@@ -94,9 +94,22 @@ public:
     // Stand-in: what the configuration copies report.
     void SetStoreResult(bool ok) { m_storeResult = ok; }
 
+    // Stand-ins of the port-setting handlers the DQuartz command set runs,
+    // each for the request's port: the port's channel by name (CMD_CHAN,
+    // refused when the channel has no sensor); the repeat on and off
+    // (CMD_REMREPEAT, CMD_REMSTOP); the serial format (CMD_SBAUD,
+    // CMD_SDATA, CMD_SSTOP, CMD_SPARITY) on the RS-232 port, then on the
+    // USB device port, ok as the RS-232 port answers and nothing stored;
+    // and its read-back (QRY_SBAUD, QRY_SDATA, QRY_SPARITY).
+    const cResponse* SetChannel(cMessage& message);
+    const cResponse* SetRepeat(cMessage& message);
+    const cResponse* SetSerialFormat(cMessage& message);
+    const cResponse* SerialFormatQuery(cMessage& message);
+
 private:
     static bool IsRow(int port) { return port >= 0 && port < kRows; }
     void RegisterCommands();
+    void RegisterPortSettingStandIns();
     void ApplyStoredCommandSet();
     void HandleLine(int port, cComm& comm);
     // The identity, command-set and options requests; true when the line
