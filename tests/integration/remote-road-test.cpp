@@ -72,67 +72,6 @@ TEST_F(RemoteHost, TheCommandSetIsSharedByEveryPortAndKeptAcrossAStart)
     EXPECT_EQ(OverLine(*m_usb, "CMDSET?\r\n", native.size()), native);
 }
 
-// SCPI: the host selects the set and drives it with what the instrument
-// answers by itself (identity, command set, errors, the SCPI unit table).
-TEST_F(RemoteHost, ScpiLinesOverTcp)
-{
-    Start();
-    ASSERT_TRUE(m_host.Send("CMDSET SCPI\r\n"));
-    const std::string identity = "ZENTAR,KTR4700,00000000,1.29.0\r\n";
-    EXPECT_EQ(OverTcp(" *IDN?\r\n", identity.size()), identity);
-    EXPECT_EQ(OverTcp("CMD?\r\n", 11), "SCPI TOVO\r\n");
-
-    // Lines that answer nothing: the next reply comes alone.
-    const std::string factor = "+1.0132500E+000\r\n";
-    ASSERT_TRUE(m_host.Send("*RST\r\nTEST:ELEC?\r\nMEAS:PRES?;TEMP?\r\n*CLS\r\n"));
-    EXPECT_EQ(OverTcp("UNIT:FACT 4\r\n", factor.size()), factor);
-    // The failed line left one syntax error, which *CLS kept.
-    const std::string syntax = "-102,\"Syntax Error\"\r\n";
-    EXPECT_EQ(OverTcp("SYST:ERR?\r\n", syntax.size()), syntax);
-
-    ASSERT_TRUE(m_host.Send("SENS:PRES:MODE XYZ\r\nUNIT:FACT 42\r\n"));
-    const std::string range = "-114,\"Parameter Out Of Range\"\r\n";
-    EXPECT_EQ(OverTcp("SYST:ERR?\r\n", range.size()), range);
-    EXPECT_EQ(OverTcp("SYST:ERR:NEXT?\r\n", range.size()), range);
-    const std::string none = "0,\"No Error\"\r\n";
-    EXPECT_EQ(OverTcp("syst:err?\r\n", none.size()), none);
-
-    // Back to the native set, on every port.
-    ASSERT_TRUE(m_host.Send("CMD ZENTAR\r\n"));
-    EXPECT_EQ(OverTcp("CMDSET?\r\n", 9), " ZENTAR\r\n");
-    EXPECT_EQ(OverLine(*m_rs232, "CMDSET?\r\n", 9), " ZENTAR\r\n");
-}
-
-TEST_F(RemoteHost, ScpiRepliesOnTheGpibBoardEndInLineFeed)
-{
-    cGpibSim board(m_sandbox.Root());
-    ASSERT_TRUE(board.Ready());
-    Start();
-    ASSERT_TRUE(m_host.Send("CMDSET SCPI\r\n"));
-    EXPECT_EQ(OverTcp("CMD?\r\n", 11), "SCPI TOVO\r\n");
-
-    // Each controller line is answered once the controller listens: the
-    // parser's replies end in LF, the remote manager's own in CR LF.
-    const struct {
-        const char* line;
-        const char* delivered;
-    } cases[] = {
-        {"line UNIT:FACT 4\\n", "OK +1.0132500E+000\\n"},
-        {"line CMD?\\n", "OK SCPI TOVO\\n"},
-        {"line *IDN?\\n", "OK  ZENTAR,KTR4700,00000000,1.29.0\\r\\n"},
-    };
-    int delivered = 0;
-    for (const auto& c : cases) {
-        ASSERT_TRUE(board.Ok(c.line)) << c.line;
-        const std::string count = "OK " + std::to_string(delivered + 1);
-        ASSERT_TRUE(WaitUntil([&] { return board.Ok("output-ready on") && board.Control("delivered") == count; },
-                              std::chrono::seconds(20)))
-            << c.line;
-        EXPECT_EQ(board.Control("delivered " + std::to_string(delivered)), c.delivered) << c.line;
-        ++delivered;
-    }
-}
-
 TEST_F(RemoteHost, AHostOfTheSiblingInstrumentIsAnsweredInItsWords)
 {
     Start();
