@@ -3,7 +3,9 @@
 // the GPIB board's controller reads the replies that end in LF alone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -174,4 +176,61 @@ TEST_F(ScpiHost, RepliesOnTheGpibBoardEndInLineFeed)
         EXPECT_EQ(board.Control("delivered " + std::to_string(delivered)), c.delivered) << c.line;
         ++delivered;
     }
+}
+
+// The bullets that need the instrument's reading, barometer, keypad-lock,
+// auto-zero, sequence and port-channel queries and the units command,
+// which the program does not register yet; the road's tests
+// (tests/unit/scpi-road-test.cpp) drive them on recording handlers. Enable
+// once those handlers are in.
+TEST_F(ScpiHost, DISABLED_ReadingsUnitsAndInstrumentState)
+{
+    cModuleSim::sConfig configB;
+    configB.device = "/dev/ttyUSB0";
+    configB.extra = {"--value", "?=  20.00000 ,+0.00000"};
+    cModuleSim moduleB(m_sandbox.Root(), configB);
+    ASSERT_TRUE(moduleB.Ok());
+    cGpibSim board(m_sandbox.Root());
+    ASSERT_TRUE(board.Ready());
+    ASSERT_NO_FATAL_FAILURE(StartScpi());
+
+    // Numeric format 10, no leading blank.
+    const std::regex format10("[+-][0-9]\\.[0-9]{7}E[+-][0-9]{3}\r\n");
+    const std::string readingA = OverTcp("MEAS:PRES?\r\n", 17);
+    ASSERT_TRUE(std::regex_match(readingA, format10)) << readingA;
+    for (const char* line : {"MEASURE:PRESSURE?", "MEAS?", "MEAS:PRES ?", "MEAS:PRES5?"})
+        Expect(line, readingA.substr(0, 15));
+    const std::string readingB = OverTcp("MEAS2:PRES?\r\n", 17);
+    ASSERT_TRUE(std::regex_match(readingB, format10)) << readingB;
+    EXPECT_NE(readingB, readingA);
+    EXPECT_EQ(OverTcp("MEAS2:PRES?;:MEAS:PRES?\r\n", 34), readingB + readingB);
+
+    // A unit selected on one line reads in the next.
+    Send("UNIT:PRES BAR");
+    const std::string bar = OverTcp("MEAS?\r\n", 17);
+    EXPECT_NEAR(std::stod(bar), std::stod(readingA) * 0.0689476, 1e-6) << bar;
+    Expect("UNIT?", "\"bar\"");
+    Expect("UNIT:PRES?", "\"bar\"");
+    Expect("UNIT:INDEX?", "0");
+
+    // A controller that asks the instrument to talk with no reply pending
+    // gets the reading of the port's channel, in format 10 ending in LF.
+    Send("UNIT:PRES PSI");
+    Expect("UNIT?", "\"psi\"");
+    ASSERT_TRUE(board.Ok("output-ready on"));
+    ASSERT_TRUE(WaitUntil([&] { return board.Control("delivered") == "OK 1"; }, std::chrono::seconds(20)));
+    EXPECT_EQ(board.Control("delivered 0"), "OK " + readingA.substr(0, 15) + "\\n");
+
+    Send("SYST:KLOC ON");
+    Expect("SYST:KLOC?", "YES");
+    Expect("SYST:CHAN?", "A");
+    Expect("MEAS:BARO?", "\"Not available\"");
+
+    // The auto-zero procedure runs as a temporary sequence of the channel.
+    Expect("STAT:OPER:COND?", "18");
+    Send("CAL:PRES:ZERO:RUN");
+    Expect("STAT:OPER:COND?", "19");
+    EXPECT_TRUE(WaitUntil([&] { return OverTcp("STAT:OPER:COND?\r\n", 4) == "18\r\n"; },
+                          std::chrono::seconds(20)));
+    ExpectErrors({}, "the readings");
 }
