@@ -32,12 +32,46 @@ private:
     cResponse m_response;
 };
 
+// The calibration lock: while on, remote calibration commands are refused.
+class cCalibrationLockStandIn {
+public:
+    const cResponse* Set(cMessage& message)
+    {
+        m_disabled = message.GetFieldBool(0);
+        StandInJournal::Record(std::string("cInstMgr::CMD_CALDISABLE ") + (m_disabled ? "1" : "0"));
+        m_response.Clear();
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+    const cResponse* Query(cMessage& /*message*/)
+    {
+        m_response.Clear();
+        m_response.SetText(m_disabled);
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+private:
+    bool m_disabled = false;
+    cResponse m_response;
+};
+
+template <class T>
+void RegisterWhereFree(int id, T* owner, typename tcCmdFunctor<T>::tHandler handler)
+{
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        if (!cCommand::IsRegistered(channel, id))
+            cCommand::Instance()->RegisterCmd(channel, id, owner, handler);
+}
+
 } // namespace
 
 void RegisterInstrumentStandIns()
 {
     static cIdentityStandIn identity;
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        if (!cCommand::IsRegistered(channel, QRY_ID))
-            cCommand::Instance()->RegisterCmd(channel, QRY_ID, &identity, &cIdentityStandIn::Identity);
+    static cCalibrationLockStandIn calibrationLock;
+    RegisterWhereFree(QRY_ID, &identity, &cIdentityStandIn::Identity);
+    RegisterWhereFree(CMD_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Set);
+    RegisterWhereFree(QRY_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Query);
 }
