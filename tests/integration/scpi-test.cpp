@@ -131,6 +131,25 @@ TEST_F(ScpiHost, RepliesOfTheSetsOwnHandlersAndOfChannelA)
     ExpectErrors({}, "the queries");
 }
 
+// A unit selected on one line is the current unit of the next: by keyword
+// or by SCPI index, for channel A.
+TEST_F(ScpiHost, UnitsSelectedByKeywordOrIndex)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScpi());
+    const struct {
+        const char* line;
+        const char* name;
+        const char* index;
+    } cases[] = {{"UNIT:PRES BAR", "\"bar\"", "0"}, {"UNIT:INDEX 3", "\"psi\"", "3"}, {"UNIT KPA", "\"kPa\"", "7"}};
+    for (const auto& c : cases) {
+        Send(c.line);
+        Expect("UNIT?", c.name);
+        Expect("UNIT:PRES?", c.name);
+        Expect("UNIT:INDEX?", c.index);
+    }
+    ExpectErrors({}, "the units");
+}
+
 // The medium and the head correction of channel A, set and read back.
 TEST_F(ScpiHost, ReferenceModeSetsTheMediumAndHeadCorrection)
 {
@@ -178,12 +197,11 @@ TEST_F(ScpiHost, RepliesOnTheGpibBoardEndInLineFeed)
     }
 }
 
-// The bullets that need the instrument's reading, barometer, keypad-lock,
-// auto-zero, sequence and port-channel queries and the units command,
-// which the program does not register yet; the road's tests
-// (tests/unit/scpi-road-test.cpp) drive them on recording handlers. Enable
-// once those handlers are in.
-TEST_F(ScpiHost, DISABLED_ReadingsUnitsAndInstrumentState)
+// What needs the instrument's reading, barometer, keypad-lock, auto-zero,
+// sequence-label and channel-text queries, which the program does not
+// register yet; the road's tests (tests/unit/scpi-road-test.cpp) drive it
+// on recording handlers. Enable once those handlers are in.
+TEST_F(ScpiHost, DISABLED_ReadingsAndInstrumentState)
 {
     cModuleSim::sConfig configB;
     configB.device = "/dev/ttyUSB0";
@@ -209,9 +227,6 @@ TEST_F(ScpiHost, DISABLED_ReadingsUnitsAndInstrumentState)
     Send("UNIT:PRES BAR");
     const std::string bar = OverTcp("MEAS?\r\n", 17);
     EXPECT_NEAR(std::stod(bar), std::stod(readingA) * 0.0689476, 1e-6) << bar;
-    Expect("UNIT?", "\"bar\"");
-    Expect("UNIT:PRES?", "\"bar\"");
-    Expect("UNIT:INDEX?", "0");
 
     // A controller that asks the instrument to talk with no reply pending
     // gets the reading of the port's channel, in format 10 ending in LF.
