@@ -1,6 +1,7 @@
 #include "utility/clock.h"
 
 #include <sys/time.h>
+#include <time.h>
 
 namespace {
 
@@ -29,6 +30,15 @@ int64_t NowMicroseconds()
     return static_cast<int64_t>(now.seconds) * 1000000 + now.microseconds;
 }
 
+int64_t MonotonicMicroseconds()
+{
+    if (Source())
+        return NowMicroseconds();
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
 void SetSource(std::function<sTimeOfDay()> source) { Source() = std::move(source); }
 
 } // namespace Clock
@@ -55,6 +65,8 @@ sTimeOfDay cManualClock::Peek() const
 
 sTimeOfDay cManualClock::Read()
 {
+    if (m_observer)
+        m_observer(m_now);
     sTimeOfDay now = Peek();
     m_now += m_autoStep;
     return now;

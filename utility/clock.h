@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 struct sTimeOfDay {
     int32_t seconds = 0;
@@ -19,6 +20,11 @@ sTimeOfDay Now();
 
 // Microseconds since the epoch, from the same source.
 int64_t NowMicroseconds();
+
+// Microseconds on a clock that never steps back (CLOCK_MONOTONIC), for waits
+// that must not follow a change of the time of day; with a source installed,
+// the source's microseconds, so tests drive both clocks alike.
+int64_t MonotonicMicroseconds();
 
 // Installs a time source; an empty function restores the system clock.
 void SetSource(std::function<sTimeOfDay()> source);
@@ -37,10 +43,14 @@ public:
     void AdvanceMicroseconds(int64_t microseconds);
     // Advances by the step on every reading (for waits that spin on the clock).
     void SetAutoStep(int64_t microsecondsPerReading) { m_autoStep = microsecondsPerReading; }
+    // Called with each reading's microseconds before it is given (to act at
+    // set times while the code under test spins); empty: none.
+    void SetReadingObserver(std::function<void(int64_t)> observer) { m_observer = std::move(observer); }
     sTimeOfDay Peek() const;
 
 private:
     sTimeOfDay Read();
     int64_t m_now;
     int64_t m_autoStep = 0;
+    std::function<void(int64_t)> m_observer;
 };
