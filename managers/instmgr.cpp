@@ -12,7 +12,6 @@
 
 #include "command/command.h"
 #include "gui/framebuffer.h"
-#include "gui/gui-bootprogress.h"
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "language/language.h"
@@ -22,6 +21,7 @@
 #include "managers/screenmgr.h"
 #include "managers/usbmgr.h"
 #include "modules/touchscreen.h"
+#include "screens/boot-progress.h"
 #include "utility/channels.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
