@@ -3,6 +3,8 @@
 #include <string>
 
 #include "command/command.h"
+#include "managers/instmgr.h"
+#include "modules/touchscreen.h"
 #include "utility/channels.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
@@ -32,12 +34,53 @@ private:
     cResponse m_response;
 };
 
+constexpr int kDisplayCodeLock = 20;
+
+class cKeypadLockStandIn {
+public:
+    // Field 0 of the parameter as a boolean; switching the lock off drops
+    // the touches that came in meanwhile.
+    const cResponse* SetLock(cMessage& message)
+    {
+        StandInJournal::Record("cInstMgr::CMD_KLOCK " + message.GetParam());
+        m_locked = message.GetFieldBool(0);
+        if (!m_locked)
+            cInstMgr::TouchScreen()->Flush();
+        m_response.Clear();
+        m_response.SetOk(true);
+        m_response.SetDCode(kDisplayCodeLock);
+        return &m_response;
+    }
+
+    // "YES" while locked, else "NO".
+    const cResponse* GetLock(cMessage& /*message*/)
+    {
+        m_response.Clear();
+        m_response.SetText(m_locked);
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+private:
+    bool m_locked = false;
+    cResponse m_response;
+};
+
+template <class tOwner>
+void RegisterWhereFree(int id, tOwner* owner, const cResponse* (tOwner::*handler)(cMessage&))
+{
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        if (!cCommand::IsRegistered(channel, id))
+            cCommand::Instance()->RegisterCmd(channel, id, owner, handler);
+}
+
 } // namespace
 
 void RegisterInstrumentStandIns()
 {
     static cIdentityStandIn identity;
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        if (!cCommand::IsRegistered(channel, QRY_ID))
-            cCommand::Instance()->RegisterCmd(channel, QRY_ID, &identity, &cIdentityStandIn::Identity);
+    static cKeypadLockStandIn keypadLock;
+    RegisterWhereFree(QRY_ID, &identity, &cIdentityStandIn::Identity);
+    RegisterWhereFree(CMD_KLOCK, &keypadLock, &cKeypadLockStandIn::SetLock);
+    RegisterWhereFree(QRY_KLOCK, &keypadLock, &cKeypadLockStandIn::GetLock);
 }

@@ -22,6 +22,7 @@
 #include "managers/usbmgr.h"
 #include "modules/touchscreen.h"
 #include "screens/boot-progress.h"
+#include "screens/touch-calibration.h"
 #include "utility/channels.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -140,7 +141,7 @@ cRemoteMgr* cInstMgr::RemoteMgr()
 
 cTouchScreen* cInstMgr::TouchScreen()
 {
-    static cTouchScreen touchScreen;
+    static cTouchScreen touchScreen(cTouchCalibrationScreen::Make);
     return &touchScreen;
 }
 

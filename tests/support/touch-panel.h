@@ -1,0 +1,51 @@
+// The touch panel for tests: the panel's FIFO written from the test (the
+// packets of tools/touch-inject/touch-packets.h), and a script of packets
+// that a manual clock writes when their time comes, for code that spins on
+// the clock (the calibration procedure's waits).
+#pragma once
+
+#include <linux/input.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/touch-inject/touch-packets.h"
+#include "utility/clock.h"
+
+class cTouchFifo {
+public:
+    // Opens the FIFO for reading and writing, so that it opens at once.
+    explicit cTouchFifo(const std::string& path);
+    ~cTouchFifo();
+    cTouchFifo(const cTouchFifo&) = delete;
+    cTouchFifo& operator=(const cTouchFifo&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // The events in one write.
+    bool Write(const std::vector<input_event>& events);
+    // Bytes written and not read yet.
+    int Pending() const;
+
+private:
+    int m_fd = -1;
+};
+
+class cTouchScript {
+public:
+    // Each reading of the clock first writes the packets whose time
+    // (microseconds of the clock) has come.
+    cTouchScript(cManualClock& clock, cTouchFifo& fifo);
+    ~cTouchScript();
+    cTouchScript(const cTouchScript&) = delete;
+    cTouchScript& operator=(const cTouchScript&) = delete;
+
+    // Packets in order of their times.
+    void At(int64_t microseconds, const std::vector<input_event>& packet);
+
+private:
+    cManualClock& m_clock;
+    std::deque<std::pair<int64_t, std::vector<input_event>>> m_packets;
+};
