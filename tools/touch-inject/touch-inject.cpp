@@ -17,10 +17,11 @@
 // Each packet is one write; with --together all packets are one write.
 // The FIFO is opened for writing once a reader has it open (retried until
 // the deadline, 10 s by default), which is also the longest wait of a
-// "taken". Exit status: 0 done, 1 no reader, a failed write or a wait past
-// the deadline, 2 usage.
+// "taken". Exit status: 0 done, 1 no reader, a failed write, a reader that
+// went away or a wait past the deadline, 2 usage.
 #include <fcntl.h>
 #include <linux/input.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -95,15 +96,22 @@ public:
             const ssize_t n = write(m_fd, events.data(), bytes);
             if (n == static_cast<ssize_t>(bytes))
                 return true;
+            m_readerGone = n < 0 && errno == EPIPE;
             if (n >= 0 || errno != EAGAIN || !Pause())
                 return false;
         }
     }
 
-    // Everything written has been read.
+    // Everything written has been read; false at once when the reader has
+    // gone.
     bool WaitDrained()
     {
         for (;;) {
+            pollfd poll_fd = {m_fd, POLLOUT, 0};
+            if (poll(&poll_fd, 1, 0) < 0 || (poll_fd.revents & POLLERR) != 0) {
+                m_readerGone = true;
+                return false;
+            }
             int pending = 0;
             if (ioctl(m_fd, FIONREAD, &pending) != 0)
                 return false;
@@ -113,6 +121,8 @@ public:
                 return false;
         }
     }
+
+    bool ReaderGone() const { return m_readerGone; }
 
     bool WaitTaken()
     {
@@ -131,6 +141,7 @@ private:
 
     tClock::time_point m_deadline;
     int m_fd = -1;
+    bool m_readerGone = false;
 };
 
 } // namespace
@@ -199,8 +210,10 @@ int main(int argc, char** argv)
     for (const sStep& step : steps) {
         const bool done = step.kind == sStep::Taken ? panel.WaitTaken() : panel.Write(step.events);
         if (!done) {
-            fprintf(stderr, "touch-inject: %s: %s\n", path.c_str(),
-                    step.kind == sStep::Taken ? "not taken in time" : "write failed");
+            const char* why = panel.ReaderGone() ? "the reader has gone"
+                              : step.kind == sStep::Taken ? "not taken in time"
+                                                          : "write failed";
+            fprintf(stderr, "touch-inject: %s: %s\n", path.c_str(), why);
             return 1;
         }
     }
