@@ -18,6 +18,7 @@
 #include "gui/colour.h"
 #include "gui/framebuffer.h"
 #include "gui/gfont.h"
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "modules/touchscreen.h"
 #include "screens/touch-calibration.h"
@@ -31,10 +32,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kCalibrationFile = "/media/sdcard1/nvmem/.touchrc";
-constexpr const char* kDefaultFile = "Display A:32,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n";
-constexpr const char* kCalibratedFile =
-    "Display A:32,447\nDisplay B:767,32\nTouchscreen A:500,600\nTouchscreen B:3500,3400\n";
 
 constexpr Colour kBlack = 0xff000000;
 constexpr Colour kTitleBackground = 0xff3c3f3c;
@@ -109,9 +106,8 @@ protected:
             RunToEnd(m_sandbox.Launch({ToolPath("touch-inject"), m_sandbox.Path("/dev/input/event0"), "tap",
                                        std::to_string(absX), std::to_string(absY)}),
                      m_sandbox.Root() + "/inject.out");
-        if (!m_program->HasExited()) {
-            EXPECT_EQ(run.exitCode, 0) << run.output;
-        }
+        const bool readerGone = run.output.find("the reader has gone") != std::string::npos;
+        EXPECT_TRUE(run.exitCode == 0 || readerGone) << run.output;
     }
 
     // Taps until the display shows what is awaited: presses in a wait's
@@ -153,7 +149,7 @@ protected:
         EXPECT_EQ(m_program->ExitCode(), 0) << Output();
     }
 
-    std::string CalibrationFile() const { return cSandbox::ReadFile(m_sandbox.Path(kCalibrationFile)); }
+    std::string CalibrationFile() const { return cSandbox::ReadFile(m_sandbox.Path(kTouchCalibrationFile)); }
 
     cSandbox m_sandbox;
     std::unique_ptr<cProcess> m_program;
@@ -193,13 +189,13 @@ private:
 // and the program goes on.
 TEST_F(TouchProgram, StartUpCalibratesWhenTheFilesDisplayPointsDiffer)
 {
-    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path(kCalibrationFile),
+    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path(kTouchCalibrationFile),
                                     "Display A:30,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n"));
     Start({ProgramPath()});
     CalibrateByTaps();
     EXPECT_TRUE(LoopRuns());
     Quit();
-    EXPECT_EQ(CalibrationFile(), kCalibratedFile);
+    EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
 }
 
 // CMD_TOUCHCAL on the bus runs the calibration screen, answers ok with
@@ -212,7 +208,7 @@ TEST_F(TouchProgram, TouchCalibrationCommandThroughTheCommandBus)
     ASSERT_TRUE(m_program->WaitExit(60s));
     EXPECT_EQ(m_program->ExitCode(), 0) << Output();
     EXPECT_NE(Output().find("ok: 1\ndcode: 1\n"), std::string::npos) << Output();
-    EXPECT_EQ(CalibrationFile(), kCalibratedFile);
+    EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
 
     cInSandbox inSandbox(m_sandbox);
     cManualClock clock;
@@ -282,5 +278,5 @@ TEST_F(TouchProgramWithoutPanel, BootLinesAndNoPanel)
     }
 
     Quit();
-    EXPECT_EQ(CalibrationFile(), kDefaultFile);
+    EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
 }

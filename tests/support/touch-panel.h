@@ -15,6 +15,13 @@
 #include "tools/touch-inject/touch-packets.h"
 #include "utility/clock.h"
 
+// The calibration file with the default calibration, and after the taps
+// the tests give: target A at raw (ABS_Y, ABS_X) (500, 600), B at (3500, 3400).
+constexpr const char* kDefaultCalibrationFile =
+    "Display A:32,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n";
+constexpr const char* kTappedCalibrationFile =
+    "Display A:32,447\nDisplay B:767,32\nTouchscreen A:500,600\nTouchscreen B:3500,3400\n";
+
 class cTouchFifo {
 public:
     // Opens the FIFO for reading and writing, so that it opens at once.

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/touchscreen.h"
+#include "hosted-board/board-facts.h"
 #include "language/language.h"
+#include "modules/touchscreen.h"
 #include "screens/touch-calibration.h"
 #include "support/font-files.h"
 #include "support/golden.h"
@@ -24,10 +25,6 @@ using namespace TouchPackets;
 
 namespace {
 
-constexpr const char* kCalibrationFile = "/media/sdcard1/nvmem/.touchrc";
-constexpr const char* kDefaultFile = "Display A:32,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n";
-constexpr const char* kCalibratedFile =
-    "Display A:32,447\nDisplay B:767,32\nTouchscreen A:500,600\nTouchscreen B:3500,3400\n";
 constexpr int64_t kSecond = 1000000;
 // Every reading of the clock moves it on by a millisecond.
 constexpr int64_t kStep = 1000;
@@ -90,7 +87,7 @@ protected:
         return std::to_string(point.x) + "," + std::to_string(point.y);
     }
 
-    std::string CalibrationFile() const { return m_board.ReadFile(m_board.Path(kCalibrationFile)); }
+    std::string CalibrationFile() const { return m_board.ReadFile(m_board.Path(kTouchCalibrationFile)); }
 
     virtual void OnFlush() { m_flushTimes.push_back(Now()); }
 
@@ -150,21 +147,21 @@ TEST_F(TouchCalibration, PressesAfterEachWaitsFirstSecondAreTaken)
     EXPECT_NEAR(m_flushTimes[1] - start, 1500 * 1000, 20 * kStep);
     EXPECT_NEAR(m_flushTimes[2] - start, 3000 * 1000, 20 * kStep);
     EXPECT_EQ(PressAt(1000, 1000), "155,389");
-    EXPECT_EQ(CalibrationFile(), kCalibratedFile);
+    EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
 }
 
 // Without a touch each target waits 10 s and keeps its default.
 TEST_F(TouchCalibration, WithoutATouchEachTargetWaitsTenSecondsAndKeepsItsDefault)
 {
     Build();
-    m_board.WriteFile(m_board.Path(kCalibrationFile), kCalibratedFile);
+    m_board.WriteFile(m_board.Path(kTouchCalibrationFile), kTappedCalibrationFile);
     const int64_t start = Now();
     EXPECT_TRUE(Calibrate());
     ASSERT_EQ(m_flushTimes.size(), 3u);
     EXPECT_NEAR(m_flushTimes[1] - start, 10 * kSecond, 20 * kStep);
     EXPECT_NEAR(m_flushTimes[2] - start, 20 * kSecond, 20 * kStep);
     EXPECT_EQ(PressAt(2000, 2000), "385,251");
-    EXPECT_EQ(CalibrationFile(), kDefaultFile);
+    EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
 }
 
 // Equal touch values on an axis give it scale 1 and fail the calibration:
@@ -183,13 +180,13 @@ TEST_F(TouchCalibration, EqualTouchValuesOnAnAxisFailAndAreKeptUnsaved)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.point);
-        m_board.WriteFile(m_board.Path(kCalibrationFile), kDefaultFile);
+        m_board.WriteFile(m_board.Path(kTouchCalibrationFile), kDefaultCalibrationFile);
         Build();
         TapAt(1500 * 1000, c.aY, c.aX);
         TapAt(3000 * 1000, c.bY, c.bX);
         EXPECT_EQ(Calibrate(), c.computed);
         EXPECT_EQ(PressAt(c.absY, c.absX), c.point);
-        EXPECT_EQ(CalibrationFile(), c.computed ? kCalibratedFile : kDefaultFile);
+        EXPECT_EQ(CalibrationFile(), c.computed ? kTappedCalibrationFile : kDefaultCalibrationFile);
     }
 }
 
@@ -197,7 +194,7 @@ TEST_F(TouchCalibration, EqualTouchValuesOnAnAxisFailAndAreKeptUnsaved)
 // procedure at construction; its result is saved.
 TEST_F(TouchCalibration, DisplayPointsOtherThanTheProceduresCalibrateAtStartUp)
 {
-    m_board.WriteFile(m_board.Path(kCalibrationFile),
+    m_board.WriteFile(m_board.Path(kTouchCalibrationFile),
                       "Display A:30,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n");
     TapAt(1500 * 1000, 500, 600);
     TapAt(3000 * 1000, 3500, 3400);
@@ -205,7 +202,7 @@ TEST_F(TouchCalibration, DisplayPointsOtherThanTheProceduresCalibrateAtStartUp)
     Build();
     m_clock.SetAutoStep(0);
     EXPECT_EQ(m_flushTimes.size(), 3u);
-    EXPECT_EQ(CalibrationFile(), kCalibratedFile);
+    EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
     EXPECT_EQ(PressAt(1000, 1000), "155,389");
 }
 
@@ -214,12 +211,12 @@ TEST_F(TouchCalibration, ACalibrationThatCannotBeSavedStaysInUse)
 {
     Build();
     cError::ClearAll();
-    m_board.MakeDirectory(cFileReplacement::TemporaryPath(m_board.Path(kCalibrationFile)));
+    m_board.MakeDirectory(cFileReplacement::TemporaryPath(m_board.Path(kTouchCalibrationFile)));
     TapAt(1500 * 1000, 500, 600);
     TapAt(3000 * 1000, 3500, 3400);
     EXPECT_TRUE(Calibrate());
     EXPECT_EQ(PressAt(1000, 1000), "155,389");
-    EXPECT_EQ(CalibrationFile(), kDefaultFile);
+    EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
     EXPECT_EQ(cError::PeekMessage(), "touch calibration not saved");
     const std::vector<std::string> reports = TakeReports();
     EXPECT_NE(std::find(reports.begin(), reports.end(), "touch calibration not saved\n"), reports.end());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "hosted-board/board-facts.h"
 #include "managers/instmgr.h"
 #include "modules/touchscreen.h"
 #include "support/instmgr-loop.h"
@@ -18,7 +19,6 @@ using namespace TouchPackets;
 
 namespace {
 
-constexpr const char* kCalibrationFile = "/media/sdcard1/nvmem/.touchrc";
 constexpr int64_t kSecond = 1000000;
 
 class TouchCommands : public InstMgrLoop {
@@ -43,7 +43,7 @@ protected:
         return *cCommand::Instance()->Execute(id, message);
     }
 
-    std::string CalibrationFile() const { return cSandbox::ReadFile(m_sandbox.Path(kCalibrationFile)); }
+    std::string CalibrationFile() const { return cSandbox::ReadFile(m_sandbox.Path(kTouchCalibrationFile)); }
 
     std::unique_ptr<cTouchFifo> m_fifo;
 };
@@ -92,8 +92,7 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
     EXPECT_EQ(reply.IsOk(), c.ok);
     EXPECT_EQ(reply.GetDCode(), 1);
     EXPECT_EQ(CalibrationFile(),
-              c.saved ? "Display A:32,447\nDisplay B:767,32\nTouchscreen A:500,600\nTouchscreen B:3500,3400\n"
-                      : "Display A:32,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n");
+              c.saved ? kTappedCalibrationFile : kDefaultCalibrationFile);
 
     m_onPass = [this, &c](int pass) {
         if (pass == 30)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosted-board/board-facts.h"
 #include "modules/touchscreen.h"
 #include "support/board-root.h"
 #include "support/touch-panel.h"
@@ -22,10 +23,6 @@ using namespace TouchPackets;
 
 namespace {
 
-constexpr const char* kCalibrationFile = "/media/sdcard1/nvmem/.touchrc";
-constexpr const char* kCalibrationLock = "/media/sdcard1/nvmem/.touchrc.lock";
-constexpr const char* kDefaultFile = "Display A:32,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n";
-constexpr const char* kOwnFile = "Display A:32,447\nDisplay B:767,32\nTouchscreen A:500,600\nTouchscreen B:3500,3400\n";
 
 enum class eAction { None, Lockout, Flush };
 
@@ -294,8 +291,8 @@ TEST_F(TouchPanel, WithoutADeviceNothingIsReadAndTheCalibrationIsStillWritten)
     EXPECT_FALSE(m_touch->Read());
     m_touch->Flush();
     EXPECT_FALSE(m_touch->TakePress());
-    EXPECT_EQ(m_board.ReadFile(m_board.Path(kCalibrationFile)), kDefaultFile);
-    EXPECT_FALSE(m_board.Exists(m_board.Path(kCalibrationLock)));
+    EXPECT_EQ(m_board.ReadFile(m_board.Path(kTouchCalibrationFile)), kDefaultCalibrationFile);
+    EXPECT_FALSE(m_board.Exists(m_board.Path(kTouchCalibrationLock)));
 }
 
 TEST_F(TouchPanel, CalibrationFile)
@@ -309,14 +306,14 @@ TEST_F(TouchPanel, CalibrationFile)
         const char* pressOf1000_1000;
         const char* contentAfter;  // null: no file
     } cases[] = {
-        {"no file: defaults, written", Card, nullptr, false, "down 164,384", kDefaultFile},
-        {"a file of its own is used as it is", Card, kOwnFile, false, "down 155,389", kOwnFile},
-        {"a lock file left behind: defaults, written", Card, kOwnFile, true, "down 164,384", kDefaultFile},
+        {"no file: defaults, written", Card, nullptr, false, "down 164,384", kDefaultCalibrationFile},
+        {"a file of its own is used as it is", Card, kTappedCalibrationFile, false, "down 155,389", kTappedCalibrationFile},
+        {"a lock file left behind: defaults, written", Card, kTappedCalibrationFile, true, "down 164,384", kDefaultCalibrationFile},
         {"a line that does not read keeps its default", Card,
          "Display A:32,447\nDisplay B:767,32\nTouchscreen A:x,y\nTouchscreen B:3500,3400\n", false, "down 173,379",
          "Display A:32,447\nDisplay B:767,32\nTouchscreen A:x,y\nTouchscreen B:3500,3400\n"},
-        {"a file that cannot be written: defaults in memory, the lock removed", NoReplacement, kOwnFile, true,
-         "down 164,384", kOwnFile},
+        {"a file that cannot be written: defaults in memory, the lock removed", NoReplacement, kTappedCalibrationFile, true,
+         "down 164,384", kTappedCalibrationFile},
         {"a card without its settings folder: defaults in memory", NoSettingsFolder, nullptr, false,
          "down 164,384", nullptr},
         {"a calibration path that is no file: defaults in memory", FileIsAFolder, nullptr, false, "down 164,384",
@@ -328,22 +325,22 @@ TEST_F(TouchPanel, CalibrationFile)
         std::filesystem::remove_all(m_board.Path("/media/sdcard1"));
         m_board.MakeDirectory(m_board.Path(c.card == NoSettingsFolder ? "/media/sdcard1" : "/media/sdcard1/nvmem"));
         if (c.card == FileIsAFolder)
-            m_board.MakeDirectory(m_board.Path(kCalibrationFile));
+            m_board.MakeDirectory(m_board.Path(kTouchCalibrationFile));
         if (c.card == NoReplacement)
-            m_board.MakeDirectory(cFileReplacement::TemporaryPath(m_board.Path(kCalibrationFile)));
+            m_board.MakeDirectory(cFileReplacement::TemporaryPath(m_board.Path(kTouchCalibrationFile)));
         if (c.content)
-            m_board.WriteFile(m_board.Path(kCalibrationFile), c.content);
+            m_board.WriteFile(m_board.Path(kTouchCalibrationFile), c.content);
         if (c.lockLeftBehind)
-            m_board.WriteFile(m_board.Path(kCalibrationLock), "");
+            m_board.WriteFile(m_board.Path(kTouchCalibrationLock), "");
 
         Build();
         EXPECT_EQ(PressAt(1000, 1000), c.pressOf1000_1000);
-        EXPECT_FALSE(m_board.Exists(m_board.Path(kCalibrationLock)));
+        EXPECT_FALSE(m_board.Exists(m_board.Path(kTouchCalibrationLock)));
         struct stat info {};
-        const bool isFile = stat(m_board.Path(kCalibrationFile).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        const bool isFile = stat(m_board.Path(kTouchCalibrationFile).c_str(), &info) == 0 && S_ISREG(info.st_mode);
         EXPECT_EQ(isFile, c.contentAfter != nullptr);
         if (c.contentAfter) {
-            EXPECT_EQ(m_board.ReadFile(m_board.Path(kCalibrationFile)), c.contentAfter);
+            EXPECT_EQ(m_board.ReadFile(m_board.Path(kTouchCalibrationFile)), c.contentAfter);
         }
     }
 }
