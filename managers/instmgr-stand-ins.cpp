@@ -34,13 +34,39 @@ private:
     cResponse m_response;
 };
 
+// The calibration lock: while on, remote calibration commands are refused.
+class cCalibrationLockStandIn {
+public:
+    const cResponse* Set(cMessage& message)
+    {
+        m_disabled = message.GetFieldBool(0);
+        StandInJournal::Record(std::string("cInstMgr::CMD_CALDISABLE ") + (m_disabled ? "1" : "0"));
+        m_response.Clear();
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+    const cResponse* Query(cMessage& /*message*/)
+    {
+        m_response.Clear();
+        m_response.SetText(m_disabled);
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+private:
+    bool m_disabled = false;
+    cResponse m_response;
+};
+
 constexpr int kDisplayCodeLock = 20;
 
+// The keypad lock; switching it off drops the touches that came in
+// meanwhile.
 class cKeypadLockStandIn {
 public:
-    // Field 0 of the parameter as a boolean; switching the lock off drops
-    // the touches that came in meanwhile.
-    const cResponse* SetLock(cMessage& message)
+    // Field 0 of the parameter as a boolean.
+    const cResponse* Set(cMessage& message)
     {
         StandInJournal::Record("cInstMgr::CMD_KLOCK " + message.GetParam());
         m_locked = message.GetFieldBool(0);
@@ -53,7 +79,7 @@ public:
     }
 
     // "YES" while locked, else "NO".
-    const cResponse* GetLock(cMessage& /*message*/)
+    const cResponse* Query(cMessage& /*message*/)
     {
         m_response.Clear();
         m_response.SetText(m_locked);
@@ -66,8 +92,8 @@ private:
     cResponse m_response;
 };
 
-template <class tOwner>
-void RegisterWhereFree(int id, tOwner* owner, const cResponse* (tOwner::*handler)(cMessage&))
+template <class T>
+void RegisterWhereFree(int id, T* owner, typename tcCmdFunctor<T>::tHandler handler)
 {
     for (int channel = 0; channel < kChannelCount; ++channel)
         if (!cCommand::IsRegistered(channel, id))
@@ -79,8 +105,11 @@ void RegisterWhereFree(int id, tOwner* owner, const cResponse* (tOwner::*handler
 void RegisterInstrumentStandIns()
 {
     static cIdentityStandIn identity;
-    static cKeypadLockStandIn keypadLock;
+    static cCalibrationLockStandIn calibrationLock;
     RegisterWhereFree(QRY_ID, &identity, &cIdentityStandIn::Identity);
-    RegisterWhereFree(CMD_KLOCK, &keypadLock, &cKeypadLockStandIn::SetLock);
-    RegisterWhereFree(QRY_KLOCK, &keypadLock, &cKeypadLockStandIn::GetLock);
+    RegisterWhereFree(CMD_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Set);
+    RegisterWhereFree(QRY_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Query);
+    static cKeypadLockStandIn keypadLock;
+    RegisterWhereFree(CMD_KLOCK, &keypadLock, &cKeypadLockStandIn::Set);
+    RegisterWhereFree(QRY_KLOCK, &keypadLock, &cKeypadLockStandIn::Query);
 }

@@ -24,6 +24,10 @@ cScreenMgr::cScreenMgr()
         command->RegisterCmd(channel, CMD_APP_LOGGING, this, &cScreenMgr::OnAppLogging);
         command->RegisterCmd(channel, CMD_INPUT_MENU, this, &cScreenMgr::OnInputMenu);
         command->RegisterCmd(channel, QRY_CURRENT_APP, this, &cScreenMgr::OnCurrentApp);
+        command->RegisterCmd(channel, QRY_CURRENT_MENU, this, &cScreenMgr::OnCurrentMenu);
+        command->RegisterCmd(channel, CMD_AUXDISP_RELOAD, this, &cScreenMgr::OnAuxiliaryReload);
+        command->RegisterCmd(channel, CMD_CALDISP, this, &cScreenMgr::OnCalibrationKeys);
+        command->RegisterCmd(channel, CMD_APP_MEASURE_TARE, this, &cScreenMgr::OnTareKey);
     }
 }
 
@@ -103,4 +107,30 @@ const cResponse* cScreenMgr::OnCurrentApp(cMessage&)
     m_response.SetText(m_currentApp);
     m_response.SetOk(true);
     return &m_response;
+}
+
+const cResponse* cScreenMgr::OnCurrentMenu(cMessage&)
+{
+    m_response.Clear();
+    m_response.SetText(m_currentMenu);
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+const cResponse* cScreenMgr::OnAuxiliaryReload(cMessage&)
+{
+    Note("AuxiliaryReload");
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnCalibrationKeys(cMessage& message)
+{
+    Note("CalibrationKeys " + std::to_string(message.GetChannel()) + " " + message.GetParam());
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnTareKey(cMessage& message)
+{
+    Note("TareKey " + std::to_string(message.GetChannel()) + " " + message.GetParam());
+    return &RESPONSE_OK;
 }

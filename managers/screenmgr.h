@@ -4,8 +4,10 @@
 // Stand-in until the screens are built: it draws nothing; it answers the
 // key q with "q", registers the screen commands the instrument manager runs
 // (CMD_DCODE on all five channels, the display clear, the measurement,
-// logging and menu screens, the current-screen query), keeps the logging
-// screen's stand-in and records each call in the stand-in journal.
+// logging and menu screens, the current-screen query) and those the sensor
+// managers run (the current-menu query, the auxiliary-display reload, the
+// calibration keys and the tare key of the measurement frames), keeps the
+// logging screen's stand-in and records each call in the stand-in journal.
 #pragma once
 
 #include "command/message.h"
@@ -48,6 +50,9 @@ public:
     void SetCurrentApp(int screen) { m_currentApp = screen; }
     // Stand-in: what the layout and the configuration copies report.
     void SetStoreResult(bool ok) { m_storeResult = ok; }
+    // Stand-in: the menu on show, as QRY_CURRENT_MENU reports it (13 to 16
+    // are the calibration screens).
+    void SetCurrentMenu(int menu) { m_currentMenu = menu; }
 
 private:
     const cResponse* OnDisplayClear(cMessage& message);
@@ -55,9 +60,15 @@ private:
     const cResponse* OnAppLogging(cMessage& message);
     const cResponse* OnInputMenu(cMessage& message);
     const cResponse* OnCurrentApp(cMessage& message);
+    const cResponse* OnCurrentMenu(cMessage& message);
+    // The measurement screen's commands: recorded, answered ok.
+    const cResponse* OnAuxiliaryReload(cMessage& message);
+    const cResponse* OnCalibrationKeys(cMessage& message);
+    const cResponse* OnTareKey(cMessage& message);
 
     cResponse m_response;
     int m_currentApp = kScreenMeasure;
+    int m_currentMenu = 0;
     bool m_storeResult = true;
     cAppLogging m_appLogging;
 };
