@@ -12,6 +12,8 @@
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
+#include "hosted-board/touch-panel.h"
 #include "utility/clock.h"
 #include "utility/whole-file.h"
 
@@ -109,12 +111,14 @@ cTouchScreen::cTouchScreen(tViewMaker makeView) : m_makeView(std::move(makeView)
     m_log.SetOutput(LOG_STDERR, kDiagnosticLogFile);
     m_error.SetSource(kSource);
     for (const char* device : kTouchDevices) {
-        m_device = open(BoardPath(device).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        m_device = OpenTouchPanel(device);
         if (m_device >= 0)
             break;
     }
     if (m_device < 1)
         KTR_DIAG(stderr, 0, "no touchscreen found...");
+    else
+        WatchForInput(m_device);
     SetDefaults();
     m_pressPending = false;
     m_releasePending = false;
@@ -127,8 +131,10 @@ cTouchScreen::cTouchScreen(tViewMaker makeView) : m_makeView(std::move(makeView)
 
 cTouchScreen::~cTouchScreen()
 {
-    if (m_device > 0)
+    if (m_device > 0) {
+        StopWatching(m_device);
         close(m_device);
+    }
 }
 
 bool cTouchScreen::Read()
