@@ -43,6 +43,12 @@ int g_lastRawY = 0;
 bool g_lockoutArmed = false;
 cTimer g_lockoutTimer;
 
+std::function<void()>& LockoutObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
 enum class ePacket { None, Press, Release };
 
 bool Exists(const std::string& path)
@@ -235,7 +241,11 @@ void cTouchScreen::StartPressLockout()
 {
     g_lockoutArmed = true;
     g_lockoutTimer.Start();
+    if (LockoutObserver())
+        LockoutObserver()();
 }
+
+void cTouchScreen::SetLockoutObserver(std::function<void()> observer) { LockoutObserver() = std::move(observer); }
 
 void cTouchScreen::Flush()
 {

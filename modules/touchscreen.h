@@ -71,6 +71,9 @@ public:
     // Presses are ignored for 0.5 s (the window restarts at each Flush) and
     // the next release is not reported; an accepted press or a release ends it.
     static void StartPressLockout();
+    // Tests: called whenever the press lockout is armed (an empty function
+    // removes it).
+    static void SetLockoutObserver(std::function<void()> observer);
     // Drains the device (whole events, for at most 40 ms), forgets both
     // pending notices and restarts the press and lockout timers.
     void Flush();

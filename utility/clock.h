@@ -21,9 +21,9 @@ sTimeOfDay Now();
 // Microseconds since the epoch, from the same source.
 int64_t NowMicroseconds();
 
-// Microseconds on a clock that never steps back (CLOCK_MONOTONIC), for waits
-// that must not follow a change of the time of day; with a source installed,
-// the source's microseconds, so tests drive both clocks alike.
+// Microseconds on a clock that never steps back (CLOCK_MONOTONIC), for
+// intervals that must survive a change of the time of day; with a source
+// installed, the source's microseconds.
 int64_t MonotonicMicroseconds();
 
 // Installs a time source; an empty function restores the system clock.

@@ -22,6 +22,14 @@ constexpr const char* kDefaultCalibrationFile =
 constexpr const char* kTappedCalibrationFile =
     "Display A:32,447\nDisplay B:767,32\nTouchscreen A:500,600\nTouchscreen B:3500,3400\n";
 
+// The raw values a press must carry for the default calibration to map it
+// to the screen point.
+struct sRawPoint {
+    int absX = 0;
+    int absY = 0;
+};
+sRawPoint RawOfScreenPoint(int x, int y);
+
 class cTouchFifo {
 public:
     // Opens the FIFO for reading and writing, so that it opens at once.
