@@ -14,9 +14,12 @@ int ChannelFromName(const std::string& text);
 // "BARATRON_ZERO" VAC or DUT only, without it D, C, B or A. Any case.
 bool IsChannelName(const std::string& text);
 
-// The text id of a channel's label, by the same assignment as
-// ChannelFromName (Ps/Pt/Qc with "ADTS", VAC and DUT with "BARATRON_ZERO");
-// 1, the empty text, for a number outside 0 to 4.
+// The text id of a channel's label, chosen by the installed options with
+// the same channel assignment as ChannelFromName: A "A" (Ps with ADTS, VAC
+// with BARATRON_ZERO), B "B" (Qc with ADTS, Pt with ADTS and VIRTUAL QC),
+// C "C" (DUT with BARATRON_ZERO), the barometer "Barometer", the computed
+// channel "Delta" (Pt with ADTS, Qc with ADTS and VIRTUAL QC); 1, the empty
+// text, for any other channel.
 int ChannelNameTextId(int channel);
 
 // The sensor channels A, B and C carry head-pressure settings.

@@ -1,8 +1,8 @@
 // Journal of the stand-ins that hold the places of subsystems not built yet
-// (screen manager and screens, boot progress, touch panel, the identity
-// query and the calibration lock, the parsers of the other command sets).
-// Off by default, so the running program keeps nothing; tests switch it on
-// and read which calls the main loop made.
+// (screen manager and screens, the remote manager's port settings, the
+// parsers of the other command sets). Off by default, so the running
+// program keeps nothing; tests switch it on and read which calls the main
+// loop made.
 #pragma once
 
 #include <functional>

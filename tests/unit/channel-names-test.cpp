@@ -112,6 +112,8 @@ TEST_F(ChannelNames, LabelsFollowTheChannelAssignment)
         {{OPTION_ADTS}, {70, 72, 55, 65, 71, 1}},
         {{OPTION_ADTS, OPTION_VIRTUAL_QC}, {70, 71, 55, 65, 72, 1}},
         {{OPTION_BARATRON_ZERO}, {69, 54, 759, 65, 63, 1}},
+        {{OPTION_ADTS, OPTION_BARATRON_ZERO}, {70, 72, 759, 65, 71, 1}},
+        {{OPTION_VIRTUAL_QC}, {53, 54, 55, 65, 63, 1}},
     };
     for (const auto& c : cases) {
         Install(c.options);

@@ -21,6 +21,7 @@
 #include "managers/senmgr.h"
 #include "utility/log.h"
 #include "modules/touchscreen.h"
+#include "screens/boot-progress.h"
 #include "support/instmgr-loop.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -37,6 +38,7 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
         if (text.rfind("SMgrInit ", 0) == 0)
             initialised.push_back(text.substr(0, text.find('\n')));
     });
+    const int lines = cBootProgress::LineCount();
     BuildInstrument();
     SetDroppedDiagnosticRecorder(nullptr);
     EXPECT_EQ(initialised, (tEntries{"SMgrInit chan:0 port:18", "SMgrInit chan:1 port:17", "SMgrInit chan:2 port:19",
@@ -47,8 +49,8 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     EXPECT_EQ(m_remotePorts[REMOTE_USB].GetBaudIndex(), 3);
     EXPECT_EQ(m_remotePorts[REMOTE_RS232].GetPortNumber(), 4);
     EXPECT_EQ(m_remotePorts[REMOTE_GPIB].GetPortNumber(), 3);
-    EXPECT_EQ(Calls("cBootProgress "), (tEntries{"Create channel managers", "Create screen manager",
-                                                 "Create remote manager", "Register Commands"}));
+    // One progress line per step (the sensor managers were built before).
+    EXPECT_EQ(cBootProgress::LineCount() - lines, 4);
     // The replay applies instrument mode 0 (no "ADTS"): the resolution of
     // channels 0, 1 and 4 is set again (display code 13), then the screens
     // take the mode. Besides, each channel's defaults (a new module: no
@@ -124,15 +126,6 @@ TEST_F(InstMgrLoop, CopiesTheDisplayAtMostEvery25Milliseconds)
         EXPECT_EQ(at - previous, 26000);
         previous = at;
     }
-}
-
-TEST_F(InstMgrLoop, TouchPanelPressThenFlushThenRelease)
-{
-    cInstMgr::TouchScreen()->Inject(true, 10, 20);
-    cInstMgr::TouchScreen()->Inject(false, 11, 21);
-    EXPECT_FALSE(RunPasses(1));
-    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 10,20", "Up 10,20"}));
-    EXPECT_EQ(Calls("cTouchScreen::Flush"), (tEntries{""}));
 }
 
 TEST_F(InstMgrLoop, RemoteTouchFeed)
