@@ -125,6 +125,35 @@ TEST_F(Graphs, BarFills)
     EXPECT_DOUBLE_EQ(narrow.GetBar(0).scale, 0.02);
 }
 
+TEST_F(Graphs, BarModes)
+{
+    // Mode 1 fills from the far end; mode 3 shows a marker of the marker
+    // width at the value, kept inside the bar; other modes draw nothing.
+    const struct {
+        int mode;
+        double value;
+        int filledFrom, filledTo;  // along x, the rest of 104 to 296 background
+    } cases[] = {
+        {1, 25.0, 248, 296}, {1, 0.0, 296, 296}, {3, 50.0, 199, 202}, {3, 0.0, 104, 107}, {3, 100.0, 295, 296},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.value));
+        Clear(kScreen);
+        BarGraphLayout layout = InstallProgressLayout();
+        layout.mode = c.mode;
+        cGBarGraph bar(At(100, 200, 200, 30), layout, InstallProgressBar());
+        EXPECT_EQ(bar.Update(0, c.value), 1);
+        EXPECT_EQ(PixelsOf(NamedColourNavy()), Rectangle(c.filledFrom, 204, c.filledTo - c.filledFrom, 22));
+        EXPECT_EQ(PixelsNot(kScreen), Rectangle(104, 204, 192, 22));
+    }
+    BarGraphLayout layout = InstallProgressLayout();
+    layout.mode = 2;
+    cGBarGraph bar(At(100, 200, 200, 30), layout, InstallProgressBar());
+    Clear(kScreen);
+    EXPECT_EQ(bar.Update(0, 50.0), 1);
+    EXPECT_TRUE(PixelsNot(kScreen).empty());
+}
+
 TEST_F(Graphs, BarDrawUpdateAndResize)
 {
     cGBarGraph bar(At(100, 200, 200, 30), InstallProgressLayout(), InstallProgressBar());
