@@ -1,21 +1,25 @@
-"""Every command set driven by an unmodified instrument library.
+"""Every command set driven by unmodified host libraries.
 
 A host talks to the running program the way lab software does: pyvisa with
-its pure-Python back end on a TCPIP SOCKET resource, with the write and read
-terminations of the command set. Each set has one table of exchanges, run in
-order on one program (a row's setting holds for the rows after it), and one
+its pure-Python back end on a TCPIP SOCKET resource, pyserial on the RS-232
+line, a GPIB controller behind the board simulator, each with the write and
+read terminations of the command set. Each set has one table of exchanges,
+run in order on each road of one program (a row's setting holds for the rows
+after it; the table ends with the settings it began with), and one
 raw-socket check of the exact bytes on the wire. The expected replies are the
 instrument's documented replies, not recordings of what it sent.
 """
 
 import re
 import socket
+import termios
 import time
 import unittest
 
 import pyvisa
 
-from instrument import DEADLINE, DQUARTZ_OPTION, Instrument
+from instrument import DEADLINE, DQUARTZ_OPTION, Instrument, wait_until
+from roads import GpibSession, PtyBridge, SerialSession
 
 # Rows whose handlers are not in the program yet: a row tagged with a key
 # here is skipped with the reason. Remove a key when its handlers land.
@@ -64,24 +68,38 @@ class Match:
 
 
 class CommandSetTest(unittest.TestCase):
-    """One program per command set; subclasses give the set's tables."""
+    """One program per command set; subclasses give the set's tables.
+
+    The table runs on every road: over TCP with pyvisa, over the RS-232
+    line with pyserial (its speed changed by command first) and from a GPIB
+    controller behind the board simulator.
+    """
 
     # The selection from the native set ("CMDSET name"), none for the native set.
     SELECT = None
     WRITE_TERMINATION = "\r\n"
     READ_TERMINATION = "\r\n"
+    # On GPIB the parser's replies of this set end in LF alone; the remote
+    # road's own (FAST_PATH) keep CR LF.
+    GPIB_LF_ONLY = False
+    FAST_PATH = ("*IDN?", "CMDSET?", "OPTIONS?")
     OPTIONS = ()
     TABLE = []
     # Raw bytes sent and the exact bytes (a pattern) read back.
     RAW = []
+    # The RS-232 speed the host selects before it opens the line.
+    RS232_BAUD = 19200
 
     @classmethod
     def setUpClass(cls):
-        cls.instrument = Instrument(modules={"A": MODULE_A}, options=cls.OPTIONS).start()
+        cls.instrument = Instrument(modules={"A": MODULE_A}, options=cls.OPTIONS, gpib=True).start()
         cls.visa = pyvisa.ResourceManager("@py")
-        if cls.SELECT:
-            with socket.create_connection(("127.0.0.1", cls.instrument.tcp_port), timeout=DEADLINE) as host:
+        with socket.create_connection(("127.0.0.1", cls.instrument.tcp_port), timeout=DEADLINE) as host:
+            host.sendall(b"SBAUD %d\r\n" % cls.RS232_BAUD)
+            if cls.SELECT:
                 host.sendall(b"CMDSET " + cls.SELECT.encode() + b"\r\n")
+            host.sendall(b"CMDSET?\r\n")
+            read_line(host)
 
     @classmethod
     def tearDownClass(cls):
@@ -89,6 +107,10 @@ class CommandSetTest(unittest.TestCase):
         status = cls.instrument.stop()
         if status != 0:
             raise AssertionError("the program ended with status %r" % status)
+
+    def setUp(self):
+        if type(self) is CommandSetTest:
+            self.skipTest("the base of the command-set tests")
 
     def open(self):
         session = self.visa.open_resource("TCPIP0::127.0.0.1::%d::SOCKET" % self.instrument.tcp_port,
@@ -112,19 +134,36 @@ class CommandSetTest(unittest.TestCase):
                 else:
                     self.assertEqual(reply, row.reply)
 
-    def test_exchanges(self):
-        if type(self) is CommandSetTest:
-            self.skipTest("the base of the command-set tests")
+    def test_tcp_exchanges(self):
         self.run_table(self.open(), self.TABLE)
 
-    def test_bytes_on_the_wire(self):
-        if type(self) is CommandSetTest:
-            self.skipTest("the base of the command-set tests")
+    def test_tcp_bytes_on_the_wire(self):
         with socket.create_connection(("127.0.0.1", self.instrument.tcp_port), timeout=DEADLINE) as host:
             for sent, expected in self.RAW:
                 with self.subTest(sent=sent):
                     host.sendall(sent)
                     self.assertRegex(read_line(host), re.compile(expected, re.DOTALL))
+
+    def test_rs232_exchanges(self):
+        master, slave, _ = self.instrument.lines["RS232"]
+        speed = getattr(termios, "B%d" % self.RS232_BAUD)
+        wait_until(lambda: termios.tcgetattr(slave)[5] == speed, what="the RS-232 speed")
+        bridge = PtyBridge(master, slave)
+        self.addCleanup(bridge.close)
+        session = SerialSession(bridge, self.RS232_BAUD, self.WRITE_TERMINATION, self.READ_TERMINATION)
+        self.addCleanup(session.close)
+        self.run_table(session, self.TABLE)
+
+    def test_gpib_exchanges(self):
+        session = GpibSession(self.instrument.gpib_control)
+        self.run_table(session, self.TABLE)
+        for line, reply in session.replies:
+            with self.subTest(line=line):
+                fast = line.upper().startswith(self.FAST_PATH)
+                if self.GPIB_LF_ONLY and not fast:
+                    self.assertRegex(reply, rb"[^\r]\n\Z")
+                else:
+                    self.assertRegex(reply, rb"\r\n\Z")
 
 
 def read_line(host):
@@ -195,6 +234,7 @@ class ScpiSet(CommandSetTest):
 
     SELECT = "SCPI"
     WRITE_TERMINATION = "\n"
+    GPIB_LF_ONLY = True
     TABLE = [
         Row("*IDN?", Match(" " + IDENTITY)),
         Row(":*IDN?", Match(IDENTITY)),

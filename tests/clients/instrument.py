@@ -15,8 +15,11 @@ import time
 SOURCE_DIR = os.environ.get("KTR_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 BINARY_DIR = os.environ.get("KTR_BINARY_DIR", os.path.join(SOURCE_DIR, "build", "debug-asan"))
 
-# Generous: the program under the sanitizers starts slowly on a loaded machine.
-DEADLINE = 60.0
+# Generous: the program under the sanitizers is slow on a loaded machine.
+# KTR_CLIENT_DEADLINE shortens the wait for replies when a table is being
+# written; start-up always has the full minute.
+START_DEADLINE = 60.0
+DEADLINE = float(os.environ.get("KTR_CLIENT_DEADLINE", START_DEADLINE))
 
 # The option of the DQuartz command set in the option file.
 DQUARTZ_OPTION = 55
@@ -66,12 +69,15 @@ class Instrument:
     modules maps a channel ("A", "B", "C", "BARO") to the module-sim
     --value settings of its module; options lists option numbers to
     install. The program's TCP server listens on a free loopback port
-    (tcp_port). Use as a context manager, or call start() and stop().
+    (tcp_port); the serial remote ports are pseudo-terminals (lines); with
+    gpib the board simulator plays the GPIB board (control socket
+    gpib_control). Use as a context manager, or call start() and stop().
     """
 
-    def __init__(self, modules=None, options=()):
+    def __init__(self, modules=None, options=(), gpib=False):
         self.modules = modules or {}
         self.options = options
+        self.gpib = gpib
         self.root = None
         self.tcp_port = None
         self.program = None
@@ -86,6 +92,14 @@ class Instrument:
         return self.root + board_path
 
     def start(self):
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _start(self):
         self.root = tempfile.mkdtemp(prefix="ktr-clients.")
         self._run([os.path.join(SOURCE_DIR, "tools/sandbox/make-sandbox"), self.root,
                    "--png-tool", self.tool("fb-png"), "--fonts", os.path.join(BINARY_DIR, "fonts")])
@@ -104,8 +118,10 @@ class Instrument:
             os.symlink(os.ttyname(slave), self.path(device))
         for channel, values in self.modules.items():
             self._start_module(channel, values)
+        if self.gpib:
+            self._start_sim([self.tool("gpib-sim"), "--device", "/dev/ttyO2", "--control", self.gpib_control,
+                             "--transcript", self.path("/gpib.log")], self.gpib_control, "the GPIB board")
         self._start_program()
-        return self
 
     def stop(self):
         """Ends the program with the console key (its status is returned),
@@ -116,7 +132,7 @@ class Instrument:
                 self.program.stdin.write(b"q")
                 self.program.stdin.flush()
                 self.program.stdin.close()
-                status = self.program.wait(DEADLINE)
+                status = self.program.wait(START_DEADLINE)
             except (BrokenPipeError, subprocess.TimeoutExpired):
                 self.program.kill()
                 self.program.wait()
@@ -166,12 +182,20 @@ class Instrument:
     def _run(self, argv):
         subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
 
+    @property
+    def gpib_control(self):
+        return self.path("/gpib.ctl")
+
     def _start_module(self, channel, values):
         ctl = self.path("/module-%s.ctl" % channel)
         argv = [self.tool("module-sim"), "--device", CHANNEL_DEVICES[channel], "--family", "addressed",
                 "--control", ctl, "--transcript", self.path("/module-%s.log" % channel)]
         for value in values:
             argv += ["--value", value]
+        self._start_sim(argv, ctl, "the module of channel " + channel)
+
+    def _start_sim(self, argv, ctl, what):
+        """Starts a simulator and waits until its control socket answers."""
         self.sims.append(subprocess.Popen(argv, env=self.environment(), stdin=subprocess.DEVNULL))
 
         def answers():
@@ -179,7 +203,7 @@ class Instrument:
                 return control(ctl, "ping") == "OK"
             except OSError:
                 return False
-        wait_until(answers, what="the module of channel " + channel)
+        wait_until(answers, START_DEADLINE, what)
 
     def _start_program(self):
         with open(self.path("/tmp/output.txt"), "wb") as out:
@@ -190,6 +214,6 @@ class Instrument:
         # touch has been taken.
         self._write("/dev/http_xy", "1,1\n")
         wait_until(lambda: self._read("/dev/http_xy") == "\n" or self.program.poll() is not None,
-                   what="the program's main loop")
+                   START_DEADLINE, "the program's main loop")
         if self.program.poll() is not None:
             raise AssertionError("the program ended at start-up:\n" + self.output())
