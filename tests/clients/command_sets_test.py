@@ -25,6 +25,7 @@ from roads import GpibSession, PtyBridge, SerialSession
 # here is skipped with the reason. Remove a key when its handlers land.
 PENDING = {
     "readings": "the instrument's reading handlers are not registered yet",
+    "pace": "the PACE-emulation set is not in the program yet",
 }
 
 # The module on channel A: its identity (serial number 600111) and its
@@ -89,9 +90,13 @@ class CommandSetTest(unittest.TestCase):
     RAW = []
     # The RS-232 speed the host selects before it opens the line.
     RS232_BAUD = 19200
+    # A PENDING key that holds back the whole set.
+    PENDING_SET = None
 
     @classmethod
     def setUpClass(cls):
+        if cls.PENDING_SET in PENDING:
+            raise unittest.SkipTest(PENDING[cls.PENDING_SET])
         cls.instrument = Instrument(modules={"A": MODULE_A}, options=cls.OPTIONS, gpib=True).start()
         cls.visa = pyvisa.ResourceManager("@py")
         with socket.create_connection(("127.0.0.1", cls.instrument.tcp_port), timeout=DEADLINE) as host:
@@ -266,6 +271,45 @@ class ScpiSet(CommandSetTest):
         (b"UNIT:NAME 3\n", rb'\A"psi"\r\n\Z'),
         (b"UNIT:FACT 4\n", rb"\A\+1\.0132500E\+000\r\n\Z"),
         (b"syst:err?\n", rb'\A0,"No Error"\r\n\Z'),
+    ]
+
+
+class PaceSet(CommandSetTest):
+    """The PACE-emulation set: lines end in LF; a query's reply carries the
+    command's short-form header (from the command tree, whatever form the
+    host wrote) and is upper-cased; replies end in CR LF on every road.
+    Setting commands answer nothing."""
+
+    SELECT = "SCPI GE"
+    WRITE_TERMINATION = "\n"
+    PENDING_SET = "pace"
+    TABLE = [
+        Row("*IDN?", Match("\\*IDN " + IDENTITY)),
+        Row("CMDSET?", "CMDSET SCPI GE"),
+        Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        Row("STAT:QUES?", ":STAT:QUES:EVEN 0"),
+        Row("SENSE:PRESSURE?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI, 1e-6), "readings"),
+        Row(":SENS1:PRES?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI, 1e-6), "readings"),
+        Row("UNIT?", ":UNIT:PRES PSI"),
+        Row("UNIT:PRES BAR"),
+        Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        Row("UNIT:PRES?", ":UNIT:PRES BAR"),
+        Row("SENS:PRES?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI * PSI_TO_BAR, 1e-6), "readings"),
+        # A refused unit changes nothing and leaves its error.
+        Row("UNIT:PRES FOO"),
+        Row("SYST:ERR?", ':SYST:ERR -114,"PARAMETER OUT OF RANGE"'),
+        Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        Row("UNIT?", ":UNIT:PRES BAR"),
+        # No module on channel B.
+        Row("SENS2:PRES?"),
+        Row("SYST:ERR?", ':SYST:ERR 601,"MODULE NOT AVAILABLE"'),
+        Row("UNIT:PRES PSI"),
+        Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        Row("UNIT?", ":UNIT:PRES PSI"),
+    ]
+    RAW = [
+        (b"*IDN?\n", rb"\A\*IDN " + IDENTITY.encode() + rb"\r\n\Z"),
+        (b"syst:err?\n", rb"\A:SYST:ERR 0, NO ERROR\r\n\Z"),
     ]
 
 
