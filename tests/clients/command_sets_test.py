@@ -98,7 +98,10 @@ class CommandSetTest(unittest.TestCase):
         if cls.PENDING_SET in PENDING:
             raise unittest.SkipTest(PENDING[cls.PENDING_SET])
         cls.instrument = Instrument(modules={"A": MODULE_A}, options=cls.OPTIONS, gpib=True).start()
+        cls.addClassCleanup(cls.stop)
         cls.visa = pyvisa.ResourceManager("@py")
+        # In the native set: the RS-232 speed, then the set of every port
+        # (taken once the next line is answered).
         with socket.create_connection(("127.0.0.1", cls.instrument.tcp_port), timeout=DEADLINE) as host:
             host.sendall(b"SBAUD %d\r\n" % cls.RS232_BAUD)
             if cls.SELECT:
@@ -107,8 +110,9 @@ class CommandSetTest(unittest.TestCase):
             read_line(host)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.visa.close()
+    def stop(cls):
+        if getattr(cls, "visa", None):
+            cls.visa.close()
         status = cls.instrument.stop()
         if status != 0:
             raise AssertionError("the program ended with status %r" % status)
