@@ -1,10 +1,15 @@
 // The hosted display through the program and the capture stand-in: the
-// display file the program maps, and the PNG picture made of it.
+// display file the program maps, and the PNG picture made of it, of a
+// screen written by hand and of the running program's boot screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "gui/gfont.h"
 #include "support/process.h"
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -177,4 +182,65 @@ TEST(FbPng, RefusesWhatIsNotAScreen)
         EXPECT_EQ(tool.ExitCode(), c.status) << c.arguments.size() << " arguments, " << c.arguments[0];
     }
     EXPECT_FALSE(cSandbox::Exists(sandbox.Path("/tmp/out.png")));
+}
+
+// A picture taken by the PNG tool while the program runs shows the boot
+// screen: the first start-up step's text in navy, inside its box (from x 20
+// as wide as the text, the font's line height centred in the 36 rows at
+// line height + 4 + 96), and around it only the start-up fill.
+TEST_F(HostedDisplay, APictureOfTheRunningProgramShowsTheBootLinesText)
+{
+    const char* const text = "Create channel managers";
+    int lineHeight = 0, textWidth = 0;
+    {
+        cInSandbox inSandbox(m_sandbox);
+        cGFont font;
+        font.SetFont(3);
+        lineHeight = font.GetLineHeight();
+        textWidth = font.GetStringWidth(text);
+    }
+    ASSERT_GT(textWidth, 100);
+    const int left = 20, right = left + textWidth;
+    const int top = lineHeight + 4 + 96 + (36 - lineHeight) / 2, bottom = top + lineHeight;
+    // The screen's 6-bit channels widened to 8 bits (tools/fb-png/README.md):
+    // navy 0x00172a and the fill 0x000414.
+    const std::vector<uint8_t> navy = {0x00, 0x5d, 0xaa}, fill = {0x00, 0x10, 0x51};
+
+    Start();
+    const std::string png = m_sandbox.Path("/tmp/screen.png");
+    sRgbImage picture;
+    const auto at = [&picture](int x, int y) {
+        const auto first = picture.rgb.begin() + (static_cast<long>(y) * picture.width + x) * 3;
+        return std::vector<uint8_t>(first, first + 3);
+    };
+    // Taken again until the line is on the screen.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::string error;
+            if (RunToEnd(m_sandbox.Launch({ToolPath("fb-png"), Display(), png}), png + ".out").exitCode != 0 ||
+                !ReadPng(png, picture, error) || picture.width != 800 || picture.height != 480)
+                return false;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    if (at(x, y) == navy)
+                        return true;
+            return false;
+        },
+        std::chrono::seconds(30)));
+    // The line's rows hold navy inside the box only, and so do the two rows
+    // above and below it (the lines stand 4 rows apart).
+    int inkPixels = 0;
+    for (int y = top - 2; y < bottom + 2; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::vector<uint8_t> pixel = at(x, y);
+            const bool inBox = x >= left && x < right && y >= top && y < bottom;
+            if (pixel == navy) {
+                EXPECT_TRUE(inBox) << x << "," << y;
+                ++inkPixels;
+            } else {
+                EXPECT_EQ(pixel, fill) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inkPixels, 200);
+    EXPECT_EQ(Quit(), 0);
 }

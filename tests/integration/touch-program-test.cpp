@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,7 +18,6 @@
 #include "gui/framebuffer.h"
 #include "gui/gfont.h"
 #include "hosted-board/board-facts.h"
-#include "hosted-board/board-path.h"
 #include "modules/touchscreen.h"
 #include "screens/touch-calibration.h"
 #include "support/process.h"
@@ -159,27 +157,6 @@ protected:
 class TouchProgramWithoutPanel : public TouchProgram {
 protected:
     TouchProgramWithoutPanel() : TouchProgram({"--no-touch"}) {}
-};
-
-// Runs code in the sandbox as the program would: KTR_ROOT and the working
-// directory set while the object lives.
-class cInSandbox {
-public:
-    explicit cInSandbox(const cSandbox& sandbox) : m_oldDirectory(std::filesystem::current_path())
-    {
-        setenv("KTR_ROOT", sandbox.Root().c_str(), 1);
-        ReloadBoardRoot();
-        EXPECT_EQ(chdir(sandbox.WorkDir().c_str()), 0);
-    }
-    ~cInSandbox()
-    {
-        EXPECT_EQ(chdir(m_oldDirectory.c_str()), 0);
-        unsetenv("KTR_ROOT");
-        ReloadBoardRoot();
-    }
-
-private:
-    std::filesystem::path m_oldDirectory;
 };
 
 } // namespace

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "hosted-board/board-path.h"
 #include "support/process.h"
 
 extern char** environ;
@@ -145,3 +148,17 @@ std::vector<std::string> EnvironmentWithRoot(const std::string& root)
 std::string ProgramPath() { return KTR_BINARY_DIR "/ktr4700ii"; }
 
 std::string ToolPath(const std::string& name) { return std::string(KTR_BINARY_DIR) + "/tools/" + name + "/" + name; }
+
+cInSandbox::cInSandbox(const cSandbox& sandbox) : m_oldDirectory(std::filesystem::current_path())
+{
+    setenv("KTR_ROOT", sandbox.Root().c_str(), 1);
+    ReloadBoardRoot();
+    EXPECT_EQ(chdir(sandbox.WorkDir().c_str()), 0);
+}
+
+cInSandbox::~cInSandbox()
+{
+    EXPECT_EQ(chdir(m_oldDirectory.c_str()), 0);
+    unsetenv("KTR_ROOT");
+    ReloadBoardRoot();
+}

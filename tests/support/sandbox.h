@@ -3,6 +3,7 @@
 // folder under /dev/shm included) by the destructor.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,20 @@ private:
     void Remove();
     std::string m_root;
     std::string m_stickDir;
+};
+
+// Runs code of the test in the sandbox as the program would: KTR_ROOT and
+// the working directory set while the object lives (the fonts of fonts/,
+// rooted board paths).
+class cInSandbox {
+public:
+    explicit cInSandbox(const cSandbox& sandbox);
+    ~cInSandbox();
+    cInSandbox(const cInSandbox&) = delete;
+    cInSandbox& operator=(const cInSandbox&) = delete;
+
+private:
+    std::filesystem::path m_oldDirectory;
 };
 
 // The test's own environment with KTR_ROOT=root in place of its KTR_ROOT,

@@ -1,0 +1,355 @@
+"""Every command set driven by unmodified host libraries.
+
+A host talks to the running program the way lab software does: pyvisa with
+its pure-Python back end on a TCPIP SOCKET resource, pyserial on the RS-232
+line, a GPIB controller behind the board simulator, each with the write and
+read terminations of the command set. Each set has one table of exchanges,
+run in order on each road of one program (a row's setting holds for the rows
+after it; the table ends with the settings it began with), and one
+raw-socket check of the exact bytes on the wire. The expected replies are the
+instrument's documented replies, not recordings of what it sent.
+"""
+
+import re
+import socket
+import termios
+import time
+import unittest
+
+import pyvisa
+
+from instrument import DEADLINE, DQUARTZ_OPTION, Instrument, wait_until
+from roads import GpibSession, PtyBridge, SerialSession
+
+# Rows whose handlers are not in the program yet: a row tagged with a key
+# here is skipped with the reason. Remove a key when its handlers land.
+PENDING = {
+    "readings": "the instrument's reading handlers are not registered yet",
+    "pace": "the PACE-emulation set is not in the program yet",
+}
+
+# The module on channel A: its identity (serial number 600111) and its
+# reading, 12.3456 in psi, the unit it keeps by default.
+MODULE_A = ["ID=ZENTAR, DPM100, 600111, V3.10", "?=  12.34560 ,+0.00000"]
+READING_PSI = 12.3456
+PSI_TO_BAR = 0.0689475729
+
+IDENTITY = r"ZENTAR,KTR4700,[0-9A-Z]+,1\.29\.0"
+# A number as the SCPI set writes it (numeric format 10, "%+14.7E").
+FORMAT_10 = r"[+-][0-9]\.[0-9]{7}E[+-][0-9]{3}"
+
+
+class Row:
+    """One exchange: the line the host writes and what it reads back.
+
+    reply None: the line is written and answers nothing (the next row's
+    reply shows that nothing came before it). reply a str: the exact reply
+    without the read termination. reply a Match: a pattern the whole reply
+    matches, with an optional number (the pattern's group 1) near a value.
+    """
+
+    def __init__(self, line, reply=None, pending=None):
+        self.line = line
+        self.reply = reply
+        self.pending = pending
+
+
+class Match:
+    def __init__(self, pattern, value=None, tolerance=1e-6):
+        self.pattern = re.compile(pattern)
+        self.value = value
+        self.tolerance = tolerance
+
+    def check(self, test, reply):
+        found = self.pattern.fullmatch(reply)
+        test.assertIsNotNone(found, "%r does not match %r" % (reply, self.pattern.pattern))
+        if self.value is not None:
+            test.assertAlmostEqual(float(found.group(1)), self.value,
+                                   delta=self.tolerance * max(1.0, abs(self.value)))
+
+
+class CommandSetTest(unittest.TestCase):
+    """One program per command set; subclasses give the set's tables.
+
+    The table runs on every road: over TCP with pyvisa, over the RS-232
+    line with pyserial (its speed changed by command first) and from a GPIB
+    controller behind the board simulator.
+    """
+
+    # The selection from the native set ("CMDSET name"), none for the native set.
+    SELECT = None
+    WRITE_TERMINATION = "\r\n"
+    READ_TERMINATION = "\r\n"
+    # On GPIB the parser's replies of this set end in LF alone; the remote
+    # road's own (FAST_PATH) keep CR LF.
+    GPIB_LF_ONLY = False
+    FAST_PATH = ("*IDN?", "CMDSET?", "OPTIONS?")
+    OPTIONS = ()
+    TABLE = []
+    # Raw bytes sent and the exact bytes (a pattern) read back.
+    RAW = []
+    # The RS-232 speed the host selects before it opens the line.
+    RS232_BAUD = 19200
+    # A PENDING key that holds back the whole set.
+    PENDING_SET = None
+
+    @classmethod
+    def setUpClass(cls):
+        if cls.PENDING_SET in PENDING:
+            raise unittest.SkipTest(PENDING[cls.PENDING_SET])
+        cls.instrument = Instrument(modules={"A": MODULE_A}, options=cls.OPTIONS, gpib=True).start()
+        cls.addClassCleanup(cls.stop)
+        cls.visa = pyvisa.ResourceManager("@py")
+        # In the native set: the RS-232 speed, then the set of every port
+        # (taken once the next line is answered).
+        with socket.create_connection(("127.0.0.1", cls.instrument.tcp_port), timeout=DEADLINE) as host:
+            host.sendall(b"SBAUD %d\r\n" % cls.RS232_BAUD)
+            if cls.SELECT:
+                host.sendall(b"CMDSET " + cls.SELECT.encode() + b"\r\n")
+            host.sendall(b"CMDSET?\r\n")
+            read_line(host)
+
+    @classmethod
+    def stop(cls):
+        if getattr(cls, "visa", None):
+            cls.visa.close()
+        status = cls.instrument.stop()
+        if status != 0:
+            raise AssertionError("the program ended with status %r" % status)
+
+    def setUp(self):
+        if type(self) is CommandSetTest:
+            self.skipTest("the base of the command-set tests")
+
+    def open(self):
+        session = self.visa.open_resource("TCPIP0::127.0.0.1::%d::SOCKET" % self.instrument.tcp_port,
+                                          write_termination=self.WRITE_TERMINATION,
+                                          read_termination=self.READ_TERMINATION,
+                                          timeout=int(DEADLINE * 1000))
+        self.addCleanup(session.close)
+        return session
+
+    def run_table(self, session, table):
+        for number, row in enumerate(table):
+            with self.subTest(row=number, line=row.line):
+                if row.pending in PENDING:
+                    self.skipTest(PENDING[row.pending])
+                if row.reply is None:
+                    session.write(row.line)
+                    continue
+                reply = session.query(row.line)
+                if isinstance(row.reply, Match):
+                    row.reply.check(self, reply)
+                else:
+                    self.assertEqual(reply, row.reply)
+
+    def test_tcp_exchanges(self):
+        self.run_table(self.open(), self.TABLE)
+
+    def test_tcp_bytes_on_the_wire(self):
+        with socket.create_connection(("127.0.0.1", self.instrument.tcp_port), timeout=DEADLINE) as host:
+            for sent, expected in self.RAW:
+                with self.subTest(sent=sent):
+                    host.sendall(sent)
+                    self.assertRegex(read_line(host), re.compile(expected, re.DOTALL))
+
+    def test_rs232_exchanges(self):
+        master, slave, _ = self.instrument.lines["RS232"]
+        speed = getattr(termios, "B%d" % self.RS232_BAUD)
+        wait_until(lambda: termios.tcgetattr(slave)[5] == speed, what="the RS-232 speed")
+        bridge = PtyBridge(master, slave)
+        self.addCleanup(bridge.close)
+        session = SerialSession(bridge, self.RS232_BAUD, self.WRITE_TERMINATION, self.READ_TERMINATION)
+        self.addCleanup(session.close)
+        self.run_table(session, self.TABLE)
+
+    def test_gpib_exchanges(self):
+        session = GpibSession(self.instrument.gpib_control)
+        self.run_table(session, self.TABLE)
+        for line, reply in session.replies:
+            with self.subTest(line=line):
+                fast = line.upper().startswith(self.FAST_PATH)
+                if self.GPIB_LF_ONLY and not fast:
+                    self.assertRegex(reply, rb"[^\r]\n\Z")
+                else:
+                    self.assertRegex(reply, rb"\r\n\Z")
+
+
+def read_line(host):
+    """Bytes up to and with the first LF, or what came before the deadline."""
+    received = b""
+    end = time.monotonic() + DEADLINE
+    while not received.endswith(b"\n") and time.monotonic() < end:
+        chunk = host.recv(1)
+        if not chunk:
+            break
+        received += chunk
+    return received
+
+
+class NativeSet(CommandSetTest):
+    """The native set: lines end in CR LF, replies begin with a blank (an "E"
+    while errors are pending) and end in CR LF."""
+
+    TABLE = [
+        Row("*IDN?", Match(" " + IDENTITY)),
+        Row("ID?", Match(" " + IDENTITY)),
+        Row("CMDSET?", " ZENTAR"),
+        # IEEE-488.2 common commands are accepted and do nothing.
+        Row("*CLS"),
+        Row("*OPC?"),
+        Row("ERRORNO?", " NO ERROR OCCURRED"),
+        Row("A?", Match(r" *([-+0-9.Ee]+)", READING_PSI, 1e-4), "readings"),
+        Row("UNITS?", " PSI"),
+        Row("UNITS BAR"),
+        Row("UNITS?", " BAR"),
+        Row("A?", Match(r" *([-+0-9.Ee]+)", READING_PSI * PSI_TO_BAR, 1e-4), "readings"),
+        # A refused unit changes nothing and leaves its error.
+        Row("UNITS FOO"),
+        Row("UNITS?", "EBAR"),
+        Row("ERRORNO?", " E13-INVALID PRESSURE UNITS SELECTION"),
+        Row("ERRORNO?", " NO ERROR OCCURRED"),
+        Row("UNITS PSI"),
+        Row("UNITS?", " PSI"),
+    ]
+    RAW = [
+        (b"*IDN?\r\n", rb"\A " + IDENTITY.encode() + rb"\r\n\Z"),
+        (b"units?\r\n", rb"\A PSI\r\n\Z"),
+        (b"FOO\r\nERRORNO?\r\n", rb"\A E45-TMQ500 COMMAND FORMAT ERROR\r\n\Z"),
+    ]
+
+    def test_host_habits(self):
+        """A host that closes before reading, one that reconnects at once and
+        two hosts one after the other are each answered, and the settings
+        hold."""
+        port = self.instrument.tcp_port
+        with socket.create_connection(("127.0.0.1", port), timeout=DEADLINE) as host:
+            host.sendall(b"UNITS KPA\r\nUNITS?\r\n")
+        with socket.create_connection(("127.0.0.1", port), timeout=DEADLINE) as host:
+            host.sendall(b"UNITS?\r\n")
+            self.assertEqual(read_line(host), b" KPA\r\n")
+        for unit in ("BAR", "PSI"):
+            session = self.open()
+            session.write("UNITS " + unit)
+            self.assertEqual(session.query("UNITS?"), " " + unit)
+            session.close()
+        self.assertEqual(self.open().query("ERRORNO?"), " NO ERROR OCCURRED")
+
+
+class ScpiSet(CommandSetTest):
+    """The SCPI set: lines end in LF; replies from the parser carry no
+    leading blank and end in CR LF on TCP (LF alone on GPIB); the remote
+    road's own replies (*IDN?, CMDSET?) begin with a blank."""
+
+    SELECT = "SCPI"
+    WRITE_TERMINATION = "\n"
+    GPIB_LF_ONLY = True
+    TABLE = [
+        Row("*IDN?", Match(" " + IDENTITY)),
+        Row(":*IDN?", Match(IDENTITY)),
+        Row("CMDSET?", " SCPI TOVO"),
+        Row("*CLS"),
+        Row("*OPC?"),
+        Row("*RST"),
+        Row("SYST:ERR?", '0,"No Error"'),
+        Row("MEAS:PRES?", Match("(" + FORMAT_10 + ")", READING_PSI, 1e-6), "readings"),
+        Row("UNIT?", '"psi"'),
+        Row("UNIT:PRES BAR"),
+        Row("UNIT:PRES?", '"bar"'),
+        Row("UNIT:INDEX?", "0"),
+        Row("MEAS:PRES?", Match("(" + FORMAT_10 + ")", READING_PSI * PSI_TO_BAR, 1e-6), "readings"),
+        # A refused unit index changes nothing and leaves its error.
+        Row("UNIT:INDEX 43"),
+        Row("UNIT?", '"bar"'),
+        Row("SYST:ERR?", '-114,"Parameter Out Of Range"'),
+        Row("SYST:ERR:NEXT?", '0,"No Error"'),
+        # A line that fails is a syntax error.
+        Row("MEAS:PRES?;TEMP?"),
+        Row("SYSTEM:ERROR?", '-102,"Syntax Error"'),
+        Row("UNIT:INDEX 3"),
+        Row("UNIT?", '"psi"'),
+        Row("SYST:ERR?", '0,"No Error"'),
+    ]
+    RAW = [
+        (b"*IDN?\n", rb"\A " + IDENTITY.encode() + rb"\r\n\Z"),
+        (b"UNIT:NAME 3\n", rb'\A"psi"\r\n\Z'),
+        (b"UNIT:FACT 4\n", rb"\A\+1\.0132500E\+000\r\n\Z"),
+        (b"syst:err?\n", rb'\A0,"No Error"\r\n\Z'),
+    ]
+
+
+class PaceSet(CommandSetTest):
+    """The PACE-emulation set: lines end in LF; a query's reply carries the
+    command's short-form header (from the command tree, whatever form the
+    host wrote) and is upper-cased; replies end in CR LF on every road.
+    Setting commands answer nothing."""
+
+    SELECT = "SCPI GE"
+    WRITE_TERMINATION = "\n"
+    PENDING_SET = "pace"
+    TABLE = [
+        Row("*IDN?", Match("\\*IDN " + IDENTITY)),
+        Row("CMDSET?", "CMDSET SCPI GE"),
+        Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        Row("STAT:QUES?", ":STAT:QUES:EVEN 0"),
+        Row("SENSE:PRESSURE?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI, 1e-6), "readings"),
+        Row(":SENS1:PRES?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI, 1e-6), "readings"),
+        Row("UNIT?", ":UNIT:PRES PSI"),
+        Row("UNIT:PRES BAR"),
+        Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        Row("UNIT:PRES?", ":UNIT:PRES BAR"),
+        Row("SENS:PRES?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI * PSI_TO_BAR, 1e-6), "readings"),
+        # A refused unit changes nothing and leaves its error.
+        Row("UNIT:PRES FOO"),
+        Row("SYST:ERR?", ':SYST:ERR -114,"PARAMETER OUT OF RANGE"'),
+        Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        Row("UNIT?", ":UNIT:PRES BAR"),
+        # No module on channel B.
+        Row("SENS2:PRES?"),
+        Row("SYST:ERR?", ':SYST:ERR 601,"MODULE NOT AVAILABLE"'),
+        Row("UNIT:PRES PSI"),
+        Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        Row("UNIT?", ":UNIT:PRES PSI"),
+    ]
+    RAW = [
+        (b"*IDN?\n", rb"\A\*IDN " + IDENTITY.encode() + rb"\r\n\Z"),
+        (b"syst:err?\n", rb"\A:SYST:ERR 0, NO ERROR\r\n\Z"),
+    ]
+
+
+class DQuartzSet(CommandSetTest):
+    """The DQuartz set (its option installed): addressed lines end in CR LF;
+    replies carry the address prefix, no blanks, and end in CR LF. It has no
+    error query: a refused value changes nothing and is answered with the
+    current setting."""
+
+    SELECT = "RWS"
+    OPTIONS = (DQUARTZ_OPTION,)
+    TABLE = [
+        Row("CMDSET?", " RWS6400"),
+        Row("*IDN?", Match(" " + IDENTITY)),
+        Row("*0100SN", "*0001SN=600111"),
+        Row("*0100P3", Match(r"\*0001([-+0-9.Ee]+)", READING_PSI, 1e-4), "readings"),
+        Row("*0100UN", "*0001UN=1"),
+        Row("*0100UN=3", "*0001UN=3"),
+        Row("UN", "*0001UN=3"),
+        Row("*0100P3", Match(r"\*0001([-+0-9.Ee]+)", READING_PSI * PSI_TO_BAR, 1e-4), "readings"),
+        Row("*0100UN=9", "*0001UN=3"),
+        Row("*9900PT=E", "*9900PT=E"),
+        Row("*9900PT=X", "*9900PT=E"),
+        Row("*9900PT=N", "*9900PT=N"),
+        Row("*0100UN=1", "*0001UN=1"),
+        # Refused values left no error: the native error query has none.
+        Row("CMDSET 1"),
+        Row("ERRORNO?", " NO ERROR OCCURRED"),
+        Row("CMDSET RWS"),
+        Row("CMDSET?", " RWS6400"),
+    ]
+    RAW = [
+        (b"*0100UN\r\n", rb"\A\*0001UN=1\r\n\Z"),
+        (b"*9900PT\r\n", rb"\A\*9900PT=N\r\n\Z"),
+    ]
+
+
+if __name__ == "__main__":
+    unittest.main()
