@@ -24,15 +24,16 @@ from roads import GpibSession, PtyBridge, SerialSession
 # Rows whose handlers are not in the program yet: a row tagged with a key
 # here is skipped with the reason. Remove a key when its handlers land.
 PENDING = {
-    "readings": "the instrument's reading handlers are not registered yet",
     "pace": "the PACE-emulation set is not in the program yet",
 }
 
 # The module on channel A: its identity (serial number 600111) and its
-# reading, 12.3456 in psi, the unit it keeps by default.
+# reading, 12.3456 bar (modules report in bar); the instrument shows psi
+# until a host changes the unit.
 MODULE_A = ["ID=ZENTAR, DPM100, 600111, V3.10", "?=  12.34560 ,+0.00000"]
-READING_PSI = 12.3456
+READING_BAR = 12.3456
 PSI_TO_BAR = 0.0689475729
+READING_PSI = READING_BAR / PSI_TO_BAR
 
 IDENTITY = r"ZENTAR,KTR4700,[0-9A-Z]+,1\.29\.0"
 # A number as the SCPI set writes it (numeric format 10, "%+14.7E").
@@ -203,7 +204,7 @@ class NativeSet(CommandSetTest):
         Row("UNITS?", " PSI"),
         Row("UNITS BAR"),
         Row("UNITS?", " BAR"),
-        Row("A?", Match(r" *([-+0-9.Ee]+)", READING_PSI * PSI_TO_BAR, 1e-4), "readings"),
+        Row("A?", Match(r" *([-+0-9.Ee]+)", READING_BAR, 1e-4), "readings"),
         # A refused unit changes nothing and leaves its error.
         Row("UNITS FOO"),
         Row("UNITS?", "EBAR"),
@@ -257,7 +258,7 @@ class ScpiSet(CommandSetTest):
         Row("UNIT:PRES BAR"),
         Row("UNIT:PRES?", '"bar"'),
         Row("UNIT:INDEX?", "0"),
-        Row("MEAS:PRES?", Match("(" + FORMAT_10 + ")", READING_PSI * PSI_TO_BAR, 1e-6), "readings"),
+        Row("MEAS:PRES?", Match("(" + FORMAT_10 + ")", READING_BAR, 1e-6), "readings"),
         # A refused unit index changes nothing and leaves its error.
         Row("UNIT:INDEX 43"),
         Row("UNIT?", '"bar"'),
@@ -298,7 +299,7 @@ class PaceSet(CommandSetTest):
         Row("UNIT:PRES BAR"),
         Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
         Row("UNIT:PRES?", ":UNIT:PRES BAR"),
-        Row("SENS:PRES?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI * PSI_TO_BAR, 1e-6), "readings"),
+        Row("SENS:PRES?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_BAR, 1e-6), "readings"),
         # A refused unit changes nothing and leaves its error.
         Row("UNIT:PRES FOO"),
         Row("SYST:ERR?", ':SYST:ERR -114,"PARAMETER OUT OF RANGE"'),
@@ -333,7 +334,7 @@ class DQuartzSet(CommandSetTest):
         Row("*0100UN", "*0001UN=1"),
         Row("*0100UN=3", "*0001UN=3"),
         Row("UN", "*0001UN=3"),
-        Row("*0100P3", Match(r"\*0001([-+0-9.Ee]+)", READING_PSI * PSI_TO_BAR, 1e-4), "readings"),
+        Row("*0100P3", Match(r"\*0001([-+0-9.Ee]+)", READING_BAR, 1e-4), "readings"),
         Row("*0100UN=9", "*0001UN=3"),
         Row("*9900PT=E", "*9900PT=E"),
         Row("*9900PT=X", "*9900PT=E"),
