@@ -283,8 +283,9 @@ const cResponse* cScpiCeCommand::DefineUnit(cMessage& message)
         return Fail(SCPI_SYNTAX);
     if (quoted.front() != '"' || quoted.back() != '"')
         return Fail(SCPI_UNBALANCED);
+    // A name of one character is refused like a token of one.
     const std::string name = quoted.substr(1, quoted.size() - 2);
-    if (name.find('"') != std::string::npos)
+    if (name.size() < 2 || name.find('"') != std::string::npos)
         return Fail(SCPI_SYNTAX);
     double factor = 0.0;
     if (!ReadsAsNumber(tokens[1], factor))

@@ -200,7 +200,7 @@ TEST_F(ScpiGeRoad, CalibrationEnableCode)
     EXPECT_FALSE(locked);
 
     // The code is never shown: not in the last input, not in the logs.
-    EXPECT_EQ(Tcp("SYST:PASS:CEN 7654321;BOGUS"), "");
+    EXPECT_EQ(Tcp("UNIT:PRES PSI;SYST:PASS:CEN 7654321;BOGUS"), "");
     EXPECT_EQ(cError::Count(), 1u);
     EXPECT_EQ(cError::PeekMessage().find("7654321"), std::string::npos);
     for (const std::string& line : DrainLogQueue())
@@ -237,6 +237,7 @@ TEST_F(ScpiGeRoad, GpibTalkRequestReadsThePortsChannel)
     m_ports[REMOTE_GPIB].RequestOutput();
     m_remote->Poll();
     const std::string reply = m_ports[REMOTE_GPIB].TakeWritten();
+    ASSERT_GE(reply.size(), 2u);
     EXPECT_EQ(reply.find(':'), std::string::npos) << reply;
     EXPECT_EQ(reply.substr(reply.size() - 2), "\r\n") << reply;
     const cMessage reading = m_bus.CallsOf(QRY_SPECIFIC_READING).back();
