@@ -5,6 +5,7 @@
 
 #include "command/message.h"
 #include "utility/line-edit.h"
+#include "utility/usb-logfile.h"
 
 namespace {
 
@@ -80,11 +81,12 @@ size_t cScpiScanner::Find(size_t from, bool (*inSet)(char)) const
 bool cScpiScanner::Scan(const std::string& line)
 {
     const std::string cleaned = CleanLine(line);
-    m_log.Write(cleaned);
+    // A password in the line is never logged.
+    m_log.Write(RemoteLogFile::MaskPassword(cleaned));
     if (cleaned.empty())
         return true;
     m_line = WorkingLine(cleaned);
-    m_log.Write(m_line);
+    m_log.Write(RemoteLogFile::MaskPassword(m_line));
 
     m_at = 0;
     m_level = 0;

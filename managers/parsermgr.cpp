@@ -4,8 +4,8 @@
 
 #include "command/command.h"
 #include "command/parser-dquartz.h"
+#include "command/parser-scpi-ge.h"
 #include "command/parser-scpi.h"
-#include "command/parser-stand-ins.h"
 #include "command/parser-zentar.h"
 #include "language/language.h"
 #include "utility/channels.h"

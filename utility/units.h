@@ -53,6 +53,7 @@ constexpr unsigned UNIT_FAHRENHEIT = 62;
 constexpr unsigned UNIT_CELSIUS = 63;
 constexpr unsigned UNIT_KELVIN = 64;
 constexpr unsigned UNIT_INCH = 65;
+constexpr unsigned UNIT_CENTIMETER = 67;
 constexpr unsigned UNIT_METER = 68;
 constexpr unsigned UNIT_MILLIMETER = 69;
 constexpr unsigned UNIT_LBS_CUFT = 78;

@@ -112,10 +112,11 @@ bool IsPasswordKeyword(const std::string& keyword)
     }
 }
 
-// Masks the parameter in place; false when the line is no password line.
-bool MaskParameter(std::string& line)
+// Masks the parameter of the command that starts at `from` in place; false
+// when it is no password command.
+bool MaskParameter(std::string& line, size_t from = 0)
 {
-    size_t at = 0;
+    size_t at = from;
     while (at < line.size() && IsSeparator(line[at]))
         ++at;
     const size_t keywordStart = at;
@@ -384,6 +385,9 @@ std::string RemoteLogFile::MaskPassword(const std::string& line)
 {
     std::string masked = line.find('\b') == std::string::npos ? line : ApplyBackspaces(line);
     const bool emulation = MaskEmulationLine(masked);
-    const bool native = MaskParameter(masked);
+    bool native = MaskParameter(masked);
+    // An SCPI password command after ";" (the rest of its line is masked).
+    for (size_t at = masked.find(';'); !native && at != std::string::npos; at = masked.find(';', at + 1))
+        native = MaskParameter(masked, at + 1);
     return emulation || native ? masked : line;
 }

@@ -230,6 +230,8 @@ TEST(RemoteLogMaskTest, PasswordParametersBecomeOneAsteriskPerCharacter)
         {"INSTPW\r\n", "INSTPW\r\n"},
         {":SYST:PASS:CEN 4321\n", ":SYST:PASS:CEN ****\n"},
         {"system:password:cenable 4321", "system:password:cenable ****"},
+        {"UNIT:PRES PSI;:syst:pass:cen=4321", "UNIT:PRES PSI;:syst:pass:cen=****"},
+        {"SENS:PRES?; SYSTEM:PASSWORD:CEN 4321\r\n", "SENS:PRES?; SYSTEM:PASSWORD:CEN ****\r\n"},
         {"INSTPX\bW 123456", "INSTPW ******"},  // edited into a password line
         // Emulation lines: after "INSTPW" wherever it stands, to its line end.
         {"_TMQ7 INSTPW 123456\r\n", "_TMQ7 INSTPW ******\r\n"},
