@@ -18,13 +18,12 @@ import unittest
 
 import pyvisa
 
-from instrument import DEADLINE, DQUARTZ_OPTION, Instrument, wait_until
+from instrument import DEADLINE, DQUARTZ_OPTION, PACE_OPTION, Instrument, wait_until
 from roads import GpibSession, PtyBridge, SerialSession
 
 # Rows whose handlers are not in the program yet: a row tagged with a key
 # here is skipped with the reason. Remove a key when its handlers land.
 PENDING = {
-    "pace": "the PACE-emulation set is not in the program yet",
 }
 
 # The module on channel A: its identity (serial number 600111) and its
@@ -38,6 +37,9 @@ READING_PSI = READING_BAR / PSI_TO_BAR
 IDENTITY = r"ZENTAR,KTR4700,[0-9A-Z]+,1\.29\.0"
 # A number as the SCPI set writes it (numeric format 10, "%+14.7E").
 FORMAT_10 = r"[+-][0-9]\.[0-9]{7}E[+-][0-9]{3}"
+# A reading as the PACE emulation writes it (numeric format 13, "%8.7f" cut
+# to nine characters).
+FORMAT_13 = r"-?(?=[0-9.]{9}\Z)[0-9]+\.[0-9]+"
 
 
 class Row:
@@ -285,21 +287,21 @@ class PaceSet(CommandSetTest):
     host wrote) and is upper-cased; replies end in CR LF on every road.
     Setting commands answer nothing."""
 
-    SELECT = "SCPI GE"
+    SELECT = "PACE"
+    OPTIONS = (PACE_OPTION,)
     WRITE_TERMINATION = "\n"
-    PENDING_SET = "pace"
     TABLE = [
         Row("*IDN?", Match("\\*IDN " + IDENTITY)),
         Row("CMDSET?", "CMDSET SCPI GE"),
         Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
         Row("STAT:QUES?", ":STAT:QUES:EVEN 0"),
-        Row("SENSE:PRESSURE?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI, 1e-6), "readings"),
-        Row(":SENS1:PRES?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_PSI, 1e-6), "readings"),
+        Row("SENSE:PRESSURE?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_PSI, 1e-6), "readings"),
+        Row(":SENS1:PRES?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_PSI, 1e-6), "readings"),
         Row("UNIT?", ":UNIT:PRES PSI"),
         Row("UNIT:PRES BAR"),
         Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
         Row("UNIT:PRES?", ":UNIT:PRES BAR"),
-        Row("SENS:PRES?", Match(":SENS:PRES (" + FORMAT_10 + ")", READING_BAR, 1e-6), "readings"),
+        Row("SENS:PRES?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_BAR, 1e-6), "readings"),
         # A refused unit changes nothing and leaves its error.
         Row("UNIT:PRES FOO"),
         Row("SYST:ERR?", ':SYST:ERR -114,"PARAMETER OUT OF RANGE"'),

@@ -23,6 +23,7 @@ DEADLINE = float(os.environ.get("KTR_CLIENT_DEADLINE", START_DEADLINE))
 
 # The option of the DQuartz command set in the option file.
 DQUARTZ_OPTION = 55
+PACE_OPTION = 63
 OPTION_COUNT = 66
 
 # The board devices of the sensor channels' links.
