@@ -59,11 +59,14 @@ bool cChannelMgr::Init(int port)
 {
     m_port = port;
     StandInJournal::Record("cChannelMgr::Init " + std::to_string(m_channel) + " " + std::to_string(port));
-    return true;
+    return GetSensorMgr()->Init(port);
 }
 
 bool cChannelMgr::Update()
 {
     StandInJournal::Record("cChannelMgr::Update " + std::to_string(m_channel));
-    return m_newReading;
+    const bool newReading = GetSensorMgr()->Update();
+    return m_newReading || newReading;
 }
+
+bool cChannelMgr::IsSensorFound() const { return m_sensorFound || GetSensorMgr()->GetCurrentSensor()->IsFound(); }

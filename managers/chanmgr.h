@@ -1,9 +1,9 @@
 // The channel manager, one per channel 0 to 4 (A, B, C, barometer,
 // computed channel).
 //
-// Stand-in until the channel manager and the sensor model are built: Update
-// and the configuration calls are recorded in the stand-in journal, and the
-// found flag stands for "the channel's current sensor reports itself found".
+// Stand-in until the channel managers are built: Init and Update run the
+// channel's sensor manager; they and the configuration calls are recorded
+// in the stand-in journal. Tests may force a found sensor and a new reading.
 #pragma once
 
 class cSensorMgr;
@@ -37,10 +37,11 @@ public:
     bool SetOwnerChannel(int channel);
     int GetOwnerChannel() const { return m_ownerChannel; }
 
-    // Stand-in for the current sensor's found state (no module: false).
-    bool IsSensorFound() const { return m_sensorFound; }
+    // Whether the channel's current sensor is found.
+    bool IsSensorFound() const;
+    // Stand-in: a found sensor and a new reading on every Update, whatever
+    // the sensor manager says.
     void SetSensorFound(bool found) { m_sensorFound = found; }
-    // Stand-in: what Update reports.
     void SetNewReading(bool newReading) { m_newReading = newReading; }
     // Stand-in: what the defaults, recall and save report.
     void SetStoreResult(bool ok) { m_storeResult = ok; }

@@ -28,9 +28,20 @@ void InstMgrLoop::SetUp()
         cRemoteMgr::UsePort(port, &m_remotePorts[port]);
     // The remote poll starts with the RS-232 port.
     m_remotePorts[REMOTE_RS232].OnUpdate([this] { OnPass(); });
-    // The default port roles: A, B, C, barometer, Ethernet, RS-232, USB, GPIB, console.
-    m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+    BuildInstrument();
     StandInJournal::Clear();
+}
+
+void InstMgrLoop::BuildInstrument()
+{
+    // Start-up waits on the clock (the sensor managers' first readings):
+    // time moves on with every reading while the instrument is built.
+    m_clock->SetAutoStep(1000);
+    // The default port roles: A, B, C, barometer, Ethernet, RS-232, USB, GPIB, console.
+    const sTimeOfDay start = m_clock->Peek();
+    m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+    m_clock->SetAutoStep(0);
+    m_clock->Set(start.seconds, start.microseconds);
 }
 
 void InstMgrLoop::TearDown()

@@ -30,6 +30,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Builds the instrument with the default port roles.
+    void BuildInstrument();
     // Runs exactly the given number of passes: one key per pass, q last.
     bool RunPasses(int passes);
     // One remote poll per pass: the pass ends there, the clock moves on.

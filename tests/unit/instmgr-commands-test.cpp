@@ -609,7 +609,7 @@ TEST_F(InstMgrCommands, StartUpTakesTheStoredIntervalUpTo10000)
     for (const auto& c : cases) {
         ASSERT_TRUE(cPowerOn::GetInstance()->SetInt(SETTING_LOG_INTERVAL, c.stored));
         m_instMgr.reset();
-        m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+        BuildInstrument();
         EXPECT_EQ(Run(QRY_LOG_GRAPH_TIME_INTERVAL).GetRawText(), c.interval) << c.stored;
     }
 }

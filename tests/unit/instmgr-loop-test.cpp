@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gui/framebuffer.h"
+#include "hosted-board/board-facts.h"
+#include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
@@ -26,7 +28,7 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     // Rebuilt here with the journal on from the start.
     m_instMgr.reset();
     StandInJournal::Clear();
-    m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+    BuildInstrument();
     EXPECT_EQ(Calls("cChannelMgr::Init "), (tEntries{"0 18", "1 17", "2 19", "4 0", "3 21"}));
     // The remote manager opens the USB device port (speed index 3) and the
     // RS-232 port on their numbers, and the GPIB port.
@@ -165,7 +167,11 @@ TEST_F(InstMgrLoop, CountsOperatingMinutesAfterMoreThan59Seconds)
 TEST_F(InstMgrLoop, OperatingMinutesCountFromZeroOnAFreshCard)
 {
     // The card's image is still shorter than the counters: each reads as 0
-    // and its write extends the image.
+    // and its write extends the image. (Start-up wrote channel settings
+    // beyond them; the image is cut back to before the counters.)
+    ASSERT_EQ(truncate((BoardPath(SettingsFolder()) + "/.poweron").c_str(),
+                       cPowerOn::GetAddress(SETTING_TOTAL_OPERATING_TIME)),
+              0);
     cPowerOn* store = cPowerOn::GetInstance();
     int total = -1;
     ASSERT_FALSE(store->GetUShort(SETTING_TOTAL_OPERATING_TIME, total));
