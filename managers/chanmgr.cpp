@@ -3,6 +3,7 @@
 #include <string>
 
 #include "managers/senmgr.h"
+#include "managers/seqmgr.h"
 #include "utility/channels.h"
 #include "utility/stand-in-journal.h"
 
@@ -22,6 +23,12 @@ cChannelMgr::cChannelMgr() : m_channel(g_constructed++ % kChannelCount), m_owner
 cSensorMgr* cChannelMgr::GetSensorMgr() const
 {
     static cSensorMgr managers[kChannelCount];
+    return &managers[m_channel];
+}
+
+cSequenceMgr* cChannelMgr::GetSequenceMgr() const
+{
+    static cSequenceMgr managers[kChannelCount];
     return &managers[m_channel];
 }
 
@@ -59,14 +66,17 @@ bool cChannelMgr::Init(int port)
 {
     m_port = port;
     StandInJournal::Record("cChannelMgr::Init " + std::to_string(m_channel) + " " + std::to_string(port));
+    GetSequenceMgr();
     return GetSensorMgr()->Init(port);
 }
 
 bool cChannelMgr::Update()
 {
     StandInJournal::Record("cChannelMgr::Update " + std::to_string(m_channel));
-    const bool newReading = GetSensorMgr()->Update();
-    return m_newReading || newReading;
+    const bool newReading = GetSensorMgr()->Update() || m_newReading;
+    if (newReading)
+        GetSequenceMgr()->Update();
+    return newReading;
 }
 
 bool cChannelMgr::IsSensorFound() const { return m_sensorFound || GetSensorMgr()->GetCurrentSensor()->IsFound(); }

@@ -2,11 +2,13 @@
 // computed channel).
 //
 // Stand-in until the channel managers are built: Init and Update run the
-// channel's sensor manager; they and the configuration calls are recorded
-// in the stand-in journal. Tests may force a found sensor and a new reading.
+// channel's sensor manager, and Update the sequence manager on a pass with
+// a new reading; they and the configuration calls are recorded in the
+// stand-in journal. Tests may force a found sensor and a new reading.
 #pragma once
 
 class cSensorMgr;
+class cSequenceMgr;
 
 class cChannelMgr {
 public:
@@ -25,6 +27,9 @@ public:
 
     // The channel's sensor manager (one of five, built on first use).
     cSensorMgr* GetSensorMgr() const;
+    // The channel's sequence manager (the five built together, in channel
+    // order, with the channel managers).
+    cSequenceMgr* GetSequenceMgr() const;
 
     // Factory defaults of the channel; configuration n (0 to 4) recalled
     // into the live settings, or the live settings saved as n. False when

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "utility/channel-names.h"
 #include "utility/channels.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
@@ -12,32 +13,120 @@ namespace {
 constexpr int kSerialNumberLength = 8;
 constexpr const char* kDefaultSerialNumber = "00000000";
 
-class cIdentityStandIn {
+// The temporary sequence record of the zero procedures.
+constexpr int kZeroSequence = 20;
+constexpr int kCommandError = 15;
+
+void Note(const std::string& call) { StandInJournal::Record("cInstMgr::" + call); }
+
+const cResponse* Execute(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
+
+class cInstrumentStandIns {
 public:
     // "ZENTAR," model "," serial number "," program version.
     const cResponse* Identity(cMessage& /*message*/)
     {
-        StandInJournal::Record("cInstMgr::QRY_ID");
+        Note("QRY_ID");
         std::string serial;
         if (!cPowerOn::GetInstance()->GetString(SETTING_INSTRUMENT_SERIAL_NUMBER, serial, kSerialNumberLength) ||
             serial.empty())
             serial = kDefaultSerialNumber;
+        return Text("ZENTAR,KTR4700," + serial + ",1.29.0");
+    }
+
+    const cResponse* KeypadLock(cMessage& message)
+    {
+        Note("CMD_KLOCK " + message.GetParam());
+        m_keypadLocked = message.GetFieldBool(0);
+        return &RESPONSE_OK;
+    }
+
+    const cResponse* KeypadLockQuery(cMessage& /*message*/)
+    {
         m_response.Clear();
-        m_response.SetText("ZENTAR,KTR4700," + serial + ",1.29.0");
+        m_response.SetText(m_keypadLocked);
         m_response.SetOk(true);
         return &m_response;
     }
 
+    const cResponse* ChannelOfName(cMessage& message) { return Text(std::to_string(ChannelFromName(message.GetParam()))); }
+
+    const cResponse* ClearProtocolTimeouts(cMessage& message)
+    {
+        Note("CMD_CLEAR_PROTOCOL_TIMEOUTS " + std::to_string(message.GetChannel()));
+        return &RESPONSE_OK;
+    }
+
+    // The zero runs on a later pass, as step 3 of a temporary sequence that
+    // locks the keypad around it and puts the lock back as it was.
+    const cResponse* ZeroOne(cMessage& request)
+    {
+        Note("CMD_ZERO_ONE " + std::to_string(request.GetChannel()));
+        m_response = *Execute(QRY_CALDISABLE, request);
+        if (m_response.GetFieldBool(0)) {
+            m_response.Clear();
+            m_response.SetText("See: CALDISABLE");
+            m_response.SetErrorCode(kCommandError);
+            return &m_response;
+        }
+        const bool locked = Execute(QRY_KLOCK, request)->GetFieldBool(0);
+        cMessage sequence = request;
+        Execute(CMD_SEQSTOP, sequence);
+        Run(CMD_SEQNEW, sequence, std::to_string(kZeroSequence));
+        Run(CMD_SEQSTEP, sequence, "1");
+        Run(CMD_SEQNAME, sequence, "ZERO-INTERNAL");
+        Add(sequence, CMD_KLOCK, "TRUE");
+        Add(sequence, CMD_SEQDELAY, ".5");
+        Add(sequence, CMD_ZERO, request.GetParam());
+        Add(sequence, CMD_KLOCK, locked ? "TRUE" : "FALSE");
+        sequence.SetParam("");
+        m_response = *Execute(CMD_SEQSTART, sequence);
+        return &m_response;
+    }
+
 private:
+    const cResponse* Text(const std::string& text)
+    {
+        m_response.Clear();
+        m_response.SetText(text);
+        m_response.SetOk(true);
+        return &m_response;
+    }
+    static void Run(int id, cMessage& message, const std::string& param)
+    {
+        message.SetParam(param);
+        Execute(id, message);
+    }
+    static void Add(cMessage& message, int id, const std::string& param)
+    {
+        message.SetParserCode(id);
+        Run(CMD_SEQADD, message, param);
+    }
+
     cResponse m_response;
+    bool m_keypadLocked = false;
 };
 
 } // namespace
 
 void RegisterInstrumentStandIns()
 {
-    static cIdentityStandIn identity;
+    using tHandler = const cResponse* (cInstrumentStandIns::*)(cMessage&);
+    struct sRow {
+        int id;
+        tHandler handler;
+    };
+    static const sRow kRows[] = {
+        {QRY_ID, &cInstrumentStandIns::Identity},
+        {CMD_KLOCK, &cInstrumentStandIns::KeypadLock},
+        {QRY_KLOCK, &cInstrumentStandIns::KeypadLockQuery},
+        {QRY_CHAN_ENUM, &cInstrumentStandIns::ChannelOfName},
+        {CMD_CLEAR_PROTOCOL_TIMEOUTS, &cInstrumentStandIns::ClearProtocolTimeouts},
+        {CMD_ZERO_ONE, &cInstrumentStandIns::ZeroOne},
+    };
+    static cInstrumentStandIns standIns;
     for (int channel = 0; channel < kChannelCount; ++channel)
-        if (!cCommand::IsRegistered(channel, QRY_ID))
-            cCommand::Instance()->RegisterCmd(channel, QRY_ID, &identity, &cIdentityStandIn::Identity);
+        for (const sRow& row : kRows)
+            if (!cCommand::IsRegistered(channel, row.id))
+                cCommand::Instance()->RegisterCmd(channel, row.id, &standIns, row.handler);
 }

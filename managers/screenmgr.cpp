@@ -24,6 +24,8 @@ cScreenMgr::cScreenMgr()
         command->RegisterCmd(channel, CMD_APP_LOGGING, this, &cScreenMgr::OnAppLogging);
         command->RegisterCmd(channel, CMD_INPUT_MENU, this, &cScreenMgr::OnInputMenu);
         command->RegisterCmd(channel, QRY_CURRENT_APP, this, &cScreenMgr::OnCurrentApp);
+        command->RegisterCmd(channel, CMD_APP_TUNNEL, this, &cScreenMgr::OnAppTunnel);
+        command->RegisterCmd(channel, CMD_APP_TUNNEL_SET_STRING, this, &cScreenMgr::OnTunnelText);
     }
 }
 
@@ -94,6 +96,18 @@ const cResponse* cScreenMgr::OnAppLogging(cMessage&)
 const cResponse* cScreenMgr::OnInputMenu(cMessage& message)
 {
     Note("InputMenu " + std::to_string(message.GetIndex()));
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnAppTunnel(cMessage&)
+{
+    Note("AppTunnel");
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnTunnelText(cMessage& message)
+{
+    Note("TunnelText " + message.GetParam());
     return &RESPONSE_OK;
 }
 

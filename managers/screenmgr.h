@@ -4,8 +4,9 @@
 // Stand-in until the screens are built: it draws nothing; it answers the
 // key q with "q", registers the screen commands the instrument manager runs
 // (CMD_DCODE on all five channels, the display clear, the measurement,
-// logging and menu screens, the current-screen query), keeps the logging
-// screen's stand-in and records each call in the stand-in journal.
+// logging and menu screens, the tunnel panel and its text, the
+// current-screen query), keeps the logging screen's stand-in and records
+// each call in the stand-in journal.
 #pragma once
 
 #include "command/message.h"
@@ -54,6 +55,8 @@ private:
     const cResponse* OnAppMeasure(cMessage& message);
     const cResponse* OnAppLogging(cMessage& message);
     const cResponse* OnInputMenu(cMessage& message);
+    const cResponse* OnAppTunnel(cMessage& message);
+    const cResponse* OnTunnelText(cMessage& message);
     const cResponse* OnCurrentApp(cMessage& message);
 
     cResponse m_response;

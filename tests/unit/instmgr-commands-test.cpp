@@ -16,6 +16,7 @@
 #include "hosted-board/board-facts.h"
 #include "language/language.h"
 #include "managers/chanmgr.h"
+#include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "managers/senmgr.h"
@@ -232,6 +233,8 @@ TEST_F(InstMgrCommands, LoadAppliesTheSlotsModeThenScreenChannelAndRemoteSetting
         c.adts ? cOption::GetInstance()->Set(OPTION_ADTS) : cOption::GetInstance()->Clear(OPTION_ADTS);
         SetByte(SETTING_INSTRUMENT_MODE, c.slotMode, 3);
         SetByte(SETTING_INSTRUMENT_MODE, 9, 0);
+        SetByte(SETTING_COMMAND_SET, KIND_SCPI, 3);
+        SetByte(SETTING_COMMAND_SET, KIND_ZENTAR, 0);
         StandInJournal::Clear();
         const cResponse reply = Run(CMD_LOAD, Message("", 3));
         EXPECT_TRUE(reply.IsOk());
@@ -239,7 +242,7 @@ TEST_F(InstMgrCommands, LoadAppliesTheSlotsModeThenScreenChannelAndRemoteSetting
         tEntries expected = c.mode;
         for (const char* entry : {"cScreenMgr::LoadConfig 3", "cChannelMgr::RecallSetup 0 3", "cChannelMgr::RecallSetup 1 3",
                                   "cChannelMgr::RecallSetup 2 3", "cChannelMgr::RecallSetup 3 3",
-                                  "cChannelMgr::RecallSetup 4 3", "cRemoteMgr::LoadConfiguration 3"})
+                                  "cChannelMgr::RecallSetup 4 3"})
             expected.push_back(entry);
         tEntries calls;
         for (const std::string& entry : StandInJournal::Entries())
@@ -249,6 +252,9 @@ TEST_F(InstMgrCommands, LoadAppliesTheSlotsModeThenScreenChannelAndRemoteSetting
                 calls.push_back(entry);
         EXPECT_EQ(calls, expected) << c.adts << int(c.slotMode);
         EXPECT_EQ(Byte(SETTING_INSTRUMENT_MODE), c.liveMode) << c.adts << int(c.slotMode);
+        // The remote ports take the slot's command set.
+        EXPECT_EQ(Byte(SETTING_COMMAND_SET), KIND_SCPI);
+        EXPECT_EQ(GetParserMgr()->GetKind(REMOTE_ETHERNET), KIND_SCPI);
         EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
     }
 }
@@ -258,6 +264,7 @@ TEST_F(InstMgrCommands, SaveUnderAdtsCopiesTheModeIntoTheSlotAndSlotsAbove4DoNot
     cOption::GetInstance()->Set(OPTION_ADTS);
     SetByte(SETTING_INSTRUMENT_MODE, 5, 0);
     SetByte(SETTING_INSTRUMENT_MODE, 0, 2);
+    SetByte(SETTING_COMMAND_SET, KIND_SCPI, 0);
     StandInJournal::Clear();
     const cResponse reply = Run(CMD_SAVE, Message("", 2));
     EXPECT_TRUE(reply.IsOk());
@@ -265,7 +272,7 @@ TEST_F(InstMgrCommands, SaveUnderAdtsCopiesTheModeIntoTheSlotAndSlotsAbove4DoNot
     EXPECT_EQ(Byte(SETTING_INSTRUMENT_MODE, 2), 5);
     EXPECT_EQ(Calls("cScreenMgr::SaveConfig "), (tEntries{"2"}));
     EXPECT_EQ(Calls("cChannelMgr::SaveSetup "), (tEntries{"0 2", "1 2", "2 2", "3 2", "4 2"}));
-    EXPECT_EQ(Calls("cRemoteMgr::SaveConfiguration "), (tEntries{"2"}));
+    EXPECT_EQ(Byte(SETTING_COMMAND_SET, 2), KIND_SCPI);
     EXPECT_TRUE(Calls("cScreenMgr::ApplyInstrumentMode").empty());
 
     for (int id : {CMD_SAVE, CMD_LOAD}) {
@@ -276,7 +283,6 @@ TEST_F(InstMgrCommands, SaveUnderAdtsCopiesTheModeIntoTheSlotAndSlotsAbove4DoNot
             EXPECT_EQ(nothing.GetDCode(), id == CMD_LOAD ? 1 : 0) << slot;
             EXPECT_TRUE(Calls("cScreenMgr::").size() <= 1u) << slot;  // the display code alone
             EXPECT_TRUE(Calls("cChannelMgr::").empty()) << slot;
-            EXPECT_TRUE(Calls("cRemoteMgr::").empty()) << slot;
         }
     }
     EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
@@ -293,7 +299,6 @@ TEST_F(InstMgrCommands, ConfigurationCommandsFailWhenASettingsCopyFails)
     } parts[] = {
         {"screens", [](bool ok) { cInstMgr::ScreenMgr()->SetStoreResult(ok); }, {CMD_LOAD, CMD_SAVE, CMD_DEFAULT}},
         {"channel 3", [](bool ok) { cInstMgr::ChannelMgr(3)->SetStoreResult(ok); }, {CMD_LOAD, CMD_SAVE, CMD_DEFAULT}},
-        {"remote", [](bool ok) { cInstMgr::RemoteMgr()->SetStoreResult(ok); }, {CMD_LOAD, CMD_SAVE}},
     };
     for (const auto& part : parts) {
         part.fail(false);
@@ -301,10 +306,6 @@ TEST_F(InstMgrCommands, ConfigurationCommandsFailWhenASettingsCopyFails)
             StandInJournal::Clear();
             EXPECT_FALSE(Run(id, Message("", 1)).IsOk()) << part.part << " " << id;
             EXPECT_TRUE(DisplayCodes().empty()) << part.part << " " << id;
-            // The remote part of the defaults, the tunnel stop, leaves no record.
-            if (id != CMD_DEFAULT) {
-                EXPECT_FALSE(Calls("cRemoteMgr::").empty()) << part.part << " " << id;
-            }
         }
         part.fail(true);
     }
@@ -370,7 +371,7 @@ TEST_F(InstMgrCommands, LogRoutingTakesTheLastModeAndSourceOfItsTables)
     const struct {
         const char* param;
         bool ok;
-        std::function<const cLog&()> log;  // null: a remote port's log
+        std::function<const cLog&()> log;
         int mode;
     } cases[] = {
         {"FILE SENSOR2", true, [&] { return std::cref(sensorLog(1)); }, LOG_FILE},
@@ -380,28 +381,30 @@ TEST_F(InstMgrCommands, LogRoutingTakesTheLastModeAndSourceOfItsTables)
         {"STDERR SENSOR3", true, [&] { return std::cref(sensorLog(2)); }, LOG_STDERR},
         {"QUEUE BARO_SENSOR SENSOR1", true, [&] { return std::cref(sensorLog(3)); }, LOG_QUEUE},
         {"STDERR TOUCHSCREEN", true, [] { return std::cref(cInstMgr::TouchScreen()->GetLog()); }, LOG_STDERR},
-        {"QUEUE REMOTE_USB", true, nullptr, LOG_QUEUE},
-        {"REMOTE_GPIB SENSOR1 FILE", true, nullptr, LOG_FILE},
+        {"QUEUE REMOTE_USB", true, [] { return std::cref(cRemoteMgr::PortOf(REMOTE_USB)->GetLog()); }, LOG_QUEUE},
+        {"REMOTE_GPIB SENSOR1 FILE", true, [] { return std::cref(cRemoteMgr::PortOf(REMOTE_GPIB)->GetLog()); },
+         LOG_FILE},
     };
     for (const auto& c : cases) {
         StandInJournal::Clear();
         const cResponse reply = Run(CMD_LOG, Message(c.param));
         EXPECT_EQ(reply.IsOk(), c.ok) << c.param;
         EXPECT_EQ(reply.GetDCode(), 0) << c.param;
-        if (c.log) {
-            EXPECT_EQ(c.log().GetMode(), c.mode) << c.param;
-            EXPECT_EQ(c.log().GetFileName(), "hvb6113.log") << c.param;
-            EXPECT_TRUE(Calls("cRemoteMgr::").empty()) << c.param;
-        } else {
-            EXPECT_EQ(Calls("cRemoteMgr::SetPortLog "), (tEntries{std::to_string(c.mode) + " " + c.param}))
-                << c.param;
-        }
+        EXPECT_EQ(c.log().GetMode(), c.mode) << c.param;
+        EXPECT_EQ(c.log().GetFileName(), "hvb6113.log") << c.param;
     }
 
+    const auto portLogModes = [] {
+        std::vector<int> modes;
+        for (int port : cRemoteMgr::kPollOrder)
+            modes.push_back(cRemoteMgr::PortOf(port)->GetLog().GetMode());
+        return modes;
+    };
+    const std::vector<int> before = portLogModes();
     for (const char* param : {"FILE", "", "FILE sensor1", "FILE REMOTE"}) {
         StandInJournal::Clear();
         EXPECT_FALSE(Run(CMD_LOG, Message(param)).IsOk()) << param;
-        EXPECT_TRUE(Calls("cRemoteMgr::").empty()) << param;
+        EXPECT_EQ(portLogModes(), before) << param;
         EXPECT_TRUE(Calls("cSensorMgr::").empty()) << param;
     }
 }
