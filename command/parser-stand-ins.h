@@ -1,6 +1,6 @@
-// Stand-ins of the parsers of the SCPI, DQuartz and PACE-emulation command
-// sets until theirs are built: each refuses every line as a whole (the
-// remote road records a syntax error), queues nothing and has no reading.
+// Stand-ins of the parsers of the SCPI and PACE-emulation command sets
+// until theirs are built: each refuses every line as a whole (the remote
+// road records a syntax error), queues nothing and has no reading.
 #pragma once
 
 #include <string>
@@ -24,11 +24,6 @@ public:
 class cScpiParser : public cPlaceholderParser {
 public:
     cScpiParser() : cPlaceholderParser("parser-scpi") {}
-};
-
-class cDQuartzParser : public cPlaceholderParser {
-public:
-    cDQuartzParser() : cPlaceholderParser("parser-dquartz") {}
 };
 
 class cScpiGeParser : public cPlaceholderParser {

@@ -45,6 +45,7 @@ cZentarParser::cZentarParser()
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
     m_error.SetSource(kSource);
     BuildKeywordTable();
+    BuildEmulationTable();
 }
 
 void cZentarParser::BuildKeywordTable()
@@ -128,17 +129,6 @@ bool cZentarParser::ParseNative(const std::string& text, cMessage& message)
     }
     return true;
 }
-
-// The emulation dialect's commands arrive with its own issue: until then an
-// emulation line is taken and runs nothing.
-bool cZentarParser::ParseEmulation(const std::string& text, cMessage& /*message*/)
-{
-    m_log.Write("tmq7:" + Shown(text));
-    return true;
-}
-
-// The short form has no commands: every such line is refused as a whole.
-bool cZentarParser::ParseShortForm(const std::string& /*text*/) { return false; }
 
 std::string cZentarParser::ResponseText(int id)
 {

@@ -36,11 +36,14 @@ public:
     int32_t GetMode() const { return m_mode; }
     // The keyword table: upper-case keyword to parser code, in byte order.
     const std::map<std::string, int32_t>& Keywords() const { return m_keywords; }
+    // The emulation dialect's keyword table, of the same kind.
+    const std::map<std::string, int32_t>& EmulationKeywords() const { return m_emulationKeywords; }
     cZentarCommand& CommandSet() { return m_commandSet; }
 
 private:
     void SetMode(eMode mode);
     void BuildKeywordTable();
+    void BuildEmulationTable();
     bool ParseNative(const std::string& text, cMessage& message);
     bool ParseEmulation(const std::string& text, cMessage& message);
     bool ParseShortForm(const std::string& text);
@@ -48,5 +51,6 @@ private:
 
     int32_t m_mode = MODE_NATIVE;
     std::map<std::string, int32_t> m_keywords;
+    std::map<std::string, int32_t> m_emulationKeywords;
     cZentarCommand m_commandSet;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command/command.h"
+#include "command/parser-dquartz.h"
 #include "command/parser-stand-ins.h"
 #include "command/parser-zentar.h"
 #include "language/language.h"

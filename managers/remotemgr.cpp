@@ -247,9 +247,11 @@ void cRemoteMgr::AnswerTalkRequest(int port, cComm& comm)
     if (m_response.GetText().empty())
         return;
     m_log.Write("Response avail...");
+    // Formatting asks the bus for the port's command set, which overwrites
+    // the manager's response: format it once.
     std::string reply = FormatReply(m_message, m_response);
     if (m_parserMgr->GetKind(port) == KIND_DQUARTZ)
-        reply = kAddressPrefixes[kChannelA] + FormatReply(m_message, m_response);
+        reply.insert(0, kAddressPrefixes[kChannelA]);
     Reply(port, comm, reply);
 }
 

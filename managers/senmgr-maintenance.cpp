@@ -1,209 +1,555 @@
 // Sensor-manager handlers: module maintenance and module communication.
 // QRY_MSPTYPE lives with the measure-type handlers (senmgr-measure-type.cpp).
 //
-// Not built yet: each handler answers the shared failure response.
+// The commands change the sensor's copy of the module parameters; the
+// analogue output, drift and address commands also write into the module,
+// and CMD_MSDATALOAD / CMD_MSDATASAVE queue the transfer of all of them.
 #include "managers/senmgr.h"
 
-// CMD_REMOTE_SENSOR_BAUD
-const cResponse* cSensorMgr::OnRemoteSensorBaud(cMessage&) { return &RESPONSE_FAIL; }
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 
-// CMD_MSINIT
-const cResponse* cSensorMgr::OnModuleInit(cMessage&) { return &RESPONSE_FAIL; }
+#include "command/command.h"
+#include "communications/comm.h"
+#include "communications/protocol-commands.h"
+#include "communications/protocol.h"
+#include "managers/senmgr-replies.h"
+#include "utility/channels.h"
+#include "utility/option.h"
+#include "utility/poweron.h"
+#include "utility/units.h"
 
-// CMD_MSMANUF
-const cResponse* cSensorMgr::OnModuleManufacturer(cMessage&) { return &RESPONSE_FAIL; }
+namespace {
 
-// CMD_MSMODEL
-const cResponse* cSensorMgr::OnModuleModel(cMessage&) { return &RESPONSE_FAIL; }
+// Speeds of the remote sensor link by speed index.
+constexpr unsigned long kRemoteSensorBauds[] = {9600, 19200, 38400, 57600, 115200};
+constexpr const char* kRemoteSensorBaudTexts[] = {"9600", "19200", "38400", "57600", "115200"};
 
-// CMD_MSSN
-const cResponse* cSensorMgr::OnModuleSerialNumber(cMessage&) { return &RESPONSE_FAIL; }
+// Coefficients a module of each protocol holds: addressed, keyword.
+constexpr unsigned kCoefficientsOfProtocol[] = {24, 30};
 
-// CMD_MSACC
-const cResponse* cSensorMgr::OnModuleAccuracy(cMessage&) { return &RESPONSE_FAIL; }
+// Serial-number suffixes of the air-data channels A and B.
+constexpr const char* kAirdataSuffix[] = {"A", "B"};
 
-// CMD_MSACCSTR
-const cResponse* cSensorMgr::OnModuleAccuracyText(cMessage&) { return &RESPONSE_FAIL; }
+constexpr double kAccuracyScale = 1000.0;
+constexpr float kAccuracyStep = 0.001f;
 
-// CMD_MSPTYPE
-const cResponse* cSensorMgr::OnModulePressureType(cMessage&) { return &RESPONSE_FAIL; }
+// A text a module field may take: no control character, no '#'.
+bool IsModuleText(const std::string& text) { return IsModuleTextArgument(text); }
 
-// CMD_MSUNITS
-const cResponse* cSensorMgr::OnModuleUnits(cMessage&) { return &RESPONSE_FAIL; }
+// "%+15.6E", as the coefficient replies give it.
+std::string Coefficient(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%+15.6E", value);
+    return text;
+}
 
-// CMD_MSRNGMIN
-const cResponse* cSensorMgr::OnModuleRangeMin(cMessage&) { return &RESPONSE_FAIL; }
+// A module range value with the decimals the sensor shows for a value the
+// size of the range (kind in the message index), written as for the screen.
+const cResponse* AnswerModuleRange(cResponse& response, const cMessage& message, cPSensor* sensor, double value)
+{
+    cMessage work = message;
+    work.SetParam(std::max(std::fabs(sensor->GetModuleRangeMin()), std::fabs(sensor->GetModuleRangeMax())));
+    const int decimals = cCommand::Instance()->Execute(QRY_SPECIFIC_DECPT, work)->GetInt();
+    response.Clear();
+    response.SetValue(SOURCE_LOCAL, decimals < 0 ? 0 : cResponse::LimitDecimals(decimals), value);
+    return EndOk(response);
+}
+
+// Index in field 0 and value in field 1, only with a comma between.
+template <typename tSetter>
+bool SetIndexed(const cMessage& message, tSetter setter)
+{
+    return message.Contains(',') && setter(message.GetFieldUInt(0), message.GetFieldDouble(1));
+}
+
+} // namespace
+
+// CMD_REMOTE_SENSOR_BAUD: the speed of the hot-plug channel's line.
+const cResponse* cSensorMgr::OnRemoteSensorBaud(cMessage& message)
+{
+    m_response.Clear();
+    if (cOption::GetInstance()->IsNotSet(OPTION_BARATRON_ZERO))
+        return &m_response;
+    const unsigned long baud = message.GetFieldULong(0);
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(std::size(kRemoteSensorBauds)); ++i)
+        if (kRemoteSensorBauds[i] == baud)
+            index = i;
+    if (index < 0)
+        return &m_response;
+    m_message = message;
+    m_message.SetChannel(kChannelC);
+    cPSensor* sensor = GetSensorForMessage(m_message);
+    sensor->GetProtocol()->GetComm()->SetBaudIndex(index);
+    if (sensor->IsFound())
+        sensor->Disconnect();
+    s_published.remoteSensorSpeed = index;
+    cPowerOn::GetInstance()->SetByte(SETTING_REMOTE_SENSOR_BAUD, static_cast<uint8_t>(index));
+    return AnswerResult(m_response, true);
+}
+
+// CMD_MSINIT: the module's parameters are read again before its next reading.
+const cResponse* cSensorMgr::OnModuleInit(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->RequestModuleLoad());
+}
+
+// CMD_MSMANUF: at most 8 characters.
+const cResponse* cSensorMgr::OnModuleManufacturer(cMessage& message)
+{
+    const std::string& text = message.GetParam();
+    return AnswerResult(m_response, IsModuleText(text) && GetSensorForMessage(message)->SetManufacturer(text.c_str()));
+}
+
+// CMD_MSMODEL: at most 8 characters.
+const cResponse* cSensorMgr::OnModuleModel(cMessage& message)
+{
+    const std::string& text = message.GetParam();
+    return AnswerResult(m_response, IsModuleText(text) && GetSensorForMessage(message)->SetModel(text.c_str()));
+}
+
+// CMD_MSSN: at most 11 characters.
+const cResponse* cSensorMgr::OnModuleSerialNumber(cMessage& message)
+{
+    const std::string& text = message.GetParam();
+    return AnswerResult(m_response, IsModuleText(text) && GetSensorForMessage(message)->SetSerialNumber(text.c_str()));
+}
+
+// CMD_MSACC: percent of full scale, kept in thousandths.
+const cResponse* cSensorMgr::OnModuleAccuracy(cMessage& message)
+{
+    const double word = message.GetFieldDouble(0) * kAccuracyScale + 0.5;
+    const bool fits = word >= 0.0 && word < static_cast<double>(std::numeric_limits<uint32_t>::max());
+    return AnswerResult(m_response,
+                        fits && GetSensorForMessage(message)->SetAccuracy(static_cast<uint32_t>(word)));
+}
+
+// CMD_MSACCSTR: the accuracy text, and the accuracy model parsed from it.
+const cResponse* cSensorMgr::OnModuleAccuracyText(cMessage& message)
+{
+    const std::string text = message.GetParamUpperTrimmed();
+    return AnswerResult(m_response,
+                        IsModuleText(text) && GetSensorForMessage(message)->SetAccuracyString(text.c_str()));
+}
+
+// CMD_MSPTYPE: A, B, D, G or V.
+const cResponse* cSensorMgr::OnModulePressureType(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetSensorTypeChar(message.GetFieldChar(0)));
+}
+
+// CMD_MSUNITS: a unit keyword; an unknown one is refused.
+const cResponse* cSensorMgr::OnModuleUnits(cMessage& message)
+{
+    const unsigned code = ParseUnitKeyword(message.GetParamUpperTrimmed().c_str());
+    return AnswerResult(m_response,
+                        code != UNIT_NONE && GetSensorForMessage(message)->SetModuleUnits(static_cast<int>(code)));
+}
+
+// CMD_MSRNGMIN: in the module's unit; the sensor's range follows in bar.
+const cResponse* cSensorMgr::OnModuleRangeMin(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    const double value = message.GetFieldDouble(0);
+    sensor->SetModuleRangeMin(value);
+    sensor->SetRangeMin(ConvertUnits(message.GetChannel(), static_cast<unsigned>(sensor->GetModuleUnits()), UNIT_BAR,
+                                     value));
+    return AnswerResult(m_response, true);
+}
 
 // CMD_MSRNGMAX
-const cResponse* cSensorMgr::OnModuleRangeMax(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleRangeMax(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    const double value = message.GetFieldDouble(0);
+    sensor->SetModuleRangeMax(value);
+    sensor->SetRangeMax(ConvertUnits(message.GetChannel(), static_cast<unsigned>(sensor->GetModuleUnits()), UNIT_BAR,
+                                     value));
+    return AnswerResult(m_response, true);
+}
 
 // CMD_MSPGAIN
-const cResponse* cSensorMgr::OnModulePressureGain(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModulePressureGain(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetPGain(static_cast<int>(message.GetFieldUInt(0))));
+}
 
-// CMD_MSPOFFS
-const cResponse* cSensorMgr::OnModulePressureOffset(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_MSPOFFS: kept in the instrument only.
+const cResponse* cSensorMgr::OnModulePressureOffset(cMessage& message)
+{
+    return AnswerResult(m_response,
+                        GetSensorForMessage(message)->SetPOffset(static_cast<int>(message.GetFieldUInt(0))));
+}
 
 // CMD_MSTGAIN
-const cResponse* cSensorMgr::OnModuleTemperatureGain(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleTemperatureGain(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetTGain(static_cast<int>(message.GetFieldUInt(0))));
+}
 
 // CMD_MSTOFFS
-const cResponse* cSensorMgr::OnModuleTemperatureOffset(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleTemperatureOffset(cMessage& message)
+{
+    return AnswerResult(m_response,
+                        GetSensorForMessage(message)->SetTOffset(static_cast<int>(message.GetFieldUInt(0))));
+}
 
-// CMD_MSPROFFS
-const cResponse* cSensorMgr::OnModulePressureRangeOffset(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_MSPROFFS: the module's pressure offset ("OP").
+const cResponse* cSensorMgr::OnModulePressureRangeOffset(cMessage& message)
+{
+    return AnswerResult(m_response,
+                        GetSensorForMessage(message)->SetPROffset(static_cast<int>(message.GetFieldULong(0))));
+}
 
-// CMD_MSCOEFF
-const cResponse* cSensorMgr::OnModuleCoefficient(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_MSCOEFF: "index,value", index 0 to 29.
+const cResponse* cSensorMgr::OnModuleCoefficient(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetIndexed(message, [sensor](unsigned index, double value) {
+                            return sensor->SetModuleCoefficient(index, value);
+                        }));
+}
 
-// CMD_MSDOC
-const cResponse* cSensorMgr::OnModuleCalibrationDate(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_MSDOC: at most 15 characters.
+const cResponse* cSensorMgr::OnModuleCalibrationDate(cMessage& message)
+{
+    const std::string& text = message.GetParam();
+    return AnswerResult(m_response,
+                        IsModuleText(text) && GetSensorForMessage(message)->SetDateOfCalibration(text.c_str()));
+}
 
 // CMD_MSCKSUM
-const cResponse* cSensorMgr::OnModuleChecksum(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleChecksum(cMessage& message)
+{
+    return AnswerResult(m_response,
+                        GetSensorForMessage(message)->SetChecksum(static_cast<int>(message.GetFieldULong(0))));
+}
 
 // CMD_MSSPEED
-const cResponse* cSensorMgr::OnModuleSpeed(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleSpeed(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetModuleSpeed(message.GetFieldUInt(0)));
+}
 
-// CMD_MSOC
-const cResponse* cSensorMgr::OnModuleOutputCode(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_MSOC: the module address, 0 to 255, written into the module.
+const cResponse* cSensorMgr::OnModuleOutputCode(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetOutputCode(message.GetFieldUInt(0)));
+}
 
 // CMD_MSZDC
-const cResponse* cSensorMgr::OnModuleZeroDrift(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleZeroDrift(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetZdc(message.GetFieldDouble(0)));
+}
 
 // CMD_MSSDC
-const cResponse* cSensorMgr::OnModuleSpanDrift(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleSpanDrift(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetSdc(message.GetFieldDouble(0)));
+}
 
-// CMD_MSCM
-const cResponse* cSensorMgr::OnModuleCmValue(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_MSCM: "index,value", index 0 to 9.
+const cResponse* cSensorMgr::OnModuleCmValue(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetIndexed(message, [sensor](unsigned index, double value) {
+                            return sensor->SetCmValue(index, value);
+                        }));
+}
 
 // CMD_MSANARNGMIN
-const cResponse* cSensorMgr::OnModuleAnalogRangeMin(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleAnalogRangeMin(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogRangeMin(message.GetFieldDouble(0)));
+}
 
 // CMD_MSANARNGMAX
-const cResponse* cSensorMgr::OnModuleAnalogRangeMax(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleAnalogRangeMax(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogRangeMax(message.GetFieldDouble(0)));
+}
 
 // CMD_MSANAZERO
-const cResponse* cSensorMgr::OnModuleAnalogZero(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleAnalogZero(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogZero(message.GetFieldDouble(0)));
+}
 
 // CMD_MSANAMZERO
-const cResponse* cSensorMgr::OnModuleAnalogFactoryZero(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleAnalogFactoryZero(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogFactoryZero(message.GetFieldDouble(0)));
+}
 
 // CMD_MSANASPAN
-const cResponse* cSensorMgr::OnModuleAnalogSpan(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleAnalogSpan(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogSpan(message.GetFieldDouble(0)));
+}
 
 // CMD_MSANAMSPAN
-const cResponse* cSensorMgr::OnModuleAnalogFactorySpan(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleAnalogFactorySpan(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogFactorySpan(message.GetFieldDouble(0)));
+}
 
-// CMD_MSANACOEFF
-const cResponse* cSensorMgr::OnModuleAnalogCoefficient(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_MSANACOEFF: "index,value", index 0 to 4.
+const cResponse* cSensorMgr::OnModuleAnalogCoefficient(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetIndexed(message, [sensor](unsigned index, double value) {
+                            return sensor->SetAnalogCoefficient(index, value);
+                        }));
+}
 
 // CMD_MSDATALOAD
-const cResponse* cSensorMgr::OnModuleDataLoad(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnModuleDataLoad(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->RequestModuleLoad());
+}
 
-// CMD_MSDATASAVE
-const cResponse* cSensorMgr::OnModuleDataSave(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_MSDATASAVE: every parameter is written before the next reading.
+const cResponse* cSensorMgr::OnModuleDataSave(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->RequestModuleSave());
+}
 
 // QRY_REMOTE_SENSOR_BAUD
-const cResponse* cSensorMgr::QueryRemoteSensorBaud(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryRemoteSensorBaud(cMessage&)
+{
+    m_response.Clear();
+    const int index = s_published.remoteSensorSpeed;
+    if (cOption::GetInstance()->IsNotSet(OPTION_BARATRON_ZERO) || index < 0 ||
+        index >= static_cast<int>(std::size(kRemoteSensorBaudTexts)))
+        return &m_response;
+    AnswerText(m_response, kRemoteSensorBaudTexts[index]);
+    m_response.SetNumber(index);
+    return &m_response;
+}
 
 // QRY_MSID
-const cResponse* cSensorMgr::QueryModuleIdentity(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleIdentity(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetIdentityText());
+}
 
 // QRY_MSMANUF
-const cResponse* cSensorMgr::QueryModuleManufacturer(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleManufacturer(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetManufacturer());
+}
 
 // QRY_MSMODEL
-const cResponse* cSensorMgr::QueryModuleModel(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleModel(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetModel());
+}
 
-// QRY_MSSN
-const cResponse* cSensorMgr::QueryModuleSerialNumber(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MSSN: with the air-data option, channel A's number ends in "A" and
+// channel B's in "B".
+const cResponse* cSensorMgr::QueryModuleSerialNumber(cMessage& message)
+{
+    std::string text = cMessage::Line(GetSensorForMessage(message)->GetSerialNumber());
+    if (cOption::GetInstance()->IsSet(OPTION_ADTS) && (m_channel == kChannelA || m_channel == kChannelB))
+        text += kAirdataSuffix[m_channel];
+    return AnswerText(m_response, text);
+}
 
 // QRY_MSVER
-const cResponse* cSensorMgr::QueryModuleVersion(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleVersion(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetVersion());
+}
 
-// QRY_MSACC
-const cResponse* cSensorMgr::QueryModuleAccuracy(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MSACC: percent of full scale, multiplied in single precision.
+const cResponse* cSensorMgr::QueryModuleAccuracy(cMessage& message)
+{
+    const float accuracy = static_cast<float>(GetSensorForMessage(message)->GetAccuracy()) * kAccuracyStep;
+    return AnswerValue(m_response, message, accuracy);
+}
 
 // QRY_MSACCSTR
-const cResponse* cSensorMgr::QueryModuleAccuracyText(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleAccuracyText(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetAccuracyString());
+}
 
-// QRY_MSUNITS
-const cResponse* cSensorMgr::QueryModuleUnits(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MSUNITS: the module unit's name in plain glyphs, with its code.
+const cResponse* cSensorMgr::QueryModuleUnits(cMessage& message)
+{
+    const int unit = GetSensorForMessage(message)->GetModuleUnits();
+    AnswerText(m_response, cMessage::ToAscii(GetUnitName(static_cast<unsigned>(unit))));
+    m_response.SetNumber(unit);
+    return &m_response;
+}
 
 // QRY_MSRNGMIN
-const cResponse* cSensorMgr::QueryModuleRangeMin(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleRangeMin(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerModuleRange(m_response, message, sensor, sensor->GetModuleRangeMin());
+}
 
 // QRY_MSRNGMAX
-const cResponse* cSensorMgr::QueryModuleRangeMax(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleRangeMax(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerModuleRange(m_response, message, sensor, sensor->GetModuleRangeMax());
+}
 
 // QRY_MSRNGSPAN
-const cResponse* cSensorMgr::QueryModuleRangeSpan(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleRangeSpan(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerModuleRange(m_response, message, sensor, sensor->GetModuleRangeMax() - sensor->GetModuleRangeMin());
+}
 
 // QRY_MSPGAIN
-const cResponse* cSensorMgr::QueryModulePressureGain(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModulePressureGain(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetPGain());
+}
 
 // QRY_MSPOFFS
-const cResponse* cSensorMgr::QueryModulePressureOffset(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModulePressureOffset(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetPOffset());
+}
 
 // QRY_MSTGAIN
-const cResponse* cSensorMgr::QueryModuleTemperatureGain(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleTemperatureGain(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetTGain());
+}
 
 // QRY_MSTOFFS
-const cResponse* cSensorMgr::QueryModuleTemperatureOffset(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleTemperatureOffset(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetTOffset());
+}
 
 // QRY_MSPROFFS
-const cResponse* cSensorMgr::QueryModulePressureRangeOffset(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModulePressureRangeOffset(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetPROffset());
+}
 
-// QRY_MSCOEFF
-const cResponse* cSensorMgr::QueryModuleCoefficient(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MSCOEFF: only the coefficients the module's protocol holds.
+const cResponse* cSensorMgr::QueryModuleCoefficient(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    const unsigned index = message.GetFieldUInt(0);
+    const unsigned count = kCoefficientsOfProtocol[sensor->GetProtocolType() == 1 ? 1 : 0];
+    if (index >= count)
+        return &RESPONSE_FAIL;
+    return AnswerText(m_response, Coefficient(sensor->GetModuleCoefficient(index)));
+}
 
 // QRY_MSDOC
-const cResponse* cSensorMgr::QueryModuleCalibrationDate(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleCalibrationDate(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetDateOfCalibration());
+}
 
 // QRY_MSCKSUM
-const cResponse* cSensorMgr::QueryModuleChecksum(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleChecksum(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetChecksum());
+}
 
 // QRY_MSERROR
-const cResponse* cSensorMgr::QueryModuleError(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleError(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetErrorFlag());
+}
 
 // QRY_MSUNDERRANGE
-const cResponse* cSensorMgr::QueryModuleUnderRange(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleUnderRange(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetUnderRangeFlag());
+}
 
 // QRY_MSOVERRANGE
-const cResponse* cSensorMgr::QueryModuleOverRange(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleOverRange(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->GetOverRangeFlag());
+}
 
 // QRY_MSSPEED
-const cResponse* cSensorMgr::QueryModuleSpeed(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleSpeed(cMessage& message)
+{
+    return AnswerText(m_response, static_cast<unsigned>(GetSensorForMessage(message)->GetModuleSpeed()));
+}
 
 // QRY_MSOC
-const cResponse* cSensorMgr::QueryModuleOutputCode(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleOutputCode(cMessage& message)
+{
+    return AnswerText(m_response, static_cast<unsigned>(GetSensorForMessage(message)->GetOutputCode()));
+}
 
 // QRY_MSZDC
-const cResponse* cSensorMgr::QueryModuleZeroDrift(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleZeroDrift(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetZdc());
+}
 
 // QRY_MSSDC
-const cResponse* cSensorMgr::QueryModuleSpanDrift(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleSpanDrift(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetSdc());
+}
 
-// QRY_MSCM
-const cResponse* cSensorMgr::QueryModuleCmValue(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MSCM: 1.0 beyond the ten values.
+const cResponse* cSensorMgr::QueryModuleCmValue(cMessage& message)
+{
+    return AnswerText(m_response, Coefficient(GetSensorForMessage(message)->GetCmValue(message.GetFieldUInt(0))));
+}
 
 // QRY_MSANARNGMIN
-const cResponse* cSensorMgr::QueryModuleAnalogRangeMin(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleAnalogRangeMin(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetAnalogRangeMin());
+}
 
 // QRY_MSANARNGMAX
-const cResponse* cSensorMgr::QueryModuleAnalogRangeMax(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleAnalogRangeMax(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetAnalogRangeMax());
+}
 
 // QRY_MSANAZERO
-const cResponse* cSensorMgr::QueryModuleAnalogZero(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleAnalogZero(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetAnalogZero());
+}
 
 // QRY_MSANAMZERO
-const cResponse* cSensorMgr::QueryModuleAnalogFactoryZero(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleAnalogFactoryZero(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetAnalogFactoryZero());
+}
 
 // QRY_MSANASPAN
-const cResponse* cSensorMgr::QueryModuleAnalogSpan(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleAnalogSpan(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetAnalogSpan());
+}
 
 // QRY_MSANAMSPAN
-const cResponse* cSensorMgr::QueryModuleAnalogFactorySpan(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryModuleAnalogFactorySpan(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetAnalogFactorySpan());
+}
 
-// QRY_MSANACOEFF
-const cResponse* cSensorMgr::QueryModuleAnalogCoefficient(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MSANACOEFF: 0 beyond the five.
+const cResponse* cSensorMgr::QueryModuleAnalogCoefficient(cMessage& message)
+{
+    return AnswerValue(m_response, message,
+                       GetSensorForMessage(message)->GetAnalogCoefficient(message.GetFieldUInt(0)));
+}

@@ -379,7 +379,7 @@ bool cSensorMgr::ApplyLinked(tValue value, tSetter setter, tGetter getter, tStor
     bool accepted = true;
     for (int i = 0; i < count; ++i) {
         cSensorMgr* manager = GetManager(channels[i]);
-        cPSensor* sensor = manager ? manager->GetCurrentSensor() : nullptr;
+        cPSensor* sensor = manager ? manager->Slot(manager->m_currentSensor) : nullptr;
         if (!sensor || !sensor->IsFound())
             continue;
         cHeadCorrection& record = sensor->GetHeadCorrection();

@@ -52,15 +52,24 @@ sModuleLine& ModuleLine(int channel)
     return lines[channel];
 }
 
-cPSensorSerial* BuildModule(sModuleLine& line, int channel, cComm* port)
+// The port is looked up only when the line is built.
+template <typename tPortOf>
+cPSensorSerial* BuildModule(sModuleLine& line, int channel, tPortOf portOf)
 {
     if (!line.sensor) {
+        cComm* port = portOf();
         line.addressed = std::make_unique<cProtocolZentar>(port);
         line.keyword = std::make_unique<cProtocolPell>(port);
         line.sensor = std::make_unique<cPSensorSerial>(static_cast<unsigned>(channel), 0, line.addressed.get(),
                                                        line.keyword.get());
     }
     return line.sensor.get();
+}
+
+// The port of a port number, from the communications manager.
+auto PortOf(int number)
+{
+    return [number] { return cCommunicationsMgr::GetPort(number); };
 }
 
 // The default sensors: one per getter that can meet an empty slot, and the
@@ -298,7 +307,7 @@ cPSensor* cSensorMgr::CreateSensor(int channel, int port, int flag)
     switch (channel) {
     case kChannelA:
     case kChannelB: {
-        cPSensorSerial* sensor = BuildModule(ModuleLine(channel), channel, cCommunicationsMgr::GetPort(port));
+        cPSensorSerial* sensor = BuildModule(ModuleLine(channel), channel, PortOf(port));
         if (!sensor->IsFound() && m_startingUp)
             ScanSpeeds(*sensor, ModuleLine(channel).addressed.get());
         if (channel == kChannelB)
@@ -344,7 +353,7 @@ void cSensorMgr::FollowVirtualQc(cPSensor& sensor)
 cPSensor* cSensorMgr::CreateChannelC(int port)
 {
     sModuleLine& line = ModuleLine(kChannelC);
-    cPSensorSerial* sensor = BuildModule(line, kChannelC, cCommunicationsMgr::GetPort(port));
+    cPSensorSerial* sensor = BuildModule(line, kChannelC, PortOf(port));
     if (sensor->IsFound())
         return sensor;
     unsigned first = kFirstSpeed;
@@ -370,7 +379,8 @@ cPSensor* cSensorMgr::CreateChannelC(int port)
 cPSensor* cSensorMgr::CreateBarometer()
 {
     // The target's speed is the one the USB-serial probe found: no scan.
-    return BuildModule(ModuleLine(kChannelBarometric), kChannelBarometric, cUsbMgr::GetUsbComm(kBarometerTarget));
+    return BuildModule(ModuleLine(kChannelBarometric), kChannelBarometric,
+                       [] { return static_cast<cComm*>(cUsbMgr::GetUsbComm(kBarometerTarget)); });
 }
 
 // ---------------------------------------------------------------------------

@@ -68,7 +68,7 @@ public:
     // The message's sensor when it names one, else the current sensor.
     cPSensor* GetSensorForMessage(const cMessage& message);
     int GetCurrentSensorIndex() const { return m_currentSensor; }
-    // Also stored in setting 74; true.
+    // The current index, also stored in setting 74 of the channel; true.
     bool SelectSensor(int index);
     void SaveCurrentSensorIndex() { m_savedSensor = m_currentSensor; }
     void SetReadingPeriod(uint32_t period);
@@ -91,6 +91,31 @@ public:
     // The sensor's own peaks and the manager's display peaks to the present
     // reading; true.
     bool ResetPeaks();
+
+    // ---- Values the managers publish for each other (process-wide) ----
+    struct sPublished {
+        double reading[3] = {1.01325, 1.01325, 1.01325};     // A, B, C (bar)
+        double unfiltered[3] = {1.01325, 1.01325, 1.01325};  // A, B, C (bar)
+        double rate[3] = {0.0, 0.0, 0.0};                    // A, B, C (bar/s)
+        double rangeMin[3] = {0.0, 0.0, 0.0};
+        double rangeMax[3] = {1.01325, 1.01325, 1.01325};
+        double barometric = 1.01325;
+        bool barometerValid = false;
+        bool computedInput = false;  // A, B or C has a reading the computed channel has not used
+        bool startupReady = false;
+        int startupCount = 0;
+        int remoteSensorSpeed = 0;  // speed index of the remote sensor link (setting 68)
+        cSensorMgr* managers[4] = {};  // channels 0..3
+    };
+    static const sPublished& Published() { return s_published; }
+    // The manager's new-reading flag of a slot, as the last Update left it.
+    bool HasNewReading(int slot = 0) const { return slot >= 0 && slot < kSensorSlots && m_newReading[slot]; }
+    // Display peaks (base unit of the display-0 category) and display 0's
+    // decimal places when each was taken.
+    double GetPeakMax() const { return m_peakMax; }
+    double GetPeakMin() const { return m_peakMin; }
+    int GetPeakMaxDecimals() const { return m_peakMaxDecimals; }
+    int GetPeakMinDecimals() const { return m_peakMinDecimals; }
     void SetBarometerValid(bool valid);
     bool IsBarometerValid() const;
     // The published barometric reading when valid, else the standard
@@ -104,7 +129,8 @@ public:
     bool ApplyDefaultSettings();
     // Copies the channel's setup between configurations (0 live, 1..4
     // saved); to the live one through the handlers. Configuration 0 is
-    // selected again afterwards; true.
+    // selected again afterwards. False (nothing done) for a configuration
+    // outside 0..4.
     bool CopySettings(int from, int to);
     bool RecallSetup(int n) { return CopySettings(n, 0); }
     bool SaveSetup(int n) { return CopySettings(0, n); }
@@ -173,22 +199,6 @@ private:
     // -- Accuracy and uncertainty queries
     // -- Resolution, filter and unit queries
 
-    // ---- Values published for all managers (process-wide) ----
-    struct sPublished {
-        double reading[3] = {1.01325, 1.01325, 1.01325};     // A, B, C (bar)
-        double unfiltered[3] = {1.01325, 1.01325, 1.01325};  // A, B, C (bar)
-        double rate[3] = {0.0, 0.0, 0.0};                    // A, B, C (bar/s)
-        double rangeMin[3] = {0.0, 0.0, 0.0};
-        double rangeMax[3] = {1.01325, 1.01325, 1.01325};
-        double barometric = 1.01325;
-        bool barometerValid = false;
-        bool computedInput = false;  // A, B or C has a reading the computed channel has not used
-        bool startupReady = false;
-        int startupCount = 0;
-        int remoteSensorSpeed = 0;  // speed index of the remote sensor link (setting 68)
-        cSensorMgr* managers[4] = {};  // channels 0..3
-    };
-    static sPublished s_published;
 
     // ---- Init and sensor creation ----
     bool IsSensorChannel() const { return m_channel >= 0 && m_channel <= 2; }
@@ -231,6 +241,8 @@ private:
     int LinkedChannels(int channels[3]);
     template <typename tValue, typename tSetter, typename tGetter, typename tStore>
     bool ApplyLinked(tValue value, tSetter setter, tGetter getter, tStore store);
+
+    static sPublished s_published;
 
     // ---- Fields ----
     int m_channel;

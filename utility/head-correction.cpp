@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kStandardGravity = 9.80665;
 constexpr double kEnableHeight = 0.000001;
 constexpr double kAmbientKelvin = 293.15;  // ambient air: dry air at 20 °C
 
@@ -33,13 +32,6 @@ const HeadLimitRecord* FindLimit(uint32_t key)
         if (row.key == key)
             return &row;
     return nullptr;
-}
-
-bool WithinLimit(uint32_t key, double value)
-{
-    const double tolerance = GetHeadLimitTolerance(key);
-    // Written so that NaN is refused.
-    return value >= GetHeadLimitMin(key) - tolerance && value <= GetHeadLimitMax(key) + tolerance;
 }
 
 // Gas density = f1(P) x f2(P, T), P in Pa, T in K, from the first row whose
@@ -152,9 +144,16 @@ double GetHeadLimitMax(uint32_t key)
 
 double GetHeadLimitTolerance(uint32_t key) { return (GetHeadLimitMax(key) - GetHeadLimitMin(key)) * 0.000001; }
 
+bool WithinHeadLimit(uint32_t key, double value)
+{
+    const double tolerance = GetHeadLimitTolerance(key);
+    // Written so that NaN is refused.
+    return value >= GetHeadLimitMin(key) - tolerance && value <= GetHeadLimitMax(key) + tolerance;
+}
+
 bool SetLocalGravity(double metersPerSecond2)
 {
-    if (!WithinLimit(HEAD_LIMIT_GRAVITY, metersPerSecond2))
+    if (!WithinHeadLimit(HEAD_LIMIT_GRAVITY, metersPerSecond2))
         return false;
     g_localGravity = metersPerSecond2;
     return true;
@@ -208,7 +207,7 @@ bool cHeadCorrection::SetMetric(unsigned metric)
 
 bool cHeadCorrection::SetHeight(double meters)
 {
-    if (!WithinLimit(HEAD_LIMIT_HEIGHT, meters))
+    if (!WithinHeadLimit(HEAD_LIMIT_HEIGHT, meters))
         return false;
     m_height = meters;
     m_enabled = std::fabs(meters) > kEnableHeight ? 1 : 0;
@@ -217,7 +216,7 @@ bool cHeadCorrection::SetHeight(double meters)
 
 bool cHeadCorrection::SetDensity(double kgPerM3)
 {
-    if (!WithinLimit(HEAD_LIMIT_DENSITY, kgPerM3))
+    if (!WithinHeadLimit(HEAD_LIMIT_DENSITY, kgPerM3))
         return false;
     m_density = kgPerM3;
     return true;
@@ -230,7 +229,7 @@ double cHeadCorrection::GetMediaDensity() const
 
 bool cHeadCorrection::SetTemperature(double celsius)
 {
-    if (!WithinLimit(HEAD_LIMIT_TEMPERATURE, celsius))
+    if (!WithinHeadLimit(HEAD_LIMIT_TEMPERATURE, celsius))
         return false;
     m_temperature = celsius;
     return true;

@@ -18,6 +18,11 @@ enum eHeadLimit { HEAD_LIMIT_HEIGHT = 0, HEAD_LIMIT_DENSITY = 1, HEAD_LIMIT_TEMP
 double GetHeadLimitMin(uint32_t key);
 double GetHeadLimitMax(uint32_t key);
 double GetHeadLimitTolerance(uint32_t key);
+// Whether a value lies within a limit, tolerance included (NaN never does).
+bool WithinHeadLimit(uint32_t key, double value);
+
+// Standard gravity, m/s²; the local gravity until one is set.
+constexpr double kStandardGravity = 9.80665;
 
 // Names and text ids of the media and gas types.
 struct MediaType {

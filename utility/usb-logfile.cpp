@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
@@ -126,6 +128,30 @@ bool MaskParameter(std::string& line)
     for (; at < line.size() && line[at] != '\r' && line[at] != '\n'; ++at)
         line[at] = '*';
     return true;
+}
+
+// Lines of the native parser's emulation dialect (the prefix anywhere) have
+// no password command, yet whatever follows a password keyword anywhere in
+// them, up to its line end, is masked in place. False when nothing was.
+constexpr const char* kEmulationPrefix = "_TMQ7";
+constexpr const char* kEmulationSeparators = " ,\t";
+
+bool MaskEmulationLine(std::string& line)
+{
+    const std::string upper = Upper(line);
+    if (upper.find(kEmulationPrefix) == std::string::npos)
+        return false;
+    bool masked = false;
+    for (const char* word : kPasswordKeywords) {
+        for (size_t at = upper.find(word); at != std::string::npos; at = upper.find(word, at)) {
+            at = std::min(upper.find_first_not_of(kEmulationSeparators, at + strlen(word)), line.size());
+            for (; at < line.size() && line[at] != '\r' && line[at] != '\n'; ++at) {
+                line[at] = '*';
+                masked = true;
+            }
+        }
+    }
+    return masked;
 }
 
 } // namespace
@@ -357,5 +383,7 @@ void RemoteLogFile::WriteRecord(const char* tag, int portType, const std::string
 std::string RemoteLogFile::MaskPassword(const std::string& line)
 {
     std::string masked = line.find('\b') == std::string::npos ? line : ApplyBackspaces(line);
-    return MaskParameter(masked) ? masked : line;
+    const bool emulation = MaskEmulationLine(masked);
+    const bool native = MaskParameter(masked);
+    return emulation || native ? masked : line;
 }

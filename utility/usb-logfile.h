@@ -144,7 +144,9 @@ public:
     // or a command header with a PASS or PASSWORD node) replaced by one
     // asterisk per character; any other line comes back as it is. The
     // keyword is read as the native parser reads it, after backspace
-    // editing; a masked line is given in its edited form.
+    // editing; a masked line is given in its edited form. In a line of the
+    // emulation dialect ("_TMQ7" anywhere) the text after "INSTPW", wherever
+    // it stands, is masked up to the line end.
     static std::string MaskPassword(const std::string& line);
 
 protected:

@@ -108,3 +108,22 @@ TEST(CmdbusDriver, LocaleSelectedByCommandNamesTheLanguageAfterARestart)
     auto english = RunDriver(sandbox, {"--param", "TRUE", "QRY_LANGUAGE"});
     EXPECT_NE(english.output.find("text: \"KOREAN\\r\\n\"\n"), std::string::npos) << english.output;
 }
+
+// The instrument the driver builds carries the five sensor managers' table:
+// QRY_PRESENT answers for the channel named, and an id whose handler is not
+// built yet answers the shared failure without a dispatch error.
+TEST(CmdbusDriver, ReachesTheSensorManagersOfEachChannel)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    for (const char* channel : {"1", "4"}) {
+        auto present = RunDriver(sandbox, {"--channel", channel, "QRY_PRESENT"});
+        EXPECT_EQ(present.exitCode, 0) << present.output;
+        EXPECT_NE(Report(present.output).find("ok: 1\n"), std::string::npos) << present.output;
+        EXPECT_NE(present.output.find("text: \"NO\\r\\n\"\n"), std::string::npos) << channel << present.output;
+    }
+    auto filter = RunDriver(sandbox, {"--channel", "3", "--param", "90", "CMD_FILTER"});
+    EXPECT_EQ(filter.exitCode, 1) << filter.output;
+    EXPECT_NE(Report(filter.output).find("ok: 0\n"), std::string::npos) << filter.output;
+    EXPECT_NE(filter.output.find("dispatch: \"\"\n"), std::string::npos) << filter.output;
+}

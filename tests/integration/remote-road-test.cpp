@@ -3,99 +3,15 @@
 // board (gpib-sim) sends native lines and reads the answers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "hosted-board/board-path.h"
 #include "support/gpib-sim.h"
-#include "support/process.h"
-#include "support/pty.h"
-#include "support/sandbox.h"
-#include "support/tcp-client.h"
+#include "support/remote-host.h"
 #include "support/wait.h"
 
 namespace {
 
-// The board devices of the remote ports: RS-232 (port 4), USB device port
-// (port 1).
-constexpr const char* kRs232Device = "/dev/ttyUSB3";
-constexpr const char* kUsbDevice = "/dev/ttyO0";
-
 const std::string kIdentity = " ZENTAR,KTR4700,00000000,1.29.0\r\n";
-
-class RemoteHost : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_sandbox.Ok());
-        setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
-        ReloadBoardRoot();
-        m_tcpPort = FreeLoopbackPort();
-        ASSERT_GT(m_tcpPort, 1023);
-        ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.ifconfig"),
-                                        "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=" +
-                                            std::to_string(m_tcpPort) + "\nDHCP=no\n"));
-        m_rs232 = std::make_unique<cPty>(kRs232Device);
-        m_usb = std::make_unique<cPty>(kUsbDevice);
-        ASSERT_TRUE(m_rs232->IsOpen() && m_usb->IsOpen());
-    }
-
-    void TearDown() override
-    {
-        Stop();
-        m_rs232.reset();
-        m_usb.reset();
-        unsetenv("KTR_ROOT");
-        ReloadBoardRoot();
-    }
-
-    void Start()
-    {
-        cProcess::sOptions options = m_sandbox.Launch({ProgramPath()});
-        options.outputFile = m_sandbox.Path("/tmp/output.txt");
-        m_program = std::make_unique<cProcess>(options);
-        ASSERT_TRUE(m_program->Started());
-        // The server settles during start-up: connect once the loop runs
-        // (it has cleared a remote-view touch).
-        const std::string feed = m_sandbox.Path("/dev/http_xy");
-        ASSERT_TRUE(cSandbox::WriteFile(feed, "1,1\n"));
-        ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; }, std::chrono::seconds(20)));
-        ASSERT_TRUE(m_host.Connect(m_tcpPort));
-    }
-
-    void Stop()
-    {
-        m_host.Close();
-        if (m_program && m_program->Write("q")) {
-            EXPECT_TRUE(m_program->WaitExit(std::chrono::seconds(20)));
-            EXPECT_EQ(m_program->ExitCode(), 0);
-        }
-        m_program.reset();
-    }
-
-    // One line from the TCP host; the reply (expected bytes, or what came).
-    std::string OverTcp(const std::string& line, size_t replyLength)
-    {
-        if (!m_host.Send(line))
-            return "send failed";
-        return m_host.Receive(replyLength, 10000);
-    }
-
-    static std::string OverLine(cPty& pty, const std::string& line, size_t replyLength)
-    {
-        if (!pty.Send(line))
-            return "send failed";
-        return pty.Receive(replyLength);
-    }
-
-    cSandbox m_sandbox;
-    int m_tcpPort = 0;
-    std::unique_ptr<cPty> m_rs232;
-    std::unique_ptr<cPty> m_usb;
-    std::unique_ptr<cProcess> m_program;
-    cTcpClient m_host;
-};
 
 } // namespace
 
@@ -154,4 +70,28 @@ TEST_F(RemoteHost, TheCommandSetIsSharedByEveryPortAndKeptAcrossAStart)
     ASSERT_TRUE(m_host.Send("cmdset 1\r\n"));
     EXPECT_EQ(OverTcp("CMDSET?\r\n", native.size()), native);
     EXPECT_EQ(OverLine(*m_usb, "CMDSET?\r\n", native.size()), native);
+}
+
+TEST_F(RemoteHost, AHostOfTheSiblingInstrumentIsAnsweredInItsWords)
+{
+    Start();
+    const std::string identity = " ZENTAR,TMQ-700,00000000,1.29.0\r\n";
+    EXPECT_EQ(OverTcp("_TMQ7 ID?\r\n", identity.size()), identity);
+
+    // Lines that run nothing answer nothing and record no error: the next
+    // reply is the error query's.
+    ASSERT_TRUE(m_host.Send("_TMQ7 OPT?\r\n_TMQ7 RATE?\r\n_TMQ7 FOO\r\nUNITS? _TMQ7\r\n"));
+    ASSERT_TRUE(m_host.Send("_TMQ7\r\n_TMQ7 \r\n_TMQ7 FUNC F2\r\n_tmq7 autorange\r\n"));
+    const std::string none = " NO ERROR OCCURRED\r\n";
+    EXPECT_EQ(OverTcp("ERRORNO?\r\n", none.size()), none);
+
+    // A refused rate unit is read back in the sibling's words.
+    ASSERT_TRUE(m_host.Send("_TMQ7 RATEUNIT 9\r\n"));
+    const std::string rateUnit = " E19-INVALID RATE UNITS SELECTION\r\n";
+    EXPECT_EQ(OverTcp("_TMQ7 ERR?\r\n", rateUnit.size()), rateUnit);
+    // Without a barometric module there is no measure type to toggle.
+    ASSERT_TRUE(m_host.Send("_TMQ7 FUNC F1\r\n"));
+    const std::string special = " E52-SPECIAL FUNCTIONS NOT AVAILABLE\r\n";
+    EXPECT_EQ(OverTcp("ERRORNO?\r\n", special.size()), special);
+    EXPECT_EQ(OverTcp("ERRORNO?\r\n", none.size()), none);
 }

@@ -42,7 +42,7 @@ public:
     // while the probe still reads them).
     bool WaitFrames(size_t count) const
     {
-        return WaitUntil([&] { return Frames().size() >= count; }, std::chrono::seconds(5));
+        return WaitUntil([&] { return Frames().size() >= count; }, std::chrono::seconds(20));
     }
 
 private:

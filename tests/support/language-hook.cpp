@@ -12,6 +12,11 @@ const std::map<TextId, cMString>& cLanguageTestHook::TextMap(int language)
     return cLanguage::Texts(language);
 }
 
+void cLanguageTestHook::PutRecord(int language, const cLanguageInfo& record)
+{
+    cLanguage::Records()[language] = record;
+}
+
 std::vector<int> cLanguageTestHook::RecordKeys()
 {
     std::vector<int> keys;

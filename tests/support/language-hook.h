@@ -12,6 +12,8 @@ public:
     static void PutText(int language, TextId id, const char* utf8);
     static void EraseText(int language, TextId id);
     static const std::map<TextId, cMString>& TextMap(int language);
+    // Replaces a language's record (a date format no language has, say).
+    static void PutRecord(int language, const cLanguageInfo& record);
     // The record map's keys in its own order.
     static std::vector<int> RecordKeys();
     static bool NeedsBuild() { return cLanguage::s_needsBuild; }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "gui/gtext.h"
+#include "gui/icon-window.h"
 #include "gui/raster.h"
+#include "gui/text-window.h"
 #include "gui/window.h"
+#include "language/language.h"
 #include "screens/screen-style.h"
 #include "support/font-files.h"
 #include "support/golden.h"
@@ -35,6 +38,14 @@ protected:
         CGText renderer;
         renderer.SetStyle(style);
         renderer.DrawText(10, 10, w, h, cMString(utf8));
+    }
+
+    // A rounded text button of 160 x 44: "NITROGEN" (text 615), pressed "DRY AIR" (616).
+    static cGTextWindow TextButton()
+    {
+        LinkGeneratedFonts();
+        const ColourSet colours = {0xff08081a, 0xff383838, 0xff041428, 0xff3f3f00, 0xff000000, 16, 8};
+        return cGTextWindow({{10, 10, 160, 44}, colours, FrameStyleRoundBlack()}, DefaultTextStyle(), 615, 616);
     }
 
     static TextStyle Style(int font, int alignment, Colour paper, Colour ink)
@@ -99,4 +110,29 @@ TEST_F(Golden, TextFont21Reading)
     style.xOffset = -8;
     DrawText(style, 220, 50, "-1013.250");
     EXPECT_TRUE(MatchesGolden("text-font-21", {6, 6}, {228, 58}));
+}
+
+TEST_F(Golden, TextWindow)
+{
+    cLanguage catalogue;
+    TextButton().Draw(false);
+    EXPECT_TRUE(MatchesGolden("text-window", {6, 6}, {168, 52}));
+}
+
+TEST_F(Golden, TextWindowPressed)
+{
+    cLanguage catalogue;
+    TextButton().Draw(true);
+    EXPECT_TRUE(MatchesGolden("text-window-pressed", {6, 6}, {168, 52}));
+}
+
+TEST_F(Golden, IconWindowWithAText)
+{
+    cLanguage catalogue;
+    LinkGeneratedFonts();
+    TextStyle style = Style(7, TEXT_ALIGN_VERTICAL, 0xff000000, 0xff3f3f3f);
+    style.xOffset = 46;
+    cGIconWindow window({{10, 10, 220, 48}, ColoursButton(), FrameStyleRoundBlack()}, 41, kNoIcon, style, 616);
+    window.Draw(false);
+    EXPECT_TRUE(MatchesGolden("icon-window-text", {6, 6}, {228, 56}));
 }

@@ -8,6 +8,7 @@
 
 #include "command/cmd-internal.h"
 #include "command/parser-zentar.h"
+#include "support/log-queue.h"
 #include "support/recording-bus.h"
 
 namespace {
@@ -127,8 +128,7 @@ TEST_F(ZentarParser, LinesQueuingNothing)
         {"A1 5", false, 2, "", ""},
         {"AX", false, 2, "", ""},
         {"a?x", false, 2, "", ""},
-        {"AX _TMQ7", true, 1, "", ""},  // the prefix beats the short form
-        {"_tmq7 unit psi", true, 1, "", ""},
+        {"AX _TMQ7", true, 1, "", "Syntax error:_TMQ7"},  // the prefix beats the short form
     };
     for (const auto& c : cases) {
         cZentarParser parser;
@@ -207,4 +207,146 @@ TEST_F(ZentarParser, TheDefaultReadingIsTheStandardReadingUnconverted)
     ASSERT_TRUE(m_parser.Parse("_TMQ7 READING?", m_message, 0));
     m_parser.DefaultReading(m_message);
     EXPECT_EQ(bus.Calls().back().GetNumericFormat(), FORMAT_DEFAULT);
+}
+
+namespace {
+
+// One message an emulation line queues: the internal id, the custom code
+// (custom rows) or the units (simple rows), and the parameter.
+struct sQueued {
+    int id;
+    int codeOrFrom;
+    int to;
+    const char* param;
+};
+
+sQueued Custom(int code, const char* param = "") { return {CMD_PARSER_SPECIFIC, code, 0, param}; }
+sQueued Simple(int id, const char* param = "", int from = 93, int to = 93) { return {id, from, to, param}; }
+
+} // namespace
+
+TEST_F(ZentarParser, EmulationLinesQueueTheirCommands)
+{
+    const struct {
+        const char* line;
+        std::vector<sQueued> queued;
+    } cases[] = {
+        {"_TMQ7 UNIT PSI", {Simple(CMD_UNITS, "PSI")}},
+        {"_tmq7 unit psi\r\n", {Simple(CMD_UNITS, "PSI")}},
+        {"_TMQ7\tUNIT\t\tPSI", {Simple(CMD_UNITS, "PSI")}},
+        {"_TMQ7,OUTFORM, 2, 3", {Simple(CMD_OUTFORM, "2, 3")}},  // separators inside the parameter stay
+        {"_TMQ7 CAL ZERO", {Simple(CMD_ZERO, "", 88, 91)}},
+        {"_TMQ7 CAL SPAN 1.5\r\n", {Simple(CMD_SPAN, "1.5", 88, 91)}},
+        {"_TMQ7 CAL_DISABLE ON", {Simple(CMD_CALDISABLE, "ON")}},  // no "CAL" and a blank: one word
+        {"_TMQ7 FILTERWINDOW 0.5", {Simple(CMD_WINDOW, "0.5", 88, 91)}},
+        {"_TMQ7 DEFAULT", {Simple(CMD_DEFAULT)}},
+        {"_TMQ7 CAL ATM", {Custom(542)}},
+        {"_TMQ7 FUNC F1", {Custom(516)}},
+        {"_TMQ7 FUNC F2", {Custom(0)}},
+        {"_TMQ7 AUTORANGE", {Custom(0)}},
+        {"_TMQ7 RATEUNIT 2", {Custom(520, "2")}},
+        {"_TMQ7 RATEUNIT?", {Custom(521)}},
+        {"_TMQ7 XDUCER 1", {Custom(524, "1")}},
+        {"_TMQ7 ERR?\r\n", {Custom(527)}},
+        {"_TMQ7 \r\n", {Custom(0)}},  // the empty keyword
+        // Several lines in one text: one command each.
+        {"_TMQ7 UNIT PSI\r\n_TMQ7 OUTFORM 2\r\n", {Simple(CMD_UNITS, "PSI"), Simple(CMD_OUTFORM, "2")}},
+        {"_TMQ7 ID?\r\n_TMQ7 UNIT?\r\n \r\n", {Custom(525), Custom(537), Custom(0)}},
+        // A mark of two-word keywords anywhere applies to every command.
+        {"_TMQ7 FUNC F2\r\n_TMQ7 UNIT PSI", {Custom(0)}},
+    };
+    for (const auto& c : cases) {
+        cZentarParser parser;
+        EXPECT_TRUE(parser.Parse(c.line, m_message, 0)) << c.line;
+        EXPECT_EQ(parser.GetDialect(), cZentarParser::MODE_EMULATION) << c.line;
+        std::vector<cMessage> queued;
+        while (parser.HasMessage())
+            queued.push_back(parser.NextMessage());
+        ASSERT_EQ(queued.size(), c.queued.size()) << c.line;
+        for (size_t i = 0; i < queued.size(); ++i) {
+            const sQueued& expected = c.queued[i];
+            EXPECT_EQ(queued[i].GetCommand(), expected.id) << c.line;
+            EXPECT_EQ(queued[i].GetParam(), expected.param) << c.line;
+            if (expected.id == CMD_PARSER_SPECIFIC) {
+                EXPECT_EQ(queued[i].GetParserCode(), expected.codeOrFrom) << c.line;
+            } else {
+                EXPECT_EQ(queued[i].GetUnitsFrom(), expected.codeOrFrom) << c.line;
+                EXPECT_EQ(queued[i].GetUnitsTo(), expected.to) << c.line;
+            }
+        }
+    }
+    EXPECT_EQ(PendingMessages(), "");
+}
+
+TEST_F(ZentarParser, EmulationLinesQueuingNothing)
+{
+    // Nothing queued and nothing pushed; an unknown keyword is recorded in
+    // the parser's own record only.
+    const struct {
+        const char* line;
+        const char* own;
+    } cases[] = {
+        {"_TMQ7", ""},
+        {"_TMQ7\r\n", ""},
+        {"_TMQ7 \t, ", ""},
+        {"_TMQ7 OPT?", ""},  // no mapping row: silent
+        {"_TMQ7 RATE?\r\n", ""},
+        {"_TMQ7 CAL  ZERO", "Syntax error:CAL  ZERO"},
+        {"_TMQ7 CAL,ZERO", "Syntax error:CAL"},
+        {"_TMQ7 UNIT=PSI", "Syntax error:UNIT=PSI"},
+        {"_TMQ7 UNIT? TEST", "Syntax error:UNIT? TEST"},
+        {"_TMQ7 FUNC\r\n", "Syntax error:FUNC"},
+        {"_TMQ7 UNITS PSI", "Syntax error:UNITS"},  // a native keyword
+        {"UNITS? _TMQ7", "Syntax error:_TMQ7"},
+        {"_TMQ7 INSTPW TEST12", "Syntax error:INSTPW ******"},  // a password is masked in the record too
+    };
+    for (const auto& c : cases) {
+        cZentarParser parser;
+        EXPECT_TRUE(parser.Parse(c.line, m_message, 0)) << c.line;
+        EXPECT_FALSE(parser.HasMessage()) << c.line;
+        EXPECT_EQ(parser.GetDialect(), cZentarParser::MODE_EMULATION) << c.line;
+        EXPECT_EQ(parser.GetError().Current().message, c.own) << c.line;
+        EXPECT_EQ(parser.GetError().GetCode(), c.own[0] == '\0' ? 0 : ERR_SYNTAX) << c.line;
+    }
+    EXPECT_EQ(PendingMessages(), "");
+}
+
+TEST_F(ZentarParser, TheEmulationTable)
+{
+    const auto& keywords = m_parser.EmulationKeywords();
+    EXPECT_EQ(keywords.size(), 40u);
+    EXPECT_EQ(keywords.begin()->first, "");
+    EXPECT_EQ(keywords.at("RATEUNIT?"), 521);
+
+    std::set<int> nativeCodes;
+    for (const auto& entry : m_parser.Keywords())
+        nativeCodes.insert(entry.second);
+    for (const auto& [keyword, code] : keywords) {
+        if (code >= 516 && code != 527) {
+            EXPECT_EQ(nativeCodes.count(code), 0u) << keyword;
+        }
+        if (keyword.empty())
+            continue;
+        // Every keyword is reached from a line, and all but the two
+        // without a row queue a message.
+        cZentarParser parser;
+        EXPECT_TRUE(parser.Parse("_TMQ7 " + keyword + "\r\n", m_message, 0)) << keyword;
+        EXPECT_EQ(parser.GetError().Current().message, "") << keyword;
+        EXPECT_EQ(parser.HasMessage(), code != 531 && code != 532) << keyword;
+    }
+}
+
+TEST_F(ZentarParser, AnEmulationLineIsLoggedWithItsPasswordMasked)
+{
+    m_parser.GetLog().SetOutput(LOG_QUEUE, kDiagnosticLogFile);
+    DrainLogQueue();
+    EXPECT_TRUE(m_parser.Parse("_tmq7 func f1 instpw 123456\r\n", m_message, 0));
+    EXPECT_TRUE(m_parser.Parse("INSTPW,654321 _TMQ7", m_message, 0));
+    int emulationLines = 0;
+    for (const std::string& line : DrainLogQueue()) {
+        emulationLines += line.find("tmq7:") != std::string::npos;
+        EXPECT_EQ(line.find("123456"), std::string::npos) << line;
+        EXPECT_EQ(line.find("654321"), std::string::npos) << line;
+    }
+    EXPECT_EQ(emulationLines, 2);
 }

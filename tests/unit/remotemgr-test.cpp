@@ -14,6 +14,7 @@
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
 #include "support/log-queue.h"
+#include "support/pending-errors.h"
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
 #include "utility/option.h"
@@ -65,11 +66,7 @@ private:
     cResponse m_formatted;
 };
 
-struct sPending {
-    int code;
-    int type;
-    std::string message;
-};
+using sPending = sPendingError;
 
 class RemoteRoad : public ::testing::Test {
 protected:
@@ -128,15 +125,7 @@ protected:
         error.Push();
     }
 
-    static std::vector<sPending> TakePending()
-    {
-        std::vector<sPending> pending;
-        for (cError error; cError::HasErrors();) {
-            error.Pop();
-            pending.push_back({error.GetCode(), error.Current().type, error.Current().message});
-        }
-        return pending;
-    }
+    static std::vector<sPending> TakePending() { return TakePendingErrors(); }
 
     static int StoredCommandSet()
     {
@@ -591,4 +580,54 @@ TEST_F(RemoteRoad, APasswordIsMaskedInErrorsLastInputAndLogs)
     EXPECT_FALSE(logged.empty());
     for (const std::string& line : logged)
         EXPECT_EQ(line.find("123456"), std::string::npos) << line;
+}
+
+TEST_F(RemoteRoad, EmulationLinesRunTheirCommandsAndTheErrorQueryMapsTheirFailures)
+{
+    for (int id : {CMD_UNITS, CMD_RATE_UNITS, CMD_TOGGLE_MTYPE})
+        m_bus.Answer(id, "");
+    m_bus.Answer(QRY_PRESENT, "0");  // no barometric module
+
+    EXPECT_EQ(Send(REMOTE_ETHERNET, "_TMQ7 UNIT BAR\r\n"), "");
+    EXPECT_EQ(Send(REMOTE_RS232, "_TMQ7 RATEUNIT 2\r\n"), "");
+    EXPECT_EQ(Send(REMOTE_ETHERNET, "_TMQ7 ID?\r\n"), " ZENTAR,TMQ-700,1,1.29.0\r\n");
+    // Accepted without a reply, a command or an error.
+    for (const char* line : {"_TMQ7 FUNC F2\r\n", "_TMQ7 AUTORANGE\r\n", "_TMQ7 OPT?\r\n", "_TMQ7 RATE?\r\n",
+                             "_TMQ7 FOO\r\n", "UNITS? _TMQ7\r\n", "_TMQ7\r\n", "_TMQ7 \r\n"})
+        EXPECT_EQ(Send(REMOTE_ETHERNET, line), "") << line;
+    EXPECT_EQ(cError::Count(), 0u);
+    ASSERT_EQ(m_bus.CallsOf(CMD_UNITS).size(), 1u);
+    EXPECT_EQ(m_bus.CallsOf(CMD_UNITS)[0].GetParam(), "BAR");
+    ASSERT_EQ(m_bus.CallsOf(CMD_RATE_UNITS).size(), 1u);
+    EXPECT_EQ(m_bus.CallsOf(CMD_RATE_UNITS)[0].GetParam(), "SEC");
+
+    // Failures reach the pending list through the road, as native ones do.
+    EXPECT_EQ(Send(REMOTE_ETHERNET, "_TMQ7 RATEUNIT 9\r\n"), "");
+    EXPECT_EQ(m_bus.CallsOf(CMD_RATE_UNITS).size(), 1u);
+    EXPECT_EQ(Send(REMOTE_ETHERNET, "_TMQ7 ERR?\r\n"), " E19-INVALID RATE UNITS SELECTION\r\n");
+    EXPECT_EQ(Send(REMOTE_USB, "_TMQ7 FUNC F1 INSTPW 123456\r\n"), "");
+    EXPECT_TRUE(m_bus.CallsOf(CMD_TOGGLE_MTYPE).empty());
+    EXPECT_EQ(m_remote->LastInput(REMOTE_USB), "_TMQ7 FUNC F1 INSTPW ******");
+    EXPECT_EQ(cError::PeekMessage(), "Parameter error: _TMQ7 FUNC F1 INSTPW ******");
+    EXPECT_EQ(Send(REMOTE_RS232, "ERRORNO?\r\n"), " E52-SPECIAL FUNCTIONS NOT AVAILABLE\r\n");
+}
+
+TEST_F(RemoteRoad, TheDialectOfTheLastLineIsSharedByTheNativePorts)
+{
+    m_bus.Answer(CMD_UNITS, "");
+    const struct {
+        const char* line;
+        int dialect;
+    } cases[] = {
+        {"_TMQ7 UNIT PSI\r\n", cZentarParser::MODE_EMULATION},
+        {"1X\r\n", cZentarParser::MODE_SHORT_FORM},
+        {"UNITS PSI\r\n", cZentarParser::MODE_NATIVE},
+        {"UNITS PSI _TMQ7\r\n", cZentarParser::MODE_EMULATION},
+        {"\r\n", cZentarParser::MODE_EMULATION},  // an empty line changes nothing
+    };
+    for (const auto& c : cases) {
+        Send(REMOTE_ETHERNET, c.line);
+        for (int port : cRemoteMgr::kPollOrder)
+            EXPECT_EQ(GetParserMgr()->PortDialect(port), c.dialect) << c.line << " port " << port;
+    }
 }

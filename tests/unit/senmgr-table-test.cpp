@@ -33,8 +33,12 @@ TEST(SensorMgrTable, HoldsEachOf322IdsOnce)
 
 TEST(SensorMgrTable, EveryIdRunsOnEveryChannel)
 {
+    // An instrument without modules: the managers initialised in their
+    // order on ports that never open.
     cBoardRoot root;
     cSensorMgr managers[kChannelCount];
+    for (int channel : {kChannelA, kChannelB, kChannelC, kChannelComputed, kChannelBarometric})
+        managers[channel].Init(0);
     for (int channel = 0; channel < kChannelCount; ++channel) {
         EXPECT_EQ(managers[channel].GetChannel(), channel);
         for (int id : TableIds()) {

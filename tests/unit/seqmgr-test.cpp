@@ -478,8 +478,9 @@ TEST_F(SequenceMgr, WithoutACardTheFilesAreInTheWorkingDirectory)
     EXPECT_EQ(m_board.ReadFile(m_board.Path("nvmem/seq/seq0.txt")),
               "ZENTAR TEST PROCEDURE FILE V1.0\r\nSEQLABEL  \r\nSEQNOTES  \r\nTARE \r\n");
 
-    // A file that cannot be written: the save fails with its record, and
-    // the old file stays.
+    // A file that cannot be written: the save fails with its record (the
+    // settings store's missing-card notice aside), and the old file stays.
+    cError::ClearAll();
     m_board.MakeDirectory(m_board.Path("nvmem/seq/seq0.txt.new"));
     ASSERT_TRUE(Run(CMD_SEQCMD, "TARE").IsOk());
     EXPECT_FALSE(Run(CMD_SEQSAVE).IsOk());

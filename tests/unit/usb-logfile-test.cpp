@@ -231,11 +231,17 @@ TEST(RemoteLogMaskTest, PasswordParametersBecomeOneAsteriskPerCharacter)
         {":SYST:PASS:CEN 4321\n", ":SYST:PASS:CEN ****\n"},
         {"system:password:cenable 4321", "system:password:cenable ****"},
         {"INSTPX\bW 123456", "INSTPW ******"},  // edited into a password line
+        // Emulation lines: after "INSTPW" wherever it stands, to its line end.
+        {"_TMQ7 INSTPW 123456\r\n", "_TMQ7 INSTPW ******\r\n"},
+        {"_tmq7 func f1 instpw,secret\r\n_TMQ7 UNIT PSI", "_tmq7 func f1 instpw,******\r\n_TMQ7 UNIT PSI"},
+        {"INSTPW 12 _TMQ7", "INSTPW ********"},
         // Not password commands: kept as received.
         {"INSTPWX 123456", "INSTPWX 123456"},
         {"LEAK_PASS_RATE 5", "LEAK_PASS_RATE 5"},
         {"SOUR:LPASS 5", "SOUR:LPASS 5"},
         {"UNITS PSI\b\bA", "UNITS PSI\b\bA"},
+        {"UNITS PSI INSTPW 1234", "UNITS PSI INSTPW 1234"},
+        {"_TMQ7 INSTPW\r\n", "_TMQ7 INSTPW\r\n"},
         {"", ""},
     };
     for (const auto& c : cases)

@@ -1,13 +1,14 @@
 // fb-png SCREEN PNG: the screen file (the hosted display, 800 x 480 pixels
-// of 4 bytes) as an 800 x 480 PNG picture. See README.md.
+// of 4 bytes) or a screen capture (the program's XPM text file) as a PNG
+// picture. See README.md.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "tools/fb-png/png-file.h"
 #include "tools/fb-png/screen-image.h"
+#include "tools/fb-png/xpm-capture.h"
 
 int main(int argc, char** argv)
 {
@@ -20,13 +21,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fb-png: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::vector<uint8_t> screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (static_cast<long>(screen.size()) != kScreenBytes) {
+    const std::string screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    sRgbImage picture;
+    std::string error;
+    if (IsXpmCapture(screen)) {
+        if (!ReadXpmCapture(screen, picture, error)) {
+            std::fprintf(stderr, "fb-png: %s: %s\n", argv[1], error.c_str());
+            return 1;
+        }
+    } else if (static_cast<long>(screen.size()) != kScreenBytes) {
         std::fprintf(stderr, "fb-png: %s holds %zu bytes, a screen %ld\n", argv[1], screen.size(), kScreenBytes);
         return 1;
+    } else {
+        picture = ScreenToRgb(reinterpret_cast<const uint8_t*>(screen.data()), kScreenWidth, kScreenHeight,
+                              kScreenWidth * 4);
     }
-    std::string error;
-    if (!WritePng(argv[2], ScreenToRgb(screen.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4), error)) {
+    if (!WritePng(argv[2], picture, error)) {
         std::fprintf(stderr, "fb-png: %s: %s\n", argv[2], error.c_str());
         return 1;
     }

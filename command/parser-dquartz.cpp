@@ -1,0 +1,142 @@
+#include "command/parser-dquartz.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/cmd-internal.h"
+#include "command/command.h"
+#include "command/keyword-line.h"
+#include "utility/channels.h"
+#include "utility/line-edit.h"
+
+namespace {
+
+constexpr const char* kSource = "parser-dquartz";
+
+struct sKeywordRow {
+    const char* keyword;
+    int32_t code;
+};
+// In the order the parser enters them. The write-enable and the empty
+// keyword do nothing.
+constexpr sKeywordRow kKeywordRows[] = {
+    {"CMDSET", DQUARTZ_CMDSET},
+    {"CMDSET?", DQUARTZ_CMDSET_QUERY},
+    {"*0100EW", DQUARTZ_NOTHING},
+    {"P3", DQUARTZ_READ_PRESSURE},
+    {"P4", DQUARTZ_CONTINUOUS},
+    {"*9900PT", DQUARTZ_PARITY},
+    {"UN", DQUARTZ_UNITS},
+    {"PR", DQUARTZ_PERIOD},
+    {"UF", DQUARTZ_USER_FACTOR},
+    {"*9900BR", DQUARTZ_BAUD},
+    {"PA", DQUARTZ_ADDER},
+    {"PM", DQUARTZ_MULTIPLIER},
+    {"SN", DQUARTZ_SERIAL_NUMBER},
+    {"", DQUARTZ_NOTHING},
+};
+
+// The channel addresses, in the order they are applied: the address, the
+// channel's name (the parameter of QRY_PRESENT and CMD_CHAN) and number.
+struct sChannelAddress {
+    const char* address;
+    const char* name;
+    int channel;
+};
+constexpr sChannelAddress kChannelAddresses[] = {
+    {"*0100", "A", kChannelA},
+    {"*0200", "B", kChannelB},
+    {"*0300", "C", kChannelC},
+    {"*0400", "D", kChannelComputed},
+    {"*0500", "BARO", kChannelBarometric},
+};
+
+} // namespace
+
+cDQuartzParser::cDQuartzParser()
+{
+    m_log.SetSource(kSource);
+    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
+    m_error.SetSource(kSource);
+    for (const sKeywordRow& row : kKeywordRows)
+        m_keywords[row.keyword] = row.code;
+}
+
+void cDQuartzParser::Record(int code, const std::string& text, bool push)
+{
+    m_error.SetCode(code);
+    m_error.SetMessage(text);
+    if (push)
+        m_error.Push();
+    m_log.Write(cError::PeekMessage());
+}
+
+bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*portValue*/)
+{
+    m_log.Write("received:" + line);
+    std::string text = ApplyBackspaces(cMessage::Upper(line));
+    m_log.Write("edited:" + text);
+    text.erase(0, text.find_first_not_of("\r\n"));
+    m_log.Write("stripped:" + text);
+    if (text.empty())
+        return true;
+
+    // The keyword's place is taken before the addresses go: an address
+    // standing there is removed and the keyword follows in its place.
+    const size_t start = std::find_if_not(text.begin(), text.end(), IsKeywordSeparator) - text.begin();
+    const bool hasKeyword = start < text.size();
+    if (!hasKeyword)
+        Record(ERR_SYNTAX, "Only whitespace", false);
+    KTR_DIAG(stderr, 0, "instring:%s\r\n", text.c_str());
+
+    if (!SelectChannels(text, message))
+        return false;
+    if (!hasKeyword)
+        return true;
+
+    const sKeywordLine parts = SplitKeywordLine(text, start);
+    const auto found = m_keywords.find(parts.keyword);
+    m_log.Write("keyword:" + parts.keyword);
+    if (found == m_keywords.end()) {
+        Record(ERR_SYNTAX, "Syntax error:" + parts.keyword, true);
+        return true;
+    }
+    message.SetParam(parts.param);
+    KTR_DIAG(stderr, 0, "Parser chan:%u\r\n", static_cast<unsigned>(message.GetChannel()));
+    // Every keyword has a row: the conversion always queues.
+    m_commandSet.Convert(found->second, message);
+    return true;
+}
+
+bool cDQuartzParser::SelectChannels(std::string& text, cMessage& message)
+{
+    cCommand* bus = cCommand::Instance();
+    for (const sChannelAddress& address : kChannelAddresses) {
+        const size_t at = text.find(address.address);
+        if (at == std::string::npos)
+            continue;
+        text.erase(at, std::strlen(address.address));
+        message.SetParam(address.name);
+        message.SetChannel(address.channel);
+        if (!bus->Execute(QRY_PRESENT, message)->GetFieldBool(0))
+            return false;
+        bus->Execute(CMD_CHAN, message);
+    }
+    return true;
+}
+
+std::string cDQuartzParser::ResponseText(int id)
+{
+    const int code = m_commandSet.CodeOfCommand(id);
+    for (const auto& [keyword, keywordCode] : m_keywords)
+        if (keywordCode == code)
+            return keyword;
+    return std::to_string(id) + "\r\n";
+}
+
+const cResponse* cDQuartzParser::DefaultReading(cMessage& message)
+{
+    message.SetUnitsTo(kUnitsNoConversion);
+    message.SetNumericFormat(FORMAT_EXP_5);
+    return cCommand::Instance()->Execute(QRY_STD, message);
+}

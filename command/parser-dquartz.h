@@ -1,0 +1,42 @@
+// The DQuartz parser: addressed lines such as "*0100P3" or "*0200UN=2". The
+// channel addresses "*0100" to "*0500" may stand anywhere in the line; each
+// one found moves the port to its channel (refused as a whole when that
+// channel has no sensor). What is left is one keyword and its parameter,
+// which the DQuartz command set converts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "command/cmd-dquartz.h"
+#include "command/parser.h"
+
+class cDQuartzParser : public cParser {
+public:
+    cDQuartzParser();
+
+    bool Parse(const std::string& line, cMessage& message, int portValue) override;
+    const cResponse* Execute(cMessage& message) override { return m_commandSet.Execute(message); }
+    // The first keyword (in table order) of the parser code of the id's
+    // simple row; every id without one gives the empty keyword.
+    std::string ResponseText(int id) override;
+    bool HasMessage() override { return m_commandSet.HasMessage(); }
+    const cMessage& NextMessage() override { return m_commandSet.NextMessage(); }
+    bool HasResponse() override { return m_commandSet.HasResponse(); }
+    const cResponse& NextResponse() override { return m_commandSet.NextResponse(); }
+    // QRY_STD, no unit conversion, numeric format 9.
+    const cResponse* DefaultReading(cMessage& message) override;
+
+    cDQuartzCommand& CommandSet() { return m_commandSet; }
+
+private:
+    // Applies every channel address of the text, in table order, removing
+    // the first occurrence of each; false when an addressed channel has no
+    // sensor (the addresses before it have moved the port).
+    bool SelectChannels(std::string& text, cMessage& message);
+    void Record(int code, const std::string& text, bool push);
+
+    std::map<std::string, int32_t> m_keywords;
+    cDQuartzCommand m_commandSet;
+};

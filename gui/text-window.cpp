@@ -1,0 +1,235 @@
+#include "gui/text-window.h"
+
+#include "gui/gdraw.h"
+
+namespace {
+
+// The margin RedrawText leaves for the outline.
+constexpr int kTextMargin = 3;
+
+// The catalogue text of a slot: the id, and the alternate id (0: the id).
+void SetCatalogueText(sTextSlot& slot, TextId id, TextId alternateId)
+{
+    slot.functor.reset();
+    slot.kind = TEXT_SOURCE_CATALOGUE;
+    slot.id = id;
+    slot.alternateId = alternateId != 0 ? alternateId : id;
+}
+
+} // namespace
+
+cGTextWindow::cGTextWindow() : cGWindow(DefaultWindowAttributes) {}
+
+cGTextWindow::cGTextWindow(const WindowAttributes& attributes, const TextStyle& style, TextId id, TextId alternateId)
+    : cGWindow(attributes)
+{
+    for (sTextSlot& slot : m_texts.slots) {
+        SetCatalogueText(slot, id, alternateId);
+        slot.style = style;
+    }
+    m_texts.count = 1;
+}
+
+cGTextWindow::cGTextWindow(const cGTextWindow& other)
+    : cGWindow(other), m_texts(other.m_texts), m_renderer(other.m_renderer), m_penX(other.m_penX),
+      m_penY(other.m_penY), m_pitch(other.m_pitch), m_pending(other.m_pending)
+{
+}
+
+cGTextWindow& cGTextWindow::operator=(const cGTextWindow& other)
+{
+    if (this == &other)
+        return *this;
+    cGWindow::operator=(other);
+    m_texts = other.m_texts;
+    m_renderer = other.m_renderer;
+    m_penX = other.m_penX;
+    m_penY = other.m_penY;
+    m_pitch = other.m_pitch;
+    m_pending = other.m_pending;
+    return *this;
+}
+
+cGTextWindow::~cGTextWindow() = default;
+
+bool cGTextWindow::Draw(bool pressed)
+{
+    if (!IsVisible() || !cGWindow::Draw(pressed))
+        return false;
+    return DrawTexts(pressed);
+}
+
+const cResponse* cGTextWindow::Press() { return cGWindow::Press(); }
+const cResponse* cGTextWindow::PressId(int id) { return cGWindow::PressId(id); }
+const cResponse* cGTextWindow::PressAt(int x, int y) { return cGWindow::PressAt(x, y); }
+const cResponse* cGTextWindow::Release() { return cGWindow::Release(); }
+const cResponse* cGTextWindow::ReleaseId(int id) { return cGWindow::ReleaseId(id); }
+const cResponse* cGTextWindow::ReleaseAt(int x, int y) { return cGWindow::ReleaseAt(x, y); }
+
+bool cGTextWindow::DrawTexts(bool pressed)
+{
+    bool result = false;
+    for (int slot = m_texts.count > 0 ? m_texts.count - 1 : 0; slot >= 0; --slot) {
+        const bool drawn = DrawSlotText(pressed, slot);
+        if (drawn || m_texts.slots[slot].kind == TEXT_SOURCE_CATALOGUE)
+            result = drawn;
+    }
+    return result;
+}
+
+bool cGTextWindow::DrawSlotText(bool pressed, int slot)
+{
+    if (!IsSlot(slot) || !IsVisible())
+        return false;
+    const sTextSlot& text = m_texts.slots[slot];
+    if (text.kind == TEXT_SOURCE_CATALOGUE) {
+        const TextId id = pressed ? text.alternateId : text.id;
+        return id == 0 || DrawString(cLanguage::Text(id), slot);
+    }
+    const cMString* computed = m_texts.CallFunctor(slot, pressed);
+    return computed && DrawString(*computed, slot);
+}
+
+bool cGTextWindow::DrawCString(const char* text)
+{
+    if (RefusesText(0) || !text || !*text)
+        return false;
+    PrepareRenderer(0);
+    const Geometry& g = m_attributes.geometry;
+    const TextStyle& style = m_texts.slots[0].style;
+    return m_renderer.DrawCString(g.x + style.xOffset, g.y + style.yOffset, g.width, g.height, text) != 0;
+}
+
+bool cGTextWindow::DrawString(const cMString& text, int slot)
+{
+    if (RefusesText(slot))
+        return false;
+    PrepareRenderer(slot);
+    const Geometry& g = m_attributes.geometry;
+    return m_renderer.DrawText(g.x, g.y, g.width, g.height, text) != 0;
+}
+
+bool cGTextWindow::DrawStringChars(const cMString& text, int slot, int count)
+{
+    if (RefusesText(slot))
+        return false;
+    PrepareRenderer(slot);
+    if (m_pending.Length() == 0) {
+        const TextStyle& style = m_texts.slots[slot].style;
+        m_pitch = m_renderer.GetFontObject().GetCharWidth('0');
+        m_penX = m_attributes.geometry.x + style.xOffset;
+        m_penY = m_attributes.geometry.y + style.yOffset;
+        m_pending = text;
+    }
+    for (int i = 0; i < count && m_pending.Length() > 0; ++i) {
+        m_renderer.PutChar(m_penX, m_penY, m_pending.PopFront());
+        m_penX += m_pitch;
+    }
+    return m_pending.Length() > 0;
+}
+
+bool cGTextWindow::RedrawText(bool pressed)
+{
+    const ColourSet& colours = m_attributes.colours;
+    const Colour clear = IsPressed() ? colours.pressedBackground : colours.background;
+    if (IsVisible() && clear != Colour(0)) {
+        const Geometry& g = m_attributes.geometry;
+        GFillGradient({g.x + kTextMargin, g.y + kTextMargin}, {g.width - 2 * kTextMargin, g.height - 2 * kTextMargin},
+                      clear, 0, 0);
+    }
+    return DrawTexts(pressed);
+}
+
+bool cGTextWindow::SetText(TextId id, TextId alternateId)
+{
+    m_texts.count = 0;
+    for (sTextSlot& slot : m_texts.slots)
+        slot.functor.reset();
+    return AddText(id, alternateId);
+}
+
+bool cGTextWindow::AddText(TextId id, TextId alternateId)
+{
+    if (m_texts.count < 0 || m_texts.count >= cTextSlots::kSlots)
+        return false;
+    SetCatalogueText(m_texts.slots[m_texts.count], id, alternateId);
+    ++m_texts.count;
+    return true;
+}
+
+bool cGTextWindow::Configure(const WindowAttributes& attributes, const TextStyle& style, TextId id, TextId alternateId)
+{
+    SetAttributes(attributes);
+    for (sTextSlot& slot : m_texts.slots) {
+        SetCatalogueText(slot, id, alternateId);
+        slot.value = 0;
+        slot.style = style;
+    }
+    m_texts.count = 1;
+    return ClampToScreen();
+}
+
+bool cGTextWindow::SetTextStyle(const TextStyle& style, int slot)
+{
+    if (!IsSlot(slot))
+        return false;
+    m_texts.slots[slot].style = style;
+    return true;
+}
+
+TextStyle cGTextWindow::GetTextStyle(int slot) const
+{
+    return IsSlot(slot) ? m_texts.slots[slot].style : DefaultTextStyle();
+}
+
+bool cGTextWindow::SetTextOffset(int x, int y, int slot)
+{
+    if (!IsSlot(slot))
+        return false;
+    m_texts.slots[slot].style.xOffset = x;
+    m_texts.slots[slot].style.yOffset = y;
+    return true;
+}
+
+bool cGTextWindow::SetTextFont(int font, int slot)
+{
+    if (!IsSlot(slot) || m_texts.slots[slot].style.font == font)
+        return false;
+    m_texts.slots[slot].style.font = font;
+    return true;
+}
+
+bool cGTextWindow::SetTextAlignment(int alignment, int slot)
+{
+    if (!IsSlot(slot))
+        return false;
+    m_texts.slots[slot].style.alignment = alignment;
+    return true;
+}
+
+bool cGTextWindow::SetTextRightJustify(int rightJustify, int slot)
+{
+    if (!IsSlot(slot))
+        return false;
+    TextStyle& style = m_texts.slots[slot].style;
+    if (style.alignment == TEXT_ALIGN_BOTH)
+        style.alignment = TEXT_ALIGN_VERTICAL;
+    style.rightJustify = rightJustify;
+    return true;
+}
+
+void cGTextWindow::SetTextTransparent(bool transparent)
+{
+    for (sTextSlot& slot : m_texts.slots)
+        slot.style.transparent = transparent ? 1 : 0;
+}
+
+void cGTextWindow::SetTextColour(Colour colour) { m_attributes.colours.text = colour; }
+
+void cGTextWindow::PrepareRenderer(int slot)
+{
+    m_renderer.SetStyle(m_texts.slots[slot].style);
+    const ColourSet& colours = m_attributes.colours;
+    m_renderer.SetBackground(IsPressed() ? colours.pressedBackground : colours.background);
+    m_renderer.SetForeground(IsPressed() ? colours.pressedText : colours.text);
+}

@@ -1,0 +1,169 @@
+#include "gui/xpm-image.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "gui/raster.h"
+#include "utility/log.h"
+
+namespace {
+
+// A 6-bit channel at or below this is "dark" in a dark-transparent image.
+constexpr int kDarkLimit = 7;
+
+// Line n of the image; a line the image lacks reads as empty.
+const char* LineOf(const sXpmSource& source, int n)
+{
+    return n >= 0 && n < source.lineCount && source.lines[n] ? source.lines[n] : "";
+}
+
+// The value of up to six hexadecimal digits.
+uint32_t HexValue(const char* digits)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 6; ++i) {
+        const char c = digits[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            break;
+        value = value << 4 | static_cast<uint32_t>(digit);
+    }
+    return value;
+}
+
+// "#RRGGBB" as a screen colour.
+Colour ColourOf(uint32_t rgb, bool darkTransparent)
+{
+    Colour colour;
+    colour.red = static_cast<uint8_t>((rgb >> 16 & 0xff) >> 2);
+    colour.green = static_cast<uint8_t>((rgb >> 8 & 0xff) >> 2);
+    colour.blue = static_cast<uint8_t>((rgb & 0xff) >> 2);
+    if (!darkTransparent) {
+        colour.alpha = 255;
+    } else {
+        const uint8_t brightest = std::max({colour.red, colour.green, colour.blue});
+        colour.alpha = brightest <= kDarkLimit ? 0 : brightest;
+    }
+    return colour;
+}
+
+// An array of count zeroed elements; null when it cannot be had.
+template <class T>
+std::unique_ptr<T[]> Allocate(long long count)
+{
+    if (count < 0 || static_cast<unsigned long long>(count) > SIZE_MAX / sizeof(T))
+        return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]());
+}
+
+} // namespace
+
+void ParseXpmValues(int n, const char* text, int* values)
+{
+    for (int i = 0; i < n; ++i) {
+        const char* start = text ? std::strpbrk(text, "+-0123456789") : nullptr;
+        if (!start) {
+            values[i] = 0;
+            continue;
+        }
+        const long value = std::strtol(start, nullptr, 10);
+        values[i] = static_cast<int>(std::clamp(value, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX)));
+        text = std::strchr(start + 1, ' ');
+    }
+}
+
+cXpmImage::cXpmImage(const cXpmImage& other)
+    : m_width(other.m_width), m_height(other.m_height), m_colourCount(other.m_colourCount),
+      m_charsPerPixel(other.m_charsPerPixel), m_iconId(other.m_iconId)
+{
+    LoadXpmIcon(m_iconId);
+}
+
+cXpmImage& cXpmImage::operator=(const cXpmImage& other)
+{
+    if (this == &other)
+        return *this;
+    m_colours.reset();
+    m_pixels.reset();
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_colourCount = other.m_colourCount;
+    m_charsPerPixel = other.m_charsPerPixel;
+    m_iconId = other.m_iconId;
+    LoadXpmIcon(m_iconId);
+    return *this;
+}
+
+int cXpmImage::LoadXpmIcon(IconId id)
+{
+    if (id < 0 || id >= kIconCount)
+        return 1;
+    return LoadXpm(IconTable[id], id);
+}
+
+int cXpmImage::LoadXpm(const sXpmSource& source, IconId id)
+{
+    m_iconId = id;
+    int values[4];
+    ParseXpmValues(4, LineOf(source, 0), values);
+    m_width = values[0];
+    m_height = values[1];
+    m_colourCount = values[2];
+    m_charsPerPixel = std::min(values[3], kMaxCharsPerPixel);
+
+    // The pixels are replaced only together with the colour table.
+    m_colours = Allocate<XpmColourEntry>(m_colourCount);
+    if (m_colours)
+        m_pixels = m_width < 0 || m_height < 0
+                       ? nullptr
+                       : Allocate<Colour>(static_cast<long long>(m_width) * m_height);
+    if (!IsLoaded() || (m_width == 0 && m_height == 0 && m_colourCount == 0))
+        return 1;
+
+    const size_t cpp = static_cast<size_t>(std::max(m_charsPerPixel, 0));
+    for (int k = 1; k <= m_colourCount; ++k) {
+        const char* line = LineOf(source, k);
+        XpmColourEntry& entry = m_colours[k - 1];
+        const size_t codeLength = strnlen(line, cpp);
+        std::memcpy(entry.code, line, codeLength);
+        if (const char* hash = std::strchr(line + codeLength, '#'))
+            entry.colour = ColourOf(HexValue(hash + 1), source.darkTransparent != 0);
+        else if (!std::strstr(line, "None"))
+            KTR_DIAG(stderr, 2, "xpm parse error:%s\n", line);
+    }
+
+    for (int y = 0; y < m_height; ++y) {
+        const char* row = LineOf(source, m_colourCount + 1 + y);
+        const size_t length = std::strlen(row);
+        for (int x = 0; x < m_width; ++x) {
+            const size_t at = static_cast<size_t>(x) * cpp;
+            const char* code = at < length ? row + at : "";
+            Colour colour;
+            for (int k = 0; k < m_colourCount; ++k)
+                if (std::strncmp(m_colours[k].code, code, cpp) == 0) {
+                    colour = m_colours[k].colour;
+                    break;
+                }
+            m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = colour;
+        }
+    }
+    return 1;
+}
+
+int cXpmImage::DrawAt(int x, int y) const
+{
+    if (!IsLoaded())
+        return 0;
+    BlitOverBackground({x, y}, {m_width, m_height}, m_pixels.get());
+    return 1;
+}

@@ -1,0 +1,87 @@
+// The DQuartz command set in the real program: selected by name when its
+// option is installed, a TCP host sets the serial format and speed of both
+// serial remote ports (read back from the pseudo-terminals' line settings).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/remote-host.h"
+
+namespace {
+
+class DQuartzHost : public RemoteHost {
+protected:
+    // The option file with DQUARTZ (55) installed.
+    void InstallOption()
+    {
+        std::string options(66, '0');
+        options[55] = '1';
+        ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.options"), options));
+    }
+
+    // One line over TCP that gets the expected reply.
+    void Expect(const std::string& line, const std::string& reply)
+    {
+        EXPECT_EQ(OverTcp(line, reply.size()), reply) << line;
+    }
+};
+
+} // namespace
+
+TEST_F(DQuartzHost, WithoutItsOptionTheNameSelectsNothing)
+{
+    Start();
+    ASSERT_TRUE(m_host.Send("CMDSET RWS\r\n"));
+    // Still the native set, with the refused selection pending.
+    Expect("CMDSET?\r\n", "EZENTAR\r\n");
+}
+
+TEST_F(DQuartzHost, TheHostSetsTheSerialFormatAndSpeedOfBothSerialPorts)
+{
+    InstallOption();
+    Start();
+    ASSERT_TRUE(m_host.Send("CMDSET RWS\r\n"));
+    Expect("CMDSET?\r\n", " RWS6400\r\n");
+
+    const struct {
+        const char* line;
+        const char* reply;
+        int bits;
+        bool parity;
+    } formats[] = {
+        {"*9900PT=E\r\n", "*9900PT=E\r\n", 7, true},
+        {"*9900PT=X\r\n", "*9900PT=E\r\n", 7, true},
+        {"*9900PT=O\r\n", "*9900PT=O\r\n", 7, true},
+        {"*9900pt=n\r\n", "*9900PT=N\r\n", 8, false},
+        {"*9900PT=E\r\n", "*9900PT=E\r\n", 7, true},
+    };
+    for (const auto& f : formats) {
+        Expect(f.line, f.reply);
+        for (cPty* line : {m_rs232.get(), m_usb.get()}) {
+            EXPECT_EQ(line->CharacterSize(), f.bits) << f.line << line->LinkPath();
+            EXPECT_EQ(line->ParityEnabled(), f.parity) << f.line << line->LinkPath();
+            EXPECT_FALSE(line->TwoStopBits()) << f.line << line->LinkPath();
+        }
+        EXPECT_EQ(m_rs232->OddParity(), f.reply[8] == 'O') << f.line;
+    }
+
+    Expect("*9900BR=19200\r\n", "*9900BR=19200\r\n");
+    EXPECT_EQ(m_rs232->Baud(), 19200);
+    EXPECT_EQ(m_usb->Baud(), 19200);
+    Expect("*9900BR\r\n", "*9900BR=19200\r\n");
+    Expect("*9900BR=1234\r\n", "*9900BR=19200\r\n");
+    EXPECT_EQ(m_usb->Baud(), 19200);
+}
+
+TEST_F(DQuartzHost, AnUnknownKeywordIsOneSyntaxErrorAndABlankLineNone)
+{
+    InstallOption();
+    Start();
+    ASSERT_TRUE(m_host.Send("CMDSET RWS\r\n"));
+    Expect("CMDSET?\r\n", " RWS6400\r\n");
+    ASSERT_TRUE(m_host.Send("XX\r\n   \r\n"));
+    // Back to the native set, whose error query reads the pending errors.
+    ASSERT_TRUE(m_host.Send("CMDSET 1\r\n"));
+    Expect("ERRORNO?\r\n", " E45-TMQ500 COMMAND FORMAT ERROR\r\n");
+    Expect("ERRORNO?\r\n", " NO ERROR OCCURRED\r\n");
+}
