@@ -1,5 +1,5 @@
 // The remote manager's settings and requests in the real program: a port's
-// output format and SRQ mask, the serial format of the RS-232 and USB
+// output format, SRQ mask and repeat, the serial format of the RS-232 and USB
 // device-port lines and what a restart keeps of it, the stored command set
 // and a configuration load (by the command-bus driver), a port's channel and
 // tunnels with a simulated module, screen capture, and remote installation
@@ -118,6 +118,22 @@ TEST_F(RemoteSettingsHost, OutputFormatAndSrqMaskOfTheHostsPort)
         ASSERT_TRUE(m_host.Send(m.line));
         EXPECT_EQ(TcpReply("SRQMASK?\r\n"), m.reply) << m.line;
     }
+    EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
+}
+
+TEST_F(RemoteSettingsHost, TheLastQueryRepeatsUntilStop)
+{
+    Start();
+    EXPECT_EQ(TcpReply("OUTFORM?\r\n"), " 1\r\n");
+    ASSERT_TRUE(m_host.Send("REPEAT\r\n"));
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(NextTcpLine(), " 1\r\n");
+    // Once the stop is read, the replies are the requests' own.
+    ASSERT_TRUE(m_host.Send("STOP\r\nSEQSEL?\r\n"));
+    std::string line;
+    EXPECT_TRUE(WaitUntil([&] { return (line = NextTcpLine()) != " 1\r\n"; }));
+    EXPECT_EQ(line, " 0\r\n");
+    EXPECT_EQ(TcpReply("SEQSEL?\r\n"), " 0\r\n");
     EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
 }
 
