@@ -12,11 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "command/command.h"
+#include "communications/comm-ethernet.h"
+#include "language/language.h"
+#include "managers/instmgr-stand-ins.h"
 #include "managers/parsermgr.h"
+#include "managers/remotemgr.h"
 #include "support/install-blocks.h"
 #include "support/module-sim.h"
 #include "support/remote-host.h"
+#include "support/remote-port.h"
 #include "support/wait.h"
+#include "utility/option.h"
 #include "utility/installer-setting.h"
 #include "utility/poweron.h"
 
@@ -342,4 +349,59 @@ TEST_F(RemoteSettingsHostWithoutCard, AnInstalledFileLandsInTheWorkingDirectory)
     EXPECT_EQ(cSandbox::Mode(target), 0755);
     EXPECT_FALSE(cSandbox::Exists(target + ".bak"));
     EXPECT_FALSE(cSandbox::Exists(m_sandbox.WorkDir() + "/failedupgrade"));
+}
+
+// Go-to-local as the screens run it, on the remote manager of this process
+// with the Ethernet port's real server (the other ports stand in): the
+// keypad is unlocked, every port leaves the remote state, and the TCP host
+// is dropped; the server takes a new one.
+TEST_F(RemoteSettingsHost, GoToLocalDropsTheTcpHostAndTheServerTakesANewOne)
+{
+    cLanguage::BuildTables();
+    cCommEthernet ethernet;
+    ASSERT_TRUE(ethernet.IsListening());
+    cRemotePort others[cRemoteMgr::kRows];
+    for (int port : cRemoteMgr::kPollOrder)
+        cRemoteMgr::UsePort(port, port == REMOTE_ETHERNET ? static_cast<cComm*>(&ethernet) : &others[port]);
+    {
+        cRemoteMgr remote;
+        RegisterInstrumentStandIns();
+        const auto run = [](int id, const std::string& param = "") {
+            cMessage message;
+            message.SetSource(SOURCE_LOCAL);
+            message.SetParam(param);
+            return *cCommand::Instance()->Execute(id, message);
+        };
+        // A host's line puts the port in the remote state.
+        const auto answered = [&](cTcpClient& host) {
+            std::string reply;
+            return host.Send("OUTFORM?\r\n") && WaitUntil([&] {
+                       remote.Poll();
+                       reply += host.ReceiveFor(2);
+                       return reply == " 1\r\n";
+                   });
+        };
+        ASSERT_TRUE(m_host.Connect(m_tcpPort));
+        EXPECT_TRUE(answered(m_host));
+        remote.Poll();
+        EXPECT_EQ(run(QRY_REMOTE_STATE).GetText(), "YES");
+        run(CMD_KLOCK, "TRUE");
+
+        const cResponse done = run(CMD_GTL);
+        EXPECT_TRUE(done.IsOk());
+        EXPECT_EQ(done.GetDCode(), cRemoteMgr::kDisplayRemoteSettings);
+        EXPECT_EQ(run(QRY_KLOCK).GetText(), "NO");
+        EXPECT_EQ(run(QRY_REMOTE_STATE).GetText(), "NO");
+        EXPECT_TRUE(m_host.WaitClosed(10000));
+        m_host.Close();
+
+        cTcpClient next;
+        ASSERT_TRUE(next.Connect(m_tcpPort));
+        EXPECT_TRUE(answered(next));
+    }
+    for (int port : cRemoteMgr::kPollOrder)
+        cRemoteMgr::UsePort(port, nullptr);
+    cCommand::DeleteInstance();
+    cOption::DeleteInstance();
+    cPowerOn::DeleteInstance();
 }
