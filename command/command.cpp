@@ -10,6 +10,17 @@ cCmdFunctor* cCommand::s_registry[kChannelCount][kCommandSlots] = {};
 
 namespace {
 
+// Flagged commands whose handlers convert every field of their parameter
+// themselves: the bus leaves the parameter whole (it would keep only the
+// first field).
+constexpr int kSelfConvertingCommands[] = {CMD_1PT};
+
+bool ConvertsOwnFields(int id)
+{
+    return std::find(std::begin(kSelfConvertingCommands), std::end(kSelfConvertingCommands), id) !=
+           std::end(kSelfConvertingCommands);
+}
+
 constexpr int kRateQueries[] = {
     QRY_RATE,          QRY_RATE_SEC,      QRY_DISPLAY_RATE,  QRY_SPECIFIC_RATE,
     QRY_PRESSURE_RATE, QRY_ALTITUDE_RATE, QRY_AIRSPEED_RATE,
@@ -170,7 +181,8 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
     cInternalCommand& table = cInternalCommand::GetInstance();
 
     // A flagged command's parameter is converted, before any check.
-    if (IsCommandId(id) && table.IsUnitsConversion(id) && channelValid && cMessage::HasDigit(work.GetParam())) {
+    if (IsCommandId(id) && table.IsUnitsConversion(id) && channelValid && !ConvertsOwnFields(id) &&
+        cMessage::HasDigit(work.GetParam())) {
         double value = work.GetFieldDouble(0);
         work.SetParam(s_units.convert(channel, work.GetUnitsFrom(), work.GetUnitsTo(), value));
     }

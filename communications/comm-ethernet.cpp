@@ -15,6 +15,7 @@
 
 #include "hosted-board/board-net.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
 #include "utility/usb-logfile.h"
 #include "utility/whole-file.h"
 
@@ -67,6 +68,7 @@ int CarrierValue()
 void CloseSocket(int& fd)
 {
     if (fd >= 0) {
+        StopWatching(fd);
         shutdown(fd, SHUT_RDWR);
         close(fd);
     }
@@ -134,6 +136,7 @@ bool cCommEthernet::Initialize()
         return false;
     }
     m_carrierLost = false;
+    WatchForInput(m_listen);
     m_log.Write("End Ethernet initialize");
     return true;
 }
@@ -166,6 +169,7 @@ void cCommEthernet::DropClient()
     CloseSocket(m_client);
     m_clientConnected = false;
     m_connectionChanged = true;
+    WatchForInput(m_listen);
 }
 
 bool cCommEthernet::Disconnect()
@@ -235,6 +239,9 @@ bool cCommEthernet::Update()
         socklen_t length = sizeof peer;
         m_client = accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
         if (m_client >= 0) {
+            // One client at a time: the server waits again when it leaves.
+            StopWatching(m_listen);
+            WatchForInput(m_client);
             m_log.Write("Ethernet connect");
             m_connectionChanged = true;
             m_carrierTimer.Start();

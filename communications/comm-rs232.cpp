@@ -12,6 +12,7 @@
 #include "communications/serial-format.h"
 #include "communications/serial-read.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
 #include "hosted-board/serial-line.h"
 #include "utility/timer.h"
 #include "utility/usb-logfile.h"
@@ -321,6 +322,7 @@ bool cCommRs232::Connect(cCommSettings settings)
         return false;
     }
 
+    WatchForInput(row.fd);
     tcflush(row.fd, TCIFLUSH);
     ApplySerialAttributes(row.fd, GetDeviceName(), SerialAttributesOf(settings));
 
@@ -345,6 +347,7 @@ bool cCommRs232::Disconnect()
         // On a line whose peer has gone both calls fail at once.
         tcflush(row.fd, TCIFLUSH);
         tcdrain(row.fd);
+        StopWatching(row.fd);
         close(row.fd);
         row.fd = -1;
         m_log.Write("Disconnect device:" + std::to_string(m_index));

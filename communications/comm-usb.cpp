@@ -10,6 +10,7 @@
 #include "communications/serial-format.h"
 #include "communications/serial-read.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
 #include "hosted-board/serial-line.h"
 #include "utility/usb-logfile.h"
 
@@ -236,6 +237,7 @@ bool cCommUsb::Connect(cCommSettings settings)
         return false;
     }
 
+    WatchForInput(m_fd);
     tcflush(m_fd, TCIFLUSH);
     ApplySerialAttributes(m_fd, GetDeviceName(), SerialAttributesOf(settings));
 
@@ -259,6 +261,7 @@ bool cCommUsb::Disconnect()
         // On a line whose peer has gone both calls fail at once.
         tcflush(m_fd, TCIFLUSH);
         tcdrain(m_fd);
+        StopWatching(m_fd);
         close(m_fd);
         m_fd = -1;
         m_log.Write("Disconnect device:" + DeviceText());

@@ -107,26 +107,51 @@ private:
     bool m_keypadLocked = false;
 };
 
+// The calibration lock: while on, remote calibration commands are refused.
+class cCalibrationLockStandIn {
+public:
+    const cResponse* Set(cMessage& message)
+    {
+        m_disabled = message.GetFieldBool(0);
+        StandInJournal::Record(std::string("cInstMgr::CMD_CALDISABLE ") + (m_disabled ? "1" : "0"));
+        m_response.Clear();
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+    const cResponse* Query(cMessage& /*message*/)
+    {
+        m_response.Clear();
+        m_response.SetText(m_disabled);
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+private:
+    bool m_disabled = false;
+    cResponse m_response;
+};
+
+template <class T>
+void RegisterWhereFree(int id, T* owner, typename tcCmdFunctor<T>::tHandler handler)
+{
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        if (!cCommand::IsRegistered(channel, id))
+            cCommand::Instance()->RegisterCmd(channel, id, owner, handler);
+}
+
 } // namespace
 
 void RegisterInstrumentStandIns()
 {
-    using tHandler = const cResponse* (cInstrumentStandIns::*)(cMessage&);
-    struct sRow {
-        int id;
-        tHandler handler;
-    };
-    static const sRow kRows[] = {
-        {QRY_ID, &cInstrumentStandIns::Identity},
-        {CMD_KLOCK, &cInstrumentStandIns::KeypadLock},
-        {QRY_KLOCK, &cInstrumentStandIns::KeypadLockQuery},
-        {QRY_CHAN_ENUM, &cInstrumentStandIns::ChannelOfName},
-        {CMD_CLEAR_PROTOCOL_TIMEOUTS, &cInstrumentStandIns::ClearProtocolTimeouts},
-        {CMD_ZERO_ONE, &cInstrumentStandIns::ZeroOne},
-    };
     static cInstrumentStandIns standIns;
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        for (const sRow& row : kRows)
-            if (!cCommand::IsRegistered(channel, row.id))
-                cCommand::Instance()->RegisterCmd(channel, row.id, &standIns, row.handler);
+    static cCalibrationLockStandIn calibrationLock;
+    RegisterWhereFree(QRY_ID, &standIns, &cInstrumentStandIns::Identity);
+    RegisterWhereFree(CMD_KLOCK, &standIns, &cInstrumentStandIns::KeypadLock);
+    RegisterWhereFree(QRY_KLOCK, &standIns, &cInstrumentStandIns::KeypadLockQuery);
+    RegisterWhereFree(QRY_CHAN_ENUM, &standIns, &cInstrumentStandIns::ChannelOfName);
+    RegisterWhereFree(CMD_CLEAR_PROTOCOL_TIMEOUTS, &standIns, &cInstrumentStandIns::ClearProtocolTimeouts);
+    RegisterWhereFree(CMD_ZERO_ONE, &standIns, &cInstrumentStandIns::ZeroOne);
+    RegisterWhereFree(CMD_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Set);
+    RegisterWhereFree(QRY_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Query);
 }

@@ -15,6 +15,7 @@
 #include "gui/gui-bootprogress.h"
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
 #include "language/language.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr-stand-ins.h"
@@ -43,6 +44,8 @@ constexpr int kScreenUpgrade = 24;
 constexpr uint32_t kStickSettleMicroseconds = 1000000;
 
 constexpr uint32_t kFrameMicroseconds = 25000;
+// Longest pause of a pass on a PC (the board never pauses).
+constexpr int kIdleWaitMicroseconds = 1000;
 constexpr uint32_t kMinuteSeconds = 59;
 constexpr int kMaxFailedMinutes = 4;
 
@@ -161,6 +164,7 @@ bool cInstMgr::Run()
     cTimer minuteWatch;
     frameWatch.Start();
     minuteWatch.Start();
+    WatchForInput(STDIN_FILENO);
 
     while (m_running) {
         ReadConsoleKey();
@@ -184,7 +188,10 @@ bool cInstMgr::Run()
             CountOperatingMinute();
             minuteWatch.Start();
         }
+        if (m_running)
+            WaitForInput(kIdleWaitMicroseconds);
     }
+    StopWatching(STDIN_FILENO);
 
     cOption::DeleteInstance();
     g_option = nullptr;
@@ -200,8 +207,11 @@ void cInstMgr::ReadConsoleKey()
     if (!ConsoleKeyReady())
         return;
     unsigned char key = 0;
-    if (read(STDIN_FILENO, &key, 1) < 0)
+    const ssize_t got = read(STDIN_FILENO, &key, 1);
+    if (got < 0)
         m_error.SetMessage("keyboard error");
+    else if (got == 0)
+        StopWatching(STDIN_FILENO); // at its end the console stays readable
     if (key == 0)
         return;
     const cResponse* response = ScreenMgr()->OnKey(key);

@@ -26,6 +26,10 @@ cScreenMgr::cScreenMgr()
         command->RegisterCmd(channel, QRY_CURRENT_APP, this, &cScreenMgr::OnCurrentApp);
         command->RegisterCmd(channel, CMD_APP_TUNNEL, this, &cScreenMgr::OnAppTunnel);
         command->RegisterCmd(channel, CMD_APP_TUNNEL_SET_STRING, this, &cScreenMgr::OnTunnelText);
+        command->RegisterCmd(channel, QRY_CURRENT_MENU, this, &cScreenMgr::OnCurrentMenu);
+        command->RegisterCmd(channel, CMD_AUXDISP_RELOAD, this, &cScreenMgr::OnAuxiliaryReload);
+        command->RegisterCmd(channel, CMD_CALDISP, this, &cScreenMgr::OnCalibrationKeys);
+        command->RegisterCmd(channel, CMD_APP_MEASURE_TARE, this, &cScreenMgr::OnTareKey);
     }
 }
 
@@ -117,4 +121,30 @@ const cResponse* cScreenMgr::OnCurrentApp(cMessage&)
     m_response.SetText(m_currentApp);
     m_response.SetOk(true);
     return &m_response;
+}
+
+const cResponse* cScreenMgr::OnCurrentMenu(cMessage&)
+{
+    m_response.Clear();
+    m_response.SetText(m_currentMenu);
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+const cResponse* cScreenMgr::OnAuxiliaryReload(cMessage&)
+{
+    Note("AuxiliaryReload");
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnCalibrationKeys(cMessage& message)
+{
+    Note("CalibrationKeys " + std::to_string(message.GetChannel()) + " " + message.GetParam());
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnTareKey(cMessage& message)
+{
+    Note("TareKey " + std::to_string(message.GetChannel()) + " " + message.GetParam());
+    return &RESPONSE_OK;
 }

@@ -5,8 +5,10 @@
 // key q with "q", registers the screen commands the instrument manager runs
 // (CMD_DCODE on all five channels, the display clear, the measurement,
 // logging and menu screens, the tunnel panel and its text, the
-// current-screen query), keeps the logging screen's stand-in and records
-// each call in the stand-in journal.
+// current-screen query) and those the sensor managers run (the current-menu
+// query, the auxiliary-display reload, the calibration keys and the tare
+// key of the measurement frames), keeps the logging screen's stand-in and
+// records each call in the stand-in journal.
 #pragma once
 
 #include "command/message.h"
@@ -49,6 +51,9 @@ public:
     void SetCurrentApp(int screen) { m_currentApp = screen; }
     // Stand-in: what the layout and the configuration copies report.
     void SetStoreResult(bool ok) { m_storeResult = ok; }
+    // Stand-in: the menu on show, as QRY_CURRENT_MENU reports it (13 to 16
+    // are the calibration screens).
+    void SetCurrentMenu(int menu) { m_currentMenu = menu; }
 
 private:
     const cResponse* OnDisplayClear(cMessage& message);
@@ -58,9 +63,15 @@ private:
     const cResponse* OnAppTunnel(cMessage& message);
     const cResponse* OnTunnelText(cMessage& message);
     const cResponse* OnCurrentApp(cMessage& message);
+    const cResponse* OnCurrentMenu(cMessage& message);
+    // The measurement screen's commands: recorded, answered ok.
+    const cResponse* OnAuxiliaryReload(cMessage& message);
+    const cResponse* OnCalibrationKeys(cMessage& message);
+    const cResponse* OnTareKey(cMessage& message);
 
     cResponse m_response;
     int m_currentApp = kScreenMeasure;
+    int m_currentMenu = 0;
     bool m_storeResult = true;
     cAppLogging m_appLogging;
 };

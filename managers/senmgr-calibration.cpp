@@ -1,140 +1,528 @@
-// Sensor-manager handlers: calibration.
-// Also QRY_TARE_EN, which these handlers use.
+// Sensor-manager handlers: user calibration of a channel (zero, span,
+// two-point entries and solution, one-point zero, tare, the computed
+// one-point offset, the barometer calibration lock, the module saves) and
+// the queries of its values and windows. Also QRY_TARE_EN, which these
+// handlers use.
 //
-// Not built yet: each handler answers the shared failure response.
+// The arithmetic and the module writes are the sensor's. Refusals a remote
+// user must see go to the error lists (code 15 remote, 8 local).
 #include "managers/senmgr.h"
 
-// QRY_TARE_EN
-const cResponse* cSensorMgr::QueryTareEnable(cMessage&) { return &RESPONSE_FAIL; }
+#include "command/command.h"
+#include "managers/senmgr-replies.h"
+#include "utility/channel-names.h"
+#include "utility/channels.h"
+#include "utility/option.h"
+#include "utility/units.h"
 
-// CMD_ZERO
-const cResponse* cSensorMgr::OnZero(cMessage&) { return &RESPONSE_FAIL; }
+namespace {
 
-// CMD_ZERO_AND_SAVE
-const cResponse* cSensorMgr::OnZeroAndSave(cMessage&) { return &RESPONSE_FAIL; }
+// Part of the range span a two-point entry may lie beyond its window.
+constexpr double kEntryTolerance = 1e-6;
+constexpr double kOnePercent = 0.01;
+constexpr double kHalf = 0.5;
 
-// CMD_ZEROA
-const cResponse* cSensorMgr::OnZeroValue(cMessage&) { return &RESPONSE_FAIL; }
+constexpr unsigned kCategoryAltitude = 1;
 
-// CMD_SPAN
-const cResponse* cSensorMgr::OnSpan(cMessage&) { return &RESPONSE_FAIL; }
+// The texts of the calibration refusals, remote and local.
+struct sRefusal {
+    int code;
+    const char* text;
+};
+constexpr sRefusal kZeroDisabled = {ERR_FAILED_COMMAND, "COMMAND ERROR: ZERO. SEE CALDISABLE"};
+constexpr sRefusal kZeroTare = {ERR_FAILED_COMMAND, "COMMAND ERROR: ZERO. TURN TARE OFF"};
+constexpr sRefusal kSpanDisabled = {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN. SEE CALDISABLE"};
+constexpr sRefusal kSpanTare = {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN. TURN TARE OFF"};
+// Local (0) and remote (1).
+constexpr sRefusal kSpanLow[] = {{ERR_PARAMETER, "CAL ERROR: PRESSURE TOO LOW"},
+                                 {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN. PRESSURE TOO LOW"}};
+constexpr sRefusal kSpanRange[] = {{ERR_PARAMETER, "CAL ERROR: SPAN OUT OF RANGE"},
+                                   {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN OUT OF RANGE"}};
 
-// CMD_SPANA
-const cResponse* cSensorMgr::OnSpanValue(cMessage&) { return &RESPONSE_FAIL; }
+bool IsReset(const cMessage& message) { return message.Contains('?'); }
 
-// CMD_LOW_POINT_REFERENCE
-const cResponse* cSensorMgr::OnLowPointReference(cMessage&) { return &RESPONSE_FAIL; }
+} // namespace
 
-// CMD_LOW_POINT_READING
-const cResponse* cSensorMgr::OnLowPointReading(cMessage&) { return &RESPONSE_FAIL; }
+// ---------------------------------------------------------------------------
+// Shared steps
 
-// CMD_HIGH_POINT_REFERENCE
-const cResponse* cSensorMgr::OnHighPointReference(cMessage&) { return &RESPONSE_FAIL; }
+cResponse cSensorMgr::Ask(int id, const cMessage& message)
+{
+    const cResponse kept = m_response;
+    const cResponse answer = *cCommand::Instance()->Execute(id, message);
+    m_response = kept;
+    return answer;
+}
 
-// CMD_HIGH_POINT_READING
-const cResponse* cSensorMgr::OnHighPointReading(cMessage&) { return &RESPONSE_FAIL; }
+void cSensorMgr::PushCalibrationError(int code, const char* text)
+{
+    m_error.SetChannel(m_channel);
+    m_error.SetCode(code);
+    m_error.SetMessage(text);
+    m_error.Push();
+}
 
-// CMD_SENDZERO
-const cResponse* cSensorMgr::OnSendZero(cMessage&) { return &RESPONSE_FAIL; }
+// A remote port that speaks the native command set.
+bool cSensorMgr::IsRemoteNative(const cMessage& message)
+{
+    if (!message.IsRemote())
+        return false;
+    const cResponse commandSet = Ask(QRY_CMDSET, m_message);
+    return commandSet.IsOk() && commandSet.GetNumber() == 0;
+}
 
-// CMD_SENDSPAN
-const cResponse* cSensorMgr::OnSendSpan(cMessage&) { return &RESPONSE_FAIL; }
+void cSensorMgr::TareOffIfOn()
+{
+    if (!Ask(QRY_TARE_EN, m_message).GetFieldBool(0))
+        return;
+    m_message.SetParam("FALSE");
+    Ask(CMD_TARE_EN, m_message);
+}
 
-// CMD_TARE
-const cResponse* cSensorMgr::OnTare(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_TARE_EN: the current sensor's pressure or altitude tare is on.
+const cResponse* cSensorMgr::QueryTareEnable(cMessage&)
+{
+    cPSensor* sensor = GetCurrentSensor();
+    return AnswerText(m_response, sensor->IsTareEnabled() || sensor->IsAltitudeTareEnabled());
+}
 
-// CMD_TARE_VALUE
-const cResponse* cSensorMgr::OnTareValue(cMessage&) { return &RESPONSE_FAIL; }
+// ---------------------------------------------------------------------------
+// Zero and span
 
-// CMD_TARE_EN
-const cResponse* cSensorMgr::OnTareEnable(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_ZERO: the user zero to a target within 1 % of the span of the
+// reading ("?" clears it). A zero from a remote port, or a cleared one, is
+// saved in the module; under emulation the one-point offset moves instead.
+const cResponse* cSensorMgr::OnZero(cMessage& message)
+{
+    m_response.Clear();
+    m_message = message;
+    const bool remote = message.IsRemote();
+    const bool reset = IsReset(message);
+    const double target = message.GetFieldDouble(0);
+    if (IsRemoteNative(message)) {
+        if (Ask(QRY_CALDISABLE, m_message).GetFieldBool(0)) {
+            PushCalibrationError(kZeroDisabled.code, kZeroDisabled.text);
+            return &RESPONSE_OK;
+        }
+        if (Ask(QRY_TARE_EN, m_message).GetFieldBool(0)) {
+            PushCalibrationError(kZeroTare.code, kZeroTare.text);
+            return &RESPONSE_OK;
+        }
+    }
+    const bool emulated = Ask(QRY_EMULATION, m_message).GetFieldBool(0);
+    cPSensor* sensor = GetSensorForMessage(message);
+    bool accepted = false;
+    if (reset) {
+        accepted = sensor->ClearZero();
+    } else {
+        TareOffIfOn();
+        m_message.SetParam(target);
+        if (emulated) {
+            AnswerResult(m_response, sensor->OnePoint(target), kDisplayCodeCalibration);
+            m_response.SetText("");
+            return &m_response;
+        }
+        accepted = sensor->Zero(target);
+    }
+    m_response.Clear();
+    if (!accepted)
+        return &m_response;
+    if (reset || remote)
+        sensor->WriteZeroAndSave();
+    else
+        sensor->WriteZero();
+    return AnswerResult(m_response, true, kDisplayCodeCalibration);
+}
 
-// CMD_ONEPT
-const cResponse* cSensorMgr::OnOnePoint(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_ZERO_AND_SAVE: a zero from the screen, then saved in the module.
+const cResponse* cSensorMgr::OnZeroAndSave(cMessage& message)
+{
+    m_response.Clear();
+    cMessage work = message;
+    const cResponse zeroed = *OnZero(work);
+    m_response = zeroed;
+    const bool local = message.GetSource() == SOURCE_INTERNAL || message.GetSource() == SOURCE_LOCAL;
+    if (zeroed.IsOk() && local && !Ask(QRY_EMULATION, message).GetFieldBool(0))
+        GetSensorForMessage(message)->WriteZeroAndSave();
+    return &m_response;
+}
+
+// CMD_ZEROA: the user zero itself, within 1 % of the span.
+const cResponse* cSensorMgr::OnZeroValue(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    const bool accepted = IsReset(message) ? sensor->ClearZero() : sensor->SetZero(message.GetFieldDouble(0));
+    if (accepted)
+        sensor->WriteZeroAndSave();
+    return AnswerResult(m_response, accepted, kDisplayCodeCalibration);
+}
+
+// CMD_SPAN: the user span so that the reading becomes the target, within
+// 0.99 to 1.01; only from half the range up ("?" back to 1).
+const cResponse* cSensorMgr::OnSpan(cMessage& message)
+{
+    m_response.Clear();
+    m_message = message;
+    const bool remote = message.IsRemote();
+    const double target = message.GetFieldDouble(0);
+    if (IsRemoteNative(message)) {
+        if (Ask(QRY_CALDISABLE, m_message).GetFieldBool(0)) {
+            PushCalibrationError(kSpanDisabled.code, kSpanDisabled.text);
+            return &RESPONSE_OK;
+        }
+        if (Ask(QRY_TARE_EN, m_message).GetFieldBool(0)) {
+            PushCalibrationError(kSpanTare.code, kSpanTare.text);
+            return &RESPONSE_OK;
+        }
+    }
+    // A refusal the user must see: remote ports answer ok and read the error.
+    const auto refuse = [&](const sRefusal (&refusals)[2]) {
+        PushCalibrationError(refusals[remote].code, refusals[remote].text);
+        m_response = remote ? RESPONSE_OK : RESPONSE_FAIL;
+        return &m_response;
+    };
+    cPSensor* sensor = GetSensorForMessage(message);
+    bool accepted = false;
+    if (IsReset(message)) {
+        accepted = sensor->ResetSpan();
+    } else {
+        TareOffIfOn();
+        m_message.SetParam(target);
+        if (sensor->GetReading() < sensor->GetRangeMin() + kHalf * sensor->GetRangeSpan())
+            return refuse(kSpanLow);
+        accepted = sensor->Span(target);
+    }
+    if (!accepted)
+        return refuse(kSpanRange);
+    sensor->WriteSpanAndSave();
+    return AnswerResult(m_response, true, kDisplayCodeCalibration);
+}
+
+// CMD_SPANA: the user span itself, within 0.99 to 1.01.
+const cResponse* cSensorMgr::OnSpanValue(cMessage& message)
+{
+    cPSensor* sensor = GetSensorForMessage(message);
+    const bool accepted = IsReset(message) ? sensor->ResetSpan() : sensor->SetSpan(message.GetFieldDouble(0));
+    if (accepted)
+        sensor->WriteSpanAndSave();
+    return AnswerResult(m_response, accepted, kDisplayCodeCalibration);
+}
+
+// CMD_SENDZERO, CMD_SENDSPAN: the user values into the module, unsaved.
+const cResponse* cSensorMgr::OnSendZero(cMessage& message)
+{
+    GetSensorForMessage(message)->WriteZero();
+    return &RESPONSE_OK;
+}
+
+const cResponse* cSensorMgr::OnSendSpan(cMessage& message)
+{
+    GetSensorForMessage(message)->WriteSpan();
+    return &RESPONSE_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Two-point calibration: the four entries, each in its window, then the
+// solution. The windows do not involve the user zero.
+
+const cResponse* cSensorMgr::SetTwoPointEntry(cMessage& message, double lower, double upper, double& entry)
+{
+    m_response.Clear();
+    const double tolerance = kEntryTolerance * GetSensorForMessage(message)->GetRangeSpan();
+    const double value = message.GetFieldDouble(0);
+    const bool inside = value >= lower - tolerance && value <= upper + tolerance;
+    if (inside)
+        entry = value;
+    return AnswerResult(m_response, inside, inside ? kDisplayCodeCalibration : 0);
+}
+
+// CMD_LOW_POINT_REFERENCE: from 1 % of the span below the range minimum up
+// to the middle of the range.
+const cResponse* cSensorMgr::OnLowPointReference(cMessage& message)
+{
+    const cPSensor* sensor = GetSensorForMessage(message);
+    const double min = sensor->GetRangeMin();
+    const double span = sensor->GetRangeSpan();
+    return SetTwoPointEntry(message, min - kOnePercent * span, min + kHalf * span, m_twoPoint.lowReference);
+}
+
+// CMD_HIGH_POINT_REFERENCE: from the middle of the range up to 1 % of the
+// span above its maximum.
+const cResponse* cSensorMgr::OnHighPointReference(cMessage& message)
+{
+    const cPSensor* sensor = GetSensorForMessage(message);
+    const double span = sensor->GetRangeSpan();
+    return SetTwoPointEntry(message, sensor->GetRangeMin() + kHalf * span, sensor->GetRangeMax() + kOnePercent * span,
+                            m_twoPoint.highReference);
+}
+
+// CMD_LOW_POINT_READING, CMD_HIGH_POINT_READING: within 1 % of the
+// reference entered, and 1 % of the span.
+const cResponse* cSensorMgr::OnLowPointReading(cMessage& message)
+{
+    const double span = GetSensorForMessage(message)->GetRangeSpan();
+    const double reference = m_twoPoint.lowReference;
+    return SetTwoPointEntry(message, (1.0 - kOnePercent) * reference - kOnePercent * span,
+                            (1.0 + kOnePercent) * reference + kOnePercent * span, m_twoPoint.lowReading);
+}
+
+const cResponse* cSensorMgr::OnHighPointReading(cMessage& message)
+{
+    const double span = GetSensorForMessage(message)->GetRangeSpan();
+    const double reference = m_twoPoint.highReference;
+    return SetTwoPointEntry(message, (1.0 - kOnePercent) * reference - kOnePercent * span,
+                            (1.0 + kOnePercent) * reference + kOnePercent * span, m_twoPoint.highReading);
+}
+
+// CMD_2PT: low reference, low reading, high reference, high reading in the
+// unit of display 0. Nothing goes to the module until CMD_SAVE_CAL.
+const cResponse* cSensorMgr::OnTwoPoint(cMessage& message)
+{
+    m_response.Clear();
+    double bar[4];
+    for (int i = 0; i < 4; ++i)
+        bar[i] = ConvertUnits(m_channel, UNIT_DISPLAY0, UNIT_BAR, message.GetFieldDouble(i));
+    return AnswerResult(m_response, GetSensorForMessage(message)->TwoPointCal(bar[0], bar[1], bar[2], bar[3]));
+}
+
+// CMD_1PT: true value and reading, both in the message's units; the user
+// zero moves by their difference and is saved in the module. A parameter
+// without its reading is refused.
+const cResponse* cSensorMgr::OnSetZero(cMessage& message)
+{
+    m_response.Clear();
+    if (message.GetParamField(1).empty())
+        return &m_response;
+    const auto toBar = [&](int field) {
+        return ConvertUnits(message.GetChannel(), static_cast<unsigned>(message.GetUnitsFrom()), UNIT_BAR,
+                            message.GetFieldDouble(field));
+    };
+    cPSensor* sensor = GetSensorForMessage(message);
+    const bool accepted = sensor->ShiftZero(toBar(0), toBar(1));
+    if (accepted)
+        sensor->WriteZeroAndSave();
+    return AnswerResult(m_response, accepted);
+}
+
+// ---------------------------------------------------------------------------
+// Tare: on the channel's current sensor, whatever sensor the message names
+
+const cResponse* cSensorMgr::ChangeTare(cMessage& message, bool newTare)
+{
+    m_response.Clear();
+    m_message = message;
+    const bool on = message.GetFieldBool(0);
+    bool result = true;
+    if (m_channel == kChannelBarometric) {
+        result = false;
+    } else {
+        cPSensor* sensor = GetCurrentSensorIfAny();
+        const cOption* options = cOption::GetInstance();
+        const bool altitude = options->IsSet(OPTION_ADTS) && m_channel == ChannelFromName("PS") &&
+                              GetUnitCategory(m_channel, 0) == kCategoryAltitude;
+        if (!on) {
+            sensor->ClearTare();
+        } else if (altitude) {
+            // Feet tare: from the present altitude; else a pressure tare
+            // against the standard atmosphere.
+            if (options->IsSet(OPTION_FEETTARE)) {
+                if (newTare)
+                    sensor->SetAltitudeTareTarget(sensor->GetAltitude());
+            } else if (newTare) {
+                sensor->SetTareValue(sensor->GetReading() - sensor->GetStandardAtmosphere());
+            } else {
+                sensor->SetTareEnabled(true);
+            }
+        } else {
+            const bool set = newTare ? sensor->TareToZero() : sensor->SetTareEnabled(true);
+            if (set) {
+                m_message.SetParam("TARE");
+                result = Ask(CMD_CALDISP, m_message).IsOk();
+            } else {
+                result = false;
+            }
+        }
+        sensor->ProcessReading();
+        ResetPeaks();
+    }
+    if (result) {
+        m_message.SetParam(on);
+        Ask(CMD_APP_MEASURE_TARE, m_message);
+    }
+    return AnswerResult(m_response, result, kDisplayCodeCalibration);
+}
+
+// CMD_TARE, CMD_TARE_VALUE: a new tare from the present reading, or off.
+const cResponse* cSensorMgr::OnTare(cMessage& message) { return ChangeTare(message, true); }
+const cResponse* cSensorMgr::OnTareValue(cMessage& message) { return ChangeTare(message, true); }
+
+// CMD_TARE_EN: the stored tare on or off.
+const cResponse* cSensorMgr::OnTareEnable(cMessage& message) { return ChangeTare(message, false); }
+
+// ---------------------------------------------------------------------------
+// Computed one-point offset, barometer lock, module saves
+
+// CMD_ONEPT: sensor 0's computed offset so that the reading becomes the value.
+const cResponse* cSensorMgr::OnOnePoint(cMessage& message)
+{
+    GetSensor(0)->ComputedOnePoint(message.GetFieldDouble(0));
+    return AnswerResult(m_response, true);
+}
 
 // CMD_ONEPTEN
-const cResponse* cSensorMgr::OnOnePointEnable(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnOnePointEnable(cMessage& message)
+{
+    GetSensorForMessage(message)->SetComputedOnePointEnabled(message.GetFieldBool(0));
+    return AnswerResult(m_response, true);
+}
 
-// CMD_1PT
-const cResponse* cSensorMgr::OnSetZero(cMessage&) { return &RESPONSE_FAIL; }
-
-// CMD_2PT
-const cResponse* cSensorMgr::OnTwoPoint(cMessage&) { return &RESPONSE_FAIL; }
-
-// CMD_CALRESET
-const cResponse* cSensorMgr::OnCalibrationReset(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_CALRESET: zero 0 and span 1, written to the module.
+const cResponse* cSensorMgr::OnCalibrationReset(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->ResetUserCalibration(), kDisplayCodeCalibration);
+}
 
 // CMD_BAROCALDISABLE
-const cResponse* cSensorMgr::OnBarometerCalibrationDisable(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnBarometerCalibrationDisable(cMessage& message)
+{
+    m_baroCalDisabled = message.GetFieldBool(0);
+    return AnswerResult(m_response, true);
+}
 
-// CMD_SAVE_FACTORY
-const cResponse* cSensorMgr::OnSaveFactory(cMessage&) { return &RESPONSE_FAIL; }
+// CMD_SAVE_FACTORY, CMD_SAVE_CAL: the factory or the user calibration into
+// the module, saved.
+const cResponse* cSensorMgr::OnSaveFactory(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->WriteFactoryCalibration());
+}
 
-// CMD_SAVE_CAL
-const cResponse* cSensorMgr::OnSaveCalibration(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::OnSaveCalibration(cMessage& message)
+{
+    return AnswerResult(m_response, GetSensorForMessage(message)->WriteUserCalibration());
+}
 
-// QRY_MSPAN
-const cResponse* cSensorMgr::QueryFactorySpan(cMessage&) { return &RESPONSE_FAIL; }
+// ---------------------------------------------------------------------------
+// Queries (bar where the id converts)
 
-// QRY_MZERO
-const cResponse* cSensorMgr::QueryFactoryZero(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MSPAN, QRY_MZERO: the factory values.
+const cResponse* cSensorMgr::QueryFactorySpan(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetFactorySpan());
+}
 
-// QRY_ZERO
-const cResponse* cSensorMgr::QueryZero(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryFactoryZero(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetFactoryZero());
+}
+
+// QRY_ZERO: under emulation the one-point offset, else the user zero.
+const cResponse* cSensorMgr::QueryZero(cMessage& message)
+{
+    const cPSensor* sensor = GetSensorForMessage(message);
+    const bool emulated = Ask(QRY_EMULATION, message).GetFieldBool(0);
+    return AnswerValue(m_response, message, emulated ? sensor->GetOnePointOffset() : sensor->GetZero());
+}
 
 // QRY_MSZERO
-const cResponse* cSensorMgr::QueryUserZero(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryUserZero(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetZero());
+}
 
-// QRY_MIN_ZERO_ADJ
-const cResponse* cSensorMgr::QueryMinZeroAdjust(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MIN_ZERO_ADJ, QRY_MAX_ZERO_ADJ: 1 % of the span either side of 0.
+const cResponse* cSensorMgr::QueryMinZeroAdjust(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMinZeroAdjust());
+}
 
-// QRY_MAX_ZERO_ADJ
-const cResponse* cSensorMgr::QueryMaxZeroAdjust(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryMaxZeroAdjust(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMaxZeroAdjust());
+}
 
-// QRY_MIN_ZERO_PRESS
-const cResponse* cSensorMgr::QueryMinZeroPressure(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MIN_ZERO_PRESS, QRY_MAX_ZERO_PRESS: 1 % of the span either side of the reading.
+const cResponse* cSensorMgr::QueryMinZeroPressure(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMinZeroPressure());
+}
 
-// QRY_MAX_ZERO_PRESS
-const cResponse* cSensorMgr::QueryMaxZeroPressure(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryMaxZeroPressure(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMaxZeroPressure());
+}
 
-// QRY_SPAN
-const cResponse* cSensorMgr::QuerySpan(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_SPAN, QRY_MIN_SPAN_ADJ, QRY_MAX_SPAN_ADJ
+const cResponse* cSensorMgr::QuerySpan(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetSpan());
+}
 
-// QRY_MIN_SPAN_ADJ
-const cResponse* cSensorMgr::QueryMinSpanAdjust(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryMinSpanAdjust(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMinSpanAdjust());
+}
 
-// QRY_MAX_SPAN_ADJ
-const cResponse* cSensorMgr::QueryMaxSpanAdjust(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryMaxSpanAdjust(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMaxSpanAdjust());
+}
 
-// QRY_MIN_LOW_POINT_ADJ
-const cResponse* cSensorMgr::QueryMinLowPointAdjust(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_MIN/MAX_LOW/HIGH_POINT_ADJ: the two-point windows less the user zero.
+const cResponse* cSensorMgr::QueryMinLowPointAdjust(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMinLowPointAdjust());
+}
 
-// QRY_MAX_LOW_POINT_ADJ
-const cResponse* cSensorMgr::QueryMaxLowPointAdjust(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryMaxLowPointAdjust(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMaxLowPointAdjust());
+}
 
-// QRY_MIN_HIGH_POINT_ADJ
-const cResponse* cSensorMgr::QueryMinHighPointAdjust(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryMinHighPointAdjust(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMinHighPointAdjust());
+}
 
-// QRY_MAX_HIGH_POINT_ADJ
-const cResponse* cSensorMgr::QueryMaxHighPointAdjust(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryMaxHighPointAdjust(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetMaxHighPointAdjust());
+}
 
-// QRY_LOW_POINT_REFERENCE
-const cResponse* cSensorMgr::QueryLowPointReference(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_LOW/HIGH_POINT_REFERENCE/READING: the manager's two-point entries.
+const cResponse* cSensorMgr::QueryLowPointReference(cMessage& message)
+{
+    return AnswerValue(m_response, message, m_twoPoint.lowReference);
+}
 
-// QRY_LOW_POINT_READING
-const cResponse* cSensorMgr::QueryLowPointReading(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryLowPointReading(cMessage& message)
+{
+    return AnswerValue(m_response, message, m_twoPoint.lowReading);
+}
 
-// QRY_HIGH_POINT_REFERENCE
-const cResponse* cSensorMgr::QueryHighPointReference(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryHighPointReference(cMessage& message)
+{
+    return AnswerValue(m_response, message, m_twoPoint.highReference);
+}
 
-// QRY_HIGH_POINT_READING
-const cResponse* cSensorMgr::QueryHighPointReading(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryHighPointReading(cMessage& message)
+{
+    return AnswerValue(m_response, message, m_twoPoint.highReading);
+}
 
 // QRY_TARE
-const cResponse* cSensorMgr::QueryTare(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryTare(cMessage& message)
+{
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetTareValue());
+}
 
-// QRY_ONEPTEN
-const cResponse* cSensorMgr::QueryOnePointEnable(cMessage&) { return &RESPONSE_FAIL; }
+// QRY_ONEPTEN: the computed one-point offset is on.
+const cResponse* cSensorMgr::QueryOnePointEnable(cMessage& message)
+{
+    return AnswerText(m_response, GetSensorForMessage(message)->IsComputedOnePointEnabled());
+}
 
 // QRY_BAROCALDISABLE
-const cResponse* cSensorMgr::QueryBarometerCalibrationDisable(cMessage&) { return &RESPONSE_FAIL; }
+const cResponse* cSensorMgr::QueryBarometerCalibrationDisable(cMessage&)
+{
+    return AnswerText(m_response, m_baroCalDisabled);
+}

@@ -166,6 +166,13 @@ public:
     // Registers every row of senmgr-commands.def on this channel; true.
     bool RegisterCommands();
 
+    // ---- Instrument mode ----
+    // Display 0 of the channel to its air-data category (instrument modes 1,
+    // 7, 8; with "ADTS" the air-data channels take their measure type and
+    // category first), or back to pressure (the other modes). True.
+    bool SelectAirdataUnits();
+    bool SelectPressureUnits();
+
 private:
     using tHandler = const cResponse* (cSensorMgr::*)(cMessage&);
     struct sCommandRow {
@@ -186,11 +193,53 @@ private:
 
     // Helpers of the handler families, each family's in its own group.
     // -- Measure type and emulation
+    // A range end (bar) moved by the standard atmosphere in the emulated
+    // modes of a sensor slot, or of the message's sensor.
+    double ApplyMeasureTypeOffset(int sensorIndex, double pressure);
+    double ApplyMeasureTypeOffset(const cMessage& message, double pressure);
+    // The message's sensor's display resolutions from its range; the
+    // default numeric format follows display 0. True.
+    bool UpdateResolution(const cMessage& message);
+    // A remote measure type during calibration, or one on a display that
+    // is no pressure: only a type the module itself measures.
+    bool IsModuleMeasureType(const cMessage& message);
     // -- Filters
+    // One value of the reading filter, or of the two rate filters, of the
+    // sensor's present category; the kind is a row of the table in
+    // senmgr-filters.cpp.
+    const cResponse* SetFilterValue(cMessage& message, int kind, bool rateFilters);
+    // A preset table's value; 0 (and a diagnostic) for an index beyond the
+    // tables. Table C when boxcar, else S for a span below 0.35 bar, else L.
+    double GetFilterPresetValue(bool boxcar, int measureType, int group, int category, int preset,
+                                double span) const;
     // -- Units, resolution and air-data settings
+    // True when the message's module measures absolute pressure.
+    bool ModuleHasAbsolute(const cMessage& message);
+    const cResponse* OnUserUnitScale(cMessage& message, unsigned index);
+    const cResponse* OnUserUnitBase(cMessage& message, unsigned index);
+    const cResponse* OnUserUnitName(cMessage& message, unsigned index);
     // -- Module calibration record
+    // A factory value changed (or not) in the sensor; on change written to
+    // the module and saved there.
+    const cResponse* FactoryChanged(cMessage& message, bool changed, bool (cPSensor::*write)());
+    // A calibration date taken by the sensor and written to the module.
+    const cResponse* SetCalibrationDate(cMessage& message, int month, int day, int year);
     // -- Channel state
     // -- Calibration
+    // Runs an id on the bus and gives a copy of its response; this
+    // manager's own response is kept (a nested handler of it would
+    // overwrite it).
+    cResponse Ask(int id, const cMessage& message);
+    // A calibration refusal on the error lists, with this channel.
+    void PushCalibrationError(int code, const char* text);
+    bool IsRemoteNative(const cMessage& message);
+    // Switches an active tare off through CMD_TARE_EN, with the work message.
+    void TareOffIfOn();
+    // A two-point entry stored when it lies in its window (a tolerance of
+    // a millionth of the span either side).
+    const cResponse* SetTwoPointEntry(cMessage& message, double lower, double upper, double& entry);
+    // CMD_TARE and CMD_TARE_VALUE (a new tare), CMD_TARE_EN (the stored one).
+    const cResponse* ChangeTare(cMessage& message, bool newTare);
     // -- Linearity
     // -- Head-pressure correction
     // -- Leak test and computed-channel mode
@@ -274,4 +323,5 @@ private:
     bool m_hotPlugged = false;
     bool m_newReading[kSensorSlots] = {};
     double m_filterPresets[kPresetTables][kFilterGroups][kFilterCategories][kFilterPresets] = {};
+    bool m_baroCalDisabled = false;  // the barometer calibration lock
 };

@@ -110,8 +110,8 @@ TEST(CmdbusDriver, LocaleSelectedByCommandNamesTheLanguageAfterARestart)
 }
 
 // The instrument the driver builds carries the five sensor managers' table:
-// QRY_PRESENT answers for the channel named, and an id whose handler is not
-// built yet answers the shared failure without a dispatch error.
+// QRY_PRESENT answers for the channel named, a filter value is taken, and a
+// refused one answers not ok without a dispatch error.
 TEST(CmdbusDriver, ReachesTheSensorManagersOfEachChannel)
 {
     cSandbox sandbox;
@@ -123,7 +123,10 @@ TEST(CmdbusDriver, ReachesTheSensorManagersOfEachChannel)
         EXPECT_NE(present.output.find("text: \"NO\\r\\n\"\n"), std::string::npos) << channel << present.output;
     }
     auto filter = RunDriver(sandbox, {"--channel", "3", "--param", "90", "CMD_FILTER"});
-    EXPECT_EQ(filter.exitCode, 1) << filter.output;
-    EXPECT_NE(Report(filter.output).find("ok: 0\n"), std::string::npos) << filter.output;
-    EXPECT_NE(filter.output.find("dispatch: \"\"\n"), std::string::npos) << filter.output;
+    EXPECT_EQ(filter.exitCode, 0) << filter.output;
+    EXPECT_NE(Report(filter.output).find("ok: 1\n"), std::string::npos) << filter.output;
+    auto length = RunDriver(sandbox, {"--channel", "3", "--param", "0", "CMD_FILTERLEN"});
+    EXPECT_EQ(length.exitCode, 1) << length.output;
+    EXPECT_NE(Report(length.output).find("ok: 0\n"), std::string::npos) << length.output;
+    EXPECT_NE(length.output.find("dispatch: \"\"\n"), std::string::npos) << length.output;
 }

@@ -3,9 +3,12 @@
 // serial remote ports (read back from the pseudo-terminals' line settings).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "support/module-sim.h"
 #include "support/remote-host.h"
+#include "support/sensor-bench.h"
 
 namespace {
 
@@ -17,6 +20,20 @@ protected:
         std::string options(66, '0');
         options[55] = '1';
         ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.options"), options));
+    }
+
+    // An addressed module of 0..10 bar on a channel's line, known by its
+    // serial number.
+    std::unique_ptr<cModuleSim> Module(const char* device, const std::string& serial)
+    {
+        cModuleSim::sConfig config;
+        config.device = device;
+        for (const std::string& value :
+             cSensorBench::BarModule(10.0, 'A', "ZENTAR, DPM100, " + serial + ", V3.10").values) {
+            config.extra.push_back("--value");
+            config.extra.push_back(value);
+        }
+        return std::make_unique<cModuleSim>(m_sandbox.Root(), config);
     }
 
     // One line over TCP that gets the expected reply.
@@ -81,6 +98,29 @@ TEST_F(DQuartzHost, AnUnknownKeywordIsOneSyntaxErrorAndABlankLineNone)
     Expect("CMDSET?\r\n", " RWS6400\r\n");
     ASSERT_TRUE(m_host.Send("XX\r\n   \r\n"));
     // Back to the native set, whose error query reads the pending errors.
+    ASSERT_TRUE(m_host.Send("CMDSET 1\r\n"));
+    Expect("ERRORNO?\r\n", " E45-TMQ500 COMMAND FORMAT ERROR\r\n");
+    Expect("ERRORNO?\r\n", " NO ERROR OCCURRED\r\n");
+}
+
+TEST_F(DQuartzHost, AddressesMoveThePortToPresentModulesInTheirTableOrder)
+{
+    InstallOption();
+    const auto moduleA = Module("/dev/ttyUSB1", "600111");
+    const auto moduleB = Module("/dev/ttyUSB0", "600222");
+    ASSERT_TRUE(moduleA->Ok() && moduleB->Ok());
+    Start();
+    ASSERT_TRUE(m_host.Send("CMDSET RWS\r\n"));
+    Expect("*0100CMDSET?\r\n", "*0001RWS6400\r\n");
+    Expect("SN\r\n", "*0001SN=600111\r\n");
+    Expect("*0200SN\r\n", "*0002SN=600222\r\n");
+    Expect("SN\r\n", "*0002SN=600222\r\n");
+    Expect("SN*0100\r\n", "*0001SN=600111\r\n");
+    Expect("sn*0200\r\n", "*0002SN=600222\r\n");
+    // C is absent: the line is refused, unanswered, after "*0100" (first in
+    // table order) moved the port to A.
+    ASSERT_TRUE(m_host.Send("*0300*0100SN\r\n"));
+    Expect("SN\r\n", "*0001SN=600111\r\n");
     ASSERT_TRUE(m_host.Send("CMDSET 1\r\n"));
     Expect("ERRORNO?\r\n", " E45-TMQ500 COMMAND FORMAT ERROR\r\n");
     Expect("ERRORNO?\r\n", " NO ERROR OCCURRED\r\n");

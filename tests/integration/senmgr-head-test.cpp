@@ -68,6 +68,7 @@ TEST(SensorMgrHead, TextsChooseByTheirFirstMatchingLetters)
         {CMD_HEADPRESSUREGASTYPE, "XE", false, QRY_HEADPRESSUREGASTYPE, "NITROGEN\r\n", 0},
         {CMD_MEDIADENSITY, "DRY AIR", true, QRY_HEADPRESSUREGASTYPE, "DRY AIR\r\n", 1},
         {CMD_MEDIADENSITY, "850", true, QRY_HEADPRESSUREMED, "LIQUID\r\n", 1},
+        {CMD_MEDIADENSITY, "DRY AIR", true, QRY_HEADPRESSUREMED, "GAS\r\n", 0},
         {CMD_MEDIADENSITY, "NITROGEN", true, QRY_HEADPRESSUREGASTYPE, "NITROGEN\r\n", 0},
         {CMD_MEDIADENSITY, "WATER", false, QRY_HEADPRESSUREMED, "GAS\r\n", 0},
         {CMD_MEDIADENSITY, "5000", false, QRY_HEADPRESSUREMED, "GAS\r\n", 0},
@@ -212,6 +213,11 @@ TEST(SensorMgrHead, AnAbsentChannelIsSkippedAndAloneStoresNothing)
     EXPECT_TRUE(Send(CMD_HEADHEIGHT, kChannelA, "3").IsOk());
     EXPECT_FLOAT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, kChannelC), 3.0f);
     EXPECT_NE(StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), 3.0f);
+    // Sent to the absent channel itself, it reaches the present ones.
+    EXPECT_TRUE(Send(CMD_HEADHEIGHT, kChannelB, "5").IsOk());
+    EXPECT_FLOAT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, kChannelA), 5.0f);
+    EXPECT_FLOAT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, kChannelC), 5.0f);
+    EXPECT_NE(StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), 5.0f);
 
     // B alone: no target, nothing stored, and still ok.
     LinkHeadChannels(false);

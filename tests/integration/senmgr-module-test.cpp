@@ -10,6 +10,7 @@
 #include "command/command.h"
 #include "communications/comm.h"
 #include "communications/protocol.h"
+#include "hosted-board/serial-line.h"
 #include "language/language.h"
 #include "support/language-hook.h"
 #include "support/sensor-bench.h"
@@ -174,6 +175,7 @@ TEST_F(SensorMgrModules, ModuleParametersKeepWhatTheirFieldsHold)
         {CMD_MSMANUF, kChannelA, "NEW#MAKER", false, QRY_MSMANUF, "", "ABCDEFGH\r\n"},
         {CMD_MSMODEL, kChannelA, "M\x01", false, QRY_MSMODEL, "", "DPM100\r\n"},
         {CMD_MSSN, kChannelA, "123456789012", true, QRY_MSSN, "", "12345678901\r\n"},
+        {CMD_MSSN, kChannelA, "#12", false, QRY_MSSN, "", "12345678901\r\n"},
         {CMD_MSCOEFF, kChannelB, "29,1.5", true, QRY_MSCOEFF, "29", "  +1.500000E+00\r\n"},
         {CMD_MSCOEFF, kChannelB, "30,2.5", false, QRY_MSCOEFF, "29", "  +1.500000E+00\r\n"},
         {CMD_MSCOEFF, kChannelB, "5", false, QRY_MSCOEFF, "29", "  +1.500000E+00\r\n"},
@@ -182,6 +184,7 @@ TEST_F(SensorMgrModules, ModuleParametersKeepWhatTheirFieldsHold)
         {CMD_MSACC, kChannelA, "0.1234", true, QRY_MSACC, "", "+1.23000003E-01\r\n"},
         {CMD_MSACC, kChannelA, "-1", false, QRY_MSACC, "", "+1.23000003E-01\r\n"},
         {CMD_MSACCSTR, kChannelA, " 0.01%fs ", true, QRY_MSACCSTR, "", "0.01%FS\r\n"},
+        {CMD_MSACCSTR, kChannelA, "0.02%\tFS", false, QRY_MSACCSTR, "", "0.01%FS\r\n"},
         {CMD_MSUNITS, kChannelA, "inH2O4C", true, QRY_MSUNITS, "", "in H2O 4 C\r\n"},
         {CMD_MSUNITS, kChannelA, "FURLONG", false, QRY_MSUNITS, "", "in H2O 4 C\r\n"},
         {CMD_MSPGAIN, kChannelA, "4096", true, QRY_MSPGAIN, "", "4096\r\n"},
@@ -297,6 +300,9 @@ TEST_F(SensorMgrModules, RemoteSensorSpeedNeedsItsOptionAndReopensTheLine)
     EXPECT_TRUE(Send(CMD_REMOTE_SENSOR_BAUD, kChannelC, "38400").IsOk());
     EXPECT_EQ(line->GetBaudIndex(), 2);
     EXPECT_TRUE(line->IsConnected());
+    struct termios attributes {};
+    ASSERT_TRUE(ReadSerialAttributesRecord("/dev/ttyUSB2", attributes));
+    EXPECT_EQ(cfgetospeed(&attributes), static_cast<speed_t>(B38400));
     EXPECT_FALSE(Sensor(kChannelC).IsFound());
     EXPECT_EQ(StoredByte(SETTING_REMOTE_SENSOR_BAUD), 2u);
     const cResponse speed = Send(QRY_REMOTE_SENSOR_BAUD, kChannelA);

@@ -278,3 +278,27 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
     cOption::GetInstance()->Set(OPTION_HRRATE);
     EXPECT_EQ(std::stoi(Text(QRY_RDECPT, kChannelA)), std::stoi(altitude) + 1);
 }
+
+TEST(SensorMgrQueries, RateFiltersAnswerBoxcarUntilTheNextReadingMakesPressureAndAltitudeOnesButterworth)
+{
+    cSensorBench bench;
+    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    cPSensor& sensor = Sensor(bench, kChannelA);
+    sensor.SetAltitudeEnabled(true);
+    sensor.SetAirspeedEnabled(true);
+    // What a preset leaves: every rate filter a boxcar.
+    for (unsigned group : {1u, 2u})
+        for (unsigned category = 0; category < 3; ++category)
+            ASSERT_TRUE(sensor.SetFilterLength(group, category, 16));
+    // By display category: pressure, altitude, airspeed.
+    const char* const afterReading[] = {"BUTTERWORTH\r\n", "BUTTERWORTH\r\n", "BOXCAR\r\n"};
+    for (int category = 0; category < 3; ++category) {
+        ASSERT_TRUE(sensor.SetDisplayCategory(category));
+        EXPECT_EQ(Text(QRY_RFILTERTYPE, kChannelA), "BOXCAR\r\n") << category;
+    }
+    ASSERT_TRUE(bench.NextReading(kChannelA));
+    for (int category = 0; category < 3; ++category) {
+        ASSERT_TRUE(sensor.SetDisplayCategory(category));
+        EXPECT_EQ(Text(QRY_RFILTERTYPE, kChannelA), afterReading[category]) << category;
+    }
+}

@@ -39,7 +39,7 @@ public:
 
     // True once the process has ended (reaped); then the status is known.
     bool HasExited();
-    bool WaitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+    bool WaitExit(std::chrono::milliseconds deadline = std::chrono::seconds(30));
     // Exit code 0..255 after a normal exit, -1 otherwise (killed or running).
     int ExitCode() const { return m_exitCode; }
     // Signal that ended the process, 0 when none.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "command/command.h"
+#include "language/language.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/usbmgr.h"
@@ -48,6 +49,8 @@ cSensorBench::cSensorBench() : m_diagnostics(std::make_shared<std::vector<std::s
     cPowerOn::DeleteInstance();
     cOption::GetInstance();
     cError::ClearAll();
+    // As the instrument does first: the texts the handlers read.
+    cLanguage catalogue;
     InitUnitsDefaults();
     auto diagnostics = m_diagnostics;
     SetDroppedDiagnosticRecorder([diagnostics](const std::string& text) { diagnostics->push_back(text); });

@@ -1,10 +1,15 @@
 #include "support/sensor-commands.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "command/command.h"
+#include "communications/protocol.h"
 #include "language/language.h"
 #include "support/serial-sensor-line.h"
+#include "support/wait.h"
 #include "utility/channels.h"
 #include "utility/poweron.h"
 
@@ -73,10 +78,10 @@ double StoredDouble(int id, int channel)
     return cPowerOn::GetInstance()->GetDouble(id, value, channel) ? value : NAN;
 }
 
-unsigned StoredByte(int id, int channel)
+unsigned StoredByte(int id, int channel, int slot)
 {
     uint8_t value = 0;
-    return cPowerOn::GetInstance()->GetByte(id, value, channel) ? value : 255u;
+    return cPowerOn::GetInstance()->GetByte(id, value, channel, slot) ? value : 255u;
 }
 
 std::vector<std::string> TakeErrors() { return cSerialSensorLine::TakeErrors(); }
@@ -86,6 +91,42 @@ void LinkHeadChannels(bool linked)
     HeadLink().linked = linked;
     for (int channel = 0; channel < kChannelCount; ++channel)
         cCommand::Instance()->RegisterCmd(channel, QRY_HEADPRESS_CHAN_ALL, &HeadLink(), &sHeadLink::Answer);
+}
+
+bool SetReading(cSensorBench& bench, int channel, double bar)
+{
+    cPSensor* sensor = bench.Manager(channel).GetCurrentSensor();
+    if (!sensor->SetFilterPercent(0, static_cast<unsigned>(sensor->GetDisplayCategory()), 0.0))
+        return false;
+    char command[64];
+    std::snprintf(command, sizeof command, "value ? %+.7f ,+0.00000", bar);
+    if (!bench.Sim(channel).Control(command))
+        return false;
+    // A request sent before the change may still bring the old value.
+    return WaitUntil([&] { return bench.NextReading(channel) && std::fabs(sensor->GetReading() - bar) < 1e-9; },
+                     std::chrono::seconds(20));
+}
+
+cModuleFrames::cModuleFrames(cSensorBench& bench, int channel) : m_bench(bench), m_channel(channel) { Mark(); }
+
+unsigned long cModuleFrames::Written() const
+{
+    return m_bench.Manager(m_channel).GetCurrentSensor()->GetProtocol()->GetFramesWritten();
+}
+
+void cModuleFrames::Mark()
+{
+    m_written = Written();
+    m_received = m_bench.Sim(m_channel).Records("RX").size();
+}
+
+std::vector<std::string> cModuleFrames::Since() const
+{
+    const size_t expected = m_received + (Written() - m_written);
+    const cModuleSim& sim = m_bench.Sim(m_channel);
+    WaitUntil([&] { return sim.Records("RX").size() >= expected; }, std::chrono::seconds(10));
+    const std::vector<std::string> all = sim.Records("RX");
+    return std::vector<std::string>(all.begin() + static_cast<long>(std::min(m_received, all.size())), all.end());
 }
 
 } // namespace SensorCommands

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "managers/senmgr.h"
 #include "modules/touchscreen.h"
 #include "support/instmgr-loop.h"
+#include "utility/channels.h"
 #include "utility/error.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -201,8 +203,15 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         EXPECT_EQ(interval, 100);
         tEntries expected = {"cChannelMgr::SetDefaults 0", "cChannelMgr::SetDefaults 1", "cChannelMgr::SetDefaults 2",
                              "cChannelMgr::SetDefaults 3", "cChannelMgr::SetDefaults 4", "cScreenMgr::DefaultLayout"};
-        if (adts)
+        if (adts) {
+            // The mode sets the resolution of A, B and the computed channel
+            // again, and the auxiliary displays follow.
+            for (int channel : {kChannelA, kChannelB, kChannelComputed}) {
+                expected.push_back("cScreenMgr::AuxiliaryReload");
+                expected.push_back("cScreenMgr::OnDcode 13 " + std::to_string(channel));
+            }
             expected.push_back("cScreenMgr::ApplyInstrumentMode 1");
+        }
         expected.push_back("cScreenMgr::OnDcode 2 0");
         tEntries calls;
         for (const std::string& entry : StandInJournal::Entries())
@@ -305,7 +314,11 @@ TEST_F(InstMgrCommands, ConfigurationCommandsFailWhenASettingsCopyFails)
         for (int id : part.ids) {
             StandInJournal::Clear();
             EXPECT_FALSE(Run(id, Message("", 1)).IsOk()) << part.part << " " << id;
-            EXPECT_TRUE(DisplayCodes().empty()) << part.part << " " << id;
+            // The failed command's own code does not reach the screens; the
+            // resolutions the instrument mode sets again (code 13) may.
+            tEntries codes = DisplayCodes();
+            codes.erase(std::remove(codes.begin(), codes.end(), "13"), codes.end());
+            EXPECT_TRUE(codes.empty()) << part.part << " " << id;
         }
         part.fail(true);
     }

@@ -38,7 +38,13 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     EXPECT_EQ(m_remotePorts[REMOTE_GPIB].GetPortNumber(), 3);
     EXPECT_EQ(Calls("cBootProgress "), (tEntries{"Create channel managers", "Create screen manager",
                                                  "Create remote manager", "Register Commands"}));
-    EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"DisplayClear", "AppMeasure", "InputMenu 0"}));
+    // Besides, each channel's defaults (a new module: no serial number
+    // stored yet) reload the auxiliary displays.
+    tEntries screens;
+    for (const std::string& call : Calls("cScreenMgr::"))
+        if (call != "AuxiliaryReload")
+            screens.push_back(call);
+    EXPECT_EQ(screens, (tEntries{"DisplayClear", "AppMeasure", "InputMenu 0"}));
 }
 
 TEST_F(InstMgrLoop, ServesOneChannelPerPassInTheOrder01243)

@@ -1,0 +1,159 @@
+// Filter commands on simulated modules: the presets on all twelve filters
+// by the module's span, single filter values of the category shown, and
+// the averaging window.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "command/command.h"
+#include "support/sensor-bench.h"
+#include "support/sensor-commands.h"
+#include "utility/channels.h"
+#include "utility/filter.h"
+#include "utility/option.h"
+#include "utility/poweron.h"
+
+using namespace SensorCommands;
+
+namespace {
+
+cPowerOn* Store() { return cPowerOn::GetInstance(); }
+
+} // namespace
+
+// One preset on one module: the reading filters' percent (pressure, the
+// other categories), the band of every filter, the rate filters' cutoff
+// (pressure, others) and boxcar length.
+struct sPreset {
+    const char* label;
+    int channel;
+    const char* name;
+    double percentPressure;
+    double percentOthers;
+    double band;
+    double cutoffPressure;
+    double cutoffOthers;
+    int length;
+    unsigned stored;
+};
+
+std::ostream& operator<<(std::ostream& out, const sPreset& c) { return out << c.label; }
+
+class SensorMgrFilterPresets : public ::testing::TestWithParam<sPreset> {};
+
+TEST_P(SensorMgrFilterPresets, SetEveryFilterFromTheTableOfTheSpan)
+{
+    const sPreset& c = GetParam();
+    cSensorBench bench;
+    // Spans of 20, 0.2 and exactly 0.35 bar.
+    ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(20.0)));
+    ASSERT_TRUE(bench.AddModule(kChannelB, cSensorBench::BarModule(0.2)));
+    ASSERT_TRUE(bench.AddModule(kChannelC, cSensorBench::BarModule(0.35)));
+    ASSERT_TRUE(bench.Start());
+    bench.TakeDisplayCodes(c.channel);
+
+    ASSERT_TRUE(Send(CMD_FIXFILT, c.channel, c.name).IsOk());
+    EXPECT_EQ(bench.TakeDisplayCodes(c.channel), std::vector<int>{11});
+    const cPSensor* sensor = bench.Manager(c.channel).GetCurrentSensor();
+    for (unsigned category = 0; category < 4; ++category) {
+        const bool pressure = category == 0;
+        EXPECT_EQ(sensor->GetFilterType(0, category), cFilter::EXPONENTIAL);
+        EXPECT_DOUBLE_EQ(sensor->GetFilterPercent(0, category), pressure ? c.percentPressure : c.percentOthers);
+        for (unsigned group = 0; group < 3; ++group)
+            EXPECT_DOUBLE_EQ(sensor->GetFilterBand(group, category), c.band) << group << category;
+        for (unsigned group = 1; group < 3; ++group) {
+            // The length is set last: the rate filters are boxcars.
+            EXPECT_EQ(sensor->GetFilterType(group, category), cFilter::BOXCAR);
+            EXPECT_EQ(sensor->GetFilterLength(group, category), c.length);
+            EXPECT_DOUBLE_EQ(sensor->GetFilterCutoff(group, category), pressure ? c.cutoffPressure : c.cutoffOthers);
+        }
+    }
+    EXPECT_EQ(StoredFloat(SETTING_FILTER_BAND, c.channel), static_cast<float>(c.band));
+    EXPECT_EQ(StoredByte(SETTING_FILTER_PRESET, c.channel), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, SensorMgrFilterPresets,
+    ::testing::Values(sPreset{"high_20_bar", kChannelA, "high", 99, 95, 0.005, 0.5, 1, 256, 3},
+                      sPreset{"low_20_bar", kChannelA, "LOW", 90, 80, 0.005, 2, 4, 64, 1},
+                      sPreset{"off_20_bar", kChannelA, "OFF", 0, 0, 0.005, 8, 16, 1, 0},
+                      // A cutoff of 0 is taken as the filter's least, 1e-4 Hz.
+                      sPreset{"high_0_2_bar", kChannelB, "HIGH", 99.5, 0, 0.0002, 0.25, 1e-4, 256, 3},
+                      // At exactly 0.35 bar: the wide band, but the table of large spans.
+                      sPreset{"normal_0_35_bar", kChannelC, "Normal", 95, 90, 0.00035, 1, 2, 128, 2}),
+    [](const ::testing::TestParamInfo<sPreset>& info) { return info.param.label; });
+
+TEST(SensorMgrFilters, APresetNameMustBeThere)
+{
+    cSensorBench bench;
+    ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(20.0)));
+    ASSERT_TRUE(bench.Start());
+    const cPSensor* sensor = bench.Manager(kChannelA).GetCurrentSensor();
+    ASSERT_TRUE(Send(CMD_FIXFILT, kChannelA, "normal").IsOk());
+    ASSERT_EQ(StoredByte(SETTING_FILTER_PRESET, kChannelA), 2u);
+    const double percent = sensor->GetFilterPercent(0, 0);
+
+    EXPECT_FALSE(Send(CMD_FIXFILT, kChannelA, "MEDIUM").IsOk());
+    EXPECT_EQ(StoredByte(SETTING_FILTER_PRESET, kChannelA), 2u);
+    EXPECT_DOUBLE_EQ(sensor->GetFilterPercent(0, 0), percent);
+}
+
+TEST(SensorMgrFilters, SingleValuesGoToTheFiltersOfTheCategoryShown)
+{
+    cSensorBench bench;
+    ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(2.0)));
+    ASSERT_TRUE(bench.Start());
+    cPSensor* sensor = bench.Manager(kChannelA).GetCurrentSensor();
+    ASSERT_TRUE(Send(CMD_WINDOW, kChannelA, "0.01").IsOk());
+
+    // A pressure band beyond the span, or below 0, is refused and not recorded.
+    EXPECT_FALSE(Send(CMD_WINDOW, kChannelA, "2.5").IsOk());
+    EXPECT_FALSE(Send(CMD_RWINDOW, kChannelA, "-1").IsOk());
+    EXPECT_DOUBLE_EQ(sensor->GetFilterBand(0, 0), 0.01);
+    EXPECT_EQ(StoredFloat(SETTING_FILTER_BAND, kChannelA), 0.01f);
+
+    ASSERT_TRUE(Send(CMD_RFILTERLEN, kChannelA, "64").IsOk());
+    ASSERT_TRUE(Send(CMD_FILTER, kChannelA, "97.5").IsOk());
+    EXPECT_FALSE(Send(CMD_FILTERLEN, kChannelA, "0").IsOk());
+    for (unsigned group : {1u, 2u})
+        EXPECT_EQ(sensor->GetFilterLength(group, 0), 64);
+    EXPECT_DOUBLE_EQ(sensor->GetFilterPercent(0, 0), 97.5);
+    int length = 0;
+    ASSERT_TRUE(Store()->GetUShort(SETTING_RATE_BOXCAR_LENGTH, length, kChannelA));
+    EXPECT_EQ(length, 64);
+    EXPECT_EQ(StoredFloat(SETTING_FILTER_PERCENT, kChannelA), 97.5f);
+
+    // An altitude display: its own filters, without the span limit.
+    ASSERT_TRUE(sensor->SetDisplayCategory(1));
+    ASSERT_TRUE(Send(CMD_WINDOW, kChannelA, "50").IsOk());
+    ASSERT_TRUE(Send(CMD_RFILTERFREQ, kChannelA, "3").IsOk());
+    EXPECT_DOUBLE_EQ(sensor->GetFilterBand(0, 1), 50.0);
+    EXPECT_DOUBLE_EQ(sensor->GetFilterBand(0, 0), 0.01);
+    for (unsigned group : {1u, 2u}) {
+        EXPECT_EQ(sensor->GetFilterType(group, 1), cFilter::BUTTERWORTH);
+        EXPECT_DOUBLE_EQ(sensor->GetFilterCutoff(group, 1), 3.0);
+    }
+    EXPECT_EQ(StoredFloat(SETTING_RATE_FILTER_CUTOFF, kChannelA), 3.0f);
+}
+
+TEST(SensorMgrFilters, TheAveragingWindowNeedsItsOption)
+{
+    cSensorBench bench;
+    ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(2.0)));
+    ASSERT_TRUE(bench.Start());
+    const cPSensor* sensor = bench.Manager(kChannelA).GetCurrentSensor();
+
+    const cResponse without = Send(CMD_AVGFILT, kChannelA, "5");
+    EXPECT_TRUE(without.IsOk());
+    EXPECT_EQ(without.GetDCode(), 11);
+    EXPECT_DOUBLE_EQ(sensor->GetAveragingWindow(), 0.0);
+    EXPECT_EQ(StoredFloat(SETTING_AVERAGING_WINDOW, kChannelA), 0.0f);
+
+    cOption::GetInstance()->Set(OPTION_AVGFILTER);
+    ASSERT_TRUE(Send(CMD_AVGFILT, kChannelA, "5").IsOk());
+    EXPECT_FALSE(Send(CMD_AVGFILT, kChannelA, "95").IsOk());
+    EXPECT_DOUBLE_EQ(sensor->GetAveragingWindow(), 5.0);
+    EXPECT_EQ(sensor->GetAveragingLength(), 50);
+    EXPECT_EQ(StoredFloat(SETTING_AVERAGING_WINDOW, kChannelA), 5.0f);
+}
