@@ -59,17 +59,16 @@ protected:
 TEST_F(SequenceHost, StepsRunOnTheChannelsReadingsAndADelayWaitsItsWholeSeconds)
 {
     Start();
-    Send({"SEQSEL 2", "SEQCMD SBAUD 19200", "SEQCMD DELAY 2.7", "SEQCMD SBAUD 38400"});
+    Send({"SEQSEL 2", "SEQCMD RESOLUTION 4", "SEQCMD DELAY 2.7", "SEQCMD RESOLUTION 6"});
     EXPECT_EQ(TcpReply("SEQSTATE?\r\n"), " COMPLETE\r\n");
     ASSERT_TRUE(m_host.Send("SEQSTART\r\n"));
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Reads("SBAUD?", " 19200\r\n"));
-    EXPECT_TRUE(Reads("SBAUD?", " 38400\r\n"));
+    EXPECT_TRUE(Reads("RESOLUTION?", " 4\r\n"));
+    EXPECT_TRUE(Reads("RESOLUTION?", " 6\r\n"));
     // The delay (2.7 counts as 2) ends once the clock's whole seconds have
     // moved on more than 2 since the step ran: more than two seconds.
     EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     EXPECT_TRUE(Reads("SEQSTATE?", " COMPLETE\r\n"));
-    EXPECT_EQ(m_rs232->Baud(), 38400);
 }
 
 TEST_F(SequenceHost, AStopDuringADelayRunsTheLockStepsInOrder)
@@ -94,4 +93,6 @@ TEST_F(SequenceHost, ASequenceFileOnTheCardIsReadAtTheStart)
     Send({"SEQSEL 3"});
     EXPECT_EQ(TcpReply("SEQLABEL?\r\n"), " LEAK A\r\n");
     EXPECT_EQ(TcpReply("SEQSTEP?\r\n"), " 001:001\r\n");
+    Send({"SEQSTART"});
+    EXPECT_TRUE(Reads("RESOLUTION?", " 5\r\n"));
 }
