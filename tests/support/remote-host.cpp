@@ -42,7 +42,7 @@ void RemoteHost::Start()
     // has cleared a remote-view touch).
     const std::string feed = m_sandbox.Path("/dev/http_xy");
     ASSERT_TRUE(cSandbox::WriteFile(feed, "1,1\n"));
-    ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; }, kDefaultDeadline));
     m_tcpInput.clear();
     ASSERT_TRUE(m_host.Connect(m_tcpPort));
 }
@@ -51,7 +51,7 @@ void RemoteHost::Stop()
 {
     m_host.Close();
     if (m_program && m_program->Write("q")) {
-        EXPECT_TRUE(m_program->WaitExit(std::chrono::seconds(20)));
+        EXPECT_TRUE(m_program->WaitExit(kDefaultDeadline));
         EXPECT_EQ(m_program->ExitCode(), 0);
     }
     m_program.reset();
@@ -76,12 +76,12 @@ std::string RemoteHost::TcpReply(const std::string& bytes)
     return m_host.Send(bytes) ? NextTcpLine() : "send failed";
 }
 
-std::string RemoteHost::NextTcpLine(int timeoutMs)
+std::string RemoteHost::NextTcpLine(std::chrono::milliseconds deadline)
 {
     WaitUntil([&] {
         m_tcpInput += m_host.ReceiveFor(5);
         return m_tcpInput.find("\r\n") != std::string::npos;
-    }, std::chrono::milliseconds(timeoutMs));
+    }, deadline);
     const size_t end = m_tcpInput.find("\r\n");
     const size_t length = end == std::string::npos ? m_tcpInput.size() : end + 2;
     const std::string line = m_tcpInput.substr(0, length);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "support/pty.h"
 #include "support/sandbox.h"
 #include "support/tcp-client.h"
+#include "support/wait.h"
 
 class RemoteHost : public ::testing::Test {
 protected:
@@ -38,7 +40,7 @@ protected:
     // CR LF; what came when none did in time). Bytes after it are kept for
     // the next call.
     std::string TcpReply(const std::string& bytes);
-    std::string NextTcpLine(int timeoutMs = 10000);
+    std::string NextTcpLine(std::chrono::milliseconds deadline = kDefaultDeadline);
     // A line to a serial remote port, then the port's whole reply line. A
     // serial port takes what it has read as one line: send one at a time.
     static std::string LineReply(cPty& pty, const std::string& line);
