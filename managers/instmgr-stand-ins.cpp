@@ -3,6 +3,8 @@
 #include <string>
 
 #include "command/command.h"
+#include "managers/instmgr.h"
+#include "modules/touchscreen.h"
 #include "utility/channel-names.h"
 #include "utility/channels.h"
 #include "utility/poweron.h"
@@ -32,21 +34,6 @@ public:
             serial.empty())
             serial = kDefaultSerialNumber;
         return Text("ZENTAR,KTR4700," + serial + ",1.29.0");
-    }
-
-    const cResponse* KeypadLock(cMessage& message)
-    {
-        Note("CMD_KLOCK " + message.GetParam());
-        m_keypadLocked = message.GetFieldBool(0);
-        return &RESPONSE_OK;
-    }
-
-    const cResponse* KeypadLockQuery(cMessage& /*message*/)
-    {
-        m_response.Clear();
-        m_response.SetText(m_keypadLocked);
-        m_response.SetOk(true);
-        return &m_response;
     }
 
     const cResponse* ChannelOfName(cMessage& message) { return Text(std::to_string(ChannelFromName(message.GetParam()))); }
@@ -104,7 +91,6 @@ private:
     }
 
     cResponse m_response;
-    bool m_keypadLocked = false;
 };
 
 // The calibration lock: while on, remote calibration commands are refused.
@@ -132,6 +118,39 @@ private:
     cResponse m_response;
 };
 
+constexpr int kDisplayCodeLock = 20;
+
+// The keypad lock; switching it off drops the touches that came in
+// meanwhile.
+class cKeypadLockStandIn {
+public:
+    // Field 0 of the parameter as a boolean.
+    const cResponse* Set(cMessage& message)
+    {
+        StandInJournal::Record("cInstMgr::CMD_KLOCK " + message.GetParam());
+        m_locked = message.GetFieldBool(0);
+        if (!m_locked)
+            cInstMgr::TouchScreen()->Flush();
+        m_response.Clear();
+        m_response.SetOk(true);
+        m_response.SetDCode(kDisplayCodeLock);
+        return &m_response;
+    }
+
+    // "YES" while locked, else "NO".
+    const cResponse* Query(cMessage& /*message*/)
+    {
+        m_response.Clear();
+        m_response.SetText(m_locked);
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+private:
+    bool m_locked = false;
+    cResponse m_response;
+};
+
 template <class T>
 void RegisterWhereFree(int id, T* owner, typename tcCmdFunctor<T>::tHandler handler)
 {
@@ -147,11 +166,12 @@ void RegisterInstrumentStandIns()
     static cInstrumentStandIns standIns;
     static cCalibrationLockStandIn calibrationLock;
     RegisterWhereFree(QRY_ID, &standIns, &cInstrumentStandIns::Identity);
-    RegisterWhereFree(CMD_KLOCK, &standIns, &cInstrumentStandIns::KeypadLock);
-    RegisterWhereFree(QRY_KLOCK, &standIns, &cInstrumentStandIns::KeypadLockQuery);
     RegisterWhereFree(QRY_CHAN_ENUM, &standIns, &cInstrumentStandIns::ChannelOfName);
     RegisterWhereFree(CMD_CLEAR_PROTOCOL_TIMEOUTS, &standIns, &cInstrumentStandIns::ClearProtocolTimeouts);
     RegisterWhereFree(CMD_ZERO_ONE, &standIns, &cInstrumentStandIns::ZeroOne);
     RegisterWhereFree(CMD_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Set);
     RegisterWhereFree(QRY_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Query);
+    static cKeypadLockStandIn keypadLock;
+    RegisterWhereFree(CMD_KLOCK, &keypadLock, &cKeypadLockStandIn::Set);
+    RegisterWhereFree(QRY_KLOCK, &keypadLock, &cKeypadLockStandIn::Query);
 }
