@@ -15,11 +15,11 @@
 #include "command/command.h"
 #include "communications/comm-ethernet.h"
 #include "language/language.h"
-#include "managers/instmgr-stand-ins.h"
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/install-blocks.h"
 #include "support/module-sim.h"
+#include "support/recording-bus.h"
 #include "support/remote-host.h"
 #include "support/remote-port.h"
 #include "support/wait.h"
@@ -365,7 +365,11 @@ TEST_F(RemoteSettingsHost, GoToLocalDropsTheTcpHostAndTheServerTakesANewOne)
         cRemoteMgr::UsePort(port, port == REMOTE_ETHERNET ? static_cast<cComm*>(&ethernet) : &others[port]);
     {
         cRemoteMgr remote;
-        RegisterInstrumentStandIns();
+        // The keypad lock as the instrument manager keeps it.
+        cRecordingBus bus;
+        bool locked = false;
+        bus.Answer(CMD_KLOCK, "", true, [&](cMessage& message) { locked = message.GetFieldBool(0); });
+        bus.AnswerWith(QRY_KLOCK, [&](const cMessage&) { return locked ? "YES" : "NO"; });
         const auto run = [](int id, const std::string& param = "") {
             cMessage message;
             message.SetSource(SOURCE_LOCAL);

@@ -1,7 +1,8 @@
 // DQuartz lines on the remote road: the real remote manager, parser manager
 // and DQuartz parser; remote ports standing in for the real ones; the sensor
 // side on recording handlers and a per-channel QRY_PRESENT, the channel
-// names on the instrument stand-ins; a hand-driven clock for the repeat.
+// names as the instrument manager reads them; a hand-driven clock for the
+// repeat.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +11,6 @@
 
 #include "command/cmd-internal.h"
 #include "language/language.h"
-#include "managers/instmgr-stand-ins.h"
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
@@ -18,6 +18,7 @@
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
 #include "support/sensor-presence.h"
+#include "utility/channel-names.h"
 #include "utility/clock.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -46,7 +47,7 @@ protected:
         m_presence = std::make_unique<cSensorPresence>();
         for (int channel : {kChannelA, kChannelB, kChannelBarometric})
             m_presence->Set(channel, true);
-        RegisterInstrumentStandIns();
+        m_bus.AnswerWith(QRY_CHAN_ENUM, [](const cMessage& m) { return std::to_string(ChannelFromName(m.GetParam())); });
         m_bus.Answer(CMD_DCODE, "");
         m_bus.Answer(QRY_DECPT, "2");
         m_bus.Answer(QRY_PRESSURE, "14.6959");

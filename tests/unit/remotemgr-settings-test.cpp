@@ -13,12 +13,12 @@
 #include "communications/port-roles.h"
 #include "language/language.h"
 #include "managers/commgr.h"
-#include "managers/instmgr-stand-ins.h"
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
+#include "utility/channel-names.h"
 #include "utility/clock.h"
 #include "utility/error.h"
 #include "utility/option.h"
@@ -62,7 +62,7 @@ protected:
         for (int port : cRemoteMgr::kPollOrder)
             cRemoteMgr::UsePort(port, &m_ports[port]);
         m_remote = std::make_unique<cRemoteMgr>();
-        RegisterInstrumentStandIns();
+        m_bus.AnswerWith(QRY_CHAN_ENUM, [](const cMessage& m) { return std::to_string(ChannelFromName(m.GetParam())); });
         m_presence.Register();
         for (int id : {CMD_DCODE, CMD_KLOCK, CMD_APP_TUNNEL, CMD_APP_TUNNEL_SET_STRING, CMD_INPUT_MENU,
                        CMD_APP_MEASURE, CMD_CLEAR_PROTOCOL_TIMEOUTS})
