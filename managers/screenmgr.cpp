@@ -35,6 +35,9 @@ cScreenMgr::cScreenMgr()
         command->RegisterCmd(channel, CMD_AUXDISP_RELOAD, this, &cScreenMgr::OnAuxiliaryReload);
         command->RegisterCmd(channel, CMD_CALDISP, this, &cScreenMgr::OnCalibrationKeys);
         command->RegisterCmd(channel, CMD_APP_MEASURE_TARE, this, &cScreenMgr::OnTareKey);
+        for (int id : {CMD_INSTALL_SCREEN, CMD_INSTALL_STATUS, CMD_INSTALL_ERROR, CMD_INSTALL_PROGRESS,
+                       CMD_INSTALL_COMPLETE})
+            command->RegisterCmd(channel, id, this, &cScreenMgr::OnInstallScreen);
     }
 }
 
@@ -150,6 +153,15 @@ const cResponse* cScreenMgr::OnAppTunnel(cMessage&)
 const cResponse* cScreenMgr::OnTunnelText(cMessage& message)
 {
     Note("TunnelText " + message.GetParam());
+    return &RESPONSE_OK;
+}
+
+// The remote installer's screen: its command id, the index (status or
+// percentage) and the text.
+const cResponse* cScreenMgr::OnInstallScreen(cMessage& message)
+{
+    Note("Install " + std::to_string(message.GetCommand()) + " " + std::to_string(message.GetIndex()) + " " +
+         message.GetParam());
     return &RESPONSE_OK;
 }
 
