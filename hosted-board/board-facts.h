@@ -40,6 +40,11 @@ constexpr const char* kTouchCalibrationLock = "/media/sdcard1/nvmem/.touchrc.loc
 // The remote-view touch feed, written by the service outside the program.
 constexpr const char* kRemoteTouchFeed = "/dev/http_xy";
 
+// The screen capture the remote-view service shows, and the tool that
+// writes it.
+constexpr const char* kScreenCapture = "/var/www/screenshots/capture.png";
+constexpr const char* kScreenCaptureTool = "fbgrab";
+
 // The USB-serial driver module of the running system.
 constexpr const char* kSerialDriverModule = "/lib/modules/3.2.0/kernel/drivers/usb/serial/cp210x.ko";
 

@@ -4,10 +4,11 @@
 // its channel from a construction counter.
 //
 // A channel manager initialises its channel's sensor manager, runs the
-// channel's pass (new reading, dwell leak test, test-sequence step), carries
-// the dwell leak test with its commands on its own channel, and hands the
-// instrument-wide operations (defaults, setups, owner channel, units of an
-// instrument mode) on to the sensor manager.
+// channel's pass (new reading, dwell leak test, sequence step), carries the
+// dwell leak test with its commands on its own channel, owns the channel's
+// sequence manager, and hands the instrument-wide operations (defaults,
+// setups, owner channel, units of an instrument mode) on to the sensor
+// manager.
 //
 // Sources: chanmgr.cpp (construction, Init, Update, the forwarded
 // operations, the command table), chanmgr-leak.cpp (the leak test).
@@ -41,19 +42,21 @@ public:
     cChannelMgr& operator=(const cChannelMgr&) = delete;
 
     // Initialises the channel with its sensor's port (0: no port): the
-    // sensor manager's Init, the owner channel, the leak-test settings and
-    // the manager's commands; true. Again after a hot plug of channel C: the
-    // leak state and results stay, dwell and pass rate are read again.
+    // sensor manager's Init, the sequence managers, the owner channel, the
+    // leak-test settings and the manager's commands; true. Again after a hot
+    // plug of channel C: the leak state and results stay, dwell and pass
+    // rate are read again.
     bool Init(int port);
     // One pass of the channel; true when the sensor manager processed a new
-    // reading (only then the leak-test and sequence steps run).
+    // reading (only then the leak-test step and the sequence step run).
     bool Update();
 
     int GetChannel() const { return m_channel; }
 
-    // The channel's sensor manager and sequence manager (each one of five,
-    // built on first use).
+    // The channel's sensor manager (one of five, built on first use).
     cSensorMgr* GetSensorMgr() const;
+    // The channel's sequence manager (the five built together, in channel
+    // order, by the first Init).
     cSequenceMgr* GetSequenceMgr() const;
 
     // Factory defaults: dwell and pass rate 0 (stored), then the sensor

@@ -23,6 +23,8 @@ constexpr const char* kSource = "remmgr";
 // Fast-path terminators by setting; any other value is CR LF.
 constexpr const char* kTerminators[] = {"", "\r", "\n"};
 constexpr int32_t kDefaultTerminator = 3;
+// SRQ mask bits: 1 error, 2 stable.
+constexpr int32_t kDefaultSrqMask = 1;
 
 // Repeat periods.
 constexpr uint32_t kRepeatMicroseconds = 50000;
@@ -41,8 +43,6 @@ constexpr size_t kWriteEnableLength = 7;
 constexpr const char* kAddressPrefixes[kChannelCount] = {"*0001", "*0002", "*0003", "*0005", "*0004"};
 constexpr const char* kBroadcastAddress = "*9900";
 
-// Display event: a remote setting changed.
-constexpr int kRemoteSettingChanged = 17;
 // CMD_INPUT_MENU index that keeps the current menu item.
 constexpr int kKeepMenuItem = 25;
 
@@ -69,7 +69,8 @@ const cResponse* Execute(int id, const cMessage& message) { return cCommand::Ins
 
 } // namespace
 
-cRemoteMgr::cRemoteMgr() : m_parserMgr(GetParserMgr())
+cRemoteMgr::cRemoteMgr()
+    : m_parserMgr(GetParserMgr()), m_install([this](int source) { return InstallPort(source); })
 {
     m_log.SetSource(kSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
@@ -79,6 +80,7 @@ cRemoteMgr::cRemoteMgr() : m_parserMgr(GetParserMgr())
     for (int row = 0; row < kRows; ++row) {
         m_channel[row] = channel;
         m_terminator[row] = kDefaultTerminator;
+        m_srqMask[row] = kDefaultSrqMask;
         m_repeatCommand[row] = QRY_STD;
     }
     m_log.Write("Construct Remote Manager object...");
@@ -86,16 +88,6 @@ cRemoteMgr::cRemoteMgr() : m_parserMgr(GetParserMgr())
 }
 
 cRemoteMgr::~cRemoteMgr() { m_log.Write("Remote Manager destructor"); }
-
-void cRemoteMgr::RegisterCommands()
-{
-    cCommand* bus = cCommand::Instance();
-    for (int channel = 0; channel < kChannelCount; ++channel) {
-        bus->RegisterCmd(channel, CMD_CMDSET, this, &cRemoteMgr::SetCommandSet);
-        bus->RegisterCmd(channel, QRY_CMDSET, this, &cRemoteMgr::CommandSetQuery);
-    }
-    RegisterPortSettingStandIns();
-}
 
 // ---------------------------------------------------------------------------
 // Ports
@@ -157,19 +149,7 @@ void cRemoteMgr::Init(int usbPort, int rs232Port, int gpibPort)
         if (auto* board = dynamic_cast<cCommGpib*>(gpib))
             board->Initialize();
 
-    ApplyStoredCommandSet();
-}
-
-// The command set stored in the live configuration, on every row. A stored
-// value that names no kind changes nothing.
-void cRemoteMgr::ApplyStoredCommandSet()
-{
-    uint8_t kind = 0;
-    if (!cPowerOn::GetInstance()->GetByte(SETTING_COMMAND_SET, kind))
-        return;
-    const std::string name = m_parserMgr->KindName(kind);
-    for (int row = 0; row < kRows; ++row)
-        m_parserMgr->SetParser(name, row);
+    ApplyStoredSettings();
 }
 
 // ---------------------------------------------------------------------------
@@ -323,6 +303,7 @@ void cRemoteMgr::HandleLine(int port, cComm& comm)
     m_message.SetChannel(m_channel[port]);
     m_message.SetSensorSelected(false);
     std::string line = comm.GetLine();
+    m_lineEndedAtCr[port] = !line.empty() && line.back() == '\r';
     if (!line.empty() && line[0] != '\r' && line[0] != '\n') {
         m_activity = true;
         m_newInput[port] = true;
@@ -370,7 +351,7 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
         if (!SetCommandSet(m_message)->IsOk()) {
             Report(port, ERR_PARAMETER, "Parameter error: " + RemoteLogFile::MaskPassword(line));
         } else {
-            m_message.SetIndex(kRemoteSettingChanged);
+            m_message.SetIndex(kDisplayRemoteSettings);
             Execute(CMD_DCODE, m_message);
         }
         return true;
@@ -499,7 +480,7 @@ const cResponse* cRemoteMgr::SetCommandSet(cMessage& message)
             cPowerOn::GetInstance()->SetByte(SETTING_COMMAND_SET, static_cast<uint8_t>(m_parserMgr->GetKind(0)));
     }
     m_response.SetOk(ok);
-    m_response.SetDCode(kRemoteSettingChanged);
+    m_response.SetDCode(kDisplayRemoteSettings);
     return &m_response;
 }
 

@@ -16,6 +16,7 @@
 #include "command/message.h"
 #include "command/response.h"
 #include "utility/error.h"
+#include "utility/installer-command.h"
 #include "utility/log.h"
 #include "utility/timer.h"
 
@@ -36,6 +37,9 @@ public:
     static constexpr int kRows = 10;
     // The ports in their polling order.
     static constexpr int kPollOrder[] = {REMOTE_RS232, REMOTE_USB, REMOTE_ETHERNET, REMOTE_GPIB};
+    // Display events: a remote setting changed; a port's channel changed.
+    static constexpr int kDisplayRemoteSettings = 17;
+    static constexpr int kDisplayChannel = 3;
 
     cRemoteMgr();
     ~cRemoteMgr();
@@ -64,7 +68,29 @@ public:
     // Runs the tunnel-stop handler with the work message.
     void StopTunnel();
 
-    // Command handlers.
+    // The port-setting commands and queries on channels 0 to 4 (each
+    // handler clears the manager's response first).
+    void RegisterCommands();
+    // The stored command set (every row, by name), GPIB address and RS-232
+    // format applied; the USB device port keeps its defaults.
+    void ApplyStoredSettings();
+    // Stored item 30 copied from configuration `from` to `to`, then the
+    // live configuration selected again; a copy into the live
+    // configuration is applied to every row. False when the store failed.
+    bool CopyConfiguration(int from, int to);
+    // Configuration n into the live one (CMD_LOAD), or the live one into
+    // configuration n (CMD_SAVE).
+    bool LoadConfiguration(int n) { return CopyConfiguration(n, 0); }
+    bool SaveConfiguration(int n) { return CopyConfiguration(0, n); }
+    // The remote-port part of CMD_LOG: the log of the port named in the
+    // parameter to the destination named there; always ok.
+    const cResponse* SetPortLog(cMessage& message);
+    // The output format of a row (QRY_STD formats the standard reading by
+    // it); set from 1 to 7 as 0 to 6, anything else refused.
+    int GetOutputFormat(int row) const { return IsRow(row) ? m_outputFormat[row] : 0; }
+    bool SetOutputFormat(int row, unsigned value);
+
+    // Command handlers reached from elsewhere.
     const cResponse* SetCommandSet(cMessage& message);    // CMD_CMDSET
     const cResponse* CommandSetQuery(cMessage& message);  // QRY_CMDSET
     const cResponse* TunnelStop(cMessage& message);       // CMD_TUNNEL_STOP
@@ -76,43 +102,29 @@ public:
     // The last line (cleaned) and reply of a port row.
     const std::string& LastInput(int port) const;
     const std::string& LastOutput(int port) const;
+    int GetChannel(int port) const { return IsRow(port) ? m_channel[port] : 0; }
+    // The role of the port at the far end of the recorded tunnel (0: none).
+    int GetTunnelTarget() const { return m_tunnelTarget; }
 
     cLog& GetLog() { return m_log; }
 
     // Tests: a port object of their own in a row (null: the row's own).
     static void UsePort(int port, cComm* comm);
 
-    // Stand-ins (managers/remotemgr-stand-ins.cpp) of the port settings:
-    // the log of the remote port named in the message's parameter
-    // ("REMOTE_RS232", "REMOTE_USB", ...) to the output mode in its index;
-    // the remote settings of slot n (0 to 4) into the live slot and
-    // applied, or the live ones into slot n (false when the settings store
-    // failed).
-    const cResponse* SetPortLog(cMessage& message);
-    bool LoadConfiguration(int n);
-    bool SaveConfiguration(int n);
-    // Stand-in: what the configuration copies report.
-    void SetStoreResult(bool ok) { m_storeResult = ok; }
-
-    // Stand-ins of the port-setting handlers the DQuartz command set runs,
-    // each for the request's port: the port's channel by name (CMD_CHAN,
-    // refused when the channel has no sensor) and its label (QRY_CHAN; a
-    // source that is no port has channel A); the repeat on and off
-    // (CMD_REMREPEAT, CMD_REMSTOP); the serial format (CMD_SBAUD,
-    // CMD_SDATA, CMD_SSTOP, CMD_SPARITY) on the RS-232 port, then on the
-    // USB device port, ok as the RS-232 port answers and nothing stored;
-    // and its read-back (QRY_SBAUD, QRY_SDATA, QRY_SPARITY).
-    const cResponse* SetChannel(cMessage& message);
-    const cResponse* ChannelQuery(cMessage& message);
-    const cResponse* SetRepeat(cMessage& message);
-    const cResponse* SetSerialFormat(cMessage& message);
-    const cResponse* SerialFormatQuery(cMessage& message);
-
 private:
+    using tHandler = const cResponse* (cRemoteMgr::*)(cMessage&);
+    struct sCommandRow {
+        int id;
+        tHandler handler;
+    };
+    static const sCommandRow kCommands[];
+
     static bool IsRow(int port) { return port >= 0 && port < kRows; }
-    void RegisterCommands();
-    void RegisterPortSettingStandIns();
-    void ApplyStoredCommandSet();
+    // The four rows that have a port.
+    static bool IsPortRow(int port);
+    // Every row's command set by the name of a kind (a kind outside the
+    // table names none: nothing changes).
+    void SelectKindOnEveryRow(int kind);
     void HandleLine(int port, cComm& comm);
     // The identity, command-set and options requests; true when the line
     // was one of them.
@@ -131,6 +143,44 @@ private:
     // Writes a reply of the request road and keeps it as the port's output.
     void Reply(int port, cComm& comm, const std::string& reply);
     int CommandSetOf(const cMessage& message);
+    // The port CMD_INSTALL takes over: the request's own, and whether its
+    // line ended at a CR.
+    cInstallCommand::sRequestPort InstallPort(int source) const;
+
+    // Handler answers: cleared, then ok; or a reply text, ok and display
+    // code 0.
+    const cResponse* Answer(bool ok, int displayCode = 0);
+    const cResponse* AnswerText(const std::string& text);
+    const cResponse* AnswerYesNo(bool yes);
+
+    // Port settings (managers/remotemgr-settings.cpp).
+    const cResponse* SetGpibAddress(cMessage& message);   // CMD_ADDR
+    const cResponse* SerialSetting(cMessage& message);    // CMD_SBAUD, CMD_SDATA, CMD_SSTOP, CMD_SPARITY, CMD_ECHO
+    const cResponse* EthernetSetting(cMessage& message);  // CMD_IP, CMD_NETMASK, CMD_GATEWAY, CMD_PORT, CMD_DHCP, CMD_HOSTNAME
+    const cResponse* InitializeGpib(cMessage& message);   // CMD_GPIB_INITIALIZE
+    const cResponse* PortQuery(cMessage& message);        // QRY_ADDR, QRY_GPIB_VERSION, QRY_SBAUD ... QRY_MACADDRESS
+    const cResponse* NotImplemented(cMessage& message);   // CMD_REMC, CMD_TERM, QRY_PROTOCOL, QRY_TERM
+    // Requests (managers/remotemgr-commands.cpp).
+    const cResponse* SetChannel(cMessage& message);         // CMD_CHAN
+    const cResponse* SetSrqMask(cMessage& message);         // CMD_SRQMASK
+    const cResponse* GoToLocal(cMessage& message);          // CMD_GTL
+    const cResponse* RepeatOn(cMessage& message);           // CMD_REMREPEAT
+    const cResponse* RepeatOff(cMessage& message);          // CMD_REMSTOP
+    const cResponse* SetOutputFormatCommand(cMessage& message);  // CMD_OUTFORM
+    const cResponse* Capture(cMessage& message);            // CMD_CAPTURE
+    const cResponse* OpenTunnel(cMessage& message);         // CMD_TUNNEL
+    const cResponse* ChannelQuery(cMessage& message);       // QRY_CHAN
+    const cResponse* RemoteChangeQuery(cMessage& message);  // QRY_REMOTE_CHANGE
+    const cResponse* RemoteStateQuery(cMessage& message);   // QRY_REMOTE_STATE
+    const cResponse* SrqMaskQuery(cMessage& message);       // QRY_SRQMASK
+    const cResponse* OutputFormatQuery(cMessage& message);  // QRY_OUTFORM
+    const cResponse* DialectQuery(cMessage& message);       // QRY_SUBCMDSET
+    const cResponse* ActivityQuery(cMessage& message);      // QRY_REMOTE_ACTIVITY
+    const cResponse* TrafficQuery(cMessage& message);       // QRY_NEW_INPUT, QRY_NEW_OUTPUT, QRY_LAST_INPUT, QRY_LAST_OUTPUT
+    // The role a tunnel request names, asked of the sensor managers; 0 for
+    // none. The request's channel is set to the channel it names.
+    int TunnelRole(const std::string& parameter, cMessage& message);
+    int PresentRole(int channel, cMessage& message);
 
     cLog m_log;
     cError m_error;
@@ -139,7 +189,9 @@ private:
     cTimer m_repeatTimer[kRows];
     cParserMgr* m_parserMgr;
     int32_t m_channel[kRows] = {};
+    int32_t m_outputFormat[kRows] = {};
     int32_t m_terminator[kRows];
+    int32_t m_srqMask[kRows];
     bool m_remoteChanged = false;
     bool m_remoteState = false;
     bool m_repeat[kRows] = {};
@@ -149,9 +201,10 @@ private:
     bool m_newOutput[kRows] = {};
     std::string m_lastInput[kRows];
     std::string m_lastOutput[kRows];
+    // The raw last line of a row ended at a CR (its LF may still be unread).
+    bool m_lineEndedAtCr[kRows] = {};
     bool m_tunnelSeen = false;
     int32_t m_tunnelTarget = 0;
     int32_t m_tunnelChannel = 0;
-    cResponse m_portLogResponse;
-    bool m_storeResult = true;
+    cInstallCommand m_install;
 };

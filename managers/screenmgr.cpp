@@ -29,10 +29,15 @@ cScreenMgr::cScreenMgr()
         command->RegisterCmd(channel, CMD_APP_LEAKTEST, this, &cScreenMgr::OnAppLeakTest);
         command->RegisterCmd(channel, CMD_INPUT_MENU, this, &cScreenMgr::OnInputMenu);
         command->RegisterCmd(channel, QRY_CURRENT_APP, this, &cScreenMgr::OnCurrentApp);
+        command->RegisterCmd(channel, CMD_APP_TUNNEL, this, &cScreenMgr::OnAppTunnel);
+        command->RegisterCmd(channel, CMD_APP_TUNNEL_SET_STRING, this, &cScreenMgr::OnTunnelText);
         command->RegisterCmd(channel, QRY_CURRENT_MENU, this, &cScreenMgr::OnCurrentMenu);
         command->RegisterCmd(channel, CMD_AUXDISP_RELOAD, this, &cScreenMgr::OnAuxiliaryReload);
         command->RegisterCmd(channel, CMD_CALDISP, this, &cScreenMgr::OnCalibrationKeys);
         command->RegisterCmd(channel, CMD_APP_MEASURE_TARE, this, &cScreenMgr::OnTareKey);
+        for (int id : {CMD_INSTALL_SCREEN, CMD_INSTALL_STATUS, CMD_INSTALL_ERROR, CMD_INSTALL_PROGRESS,
+                       CMD_INSTALL_COMPLETE})
+            command->RegisterCmd(channel, id, this, &cScreenMgr::OnInstallScreen);
     }
 }
 
@@ -136,6 +141,27 @@ const cResponse* cScreenMgr::OnAppLeakTest(cMessage& message)
 const cResponse* cScreenMgr::OnInputMenu(cMessage& message)
 {
     Note("InputMenu " + std::to_string(message.GetIndex()));
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnAppTunnel(cMessage&)
+{
+    Note("AppTunnel");
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnTunnelText(cMessage& message)
+{
+    Note("TunnelText " + message.GetParam());
+    return &RESPONSE_OK;
+}
+
+// The remote installer's screen: its command id, the index (status or
+// percentage) and the text.
+const cResponse* cScreenMgr::OnInstallScreen(cMessage& message)
+{
+    Note("Install " + std::to_string(message.GetCommand()) + " " + std::to_string(message.GetIndex()) + " " +
+         message.GetParam());
     return &RESPONSE_OK;
 }
 

@@ -8,12 +8,13 @@
 // Stand-in until the screens are built: it has no screens of its own and no
 // keypad lock; it answers the key q with "q", registers the screen commands
 // the instrument manager runs (CMD_DCODE on all five channels, the display
-// clear, the measurement, logging, leak-test and menu screens, the
-// current-screen query) and those the sensor managers run (the current-menu
-// query, the auxiliary-display reload, the calibration keys and the tare key
-// of the measurement frames), keeps the stand-ins of the measurement,
-// logging and leak-test screens and records each call in the stand-in
-// journal.
+// clear, the measurement, logging, leak-test and menu screens, the tunnel
+// panel and its text, the current-screen query, the remote installer's
+// screen, status, error, progress and completion) and those the sensor
+// managers run (the current-menu query, the auxiliary-display reload, the
+// calibration keys and the tare key of the measurement frames), keeps the
+// stand-ins of the measurement, logging and leak-test screens and records
+// each call in the stand-in journal.
 #pragma once
 
 #include "command/message.h"
@@ -75,6 +76,9 @@ private:
     const cResponse* OnAppLogging(cMessage& message);
     const cResponse* OnAppLeakTest(cMessage& message);
     const cResponse* OnInputMenu(cMessage& message);
+    const cResponse* OnAppTunnel(cMessage& message);
+    const cResponse* OnTunnelText(cMessage& message);
+    const cResponse* OnInstallScreen(cMessage& message);
     const cResponse* OnCurrentApp(cMessage& message);
     const cResponse* OnCurrentMenu(cMessage& message);
     // The measurement screen's commands: recorded, answered ok.

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "support/wait.h"
+#include "utility/poweron.h"
 
 void RemoteHost::SetUp()
 {
@@ -13,7 +15,7 @@ void RemoteHost::SetUp()
     ReloadBoardRoot();
     m_tcpPort = FreeLoopbackPort();
     ASSERT_GT(m_tcpPort, 1023);
-    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.ifconfig"),
+    ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/.ifconfig",
                                     "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=" +
                                         std::to_string(m_tcpPort) + "\nDHCP=no\n"));
     m_rs232 = std::make_unique<cPty>(kRs232Device);
@@ -40,7 +42,8 @@ void RemoteHost::Start()
     // has cleared a remote-view touch).
     const std::string feed = m_sandbox.Path("/dev/http_xy");
     ASSERT_TRUE(cSandbox::WriteFile(feed, "1,1\n"));
-    ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; }, kDefaultDeadline));
+    m_tcpInput.clear();
     ASSERT_TRUE(m_host.Connect(m_tcpPort));
 }
 
@@ -48,7 +51,7 @@ void RemoteHost::Stop()
 {
     m_host.Close();
     if (m_program && m_program->Write("q")) {
-        EXPECT_TRUE(m_program->WaitExit(std::chrono::seconds(20)));
+        EXPECT_TRUE(m_program->WaitExit(kDefaultDeadline));
         EXPECT_EQ(m_program->ExitCode(), 0);
     }
     m_program.reset();
@@ -66,4 +69,66 @@ std::string RemoteHost::OverLine(cPty& pty, const std::string& line, size_t repl
     if (!pty.Send(line))
         return "send failed";
     return pty.Receive(replyLength);
+}
+
+std::string RemoteHost::TcpReply(const std::string& bytes)
+{
+    return m_host.Send(bytes) ? NextTcpLine() : "send failed";
+}
+
+std::string RemoteHost::NextTcpLine(std::chrono::milliseconds deadline)
+{
+    WaitUntil([&] {
+        m_tcpInput += m_host.ReceiveFor(5);
+        return m_tcpInput.find("\r\n") != std::string::npos;
+    }, deadline);
+    const size_t end = m_tcpInput.find("\r\n");
+    const size_t length = end == std::string::npos ? m_tcpInput.size() : end + 2;
+    const std::string line = m_tcpInput.substr(0, length);
+    m_tcpInput.erase(0, length);
+    return line;
+}
+
+std::string RemoteHost::LineReply(cPty& pty, const std::string& line)
+{
+    if (!pty.Send(line))
+        return "send failed";
+    std::string reply;
+    WaitUntil([&] {
+        reply += pty.ReceiveAvailable();
+        return reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "\r\n") == 0;
+    });
+    return reply;
+}
+
+std::string RemoteHost::TcpErrorAfter(const std::string& line)
+{
+    return m_host.Send(line) ? TcpReply("ERRORNO?\r\n") : "send failed";
+}
+
+std::string RemoteHost::ErrorOf(cPty& pty, const std::string& line, cPty* reader)
+{
+    if (!pty.Send(line))
+        return "send failed";
+    const std::string none = " NO ERROR OCCURRED\r\n";
+    std::string reply;
+    WaitUntil([&] {
+        reply = reader ? LineReply(*reader, "ERRORNO?\r\n") : TcpReply("ERRORNO?\r\n");
+        return reply != none;
+    });
+    return reply;
+}
+
+std::string RemoteHost::SettingsFolder() const
+{
+    const std::string card = m_sandbox.Path(kCardSettings);
+    return cSandbox::Exists(card) ? card : m_sandbox.WorkDir() + "/nvmem";
+}
+
+int RemoteHost::StoredByte(int setting, int configuration) const
+{
+    const std::string suffix = configuration == 0 ? "" : "-" + std::to_string(configuration);
+    const std::string image = cSandbox::ReadFile(SettingsFolder() + "/.poweron" + suffix);
+    const int address = cPowerOn::GetAddress(setting);
+    return address >= 0 && static_cast<size_t>(address) < image.size() ? static_cast<unsigned char>(image[address]) : -1;
 }

@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 #include "support/pty.h"
 #include "support/sandbox.h"
 #include "support/tcp-client.h"
+#include "support/wait.h"
 
 class RemoteHost : public ::testing::Test {
 protected:
+    explicit RemoteHost(const std::vector<std::string>& sandboxFlags = {}) : m_sandbox(sandboxFlags) {}
+
     // The board devices of the remote ports: RS-232 (port 4), USB device
     // port (port 1).
     static constexpr const char* kRs232Device = "/dev/ttyUSB3";
@@ -31,6 +36,27 @@ protected:
     // One line from the TCP host; the reply (expected bytes, or what came).
     std::string OverTcp(const std::string& line, size_t replyLength);
     static std::string OverLine(cPty& pty, const std::string& line, size_t replyLength);
+    // Bytes from the TCP host, then the next whole reply line (up to its
+    // CR LF; what came when none did in time). Bytes after it are kept for
+    // the next call.
+    std::string TcpReply(const std::string& bytes);
+    std::string NextTcpLine(std::chrono::milliseconds deadline = kDefaultDeadline);
+    // A line to a serial remote port, then the port's whole reply line. A
+    // serial port takes what it has read as one line: send one at a time.
+    static std::string LineReply(cPty& pty, const std::string& line);
+    // A line that is answered with nothing, then the error query's reply.
+    std::string TcpErrorAfter(const std::string& line);
+    // The error a line to a serial remote port records, read by the TCP host
+    // or another serial port (a query sent at once would join the line):
+    // the first reply naming an error, or the last reply at the deadline.
+    std::string ErrorOf(cPty& pty, const std::string& line, cPty* reader = nullptr);
+
+    // The settings folder: the card's, or the working directory's without
+    // a card.
+    std::string SettingsFolder() const;
+    // A one-byte setting of a configuration's settings image (-1 when the
+    // image is shorter).
+    int StoredByte(int setting, int configuration = 0) const;
 
     cSandbox m_sandbox;
     int m_tcpPort = 0;
@@ -38,4 +64,5 @@ protected:
     std::unique_ptr<cPty> m_usb;
     std::unique_ptr<cProcess> m_program;
     cTcpClient m_host;
+    std::string m_tcpInput;
 };

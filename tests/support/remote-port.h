@@ -37,6 +37,11 @@ public:
     const std::string& GetLine() override;
     bool OutputRequested() override;
     bool IsRemoteActive() override { return m_remote; }
+    bool GoToLocal() override
+    {
+        m_remote = false;
+        return true;
+    }
     bool RemoteActivityChanged() override;
 
 private:

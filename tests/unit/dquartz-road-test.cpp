@@ -1,8 +1,8 @@
-// DQuartz lines on the remote road: the real remote manager (with its
-// stand-ins of the channel and repeat handlers), parser manager and DQuartz
-// parser; remote ports standing in for the real ones; the sensor side on
-// recording handlers and a per-channel QRY_PRESENT; a hand-driven clock for
-// the repeat.
+// DQuartz lines on the remote road: the real remote manager, parser manager
+// and DQuartz parser; remote ports standing in for the real ones; the sensor
+// side on recording handlers and a per-channel QRY_PRESENT, the channel
+// names as the instrument manager reads them; a hand-driven clock for the
+// repeat.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +18,7 @@
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
 #include "support/sensor-presence.h"
+#include "utility/channel-names.h"
 #include "utility/clock.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -46,6 +47,7 @@ protected:
         m_presence = std::make_unique<cSensorPresence>();
         for (int channel : {kChannelA, kChannelB, kChannelBarometric})
             m_presence->Set(channel, true);
+        m_bus.AnswerWith(QRY_CHAN_ENUM, [](const cMessage& m) { return std::to_string(ChannelFromName(m.GetParam())); });
         m_bus.Answer(CMD_DCODE, "");
         m_bus.Answer(QRY_DECPT, "2");
         m_bus.Answer(QRY_PRESSURE, "14.6959");

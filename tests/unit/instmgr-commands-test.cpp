@@ -18,6 +18,7 @@
 #include "hosted-board/board-facts.h"
 #include "language/language.h"
 #include "managers/chanmgr.h"
+#include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "managers/senmgr.h"
@@ -317,6 +318,8 @@ TEST_F(InstMgrCommands, LoadAppliesTheSlotsModeThenScreenChannelAndRemoteSetting
         c.adts ? cOption::GetInstance()->Set(OPTION_ADTS) : cOption::GetInstance()->Clear(OPTION_ADTS);
         SetByte(SETTING_INSTRUMENT_MODE, c.slotMode, 3);
         SetByte(SETTING_INSTRUMENT_MODE, 9, 0);
+        SetByte(SETTING_COMMAND_SET, KIND_SCPI, 3);
+        SetByte(SETTING_COMMAND_SET, KIND_ZENTAR, 0);
         for (int channel = 0; channel < kChannelCount; ++channel)
             SetChannelByte(SETTING_FILTER_PRESET, channel, 3, 3);
         StandInJournal::Clear();
@@ -325,8 +328,7 @@ TEST_F(InstMgrCommands, LoadAppliesTheSlotsModeThenScreenChannelAndRemoteSetting
         EXPECT_TRUE(reply.IsOk());
         EXPECT_EQ(reply.GetDCode(), 1);
         tEntries expected = c.mode;
-        for (const char* entry : {"cScreenMgr::LoadConfig 3", "cRemoteMgr::LoadConfiguration 3"})
-            expected.push_back(entry);
+        expected.push_back("cScreenMgr::LoadConfig 3");
         tEntries calls;
         for (const std::string& entry : StandInJournal::Entries())
             if (entry.find("ApplyInstrumentMode") != std::string::npos || entry.find("Config") != std::string::npos)
@@ -336,6 +338,9 @@ TEST_F(InstMgrCommands, LoadAppliesTheSlotsModeThenScreenChannelAndRemoteSetting
         for (int channel = 0; channel < kChannelCount; ++channel)
             EXPECT_TRUE(replays.Has(channel, "CMD_FIXFILT HIGH")) << channel;
         EXPECT_EQ(Byte(SETTING_INSTRUMENT_MODE), c.liveMode) << c.adts << int(c.slotMode);
+        // The remote ports take the slot's command set.
+        EXPECT_EQ(Byte(SETTING_COMMAND_SET), KIND_SCPI);
+        EXPECT_EQ(GetParserMgr()->GetKind(REMOTE_ETHERNET), KIND_SCPI);
         EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
     }
 }
@@ -345,6 +350,7 @@ TEST_F(InstMgrCommands, SaveUnderAdtsCopiesTheModeIntoTheSlotAndSlotsAbove4DoNot
     cOption::GetInstance()->Set(OPTION_ADTS);
     SetByte(SETTING_INSTRUMENT_MODE, 5, 0);
     SetByte(SETTING_INSTRUMENT_MODE, 0, 2);
+    SetByte(SETTING_COMMAND_SET, KIND_SCPI, 0);
     for (int channel = 0; channel < kChannelCount; ++channel) {
         SetChannelByte(SETTING_FILTER_PRESET, channel, 0, static_cast<uint8_t>(channel + 10));
         SetChannelByte(SETTING_FILTER_PRESET, channel, 2, 0);
@@ -357,7 +363,7 @@ TEST_F(InstMgrCommands, SaveUnderAdtsCopiesTheModeIntoTheSlotAndSlotsAbove4DoNot
     EXPECT_EQ(Calls("cScreenMgr::SaveConfig "), (tEntries{"2"}));
     for (int channel = 0; channel < kChannelCount; ++channel)
         EXPECT_EQ(ChannelByte(SETTING_FILTER_PRESET, channel, 2), channel + 10) << channel;
-    EXPECT_EQ(Calls("cRemoteMgr::SaveConfiguration "), (tEntries{"2"}));
+    EXPECT_EQ(Byte(SETTING_COMMAND_SET, 2), KIND_SCPI);
     EXPECT_TRUE(Calls("cScreenMgr::ApplyInstrumentMode").empty());
 
     for (int id : {CMD_SAVE, CMD_LOAD}) {
@@ -369,7 +375,6 @@ TEST_F(InstMgrCommands, SaveUnderAdtsCopiesTheModeIntoTheSlotAndSlotsAbove4DoNot
             EXPECT_EQ(nothing.GetDCode(), id == CMD_LOAD ? 1 : 0) << slot;
             EXPECT_TRUE(Calls("cScreenMgr::").size() <= 1u) << slot;  // the display code alone
             EXPECT_TRUE(replays.Empty()) << slot;
-            EXPECT_TRUE(Calls("cRemoteMgr::").empty()) << slot;
         }
     }
     EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
@@ -378,14 +383,12 @@ TEST_F(InstMgrCommands, SaveUnderAdtsCopiesTheModeIntoTheSlotAndSlotsAbove4DoNot
 TEST_F(InstMgrCommands, ConfigurationCommandsFailWhenASettingsCopyFails)
 {
     // The failing part goes on failing; the others still run.
-    // The defaults copy no remote settings.
     const struct {
         const char* part;
         std::function<void(bool)> fail;
         std::vector<int> ids;
     } parts[] = {
         {"screens", [](bool ok) { cInstMgr::ScreenMgr()->SetStoreResult(ok); }, {CMD_LOAD, CMD_SAVE, CMD_DEFAULT}},
-        {"remote", [](bool ok) { cInstMgr::RemoteMgr()->SetStoreResult(ok); }, {CMD_LOAD, CMD_SAVE}},
     };
     for (const auto& part : parts) {
         part.fail(false);
@@ -397,10 +400,6 @@ TEST_F(InstMgrCommands, ConfigurationCommandsFailWhenASettingsCopyFails)
             tEntries codes = DisplayCodes();
             codes.erase(std::remove(codes.begin(), codes.end(), "13"), codes.end());
             EXPECT_TRUE(codes.empty()) << part.part << " " << id;
-            // The remote part of the defaults, the tunnel stop, leaves no record.
-            if (id != CMD_DEFAULT) {
-                EXPECT_FALSE(Calls("cRemoteMgr::").empty()) << part.part << " " << id;
-            }
         }
         part.fail(true);
     }
@@ -466,7 +465,7 @@ TEST_F(InstMgrCommands, LogRoutingTakesTheLastModeAndSourceOfItsTables)
     const struct {
         const char* param;
         bool ok;
-        std::function<const cLog&()> log;  // null: a remote port's log
+        std::function<const cLog&()> log;
         int mode;
     } cases[] = {
         {"FILE SENSOR2", true, [&] { return std::cref(sensorLog(1)); }, LOG_FILE},
@@ -476,28 +475,30 @@ TEST_F(InstMgrCommands, LogRoutingTakesTheLastModeAndSourceOfItsTables)
         {"STDERR SENSOR3", true, [&] { return std::cref(sensorLog(2)); }, LOG_STDERR},
         {"QUEUE BARO_SENSOR SENSOR1", true, [&] { return std::cref(sensorLog(3)); }, LOG_QUEUE},
         {"STDERR TOUCHSCREEN", true, [] { return std::cref(cInstMgr::TouchScreen()->GetLog()); }, LOG_STDERR},
-        {"QUEUE REMOTE_USB", true, nullptr, LOG_QUEUE},
-        {"REMOTE_GPIB SENSOR1 FILE", true, nullptr, LOG_FILE},
+        {"QUEUE REMOTE_USB", true, [] { return std::cref(cRemoteMgr::PortOf(REMOTE_USB)->GetLog()); }, LOG_QUEUE},
+        {"REMOTE_GPIB SENSOR1 FILE", true, [] { return std::cref(cRemoteMgr::PortOf(REMOTE_GPIB)->GetLog()); },
+         LOG_FILE},
     };
     for (const auto& c : cases) {
         StandInJournal::Clear();
         const cResponse reply = Run(CMD_LOG, Message(c.param));
         EXPECT_EQ(reply.IsOk(), c.ok) << c.param;
         EXPECT_EQ(reply.GetDCode(), 0) << c.param;
-        if (c.log) {
-            EXPECT_EQ(c.log().GetMode(), c.mode) << c.param;
-            EXPECT_EQ(c.log().GetFileName(), "hvb6113.log") << c.param;
-            EXPECT_TRUE(Calls("cRemoteMgr::").empty()) << c.param;
-        } else {
-            EXPECT_EQ(Calls("cRemoteMgr::SetPortLog "), (tEntries{std::to_string(c.mode) + " " + c.param}))
-                << c.param;
-        }
+        EXPECT_EQ(c.log().GetMode(), c.mode) << c.param;
+        EXPECT_EQ(c.log().GetFileName(), "hvb6113.log") << c.param;
     }
 
+    const auto portLogModes = [] {
+        std::vector<int> modes;
+        for (int port : cRemoteMgr::kPollOrder)
+            modes.push_back(cRemoteMgr::PortOf(port)->GetLog().GetMode());
+        return modes;
+    };
+    const std::vector<int> before = portLogModes();
     for (const char* param : {"FILE", "", "FILE sensor1", "FILE REMOTE"}) {
         StandInJournal::Clear();
         EXPECT_FALSE(Run(CMD_LOG, Message(param)).IsOk()) << param;
-        EXPECT_TRUE(Calls("cRemoteMgr::").empty()) << param;
+        EXPECT_EQ(portLogModes(), before) << param;
         EXPECT_TRUE(Calls("cSensorMgr::").empty()) << param;
     }
 }
