@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "hosted-board/pass-record.h"
+
 namespace {
 
 // The folder that holds a path ("." for a bare name).
@@ -64,6 +66,7 @@ bool cFileReplacement::Commit()
 {
     if (!m_written || m_committed)
         return false;
+    NotePassWork(PASS_FILE);
     if (rename(TemporaryPath(m_path).c_str(), m_path.c_str()) != 0)
         return false;
     m_committed = true;
