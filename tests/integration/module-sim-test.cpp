@@ -293,7 +293,7 @@ TEST_F(ModuleSimTest, ReadingsFollowARampOrALeakUntilAValueIsStored)
     EXPECT_GT(pressure(first), 10.0) << first;
     EXPECT_GT(pressure(second), pressure(first)) << second;
     EXPECT_EQ(rate(second), 2.0) << second;
-    EXPECT_EQ(second.substr(second.size() - 11), " ,+2.00000\r\n") << second;
+    EXPECT_EQ(second.substr(second.size() - 12), " ,+2.00000\r\n") << second;
 
     // A ramp held at its end; a leak whose rate is its distance to go over its time constant.
     ASSERT_TRUE(sim->Control("pressure ramp 10 1000 12"));
