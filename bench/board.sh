@@ -15,7 +15,8 @@ board_sims=()
 
 # Roles, devices and families of the simulated modules: A, B, barometer.
 board_modules=("2 /dev/ttyUSB1 addressed A" "3 /dev/ttyUSB0 keyword B" "5 /dev/ttyUSB4 addressed baro")
-board_pressures=("ramp 14.7 0.05 90" "leak 40 14.7 600" "14.5")
+# Their pressures in the modules' unit, bar.
+board_pressures=("ramp 1 0.01 90" "leak 5 1.01325 600" "1.01325")
 
 # Makes the board and starts the simulators (not yet the instrument).
 board_make() {
