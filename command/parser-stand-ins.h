@@ -1,6 +1,6 @@
-// Stand-ins of the parsers of the SCPI and PACE-emulation command sets
-// until theirs are built: each refuses every line as a whole (the remote
-// road records a syntax error), queues nothing and has no reading.
+// Stand-in of the parser of the PACE-emulation command set until its own is
+// built: it refuses every line as a whole (the remote road records a syntax
+// error), queues nothing and has no reading.
 #pragma once
 
 #include <string>
@@ -19,11 +19,6 @@ public:
     bool HasResponse() override { return false; }
     const cResponse& NextResponse() override { return RESPONSE_FAIL; }
     const cResponse* DefaultReading(cMessage& message) override;
-};
-
-class cScpiParser : public cPlaceholderParser {
-public:
-    cScpiParser() : cPlaceholderParser("parser-scpi") {}
 };
 
 class cScpiGeParser : public cPlaceholderParser {

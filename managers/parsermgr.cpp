@@ -4,6 +4,7 @@
 
 #include "command/command.h"
 #include "command/parser-dquartz.h"
+#include "command/parser-scpi.h"
 #include "command/parser-stand-ins.h"
 #include "command/parser-zentar.h"
 #include "language/language.h"

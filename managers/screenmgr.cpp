@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "gui/gui-wincoll.h"
 #include "utility/channels.h"
 #include "utility/stand-in-journal.h"
 
@@ -10,7 +11,10 @@ namespace {
 
 void Note(const std::string& call) { StandInJournal::Record("cScreenMgr::" + call); }
 
-std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+std::string PointText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// Application screens, then dialogs.
+constexpr int kInputLevels[] = {2, 3};
 
 } // namespace
 
@@ -34,6 +38,13 @@ cScreenMgr::cScreenMgr()
 const cResponse* cScreenMgr::OnKey(int key)
 {
     Note("OnKey " + std::to_string(key));
+    if (key != 'q')
+        for (int level : kInputLevels)
+            if (cGWinCollection* collection = cGWinCollection::GetFocus(level)) {
+                collection->PressId(key);
+                collection->ReleaseId(key);
+            }
+    // The loop reads only whether the key ends the program.
     m_response.Clear();
     if (key == 'q')
         m_response.SetText("q");
@@ -41,9 +52,28 @@ const cResponse* cScreenMgr::OnKey(int key)
     return &m_response;
 }
 
-void cScreenMgr::OnTouchDown(int x, int y) { Note("OnTouchDown " + Point(x, y)); }
+void cScreenMgr::OnTouchDown(int x, int y)
+{
+    Note("OnTouchDown " + PointText(x, y));
+    for (int level : kInputLevels)
+        if (cGWinCollection* collection = cGWinCollection::GetFocus(level))
+            m_response = *collection->PressAt(x, y);
+}
 
-void cScreenMgr::OnTouchUp(int x, int y) { Note("OnTouchUp " + Point(x, y)); }
+void cScreenMgr::OnTouchUp(int x, int y)
+{
+    Note("OnTouchUp " + PointText(x, y));
+    for (int level : kInputLevels)
+        if (cGWinCollection* collection = cGWinCollection::GetFocus(level))
+            m_response = *collection->ReleaseAt(x, y);
+}
+
+void cScreenMgr::BroadcastEvent(int code, int param)
+{
+    for (int level : kInputLevels)
+        if (cGWinCollection* collection = cGWinCollection::GetFocus(level))
+            collection->HandleEvent(code, param);
+}
 
 void cScreenMgr::NotifyNewData(int channel) { Note("NotifyNewData " + std::to_string(channel)); }
 
@@ -70,6 +100,7 @@ bool cScreenMgr::SaveConfig(int n)
 const cResponse* cScreenMgr::OnDcode(cMessage& message)
 {
     Note("OnDcode " + std::to_string(message.GetIndex()) + " " + std::to_string(message.GetChannel()));
+    BroadcastEvent(message.GetIndex(), message.GetChannel());
     m_response.Clear();
     m_response.SetOk(true);
     return &m_response;

@@ -1,13 +1,18 @@
 // The screen manager: every screen and dialog, touches, keys and display
 // codes.
 //
-// Stand-in until the screens are built: it draws nothing; it answers the
-// key q with "q", registers the screen commands the instrument manager runs
-// (CMD_DCODE on all five channels, the display clear, the measurement,
-// logging and menu screens, the current-screen query) and those the sensor
-// managers run (the current-menu query, the auxiliary-display reload, the
-// calibration keys and the tare key of the measurement frames), keeps the
-// logging screen's stand-in and records each call in the stand-in journal.
+// Input goes to the collections focused at level 2 (application screens)
+// and then at level 3 (dialogs): touches to PressAt and ReleaseAt, console
+// keys as ids to PressId and ReleaseId, display codes to HandleEvent.
+//
+// Stand-in until the screens are built: it has no screens of its own and no
+// keypad lock; it answers the key q with "q", registers the screen commands
+// the instrument manager runs (CMD_DCODE on all five channels, the display
+// clear, the measurement, logging and menu screens, the current-screen
+// query) and those the sensor managers run (the current-menu query, the
+// auxiliary-display reload, the calibration keys and the tare key of the
+// measurement frames), keeps the logging screen's stand-in and records each
+// call in the stand-in journal.
 #pragma once
 
 #include "command/message.h"
@@ -24,11 +29,16 @@ public:
     cScreenMgr(const cScreenMgr&) = delete;
     cScreenMgr& operator=(const cScreenMgr&) = delete;
 
-    // A console key; the response text is "q" for the key q.
+    // A console key: q ends the program (the response text is "q"); any
+    // other key is pressed and released as an id on levels 2 and 3.
     const cResponse* OnKey(int key);
-    // A touch press and release at screen pixel coordinates.
+    // A touch press and release at screen pixel coordinates, offered to
+    // levels 2 and 3; the last collection's response is kept (GetResponse).
     void OnTouchDown(int x, int y);
     void OnTouchUp(int x, int y);
+    // A display event to the collections of levels 2 and 3.
+    void BroadcastEvent(int code, int param);
+    const cResponse& GetResponse() const { return m_response; }
     // A channel has a new reading.
     void NotifyNewData(int channel);
     void ApplyInstrumentMode(int mode);

@@ -50,4 +50,6 @@ void cTouchScreen::Flush()
 
 bool cTouchScreen::Calibrate() { return false; }
 
+void cTouchScreen::StartPressLockout() { StandInJournal::Record("cTouchScreen::StartPressLockout"); }
+
 void cTouchScreen::Inject(bool press, int x, int y) { m_input.push_back({press, {x, y}}); }

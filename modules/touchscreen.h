@@ -32,6 +32,9 @@ public:
     // The two-point touch calibration; false: no calibration taken.
     bool Calibrate();
     cLog& GetLog() { return m_log; }
+    // Arms the press lockout (buttons with the touch-lockout flag, the
+    // numeric keypad); the stand-in only records the call.
+    static void StartPressLockout();
 
     // Stand-in: queues one panel event (a press at x, y or a release).
     void Inject(bool press, int x, int y);

@@ -25,6 +25,19 @@ constexpr sChannelWord kChannelWords[] = {
     {"B", kChannelB, kChannelB, false},
 };
 
+// Text ids of the channel labels.
+constexpr int kTextA = 53;
+constexpr int kTextB = 54;
+constexpr int kTextC = 55;
+constexpr int kTextDelta = 63;
+constexpr int kTextBarometer = 65;
+constexpr int kTextVac = 69;
+constexpr int kTextPs = 70;
+constexpr int kTextPt = 71;
+constexpr int kTextQc = 72;
+constexpr int kTextDut = 759;
+constexpr int kTextEmpty = 1;
+
 } // namespace
 
 int ChannelFromName(const std::string& text)
@@ -42,4 +55,25 @@ int ChannelFromName(const std::string& text)
             return virtualQc ? entry.channelWithVirtualQc : entry.channel;
     }
     return kChannelA;
+}
+
+int ChannelNameTextId(int channel)
+{
+    const bool adts = cOption::IsInstalled(OPTION_ADTS);
+    const bool virtualQc = cOption::IsInstalled(OPTION_VIRTUAL_QC);
+    const bool baratronZero = cOption::IsInstalled(OPTION_BARATRON_ZERO);
+    switch (channel) {
+    case kChannelA:
+        return adts ? kTextPs : baratronZero ? kTextVac : kTextA;
+    case kChannelB:
+        return !adts ? kTextB : virtualQc ? kTextPt : kTextQc;
+    case kChannelC:
+        return baratronZero ? kTextDut : kTextC;
+    case kChannelBarometric:
+        return kTextBarometer;
+    case kChannelComputed:
+        return !adts ? kTextDelta : virtualQc ? kTextQc : kTextPt;
+    default:
+        return kTextEmpty;
+    }
 }

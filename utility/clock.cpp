@@ -1,6 +1,7 @@
 #include "utility/clock.h"
 
 #include <sys/time.h>
+#include <time.h>
 
 namespace {
 
@@ -27,6 +28,15 @@ int64_t NowMicroseconds()
 {
     sTimeOfDay now = Now();
     return static_cast<int64_t>(now.seconds) * 1000000 + now.microseconds;
+}
+
+int64_t MonotonicMicroseconds()
+{
+    if (Source())
+        return NowMicroseconds();
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 void SetSource(std::function<sTimeOfDay()> source) { Source() = std::move(source); }

@@ -20,6 +20,11 @@ sTimeOfDay Now();
 // Microseconds since the epoch, from the same source.
 int64_t NowMicroseconds();
 
+// Microseconds on a clock that never steps back (CLOCK_MONOTONIC), for
+// intervals that must survive a change of the time of day; with a source
+// installed, the source's microseconds.
+int64_t MonotonicMicroseconds();
+
 // Installs a time source; an empty function restores the system clock.
 void SetSource(std::function<sTimeOfDay()> source);
 

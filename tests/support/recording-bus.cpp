@@ -9,9 +9,15 @@ void cRecordingBus::Answer(int id, const std::string& text, bool ok, tAction act
     Answer(id, response, std::move(action));
 }
 
+void cRecordingBus::AnswerWith(int id, std::function<std::string(const cMessage&)> text)
+{
+    Answer(id, cResponse(true));
+    m_answers[id].text = std::move(text);
+}
+
 void cRecordingBus::Answer(int id, const cResponse& response, tAction action)
 {
-    m_answers[id] = {response, std::move(action)};
+    m_answers[id] = {response, std::move(action), {}};
     for (int channel = 0; channel < kChannelCount; ++channel)
         cCommand::Instance()->RegisterCmd(channel, id, this, &cRecordingBus::Handle);
 }
@@ -23,6 +29,8 @@ const cResponse* cRecordingBus::Handle(cMessage& message)
     if (answer.action)
         answer.action(message);
     m_response = answer.response;
+    if (answer.text)
+        m_response.SetText(answer.text(message));
     return &m_response;
 }
 

@@ -18,6 +18,8 @@ public:
     // The id answers with this response (ok, given text).
     void Answer(int id, const std::string& text, bool ok = true, tAction action = {});
     void Answer(int id, const cResponse& response, tAction action = {});
+    // The id answers ok with the text the function gives for each call.
+    void AnswerWith(int id, std::function<std::string(const cMessage&)> text);
 
     const std::vector<cMessage>& Calls() const { return m_calls; }
     // The messages of the calls of one id, in order.
@@ -32,6 +34,7 @@ private:
     struct sAnswer {
         cResponse response;
         tAction action;
+        std::function<std::string(const cMessage&)> text;
     };
     std::map<int, sAnswer> m_answers;
     std::vector<cMessage> m_calls;

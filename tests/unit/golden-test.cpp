@@ -3,7 +3,10 @@
 // see tests/golden/README.md).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "gui/gtext.h"
+#include "gui/gui-wincoll.h"
 #include "gui/icon-window.h"
 #include "gui/raster.h"
 #include "gui/text-window.h"
@@ -46,6 +49,25 @@ protected:
         LinkGeneratedFonts();
         const ColourSet colours = {0xff08081a, 0xff383838, 0xff041428, 0xff3f3f00, 0xff000000, 16, 8};
         return cGTextWindow({{10, 10, 160, 44}, colours, FrameStyleRoundBlack()}, DefaultTextStyle(), 615, 616);
+    }
+
+    // A grid of three rounded icon buttons, 3 pixels in and 4 apart, with
+    // pattern pictures; the middle one shows another picture pressed.
+    static std::unique_ptr<cGButtonCollection> IconGrid()
+    {
+        ButtonCollectionLayout layout;
+        layout.rows = 1;
+        layout.columns = 3;
+        layout.colours = {0xff08081a, 0xff383838, 0xff041428, 0xff3f3f00, 0xff000000, 16, 8};
+        layout.frame = FrameStyleRoundBlack();
+        layout.xMargin = layout.yMargin = 3;
+        layout.xGap = layout.yGap = 4;
+        auto grid = std::make_unique<cGButtonCollection>(
+            WindowAttributes{{10, 10, 180, 56}, ColoursButton(), FrameStyleRoundBlack()}, layout);
+        grid->SetButtonIcon(0, 0, 7, kNoIcon);
+        grid->SetButtonIcon(0, 1, 8, 10);
+        grid->SetButtonIcon(0, 2, 9, kNoIcon);
+        return grid;
     }
 
     static TextStyle Style(int font, int alignment, Colour paper, Colour ink)
@@ -135,4 +157,21 @@ TEST_F(Golden, IconWindowWithAText)
     cGIconWindow window({{10, 10, 220, 48}, ColoursButton(), FrameStyleRoundBlack()}, 41, kNoIcon, style, 616);
     window.Draw(false);
     EXPECT_TRUE(MatchesGolden("icon-window-text", {6, 6}, {228, 56}));
+}
+
+TEST_F(Golden, ButtonGrid)
+{
+    IconGrid()->Draw(false);
+    EXPECT_TRUE(MatchesGolden("button-grid", {6, 6}, {188, 64}));
+}
+
+TEST_F(Golden, ButtonGridPressed)
+{
+    // A touch on the middle button draws it pressed.
+    auto grid = IconGrid();
+    grid->Draw(false);
+    const Geometry& middle = grid->GetButton(0, 1)->GetGeometry();
+    ASSERT_TRUE(grid->PressAt(middle.x + 10, middle.y + 10)->IsOk());
+    ASSERT_TRUE(grid->GetButton(0, 1)->IsDown());
+    EXPECT_TRUE(MatchesGolden("button-grid-pressed", {6, 6}, {188, 64}));
 }

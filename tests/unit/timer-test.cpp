@@ -85,3 +85,17 @@ TEST(Timer, RealClockWithoutASource)
     EXPECT_LT(first, 1.0);
     EXPECT_GE(watch.Elapsed(), first);
 }
+
+TEST(Timer, MonotonicClockFollowsAnInstalledSource)
+{
+    // Without a source: the system's monotonic clock, never stepping back.
+    const int64_t first = Clock::MonotonicMicroseconds();
+    EXPECT_GE(Clock::MonotonicMicroseconds(), first);
+    {
+        cManualClock clock(7, 250);
+        EXPECT_EQ(Clock::MonotonicMicroseconds(), 7000250);
+        clock.AdvanceMicroseconds(1000000);
+        EXPECT_EQ(Clock::MonotonicMicroseconds(), 8000250);
+    }
+    EXPECT_GE(Clock::MonotonicMicroseconds(), first);
+}
