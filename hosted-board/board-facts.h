@@ -30,6 +30,13 @@ constexpr const char* kFlashSettings = "/media/nand2/zentar/nvmem";
 constexpr const char* kStickMount = "/media/sda";
 constexpr const char* kStickFolder = "/media/sda1";
 
+// The touch panel: the first of these input devices that opens.
+constexpr const char* kTouchDevices[] = {"/dev/hidraw0", "/dev/input/event0", "/dev/hidraw1"};
+// The touch-panel calibration on the card, and the lock file that exists
+// only while the calibration is being written.
+constexpr const char* kTouchCalibrationFile = "/media/sdcard1/nvmem/.touchrc";
+constexpr const char* kTouchCalibrationLock = "/media/sdcard1/nvmem/.touchrc.lock";
+
 // The remote-view touch feed, written by the service outside the program.
 constexpr const char* kRemoteTouchFeed = "/dev/http_xy";
 

@@ -7,10 +7,10 @@
 #include <new>
 
 #include "gui/framebuffer.h"
-#include "gui/gui-bootprogress.h"
 #include "managers/commgr.h"
 #include "managers/instmgr.h"
 #include "managers/usbmgr.h"
+#include "screens/boot-progress.h"
 #include "utility/log.h"
 #include "utility/system-call.h"
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "command/command.h"
+#include "managers/instmgr.h"
+#include "modules/touchscreen.h"
 #include "utility/channels.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
@@ -57,6 +59,39 @@ private:
     cResponse m_response;
 };
 
+constexpr int kDisplayCodeLock = 20;
+
+// The keypad lock; switching it off drops the touches that came in
+// meanwhile.
+class cKeypadLockStandIn {
+public:
+    // Field 0 of the parameter as a boolean.
+    const cResponse* Set(cMessage& message)
+    {
+        StandInJournal::Record("cInstMgr::CMD_KLOCK " + message.GetParam());
+        m_locked = message.GetFieldBool(0);
+        if (!m_locked)
+            cInstMgr::TouchScreen()->Flush();
+        m_response.Clear();
+        m_response.SetOk(true);
+        m_response.SetDCode(kDisplayCodeLock);
+        return &m_response;
+    }
+
+    // "YES" while locked, else "NO".
+    const cResponse* Query(cMessage& /*message*/)
+    {
+        m_response.Clear();
+        m_response.SetText(m_locked);
+        m_response.SetOk(true);
+        return &m_response;
+    }
+
+private:
+    bool m_locked = false;
+    cResponse m_response;
+};
+
 template <class T>
 void RegisterWhereFree(int id, T* owner, typename tcCmdFunctor<T>::tHandler handler)
 {
@@ -74,4 +109,7 @@ void RegisterInstrumentStandIns()
     RegisterWhereFree(QRY_ID, &identity, &cIdentityStandIn::Identity);
     RegisterWhereFree(CMD_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Set);
     RegisterWhereFree(QRY_CALDISABLE, &calibrationLock, &cCalibrationLockStandIn::Query);
+    static cKeypadLockStandIn keypadLock;
+    RegisterWhereFree(CMD_KLOCK, &keypadLock, &cKeypadLockStandIn::Set);
+    RegisterWhereFree(QRY_KLOCK, &keypadLock, &cKeypadLockStandIn::Query);
 }

@@ -12,7 +12,6 @@
 
 #include "command/command.h"
 #include "gui/framebuffer.h"
-#include "gui/gui-bootprogress.h"
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
@@ -23,6 +22,8 @@
 #include "managers/screenmgr.h"
 #include "managers/usbmgr.h"
 #include "modules/touchscreen.h"
+#include "screens/boot-progress.h"
+#include "screens/touch-calibration.h"
 #include "utility/channels.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -143,7 +144,7 @@ cRemoteMgr* cInstMgr::RemoteMgr()
 
 cTouchScreen* cInstMgr::TouchScreen()
 {
-    static cTouchScreen touchScreen;
+    static cTouchScreen touchScreen(cTouchCalibrationScreen::Make);
     return &touchScreen;
 }
 

@@ -1,30 +1,219 @@
 #include "modules/touchscreen.h"
 
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
-#include "utility/stand-in-journal.h"
+#include "hosted-board/board-facts.h"
+#include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
+#include "hosted-board/touch-panel.h"
+#include "utility/clock.h"
+#include "utility/whole-file.h"
 
-cTouchScreen::cTouchScreen()
+namespace {
+
+constexpr const char* kSource = "touchscrn.cpp";
+
+constexpr int kRawMask = 0x7fff;
+// A press needs more than this since the press timer's start.
+constexpr uint32_t kDebounceMicroseconds = 24999;
+// Presses within this of the lockout's start are ignored.
+constexpr uint32_t kLockoutMicroseconds = 499999;
+// Flush drains for at most this long.
+constexpr uint32_t kFlushMicroseconds = 39999;
+
+// The calibration procedure's waits.
+constexpr int64_t kTargetWaitSeconds = 10;
+constexpr int64_t kIgnoredSeconds = 1;
+
+// The file's four lines, in order, as written and as read.
+constexpr const char* kLineFormats[] = {"Display A:%d,%d", "Display B:%d,%d", "Touchscreen A:%d,%d",
+                                        "Touchscreen B:%d,%d"};
+
+// Shared by every instance: the last raw coordinates read, and the lockout.
+int g_lastRawX = 0;
+int g_lastRawY = 0;
+bool g_lockoutArmed = false;
+cTimer g_lockoutTimer;
+
+std::function<void()>& LockoutObserver()
 {
-    m_log.SetSource("touchscreen");
+    static std::function<void()> observer;
+    return observer;
+}
+
+enum class ePacket { None, Press, Release };
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+int ClampToInt(int64_t value)
+{
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// Truncation toward zero, saturated outside the int range.
+int TruncateToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// d + truncate((raw - t) * scale + 0.5), in single precision.
+int MapAxis(int raw, int touch, int display, float scale)
+{
+    const float offset = static_cast<float>(static_cast<int64_t>(raw) - touch) * scale + 0.5f;
+    return ClampToInt(static_cast<int64_t>(display) + TruncateToInt(offset));
+}
+
+// (d2 - d1) / (t2 - t1) in single precision; 1 and false for t2 equal to t1.
+bool AxisScale(int d1, int d2, int t1, int t2, float& scale)
+{
+    if (t2 == t1) {
+        scale = 1.0f;
+        return false;
+    }
+    scale = static_cast<float>(static_cast<int64_t>(d2) - d1) / static_cast<float>(static_cast<int64_t>(t2) - t1);
+    return true;
+}
+
+bool SamePoint(const cTouchScreen::sPoint& a, const cTouchScreen::sPoint& b) { return a.x == b.x && a.y == b.y; }
+
+} // namespace
+
+cTouchScreen::cTouchScreen(tViewMaker makeView) : m_makeView(std::move(makeView))
+{
+    m_log.SetSource(kSource);
     m_log.SetOutput(LOG_STDERR, kDiagnosticLogFile);
-    StandInJournal::Record("cTouchScreen");
+    m_error.SetSource(kSource);
+    for (const char* device : kTouchDevices) {
+        m_device = OpenTouchPanel(device);
+        if (m_device >= 0)
+            break;
+    }
+    if (m_device < 1)
+        KTR_DIAG(stderr, 0, "no touchscreen found...");
+    else
+        WatchForInput(m_device);
+    SetDefaults();
+    m_pressPending = false;
+    m_releasePending = false;
+    g_lockoutArmed = false;
+    m_skipNextReport = false;
+    m_rawPress = {};
+    Flush();
+    LoadCalibration();
+}
+
+cTouchScreen::~cTouchScreen()
+{
+    if (m_device > 0) {
+        StopWatching(m_device);
+        close(m_device);
+    }
 }
 
 bool cTouchScreen::Read()
 {
-    if (m_input.empty())
-        return false;
-    // One event per read, so a press and its release reach the loop apart.
-    const sEvent event = m_input.front();
-    m_input.pop_front();
-    if (event.press) {
-        m_pressPending = true;
-        m_point = event.point;
-    } else {
-        m_releasePending = true;
+    if (m_device < 1)
+        return m_pressPending || m_releasePending;
+
+    // The last marking event of the read decides.
+    ePacket packet = ePacket::None;
+    input_event event {};
+    bool packetEnded = false;
+    // A short read (nothing, or part of an event) ends the read.
+    while (!packetEnded && read(m_device, &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {
+        switch (event.type) {
+        case EV_KEY:
+            if (event.code == BTN_TOUCH)
+                packet = ePacket::Press;
+            else
+                KTR_DIAG(stderr, 0, "code:%d KEY:%ld\n", event.code, static_cast<long>(event.value));
+            break;
+        case EV_ABS:
+            if (event.code == ABS_X) {
+                g_lastRawX = event.value & kRawMask;
+            } else if (event.code == ABS_Y) {
+                g_lastRawY = event.value & kRawMask;
+            } else if (event.code == ABS_PRESSURE) {
+                if (event.value == 0) {
+                    packet = ePacket::Release;
+                    m_skipNextReport = true;
+                }
+            } else {
+                KTR_DIAG(stderr, 0, "unknown code:%d", event.code);
+            }
+            break;
+        case EV_SYN:
+            if (event.code == SYN_REPORT) {
+                if (m_skipNextReport) {
+                    m_skipNextReport = false;
+                } else {
+                    packet = ePacket::Press;
+                    packetEnded = true;
+                }
+            } else if (event.code == SYN_DROPPED) {
+                m_skipNextReport = true;
+                packetEnded = true;
+            }
+            break;
+        default:
+            KTR_DIAG(stderr, 0, "unknown type:%d", event.type);
+            break;
+        }
     }
-    return true;
+
+    if (packet == ePacket::Press) {
+        if (m_pressTimer.ElapsedMicroseconds() > kDebounceMicroseconds) {
+            if (g_lockoutArmed && g_lockoutTimer.ElapsedMicroseconds() <= kLockoutMicroseconds) {
+                m_pressPending = false;
+            } else {
+                g_lockoutArmed = false;
+                m_pressPending = true;
+                m_rawPress = {g_lastRawY, g_lastRawX};
+            }
+        }
+        if (m_pressPending)
+            m_pressTimer.Start();
+    } else if (packet == ePacket::Release) {
+        m_pressPending = false;
+        if (!g_lockoutArmed)
+            m_releasePending = true;
+        g_lockoutArmed = false;
+        m_pressTimer.Start();
+    }
+    return m_pressPending || m_releasePending;
 }
 
 bool cTouchScreen::TakePress()
@@ -41,15 +230,166 @@ bool cTouchScreen::TakeRelease()
     return pending;
 }
 
-void cTouchScreen::Flush()
+cTouchScreen::sPoint cTouchScreen::GetPoint() const
 {
-    StandInJournal::Record("cTouchScreen::Flush");
-    m_pressPending = false;
-    m_releasePending = false;
+    const sCalibration& c = m_calibration;
+    return {MapAxis(m_rawPress.x, c.touchA.x, c.displayA.x, m_xScale),
+            MapAxis(m_rawPress.y, c.touchA.y, c.displayA.y, m_yScale)};
 }
 
-bool cTouchScreen::Calibrate() { return false; }
+void cTouchScreen::StartPressLockout()
+{
+    g_lockoutArmed = true;
+    g_lockoutTimer.Start();
+    if (LockoutObserver())
+        LockoutObserver()();
+}
 
-void cTouchScreen::StartPressLockout() { StandInJournal::Record("cTouchScreen::StartPressLockout"); }
+void cTouchScreen::SetLockoutObserver(std::function<void()> observer) { LockoutObserver() = std::move(observer); }
 
-void cTouchScreen::Inject(bool press, int x, int y) { m_input.push_back({press, {x, y}}); }
+void cTouchScreen::Flush()
+{
+    if (m_device > 0) {
+        cTimer timer;
+        // Whole events, so that the stream never stops inside one.
+        input_event event {};
+        while (read(m_device, &event, sizeof event) > 0 && timer.ElapsedMicroseconds() <= kFlushMicroseconds) {
+        }
+    }
+    m_pressPending = false;
+    m_releasePending = false;
+    m_pressTimer.Start();
+    g_lockoutTimer.Start();
+}
+
+bool cTouchScreen::Calibrate()
+{
+    m_calibration = kDefaultCalibration;
+    std::unique_ptr<cTouchCalibrationView> view = m_makeView ? m_makeView() : nullptr;
+    if (view)
+        view->ShowTargetA();
+
+    sCalibration& c = m_calibration;
+    char text[96];
+    if (WaitForTarget(false, c.touchA))
+        KTR_DIAG(stderr, 0, "tAx:%d tAy:%d dAx:%d dAy:%d ", c.touchA.x, c.touchA.y, c.displayA.x, c.displayA.y);
+    snprintf(text, sizeof text, "tAx:%d tAy:%d dAx:%d dAy:%d ", c.touchA.x, c.touchA.y, c.displayA.x,
+             c.displayA.y);
+    if (view)
+        view->ShowStatus(text);
+    KTR_DIAG(stderr, 0, "%s\n", text);
+    Read();
+    Flush();
+
+    if (view)
+        view->ShowTargetB();
+    if (WaitForTarget(true, c.touchB))
+        KTR_DIAG(stderr, 0, "tBx:%d tBy:%d dBx:%d dBy:%d ", c.touchB.x, c.touchB.y, c.displayB.x, c.displayB.y);
+    snprintf(text, sizeof text, "tBx:%d tBy:%d dBx:%d dBy:%d\n", c.touchB.x, c.touchB.y, c.displayB.x,
+             c.displayB.y);
+    KTR_DIAG(stderr, 0, "%s", text);
+
+    const bool computed = ComputeScales();
+    if (view)
+        view->Close();
+    view.reset();
+    // A user's calibration survives a restart; a failed save keeps it in use.
+    if (computed && !StoreCalibration()) {
+        KTR_DIAG(stderr, 0, "touch calibration not saved\n");
+        m_error.SetCode(ERR_DEVICE_OPEN);
+        m_error.SetMessage("touch calibration not saved");
+        m_error.Push();
+    }
+    return computed;
+}
+
+bool cTouchScreen::WaitForTarget(bool dropReleases, sPoint& raw)
+{
+    const int64_t start = Clock::MonotonicMicroseconds();
+    for (;;) {
+        const int64_t seconds = (Clock::MonotonicMicroseconds() - start) / 1000000;
+        if (seconds >= kTargetWaitSeconds)
+            return false;
+        Read();
+        if (dropReleases)
+            TakeRelease();
+        if (TakePress() && seconds >= kIgnoredSeconds) {
+            raw = m_rawPress;
+            return true;
+        }
+    }
+}
+
+void cTouchScreen::SetDefaults()
+{
+    m_calibration = kDefaultCalibration;
+    ComputeScales();
+}
+
+bool cTouchScreen::ComputeScales()
+{
+    const sCalibration& c = m_calibration;
+    const bool x = AxisScale(c.displayA.x, c.displayB.x, c.touchA.x, c.touchB.x, m_xScale);
+    const bool y = AxisScale(c.displayA.y, c.displayB.y, c.touchA.y, c.touchB.y, m_yScale);
+    return x && y;
+}
+
+bool cTouchScreen::StoreCalibration()
+{
+    const std::string lock = BoardPath(kTouchCalibrationLock);
+    const int lockFd = open(lock.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+    if (lockFd >= 0)
+        close(lockFd);
+
+    const sCalibration& c = m_calibration;
+    const sPoint* points[] = {&c.displayA, &c.displayB, &c.touchA, &c.touchB};
+    std::string content;
+    for (size_t i = 0; i < 4; ++i) {
+        char line[64];
+        snprintf(line, sizeof line, kLineFormats[i], points[i]->x, points[i]->y);
+        content += line;
+        content += '\n';
+    }
+    const bool written = ReplaceFile(BoardPath(kTouchCalibrationFile), content, 0644);
+
+    unlink(lock.c_str());
+    SyncFolder(FolderOf(lock));
+    return written;
+}
+
+bool cTouchScreen::SaveCalibration()
+{
+    if (!StoreCalibration())
+        SetDefaults();
+    KTR_DIAG(stderr, 0, "xScale:%f yScale:%f ", static_cast<double>(m_xScale), static_cast<double>(m_yScale));
+    return true;
+}
+
+bool cTouchScreen::LoadCalibration()
+{
+    const std::string lock = BoardPath(kTouchCalibrationLock);
+    const std::string path = BoardPath(kTouchCalibrationFile);
+    // A lock file left behind: a save was interrupted.
+    if (Exists(lock)) {
+        unlink(lock.c_str());
+        SetDefaults();
+        return SaveCalibration();
+    }
+    if (!Exists(path)) {
+        SetDefaults();
+        return SaveCalibration();
+    }
+
+    sCalibration& c = m_calibration;
+    sPoint* points[] = {&c.displayA, &c.displayB, &c.touchA, &c.touchB};
+    std::ifstream file(path);
+    std::string line;
+    for (size_t i = 0; i < 4 && std::getline(file, line); ++i)
+        sscanf(line.c_str(), kLineFormats[i], &points[i]->x, &points[i]->y);
+
+    if (!SamePoint(c.displayA, kDefaultCalibration.displayA) || !SamePoint(c.displayB, kDefaultCalibration.displayB))
+        Calibrate();
+    else
+        ComputeScales();
+    return true;
+}

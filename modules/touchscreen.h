@@ -1,12 +1,35 @@
-// The touch-panel driver.
+// The touch-panel driver: reads the panel's Linux input events, turns them
+// into single press and release notices with a 25 ms debounce and an
+// optional 0.5 s press lockout, maps a press to screen pixels with the
+// two-point calibration kept in .touchrc on the card, and runs the
+// calibration procedure with two targets.
 //
-// Stand-in until the driver is built: it opens no device; tests queue panel
-// input with Inject, which Read then takes like panel events.
+// The device is the first of kTouchDevices (hosted-board/board-facts.h)
+// that opens, read without blocking; on a PC the sandbox makes a FIFO there
+// that tools/touch-inject feeds. The calibration screen is drawn by a
+// higher layer (screens/touch-calibration.h), handed in at construction.
 #pragma once
 
-#include <deque>
+#include <functional>
+#include <memory>
 
+#include "utility/error.h"
 #include "utility/log.h"
+#include "utility/timer.h"
+
+// What the calibration procedure shows; one object lives for one procedure.
+class cTouchCalibrationView {
+public:
+    virtual ~cTouchCalibrationView() = default;
+    // Background, title, target A and the empty status line, on the display.
+    virtual void ShowTargetA() = 0;
+    // The status line's text, drawn into the back buffer.
+    virtual void ShowStatus(const char* text) = 0;
+    // Target A cleared, target B drawn, on the display.
+    virtual void ShowTargetB() = 0;
+    // The background over the whole screen, on the display.
+    virtual void Close() = 0;
+};
 
 class cTouchScreen {
 public:
@@ -14,39 +37,83 @@ public:
         int x = 0;
         int y = 0;
     };
+    // Display points A and B in pixels and the panel's raw values there
+    // (x from the panel's ABS_Y axis, y from its ABS_X axis).
+    struct sCalibration {
+        sPoint displayA;
+        sPoint displayB;
+        sPoint touchA;
+        sPoint touchB;
+    };
+    using tViewMaker = std::function<std::unique_ptr<cTouchCalibrationView>()>;
 
-    cTouchScreen();
-    ~cTouchScreen() = default;
+    // The display points the calibration procedure uses, and the defaults.
+    static constexpr sCalibration kDefaultCalibration = {{32, 447}, {767, 32}, {407, 523}, {3720, 3633}};
+
+    // Opens the device (or reports "no touchscreen found..." and works on
+    // without one), installs the defaults, flushes and loads the
+    // calibration, which may run the calibration procedure. Without a view
+    // maker the procedure draws nothing.
+    explicit cTouchScreen(tViewMaker makeView = nullptr);
+    ~cTouchScreen();
     cTouchScreen(const cTouchScreen&) = delete;
     cTouchScreen& operator=(const cTouchScreen&) = delete;
 
-    // Takes all pending panel input; true when it took any.
+    // Reads the waiting events up to the end of a packet; true when a press
+    // or a release is pending afterwards.
     bool Read();
     // True once for a pending press (then cleared); the same for a release.
     bool TakePress();
     bool TakeRelease();
-    // The last pressed point in screen pixels.
-    sPoint GetPoint() const { return m_point; }
-    // Drains the device and forgets any pending press and release.
-    void Flush();
-    // The two-point touch calibration; false: no calibration taken.
-    bool Calibrate();
-    cLog& GetLog() { return m_log; }
-    // Arms the press lockout (buttons with the touch-lockout flag, the
-    // numeric keypad); the stand-in only records the call.
+    // The last accepted press in screen pixels; a release has the point of
+    // its press. Single precision, truncated toward zero; nothing clamps.
+    sPoint GetPoint() const;
+    // Presses are ignored for 0.5 s (the window restarts at each Flush) and
+    // the next release is not reported; an accepted press or a release ends it.
     static void StartPressLockout();
-
-    // Stand-in: queues one panel event (a press at x, y or a release).
-    void Inject(bool press, int x, int y);
+    // Tests: called whenever the press lockout is armed (an empty function
+    // removes it).
+    static void SetLockoutObserver(std::function<void()> observer);
+    // Drains the device (whole events, for at most 40 ms), forgets both
+    // pending notices and restarts the press and lockout timers.
+    void Flush();
+    // The calibration procedure: a press on each target, each waited for up
+    // to 10 s on the monotonic clock, presses in a wait's first second
+    // dropped; a target without a press keeps its default. True when both
+    // scales were computed; the calibration is then saved (a failed save is
+    // reported and the new calibration stays in use).
+    bool Calibrate();
+    // The default calibration with its scales.
+    void SetDefaults();
+    // Scales from the calibration points; 1 for an axis whose touch values
+    // are equal, and then false.
+    bool ComputeScales();
+    // Writes the calibration under the lock file; when the file cannot be
+    // written, the defaults are installed instead. True.
+    bool SaveCalibration();
+    // A lock file left behind, or no file: defaults, written. Else the
+    // file's lines (a line that does not read keeps its values); display
+    // points other than the procedure's run Calibrate. True.
+    bool LoadCalibration();
+    cLog& GetLog() { return m_log; }
 
 private:
-    struct sEvent {
-        bool press;
-        sPoint point;
-    };
-    std::deque<sEvent> m_input;
+    // Locks, writes and unlocks; false when the file could not be written.
+    bool StoreCalibration();
+    // Waits for a press on a target; false after 10 s without one.
+    bool WaitForTarget(bool dropReleases, sPoint& raw);
+
+    cLog m_log;
+    cError m_error;
+    int m_device = -1;
+    cTimer m_pressTimer;
     bool m_pressPending = false;
     bool m_releasePending = false;
-    sPoint m_point;
-    cLog m_log;
+    bool m_skipNextReport = false;
+    // ABS_Y and ABS_X of the last accepted press.
+    sPoint m_rawPress;
+    sCalibration m_calibration = kDefaultCalibration;
+    float m_xScale = 1.0f;
+    float m_yScale = 1.0f;
+    tViewMaker m_makeView;
 };

@@ -65,6 +65,8 @@ sTimeOfDay cManualClock::Peek() const
 
 sTimeOfDay cManualClock::Read()
 {
+    if (m_observer)
+        m_observer(m_now);
     sTimeOfDay now = Peek();
     m_now += m_autoStep;
     return now;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 struct sTimeOfDay {
     int32_t seconds = 0;
@@ -42,10 +43,14 @@ public:
     void AdvanceMicroseconds(int64_t microseconds);
     // Advances by the step on every reading (for waits that spin on the clock).
     void SetAutoStep(int64_t microsecondsPerReading) { m_autoStep = microsecondsPerReading; }
+    // Called with each reading's microseconds before it is given (to act at
+    // set times while the code under test spins); empty: none.
+    void SetReadingObserver(std::function<void(int64_t)> observer) { m_observer = std::move(observer); }
     sTimeOfDay Peek() const;
 
 private:
     sTimeOfDay Read();
     int64_t m_now;
     int64_t m_autoStep = 0;
+    std::function<void(int64_t)> m_observer;
 };

@@ -1,7 +1,8 @@
 // Journal of the stand-ins that hold the places of subsystems not built yet
-// (screen manager, channel managers, boot progress, touch panel, the
-// identity query, the parsers of the other command sets). Off by default, so the running program keeps
-// nothing; tests switch it on and read which calls the main loop made.
+// (screen manager, channel managers, the identity query, the keypad lock,
+// the parsers of the other command sets). Off by default, so the running
+// program keeps nothing; tests switch it on and read which calls the main
+// loop made.
 #pragma once
 
 #include <functional>

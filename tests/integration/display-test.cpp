@@ -38,10 +38,22 @@ protected:
         ASSERT_TRUE(m_program->Started());
     }
 
-    // The display shows the pixel everywhere (within the deadline).
-    bool DisplayShows(const std::string& pixel)
+    // The display shows the start-up fill (within the deadline), under the
+    // boot-progress lines drawn over it in navy.
+    bool DisplayShowsFill(const std::string& fill)
     {
-        return WaitUntil([&] { return AllPixelsAre(cSandbox::ReadFile(Display()), pixel); });
+        const std::string navy("\x2a\x17\x00\xff", 4);
+        return WaitUntil([&] {
+            const std::string bytes = cSandbox::ReadFile(Display());
+            bool filled = false;
+            for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+                if (bytes.compare(i, 4, fill) == 0)
+                    filled = true;
+                else if (bytes.compare(i, 4, navy) != 0)
+                    return false;
+            }
+            return filled && bytes.size() == kDisplayBytes;
+        });
     }
 
     int Quit()
@@ -74,7 +86,7 @@ TEST_F(HostedDisplay, TheProgramClearsTheDisplayAtStartUp)
 {
     EXPECT_TRUE(AllPixelsAre(cSandbox::ReadFile(Display()), std::string(4, '\0')));
     Start();
-    EXPECT_TRUE(DisplayShows(std::string("\x14\x04\x00\xff", 4)));
+    EXPECT_TRUE(DisplayShowsFill(std::string("\x14\x04\x00\xff", 4)));
     EXPECT_EQ(Quit(), 0);
 }
 
@@ -84,7 +96,7 @@ TEST_F(HostedDisplay, ThePrivateLabelEditionStartsGreen)
     options[39] = '1';
     ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.options"), options));
     Start();
-    EXPECT_TRUE(DisplayShows(std::string("\x22\x2e\x14\xff", 4)));
+    EXPECT_TRUE(DisplayShowsFill(std::string("\x22\x2e\x14\xff", 4)));
     EXPECT_EQ(Quit(), 0);
 }
 

@@ -122,7 +122,9 @@ TEST_F(GuiRoad, AutoRepeatOfAMovingFingerOnAHeldButton)
     AddButton(kHoldRepeat);
     AddButton(kHold);
     ShowScreens();
-    EXPECT_EQ(RunSteps({At(0, TouchButton(1)), At(500, TouchButton(1)), At(999, TouchButton(1)),
+    // The panel takes a press 25 ms after the last at the earliest: 975 is
+    // the last press before the repeat's second.
+    EXPECT_EQ(RunSteps({At(0, TouchButton(1)), At(500, TouchButton(1)), At(975, TouchButton(1)),
                         At(1000, TouchButton(1)), At(1999, TouchButton(1)), At(2100, TouchButton(1)),
                         At(2200, Lift())}),
               (tRecord{"down:1 click | 01", " | 01", " | 01", "down:1 click | 01", " | 01", "down:1 click | 01",

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "hosted-board/beeper-pin.h"
-#include "utility/stand-in-journal.h"
+#include "modules/touchscreen.h"
 #include "utility/system-call.h"
 
 namespace {
@@ -29,19 +29,15 @@ cButtonEvents::cButtonEvents()
     SetBeepEnabled(true);
     ClearRecordedBeeperPulses();
     Register();
-    // The touch panel's stand-in records the arming of its press lockout.
-    StandInJournal::Enable(true);
-    StandInJournal::SetObserver([this](const std::string& entry) {
-        if (entry == "cTouchScreen::StartPressLockout") {
-            TakeSounds();
-            m_events.push_back("lockout");
-        }
+    cTouchScreen::SetLockoutObserver([this] {
+        TakeSounds();
+        m_events.push_back("lockout");
     });
 }
 
 cButtonEvents::~cButtonEvents()
 {
-    StandInJournal::SetObserver(nullptr);
+    cTouchScreen::SetLockoutObserver(nullptr);
     SetBeepEnabled(false);
 }
 

@@ -24,6 +24,11 @@ void GuiHarness::SetUp()
     InstMgrLoop::SetUp();
     m_passMicroseconds = kPassMicroseconds;
     m_frameBuffer = std::make_unique<cFrameBuffer>();
+    m_panel = std::make_unique<cTouchFifo>(m_sandbox.Path("/dev/input/event0"));
+    // The panel's driver, built now so that it takes the first touch; its
+    // debounce counts from here.
+    cInstMgr::TouchScreen();
+    m_clock->AdvanceMicroseconds(kPassMicroseconds);
     m_events = std::make_unique<cButtonEvents>();
     const ColourSet colours = {0xff000000, 0xff3f3f3f, 0xff000000, 0xff3f3f3f, 0xff000000, 0, 0};
     m_screen = std::make_unique<cTestScreen>(WindowAttributes{{0, 0, 800, 480}, colours, {}});
@@ -37,6 +42,7 @@ void GuiHarness::TearDown()
     m_screen.reset();
     m_dialog.reset();
     m_events.reset();
+    m_panel.reset();
     m_frameBuffer.reset();
     InstMgrLoop::TearDown();
 }
@@ -78,15 +84,14 @@ std::vector<std::string> GuiHarness::RunSteps(const std::vector<tStep>& steps)
 GuiHarness::tStep GuiHarness::Touch(int x, int y)
 {
     return [this, x, y] {
-        m_touchX = x;
-        m_touchY = y;
-        cInstMgr::TouchScreen()->Inject(true, x, y);
+        const sRawPoint raw = RawOfScreenPoint(x, y);
+        EXPECT_TRUE(m_panel->Write(TouchPackets::Press(raw.absX, raw.absY)));
     };
 }
 
 GuiHarness::tStep GuiHarness::Lift()
 {
-    return [this] { cInstMgr::TouchScreen()->Inject(false, m_touchX, m_touchY); };
+    return [this] { EXPECT_TRUE(m_panel->Write(TouchPackets::Release())); };
 }
 
 GuiHarness::tStep GuiHarness::Key(char key)

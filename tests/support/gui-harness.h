@@ -1,9 +1,11 @@
 // The road of a touch through the running program's main loop: the
 // instrument of InstMgrLoop with the framebuffer on the sandbox's display
 // file, a test screen shown at level 2 and a test dialog at level 3, button
-// commands and sounds as events (support/button-events.h), touches injected
-// into the touch panel and keys written to standard input. Each pass takes
-// 100 ms on the manual clock.
+// commands and sounds as events (support/button-events.h), touches written
+// into the touch panel's FIFO (raw values of the screen points under the
+// default calibration) and keys written to standard input. Each pass takes
+// 100 ms on the manual clock; the panel takes no two presses closer than
+// its 25 ms debounce.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,7 @@
 #include "gui/gui-wincoll.h"
 #include "support/button-events.h"
 #include "support/instmgr-loop.h"
+#include "support/touch-panel.h"
 
 class GuiHarness : public InstMgrLoop {
 protected:
@@ -51,6 +54,7 @@ protected:
     Colour DisplayPixel(int x, int y) const;
 
     std::unique_ptr<cFrameBuffer> m_frameBuffer;
+    std::unique_ptr<cTouchFifo> m_panel;
     std::unique_ptr<cButtonEvents> m_events;
     std::unique_ptr<cTestScreen> m_screen;
     std::unique_ptr<cTestScreen> m_dialog;
@@ -59,6 +63,4 @@ protected:
 
 private:
     int64_t m_start = 0;
-    int m_touchX = 0;
-    int m_touchY = 0;
 };

@@ -78,6 +78,10 @@ cSerialSensorLine::sMark cSerialSensorLine::Mark() const
 {
     sMark mark;
     mark.frames = m_addressed->GetFramesWritten() + m_keyword->GetFramesWritten();
+    // Let the simulator record what was written before the mark, or those
+    // frames would count as written after it.
+    WaitUntil([&] { return m_sim->Records("RX").size() + m_sim->Records("SKIP").size() >= mark.frames; },
+              std::chrono::seconds(10));
     mark.received = m_sim->Records("RX").size();
     mark.skipped = m_sim->Records("SKIP").size();
     return mark;

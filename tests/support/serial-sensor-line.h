@@ -42,7 +42,7 @@ public:
     const std::string& Root() const { return m_root.Path(); }
 
     // A point in the conversation: frames the instrument wrote and the
-    // simulator's records so far.
+    // simulator's records so far, once it has recorded every frame written.
     struct sMark {
         unsigned long frames = 0;
         size_t received = 0;  // RX records

@@ -16,7 +16,7 @@
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
-#include "modules/touchscreen.h"
+#include "screens/boot-progress.h"
 #include "support/instmgr-loop.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -28,6 +28,7 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     // Rebuilt here with the journal on from the start.
     m_instMgr.reset();
     StandInJournal::Clear();
+    const int lines = cBootProgress::LineCount();
     BuildInstrument();
     EXPECT_EQ(Calls("cChannelMgr::Init "), (tEntries{"0 18", "1 17", "2 19", "4 0", "3 21"}));
     // The remote manager opens the USB device port (speed index 3) and the
@@ -36,8 +37,8 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     EXPECT_EQ(m_remotePorts[REMOTE_USB].GetBaudIndex(), 3);
     EXPECT_EQ(m_remotePorts[REMOTE_RS232].GetPortNumber(), 4);
     EXPECT_EQ(m_remotePorts[REMOTE_GPIB].GetPortNumber(), 3);
-    EXPECT_EQ(Calls("cBootProgress "), (tEntries{"Create channel managers", "Create screen manager",
-                                                 "Create remote manager", "Register Commands"}));
+    // One progress line per step (the sensor managers were built before).
+    EXPECT_EQ(cBootProgress::LineCount() - lines, 4);
     // Besides, each channel's defaults (a new module: no serial number
     // stored yet) reload the auxiliary displays.
     tEntries screens;
@@ -112,15 +113,6 @@ TEST_F(InstMgrLoop, CopiesTheDisplayAtMostEvery25Milliseconds)
         EXPECT_EQ(at - previous, 26000);
         previous = at;
     }
-}
-
-TEST_F(InstMgrLoop, TouchPanelPressThenFlushThenRelease)
-{
-    cInstMgr::TouchScreen()->Inject(true, 10, 20);
-    cInstMgr::TouchScreen()->Inject(false, 11, 21);
-    EXPECT_FALSE(RunPasses(1));
-    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 10,20", "Up 10,20"}));
-    EXPECT_EQ(Calls("cTouchScreen::Flush"), (tEntries{""}));
 }
 
 TEST_F(InstMgrLoop, RemoteTouchFeed)

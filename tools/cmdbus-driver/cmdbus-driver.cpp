@@ -27,12 +27,12 @@
 
 #include "command/command.h"
 #include "gui/framebuffer.h"
-#include "gui/gui-bootprogress.h"
 #include "hosted-board/board-path.h"
 #include "language/language.h"
 #include "managers/commgr.h"
 #include "managers/instmgr.h"
 #include "managers/usbmgr.h"
+#include "screens/boot-progress.h"
 #include "tools/common/text-escape.h"
 #include "utility/channels.h"
 #include "utility/system-call.h"

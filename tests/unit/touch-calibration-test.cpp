@@ -1,0 +1,223 @@
+// The touch calibration procedure on the hosted display: its screens
+// (golden images), the waits on the clock seam with presses scripted at
+// given times, the start-up calibration and what is saved.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosted-board/board-facts.h"
+#include "language/language.h"
+#include "modules/touchscreen.h"
+#include "screens/touch-calibration.h"
+#include "support/font-files.h"
+#include "support/golden.h"
+#include "support/screen-test.h"
+#include "support/touch-panel.h"
+#include "utility/error.h"
+#include "utility/whole-file.h"
+
+using namespace TouchPackets;
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+// Every reading of the clock moves it on by a millisecond.
+constexpr int64_t kStep = 1000;
+
+class TouchCalibration : public cScreenTest {
+protected:
+    void SetUp() override
+    {
+        cScreenTest::SetUp();
+        LinkGeneratedFonts();
+        cLanguage::BuildTables();
+        m_board.MakeDirectory(m_board.Path("/dev/input"));
+        ASSERT_EQ(mkfifo(m_board.Path("/dev/input/event0").c_str(), 0600), 0);
+        m_fifo = std::make_unique<cTouchFifo>(m_board.Path("/dev/input/event0"));
+        m_script = std::make_unique<cTouchScript>(m_clock, *m_fifo);
+        SetFlushObserver([this] { OnFlush(); });
+    }
+
+    void TearDown() override
+    {
+        SetFlushObserver(nullptr);
+        m_touch.reset();
+        m_script.reset();
+        cScreenTest::TearDown();
+    }
+
+    int64_t Now() const
+    {
+        const sTimeOfDay now = m_clock.Peek();
+        return static_cast<int64_t>(now.seconds) * kSecond + now.microseconds;
+    }
+
+    // A tap of raw (ABS_Y, ABS_X) at a time from now: the press, and its
+    // release a tenth of a second later.
+    void TapAt(int64_t fromNow, int absY, int absX)
+    {
+        m_script->At(Now() + fromNow, Press(absX, absY));
+        m_script->At(Now() + fromNow + kSecond / 10, Release());
+    }
+
+    void Build() { m_touch = std::make_unique<cTouchScreen>(cTouchCalibrationScreen::Make); }
+
+    // Runs the procedure with the clock moving on at every reading.
+    bool Calibrate()
+    {
+        m_clock.SetAutoStep(kStep);
+        const bool computed = m_touch->Calibrate();
+        m_clock.SetAutoStep(0);
+        return computed;
+    }
+
+    // The point a press of raw (ABS_Y, ABS_X) maps to now.
+    std::string PressAt(int absY, int absX)
+    {
+        m_clock.AdvanceMicroseconds(kSecond);
+        m_fifo->Write(Press(absX, absY));
+        if (!m_touch->Read() || !m_touch->TakePress())
+            return "no press";
+        const cTouchScreen::sPoint point = m_touch->GetPoint();
+        return std::to_string(point.x) + "," + std::to_string(point.y);
+    }
+
+    std::string CalibrationFile() const { return m_board.ReadFile(m_board.Path(kTouchCalibrationFile)); }
+
+    virtual void OnFlush() { m_flushTimes.push_back(Now()); }
+
+    cManualClock m_clock;
+    std::unique_ptr<cTouchFifo> m_fifo;
+    std::unique_ptr<cTouchScript> m_script;
+    std::unique_ptr<cTouchScreen> m_touch;
+    std::vector<int64_t> m_flushTimes;
+};
+
+// The screens as the display shows them, kept at each flush.
+class TouchCalibrationGolden : public TouchCalibration {
+protected:
+    void OnFlush() override
+    {
+        static const char* const kPictures[] = {"touch-calibration-a", "touch-calibration-b"};
+        const size_t n = m_shown.size();
+        if (n < 2)
+            m_shown.push_back(MatchesGolden(kPictures[n], {0, 0}, {800, 480}));
+        else
+            m_shown.push_back(PixelsNot(0xff000000).empty() ? ::testing::AssertionSuccess()
+                                                            : ::testing::AssertionFailure() << "not all black");
+    }
+
+    std::vector<::testing::AssertionResult> m_shown;
+};
+
+} // namespace
+
+// Title (text 359), target A at the bottom left and the empty status line;
+// then the status with target A's values, A cleared and target B at the top
+// right; last the background over the whole screen.
+TEST_F(TouchCalibrationGolden, ScreensOfTheProcedure)
+{
+    Build();
+    TapAt(1500 * 1000, 500, 600);
+    TapAt(3000 * 1000, 3500, 3400);
+    EXPECT_TRUE(Calibrate());
+    ASSERT_EQ(m_shown.size(), 3u);
+    for (const auto& shown : m_shown)
+        EXPECT_TRUE(shown);
+}
+
+// Presses in a wait's first second are dropped; a press after it ends the
+// wait with its raw point; a successful calibration is saved.
+TEST_F(TouchCalibration, PressesAfterEachWaitsFirstSecondAreTaken)
+{
+    Build();
+    const int64_t start = Now();
+    TapAt(kSecond / 2, 100, 100);         // target A's first second: dropped
+    TapAt(1500 * 1000, 500, 600);         // target A
+    TapAt(2000 * 1000, 200, 200);         // target B's first second: dropped
+    TapAt(3000 * 1000, 3500, 3400);       // target B
+    EXPECT_TRUE(Calibrate());
+    // Target B was shown when A's press was taken; the end just after B's.
+    ASSERT_EQ(m_flushTimes.size(), 3u);
+    EXPECT_NEAR(m_flushTimes[1] - start, 1500 * 1000, 20 * kStep);
+    EXPECT_NEAR(m_flushTimes[2] - start, 3000 * 1000, 20 * kStep);
+    EXPECT_EQ(PressAt(1000, 1000), "155,389");
+    EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
+}
+
+// Without a touch each target waits 10 s and keeps its default.
+TEST_F(TouchCalibration, WithoutATouchEachTargetWaitsTenSecondsAndKeepsItsDefault)
+{
+    Build();
+    m_board.WriteFile(m_board.Path(kTouchCalibrationFile), kTappedCalibrationFile);
+    const int64_t start = Now();
+    EXPECT_TRUE(Calibrate());
+    ASSERT_EQ(m_flushTimes.size(), 3u);
+    EXPECT_NEAR(m_flushTimes[1] - start, 10 * kSecond, 20 * kStep);
+    EXPECT_NEAR(m_flushTimes[2] - start, 20 * kSecond, 20 * kStep);
+    EXPECT_EQ(PressAt(2000, 2000), "385,251");
+    EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
+}
+
+// Equal touch values on an axis give it scale 1 and fail the calibration:
+// the values stay in use, nothing is saved.
+TEST_F(TouchCalibration, EqualTouchValuesOnAnAxisFailAndAreKeptUnsaved)
+{
+    const struct {
+        int aY, aX, bY, bX;
+        bool computed;
+        int absY, absX;
+        const char* point;
+    } cases[] = {
+        {100, 200, 100, 900, false, 150, 300, "82,389"},   // x scale 1, y scale -415/700
+        {100, 200, 800, 200, false, 200, 300, "137,547"},  // x scale 735/700, y scale 1
+        {500, 600, 3500, 3400, true, 1000, 1000, "155,389"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        m_board.WriteFile(m_board.Path(kTouchCalibrationFile), kDefaultCalibrationFile);
+        Build();
+        TapAt(1500 * 1000, c.aY, c.aX);
+        TapAt(3000 * 1000, c.bY, c.bX);
+        EXPECT_EQ(Calibrate(), c.computed);
+        EXPECT_EQ(PressAt(c.absY, c.absX), c.point);
+        EXPECT_EQ(CalibrationFile(), c.computed ? kTappedCalibrationFile : kDefaultCalibrationFile);
+    }
+}
+
+// A calibration file whose display points are not the procedure's runs the
+// procedure at construction; its result is saved.
+TEST_F(TouchCalibration, DisplayPointsOtherThanTheProceduresCalibrateAtStartUp)
+{
+    m_board.WriteFile(m_board.Path(kTouchCalibrationFile),
+                      "Display A:30,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n");
+    TapAt(1500 * 1000, 500, 600);
+    TapAt(3000 * 1000, 3500, 3400);
+    m_clock.SetAutoStep(kStep);
+    Build();
+    m_clock.SetAutoStep(0);
+    EXPECT_EQ(m_flushTimes.size(), 3u);
+    EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
+    EXPECT_EQ(PressAt(1000, 1000), "155,389");
+}
+
+// A calibration that cannot be saved stays in use and is reported.
+TEST_F(TouchCalibration, ACalibrationThatCannotBeSavedStaysInUse)
+{
+    Build();
+    cError::ClearAll();
+    m_board.MakeDirectory(cFileReplacement::TemporaryPath(m_board.Path(kTouchCalibrationFile)));
+    TapAt(1500 * 1000, 500, 600);
+    TapAt(3000 * 1000, 3500, 3400);
+    EXPECT_TRUE(Calibrate());
+    EXPECT_EQ(PressAt(1000, 1000), "155,389");
+    EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
+    EXPECT_EQ(cError::PeekMessage(), "touch calibration not saved");
+    const std::vector<std::string> reports = TakeReports();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "touch calibration not saved\n"), reports.end());
+}

@@ -1,0 +1,159 @@
+// The touch commands on the instrument's bus with the panel's FIFO in the
+// sandbox: CMD_TOUCHCAL runs the calibration (presses scripted on the clock
+// seam) and the main loop maps the next press with its result; CMD_KLOCK
+// flushes the panel when it unlocks; CMD_LOG reaches the driver's log.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "command/command.h"
+#include "hosted-board/board-facts.h"
+#include "managers/instmgr.h"
+#include "modules/touchscreen.h"
+#include "support/instmgr-loop.h"
+#include "support/touch-panel.h"
+
+using namespace TouchPackets;
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+class TouchCommands : public InstMgrLoop {
+protected:
+    void SetUp() override
+    {
+        InstMgrLoop::SetUp();
+        m_fifo = std::make_unique<cTouchFifo>(m_sandbox.Path("/dev/input/event0"));
+        ASSERT_TRUE(m_fifo->IsOpen());
+    }
+
+    void TearDown() override
+    {
+        InstMgrLoop::TearDown();
+        m_fifo.reset();
+    }
+
+    static cResponse Run(int id, const std::string& param = "")
+    {
+        cMessage message;
+        message.SetParam(param);
+        return *cCommand::Instance()->Execute(id, message);
+    }
+
+    std::string CalibrationFile() const { return cSandbox::ReadFile(m_sandbox.Path(kTouchCalibrationFile)); }
+
+    std::unique_ptr<cTouchFifo> m_fifo;
+};
+
+// A tap: the press of raw (ABS_Y, ABS_X) at a second count, its release a
+// tenth of a second later.
+struct sTap {
+    double second;
+    int absY, absX;
+};
+
+struct sCalibrationCase {
+    const char* name;
+    std::vector<sTap> taps;
+    bool ok;
+    int absY, absX;  // a press after the calibration
+    const char* point;
+    bool saved;
+};
+
+void PrintTo(const sCalibrationCase& c, std::ostream* out) { *out << c.name; }
+
+class TouchCalibrationCommand : public TouchCommands, public ::testing::WithParamInterface<sCalibrationCase> {
+};
+
+} // namespace
+
+TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
+{
+    const sCalibrationCase& c = GetParam();
+    cResponse reply;
+    {
+        cTouchScript script(*m_clock, *m_fifo);
+        const sTimeOfDay now = m_clock->Peek();
+        const int64_t start = static_cast<int64_t>(now.seconds) * kSecond + now.microseconds;
+        for (const sTap& tap : c.taps) {
+            const int64_t at = start + static_cast<int64_t>(tap.second * kSecond);
+            script.At(at, Press(tap.absX, tap.absY));
+            script.At(at + kSecond / 10, Release());
+        }
+        // The driver is built by the command, with the default calibration.
+        m_clock->SetAutoStep(1000);
+        reply = Run(CMD_TOUCHCAL);
+        m_clock->SetAutoStep(0);
+    }
+    EXPECT_EQ(reply.IsOk(), c.ok);
+    EXPECT_EQ(reply.GetDCode(), 1);
+    EXPECT_EQ(CalibrationFile(),
+              c.saved ? kTappedCalibrationFile : kDefaultCalibrationFile);
+
+    m_onPass = [this, &c](int pass) {
+        if (pass == 30)
+            m_fifo->Write(Press(c.absX, c.absY));
+        if (pass == 40)
+            m_fifo->Write(Release());
+    };
+    EXPECT_FALSE(RunPasses(50));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{std::string("Down ") + c.point, std::string("Up ") + c.point}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TouchCalibrationCommand,
+    ::testing::Values(
+        sCalibrationCase{"Calibrated", {{1.5, 500, 600}, {3.0, 3500, 3400}}, true, 1000, 1000, "155,389", true},
+        sCalibrationCase{"PressesInTheFirstSecondDropped",
+                         {{0.5, 100, 100}, {1.5, 500, 600}, {2.0, 200, 200}, {3.0, 3500, 3400}},
+                         true,
+                         1000,
+                         1000,
+                         "155,389",
+                         true},
+        // x scale 1: the values stay in use, nothing is saved.
+        sCalibrationCase{"EqualTouchX", {{1.5, 100, 200}, {3.0, 100, 900}}, false, 150, 300, "82,389", false}),
+    [](const ::testing::TestParamInfo<sCalibrationCase>& info) { return std::string(info.param.name); });
+
+// Unlocking the keypad drops the panel input that came in meanwhile;
+// locking it does not.
+TEST_F(TouchCommands, UnlockingTheKeypadFlushesThePanel)
+{
+    std::vector<cResponse> replies;
+    m_onPass = [this, &replies](int pass) {
+        if (pass == 30) {
+            m_fifo->Write(Press(3000, 1000));
+            replies.push_back(Run(CMD_KLOCK, "FALSE"));
+        }
+        if (pass == 60) {
+            m_fifo->Write(Press(1000, 3000));
+            replies.push_back(Run(CMD_KLOCK, "TRUE"));
+            replies.push_back(Run(QRY_KLOCK));
+        }
+        if (pass == 90) {
+            replies.push_back(Run(CMD_KLOCK, "OFF"));
+            replies.push_back(Run(QRY_KLOCK));
+        }
+    };
+    EXPECT_FALSE(RunPasses(100));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 607,384"}));
+    ASSERT_EQ(replies.size(), 5u);
+    for (const size_t i : {0, 1, 3}) {
+        EXPECT_TRUE(replies[i].IsOk());
+        EXPECT_EQ(replies[i].GetDCode(), 20);
+    }
+    EXPECT_EQ(replies[2].GetRawText(), "YES\r\n");
+    EXPECT_EQ(replies[4].GetRawText(), "NO\r\n");
+}
+
+TEST_F(TouchCommands, TheLogCommandReachesTheDriversLog)
+{
+    EXPECT_TRUE(Run(CMD_LOG, "QUEUE TOUCHSCREEN").IsOk());
+    const cLog& log = cInstMgr::TouchScreen()->GetLog();
+    EXPECT_EQ(log.GetMode(), LOG_QUEUE);
+    EXPECT_EQ(log.GetSource(), "touchscrn.cpp");
+}

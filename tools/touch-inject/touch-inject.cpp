@@ -1,0 +1,221 @@
+// touch-inject: plays the touch panel on the hosted board. Writes press,
+// move and release packets of Linux input events, in the host's own
+// struct input_event layout, into the panel's FIFO. A test tool.
+//
+//   touch-inject [--together] [--deadline SECONDS] FIFO STEP...
+//
+// Steps, in order (X is the raw ABS_X value, Y the raw ABS_Y value):
+//   press X Y   BTN_TOUCH 1, ABS_X, ABS_Y, ABS_PRESSURE 255, end of packet
+//   move X Y    ABS_X, ABS_Y, end of packet
+//   release     BTN_TOUCH 0, ABS_PRESSURE 0, end of packet
+//   taken       waits until the program has read all written so far, then
+//               writes an event the driver ignores (SYN_MT_REPORT) and waits
+//               until that is read too, so that the flush that follows a
+//               press has passed
+//   tap X Y     press X Y, taken, release
+//
+// Each packet is one write; with --together all packets are one write.
+// The FIFO is opened for writing once a reader has it open (retried until
+// the deadline, 10 s by default), which is also the longest wait of a
+// "taken". Exit status: 0 done, 1 no reader, a failed write, a reader that
+// went away or a wait past the deadline, 2 usage.
+#include <fcntl.h>
+#include <linux/input.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/touch-inject/touch-packets.h"
+
+namespace {
+
+using namespace TouchPackets;
+using tClock = std::chrono::steady_clock;
+
+struct sStep {
+    enum eKind { Packet, Taken } kind = Packet;
+    std::vector<input_event> events;
+};
+
+int Usage(const char* why)
+{
+    fprintf(stderr, "touch-inject: %s\n", why);
+    fprintf(stderr, "usage: touch-inject [--together] [--deadline SECONDS] FIFO "
+                    "(press X Y | move X Y | release | taken | tap X Y)...\n");
+    return 2;
+}
+
+bool ToInt(const char* text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = strtol(text, &end, 10);
+    if (!*text || *end || errno != 0 || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+class cPanel {
+public:
+    explicit cPanel(tClock::time_point deadline) : m_deadline(deadline) {}
+    ~cPanel()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    // Opens the FIFO once a reader has it open.
+    bool Open(const std::string& path)
+    {
+        for (;;) {
+            m_fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (m_fd >= 0)
+                return true;
+            if ((errno != ENXIO && errno != ENOENT) || !Pause())
+                return false;
+        }
+    }
+
+    // One write of whole events; waits while the FIFO is full.
+    bool Write(const std::vector<input_event>& events)
+    {
+        const size_t bytes = events.size() * sizeof(input_event);
+        for (;;) {
+            const ssize_t n = write(m_fd, events.data(), bytes);
+            if (n == static_cast<ssize_t>(bytes))
+                return true;
+            m_readerGone = n < 0 && errno == EPIPE;
+            if (n >= 0 || errno != EAGAIN || !Pause())
+                return false;
+        }
+    }
+
+    // Everything written has been read; false at once when the reader has
+    // gone.
+    bool WaitDrained()
+    {
+        for (;;) {
+            pollfd poll_fd = {m_fd, POLLOUT, 0};
+            if (poll(&poll_fd, 1, 0) < 0 || (poll_fd.revents & POLLERR) != 0) {
+                m_readerGone = true;
+                return false;
+            }
+            int pending = 0;
+            if (ioctl(m_fd, FIONREAD, &pending) != 0)
+                return false;
+            if (pending == 0)
+                return true;
+            if (!Pause())
+                return false;
+        }
+    }
+
+    bool ReaderGone() const { return m_readerGone; }
+
+    bool WaitTaken()
+    {
+        return WaitDrained() && Write({Filler()}) && WaitDrained();
+    }
+
+private:
+    // A short pause; false once the deadline has passed.
+    bool Pause()
+    {
+        if (tClock::now() >= m_deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+
+    tClock::time_point m_deadline;
+    int m_fd = -1;
+    bool m_readerGone = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool together = false;
+    int deadlineSeconds = 10;
+    int i = 1;
+    for (; i < argc && strncmp(argv[i], "--", 2) == 0; ++i) {
+        const std::string option = argv[i];
+        if (option == "--together") {
+            together = true;
+        } else if (option == "--deadline") {
+            if (++i >= argc || !ToInt(argv[i], deadlineSeconds) || deadlineSeconds < 0)
+                return Usage("--deadline needs a number of seconds");
+        } else {
+            return Usage("unknown option");
+        }
+    }
+    if (i >= argc)
+        return Usage("no FIFO");
+    const std::string path = argv[i++];
+
+    std::vector<sStep> steps;
+    for (; i < argc; ++i) {
+        const std::string name = argv[i];
+        int x = 0, y = 0;
+        const bool point = name == "press" || name == "move" || name == "tap";
+        if (point && (i + 2 >= argc || !ToInt(argv[i + 1], x) || !ToInt(argv[i + 2], y)))
+            return Usage("press, move and tap take X and Y");
+        if (point)
+            i += 2;
+        if (name == "press" || name == "tap")
+            steps.push_back({sStep::Packet, Press(x, y)});
+        else if (name == "move")
+            steps.push_back({sStep::Packet, Move(x, y)});
+        if (name == "taken" || name == "tap")
+            steps.push_back({sStep::Taken, {}});
+        if (name == "release" || name == "tap")
+            steps.push_back({sStep::Packet, Release()});
+        if (!point && name != "release" && name != "taken")
+            return Usage("unknown step");
+    }
+    if (steps.empty())
+        return Usage("no step");
+    if (together) {
+        sStep joined;
+        for (const sStep& step : steps) {
+            if (step.kind == sStep::Taken)
+                return Usage("--together writes no step that waits");
+            joined.events.insert(joined.events.end(), step.events.begin(), step.events.end());
+        }
+        if (joined.events.size() * sizeof(input_event) > PIPE_BUF)
+            return Usage("too many packets for one write");
+        steps = {joined};
+    }
+
+    // A reader that goes away makes the write fail, not the tool die.
+    signal(SIGPIPE, SIG_IGN);
+    cPanel panel(tClock::now() + std::chrono::seconds(deadlineSeconds));
+    if (!panel.Open(path)) {
+        fprintf(stderr, "touch-inject: %s: no reader: %s\n", path.c_str(), strerror(errno));
+        return 1;
+    }
+    for (const sStep& step : steps) {
+        const bool done = step.kind == sStep::Taken ? panel.WaitTaken() : panel.Write(step.events);
+        if (!done) {
+            const char* why = panel.ReaderGone() ? "the reader has gone"
+                              : step.kind == sStep::Taken ? "not taken in time"
+                                                          : "write failed";
+            fprintf(stderr, "touch-inject: %s: %s\n", path.c_str(), why);
+            return 1;
+        }
+    }
+    return 0;
+}
