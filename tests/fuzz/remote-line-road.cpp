@@ -2,12 +2,12 @@
 
 #include "command/command.h"
 #include "gui/framebuffer.h"
-#include "gui/gui-bootprogress.h"
 #include "managers/commgr.h"
 #include "managers/instmgr.h"
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "managers/usbmgr.h"
+#include "screens/boot-progress.h"
 #include "support/remote-port.h"
 #include "utility/installer.h"
 #include "utility/system-call.h"
