@@ -131,6 +131,16 @@ bool cCommand::IsRegistered(int channel, int id)
     return channel >= 0 && channel < kChannelCount && id >= 0 && id < kCommandSlots && s_registry[channel][id];
 }
 
+void cCommand::Forget(const void* owner)
+{
+    for (auto& channel : s_registry)
+        for (cCmdFunctor*& slot : channel)
+            if (slot && slot->Owner() == owner) {
+                Retire(slot);
+                slot = nullptr;
+            }
+}
+
 const cResponse* cCommand::Call(int channel, int id, cMessage& work)
 {
     cCmdFunctor* functor = s_registry[channel][id];

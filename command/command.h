@@ -54,6 +54,9 @@ public:
     }
     // True when (channel, id) has a functor.
     static bool IsRegistered(int channel, int id);
+    // Empties every slot whose handler is bound to the object: an owner that
+    // ends before the program leaves no handler behind.
+    static void Forget(const void* owner);
 
     static std::string GetName(int id) { return cInternalCommand::GetInstance().GetName(id); }
     // The seven rate queries (QRY_RATE_LTM is not one).

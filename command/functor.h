@@ -13,6 +13,8 @@ class cResponse;
 class cCmdFunctor {
 public:
     virtual const cResponse* operator()(cMessage& message) = 0;
+    // The object the handler is bound to.
+    virtual const void* Owner() const = 0;
     virtual ~cCmdFunctor() = default;
 };
 
@@ -26,6 +28,7 @@ public:
     // Touches nothing of the functor after the handler returns: the handler
     // may replace this very functor in the registry.
     const cResponse* operator()(cMessage& message) override { return (m_owner->*m_handler)(message); }
+    const void* Owner() const override { return m_owner; }
 
 private:
     T* m_owner;  // not owned

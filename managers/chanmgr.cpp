@@ -1,23 +1,81 @@
 #include "managers/chanmgr.h"
 
-#include <string>
-
+#include "command/command.h"
 #include "managers/senmgr.h"
 #include "utility/channels.h"
-#include "utility/stand-in-journal.h"
+#include "utility/installer.h"
+#include "utility/poweron.h"
 
 namespace {
 
 int g_constructed = 0;
 
-void Note(const std::string& call, int channel, int argument)
+constexpr int kExitFailure = -1;
+
+// Instrument modes whose channels show air data, and those that show
+// pressure; any other mode leaves the units alone.
+constexpr unsigned kAirdataModes[] = {1, 7, 8};
+constexpr unsigned kPressureModes[] = {0, 2, 3, 4, 5, 6, 9, 10, 11};
+
+template <size_t N>
+bool IsIn(const unsigned (&modes)[N], unsigned mode)
 {
-    StandInJournal::Record("cChannelMgr::" + call + " " + std::to_string(channel) + " " + std::to_string(argument));
+    for (unsigned entry : modes)
+        if (entry == mode)
+            return true;
+    return false;
 }
+
+using tHandler = const cResponse* (cChannelMgr::*)(cMessage&);
+
+struct sCommandRow {
+    int id;
+    tHandler handler;
+};
 
 } // namespace
 
-cChannelMgr::cChannelMgr() : m_channel(g_constructed++ % kChannelCount), m_ownerChannel(m_channel) {}
+// Friend of the manager: the rows name its private handlers.
+struct cChannelMgr::sCommandTable {
+    static constexpr sCommandRow kRows[] = {
+        {CMD_CHAN_DEFAULT, &cChannelMgr::OnChanDefault},
+        {CMD_DISP_SENSOR, &cChannelMgr::OnDispSensor},
+        {CMD_LEAK_START, &cChannelMgr::OnLeakStart},
+        {CMD_LEAK_STOP, &cChannelMgr::OnLeakStop},
+        {CMD_LEAK_DWELL, &cChannelMgr::OnLeakDwell},
+        {CMD_LEAK_PASS_RATE, &cChannelMgr::OnLeakPassRate},
+        {QRY_LEAK_STATE, &cChannelMgr::QueryLeakState},
+        {QRY_LEAK_DWELL, &cChannelMgr::QueryLeakDwell},
+        {QRY_LEAK_DWELL_TEST_START, &cChannelMgr::QueryLeakDwellTestStart},
+        {QRY_LEAK_PASS_RATE, &cChannelMgr::QueryLeakPassRate},
+        {QRY_LEAK_PASS, &cChannelMgr::QueryLeakPass},
+        {QRY_LEAK_DELTA, &cChannelMgr::QueryLeakDelta},
+        {QRY_LEAK_START_PRESS, &cChannelMgr::QueryLeakStartPress},
+        {QRY_LEAK_END_PRESS, &cChannelMgr::QueryLeakEndPress},
+        {QRY_LEAK_TIME_ELAPSED, &cChannelMgr::QueryLeakTimeElapsed},
+    };
+};
+
+cChannelMgr::cChannelMgr()
+    : m_powerOn(cPowerOn::GetInstance()), m_command(cCommand::Instance()), m_channel(g_constructed++),
+      m_ownerChannel(m_channel)
+{
+    m_log.SetSource("chanmgr");
+    m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
+    m_log.Write("Construct channel manager object...");
+    m_error.SetSource("chanmgr");
+    m_error.SetType(1);
+    m_error.SetCode(0);
+    if (m_channel >= kChannelCount) {
+        m_log.Write("Error: Too many channel managers");
+        m_error.SetMessage("Too many channel managers");
+        m_error.Push();
+        ExitProgram(kExitFailure);
+    }
+    m_message.SetChannel(m_channel);
+    m_message.SetParam("");
+    m_log.Write("Done...");
+}
 
 cSensorMgr* cChannelMgr::GetSensorMgr() const
 {
@@ -25,48 +83,71 @@ cSensorMgr* cChannelMgr::GetSensorMgr() const
     return &managers[m_channel];
 }
 
-bool cChannelMgr::SetDefaults()
-{
-    StandInJournal::Record("cChannelMgr::SetDefaults " + std::to_string(m_channel));
-    return m_storeResult;
-}
-
-bool cChannelMgr::RecallSetup(int n)
-{
-    Note("RecallSetup", m_channel, n);
-    return m_storeResult;
-}
-
-bool cChannelMgr::SaveSetup(int n)
-{
-    Note("SaveSetup", m_channel, n);
-    return m_storeResult;
-}
-
-bool cChannelMgr::SelectUnitsForMode(unsigned mode)
-{
-    Note("SelectUnitsForMode", m_channel, static_cast<int>(mode));
-    return true;
-}
-
-bool cChannelMgr::SetOwnerChannel(int channel)
-{
-    m_ownerChannel = channel;
-    return true;
-}
-
 bool cChannelMgr::Init(int port)
 {
-    m_port = port;
-    StandInJournal::Record("cChannelMgr::Init " + std::to_string(m_channel) + " " + std::to_string(port));
-    return GetSensorMgr()->Init(port);
+    GetSensorMgr()->Init(port);
+    SetOwnerChannel(m_channel);
+    LoadLeakSettings();
+    m_message.SetChannel(m_channel);
+    RegisterCommands();
+    return true;
 }
 
 bool cChannelMgr::Update()
 {
-    StandInJournal::Record("cChannelMgr::Update " + std::to_string(m_channel));
-    const bool newReading = GetSensorMgr()->Update();
-    return m_newReading || newReading;
+    if (!GetSensorMgr()->Update())
+        return false;
+    if (m_leakState == LEAK_RUNNING)
+        StepLeakTest();
+    return true;
 }
 
-bool cChannelMgr::IsSensorFound() const { return m_sensorFound || GetSensorMgr()->GetCurrentSensor()->IsFound(); }
+bool cChannelMgr::SetDefaults()
+{
+    m_message.SetChannel(m_channel);
+    m_message.SetParam("0");
+    const bool dwell = OnLeakDwell(m_message)->IsOk();
+    const bool passRate = OnLeakPassRate(m_message)->IsOk();
+    return GetSensorMgr()->ApplyDefaultSettings() && dwell && passRate;
+}
+
+bool cChannelMgr::RecallSetup(int n) { return GetSensorMgr()->RecallSetup(n); }
+
+bool cChannelMgr::SaveSetup(int n) { return GetSensorMgr()->SaveSetup(n); }
+
+bool cChannelMgr::SetOwnerChannel(int channel)
+{
+    m_ownerChannel = channel;
+    GetSensorMgr()->SetOwnerChannel(channel);
+    return true;
+}
+
+bool cChannelMgr::SelectUnitsForMode(unsigned mode)
+{
+    if (IsIn(kAirdataModes, mode))
+        GetSensorMgr()->SelectAirdataUnits();
+    else if (IsIn(kPressureModes, mode))
+        GetSensorMgr()->SelectPressureUnits();
+    return true;
+}
+
+bool cChannelMgr::RegisterCommands()
+{
+    for (const sCommandRow& row : sCommandTable::kRows)
+        m_command->RegisterCmd(m_channel, row.id, this, row.handler);
+    return true;
+}
+
+const cResponse* cChannelMgr::OnChanDefault(cMessage&)
+{
+    m_response.Clear();
+    m_response.SetOk(GetSensorMgr()->ApplyDefaultSettings());
+    m_response.SetDCode(0);
+    return &m_response;
+}
+
+const cResponse* cChannelMgr::OnDispSensor(cMessage&)
+{
+    m_response.Clear();
+    return &RESPONSE_FAIL;
+}

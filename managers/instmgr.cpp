@@ -17,18 +17,21 @@
 #include "hosted-board/idle-wait.h"
 #include "language/language.h"
 #include "managers/chanmgr.h"
-#include "managers/instmgr-stand-ins.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
+#include "managers/senmgr.h"
 #include "managers/usbmgr.h"
 #include "modules/touchscreen.h"
+#include "screens/app/app-measure.h"
 #include "screens/boot-progress.h"
 #include "screens/touch-calibration.h"
 #include "utility/channels.h"
+#include "utility/installer.h"
+#include "utility/kernel-module.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
-#include "utility/stand-in-journal.h"
 #include "utility/system-call.h"
+#include "utility/units.h"
 #include "utility/usb-logfile.h"
 
 namespace {
@@ -40,6 +43,10 @@ constexpr int kChannelOrder[] = {kChannelA, kChannelB, kChannelC, kChannelComput
 static_assert(sizeof kChannelOrder / sizeof kChannelOrder[0] == kChannelCount, "every channel once");
 
 constexpr int kDisplayCodeUsbMounted = 52;
+// The error code of a status notice: the serial driver was rewritten.
+constexpr int kCodeDriverUpdated = 16;
+// The speed index the hot plug starts from (57600).
+constexpr int32_t kHotPlugFirstSpeedIndex = 3;
 constexpr int kScreenUpgrade = 24;
 
 constexpr uint32_t kStickSettleMicroseconds = 1000000;
@@ -64,7 +71,10 @@ void Diagnostic(const char* text) { LogPrintf(stderr, 0, "managers/instmgr", __L
 
 cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portEthernet, int portRs232, int portUsb,
                    int portGpib, int portConsole)
-    : m_powerOn(cPowerOn::GetInstance()), m_command(cCommand::Instance()), m_hotPlugPort(static_cast<uint32_t>(portC))
+    : m_powerOn(cPowerOn::GetInstance()), m_command(cCommand::Instance()), m_serialNumber(kDefaultSerialNumber),
+      m_accessCodes(AccessCodes::Load()), m_masterPassword(m_accessCodes.masterPassword),
+      m_calibrationPassword(m_accessCodes.calibrationPassword), m_servicePassword(m_accessCodes.servicePassword),
+      m_hotPlugPort(static_cast<uint32_t>(portC))
 {
     g_option = cOption::GetInstance();
     m_log.SetSource("instmgr");
@@ -81,8 +91,14 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     // tables outlive the object.
     cLanguage language;
 
+    // Head-pressure correction is always offered (not saved to the file).
+    g_option->Set(OPTION_HEADPRESSURE);
+    InitUnitsDefaults();
+
     static cUsbMgr usbProbe;
 
+    // The channel managers, built in channel order by their accessor, are
+    // initialised in the loop's order; channel C's port is the hot plug's.
     progress.push_back(std::make_unique<cBootProgress>("Create channel managers"));
     ChannelMgr(kChannelA)->Init(portA);
     ChannelMgr(kChannelB)->Init(portB);
@@ -90,18 +106,31 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     ChannelMgr(kChannelComputed)->Init(0);
     ChannelMgr(kChannelBarometric)->Init(portBarometer);
 
+    if (ChannelMgr(kChannelBarometric)->GetSensorMgr()->GetSensor(0)->IsFound())
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            ChannelMgr(channel)->GetSensorMgr()->SetBarometerValid(true);
+
+    UpdateDeltaOption();
+    if (g_option->IsSet(OPTION_PSONLY) || g_option->IsSet(OPTION_PTQCONLY) || g_option->IsSet(OPTION_BARATRON_ZERO))
+        g_option->Clear(OPTION_DELTA);
+
     progress.push_back(std::make_unique<cBootProgress>("Create screen manager"));
     ScreenMgr();
 
     progress.push_back(std::make_unique<cBootProgress>("Create remote manager"));
     RemoteMgr()->Init(portEthernet, portUsb, portRs232, portGpib, portConsole);
 
+    // After the channel, screen and remote managers: this manager wins the
+    // ids it shares with them.
     m_log.Write("Register commands...\n");
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
     RegisterCommands();
-    RegisterInstrumentStandIns();
     USBLogFile::SetDataSource(&m_logQueries);
-    LoadLogInterval();
+
+    m_log.Write("Load NvMem...\n");
+    m_serialNumber = kDefaultSerialNumber;
+    m_lockOwner = "AVAILABLE";
+    LoadNvMem();
 
     m_log.Write("correct for sensor speed...");
     m_message.SetChannel(kChannelA);
@@ -109,20 +138,47 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     m_message.SetSensorSelected(true);
     m_message.SetSensor(0);
 
+    m_log.Write("check for failed upgrade...");
+    if (unlink(cInstaller::kMarkerFile) == 0) {
+        m_error.SetMessage(" Failed software upgrade, backup restored!");
+        m_error.Push();
+    }
+
     m_log.Write("Display main screen...");
     Execute(CMD_DISPLAY_CLEAR, m_message);
     Execute(CMD_APP_MEASURE, m_message);
     m_message.SetIndex(0);
     Execute(CMD_INPUT_MENU, m_message);
 
+    m_calibrationDisabled = true;
+    m_keypadLocked = false;
+    m_localLockout = false;
+    m_usbMounted = false;
+
+    if (UpdateKernelModule()) {
+        m_error.SetCode(kCodeDriverUpdated);
+        m_error.SetMessage("Serial driver updated, please reboot");
+        m_error.SetType(0);
+        m_error.Push();
+    }
+
     m_hotPlugWatch.Start();
+    m_hotPlugState = HOTPLUG_LOOK;
+    m_hotPlugSpeedIndex = kHotPlugFirstSpeedIndex;
+
+    ScreenMgr()->GetAppMeasure()->SetStartup(false);
 
     m_log.Write("instmgr complete...\n");
     while (!progress.empty())
         progress.pop_back();
 }
 
-cInstMgr::~cInstMgr() { USBLogFile::SetDataSource(nullptr); }
+cInstMgr::~cInstMgr()
+{
+    USBLogFile::SetDataSource(nullptr);
+    // The handlers use the manager's members.
+    cCommand::Forget(this);
+}
 
 cChannelMgr* cInstMgr::ChannelMgr(int channel)
 {
@@ -378,9 +434,24 @@ void cInstMgr::CountOperatingMinute()
         g_countingOn = false;
 }
 
-void cInstMgr::HotPlug(int channel) { StandInJournal::Record("cInstMgr::HotPlug " + std::to_string(channel)); }
+bool cInstMgr::IsSensorFound(int channel) const
+{
+    return ChannelMgr(channel)->GetSensorMgr()->GetCurrentSensor()->IsFound();
+}
 
-bool cInstMgr::IsSensorFound(int channel) const { return ChannelMgr(channel)->IsSensorFound(); }
-
-// Stand-in until the ports are built: the speed index last set.
-int cInstMgr::HotPlugPortSpeedIndex() const { return m_hotPlugSpeedIndex; }
+void cInstMgr::UpdateDeltaOption()
+{
+    cMessage message;
+    message.SetSensorSelected(true);
+    message.SetSensor(0);
+    int present = 0;
+    for (int channel : {kChannelA, kChannelB, kChannelC}) {
+        message.SetChannel(channel);
+        if (Execute(QRY_PRESENT, message)->GetFieldBool(0))
+            ++present;
+    }
+    if (present < 2)
+        g_option->Clear(OPTION_DELTA);
+    else
+        g_option->Set(OPTION_DELTA);
+}

@@ -8,15 +8,19 @@
 #include "command/message.h"
 #include "command/response.h"
 #include "managers/datalog-queries.h"
+#include "utility/access-codes.h"
 #include "utility/error.h"
 #include "utility/log.h"
 #include "utility/timer.h"
 
 class cChannelMgr;
 class cCommand;
+class cComm;
 class cPowerOn;
+class cPSensor;
 class cRemoteMgr;
 class cScreenMgr;
+class cSensorMgr;
 class cTouchScreen;
 class USBLogFile;
 struct sLogControl;
@@ -25,6 +29,8 @@ class cInstMgr {
 public:
     // Milliseconds between data records unless set otherwise.
     static constexpr uint32_t kDefaultLogInterval = 100;
+    // The serial number until the stored one is read.
+    static constexpr const char* kDefaultSerialNumber = "00000000";
 
     // Port numbers: channel A, B and C (hot plug) sensors, barometer,
     // Ethernet, RS-232 and USB remote ports, GPIB board link, console.
@@ -38,8 +44,17 @@ public:
     // store, the settings store and the dispatcher, and gives false.
     bool Run();
 
-    // One step of the hot plug of channel C (stand-in: recorded only).
+    // One step of the hot plug of channel C, run by the main loop while
+    // the channel's module is not found: tries the port at one speed after
+    // another with the module identity request and, when something answers,
+    // initialises the channel again (managers/instmgr-hotplug.cpp).
     void HotPlug(int channel);
+    // Hot-plug states.
+    enum eHotPlugState : uint32_t { HOTPLUG_LOOK = 0, HOTPLUG_ASK = 1, HOTPLUG_WAIT = 2, HOTPLUG_CONNECTED = 3 };
+    // The speed index that follows a port speed index in the hot plug's
+    // cycle 9600, 19200, 38400, 115200, 57600; the index given for one
+    // outside 0 to 4.
+    static int32_t NextHotPlugSpeed(int portSpeedIndex, int32_t current);
 
     // Function-static objects, built on first use.
     static cChannelMgr* ChannelMgr(int channel);
@@ -47,7 +62,10 @@ public:
     static cRemoteMgr* RemoteMgr();
     static cTouchScreen* TouchScreen();
 
-    // Registers the manager's command handlers on every channel; true.
+    // Ids the manager registers on every channel.
+    static constexpr int kCommandCount = 112;
+    // Registers the manager's command handlers on every channel, in the
+    // order of instmgr-commands.def; true.
     bool RegisterCommands();
 
     // The instrument mode, unless an installed option refuses it (false,
@@ -57,46 +75,36 @@ public:
     bool SetInstrumentMode(unsigned mode, bool screen, bool* stored = nullptr);
     unsigned GetInstrumentMode() const { return m_instrumentMode; }
 
+    // The start-up replay of the instrument-level settings
+    // (managers/instmgr-settings.cpp); true.
+    bool LoadNvMem();
+    // Option 17 ("DELTA") on when two or more of the channels A, B, C have a
+    // sensor, else off; in memory only.
+    void UpdateDeltaOption();
+    // The keypad lock or the local lockout is on.
+    bool IsKeypadLocked() const { return m_keypadLocked || m_localLockout; }
+
+    // A reading in the display's 9-character field: "%8.Nf" with the
+    // decimal separator of the request's audience; a wider text becomes
+    // "++++++++" or "--------"; pad puts blanks in front for requests that
+    // are not remote.
+    static std::string DisplayForm(const cMessage& message, int decimals, double value, bool pad);
+    // A value as a percentage of a range in bar; a span below 0.01 bar
+    // counts as 0.01.
+    static double PercentOfFullScale(double minimum, double maximum, double value);
+
     // The name the option commands search for and list; empty for an option
     // without a name and for numbers above 65.
     static std::string OptionName(unsigned option);
 
 private:
-    // Command handlers. Each fills the manager's one response (or gives a
-    // constant one) and gives its address.
-    // Language, locale, number format and stored configurations.
-    const cResponse* SelectLanguage(cMessage& message);      // CMD_LANGUAGE
-    const cResponse* SelectLocale(cMessage& message);        // CMD_LOCALE
-    const cResponse* SelectNumberFormat(cMessage& message);  // CMD_LOCALE_AREA
-    const cResponse* GetLanguageName(cMessage& message);     // QRY_LANGUAGE
-    const cResponse* GetLanguageIndex(cMessage& message);    // QRY_LANGUAGE_ENUM
-    const cResponse* GetLocale(cMessage& message);           // QRY_LOCALE
-    const cResponse* GetNumberFormat(cMessage& message);     // QRY_LOCALE_AREA
-    const cResponse* SetDefaults(cMessage& message);         // CMD_DEFAULT
-    const cResponse* LoadConfiguration(cMessage& message);   // CMD_LOAD
-    const cResponse* SaveConfiguration(cMessage& message);   // CMD_SAVE
-    // Error queries, log routing and remote touch.
-    const cResponse* ClearErrors(cMessage& message);     // CMD_CERR
-    const cResponse* GetError(cMessage& message);        // QRY_ERROR
-    const cResponse* GetErrorNumber(cMessage& message);  // QRY_ERRORNO
-    const cResponse* RouteLog(cMessage& message);        // CMD_LOG
-    const cResponse* RemoteTouch(cMessage& message);     // CMD_TOUCH
-    const cResponse* CalibrateTouch(cMessage& message);  // CMD_TOUCHCAL
-    // Options.
-    const cResponse* OptionAdd(cMessage& message);             // CMD_OPTADD
-    const cResponse* OptionAddByNumber(cMessage& message);     // CMD_OPTADD_ENUM
-    const cResponse* OptionDelete(cMessage& message);          // CMD_OPTDEL
-    const cResponse* OptionDeleteByNumber(cMessage& message);  // CMD_OPTDEL_ENUM
-    const cResponse* OptionList(cMessage& message);            // QRY_OPTION
-    // Data logging.
-    const cResponse* StartDataLog(cMessage& message);     // CMD_LOG_GRAPH_START
-    const cResponse* StopDataLog(cMessage& message);      // CMD_LOG_GRAPH_STOP
-    const cResponse* StartRemoteLog(cMessage& message);   // CMD_LOG_REMOTE_START
-    const cResponse* StopRemoteLog(cMessage& message);    // CMD_LOG_REMOTE_STOP
-    const cResponse* IsDataLogOpen(cMessage& message);    // QRY_LOG_GRAPH
-    const cResponse* IsRemoteLogOpen(cMessage& message);  // QRY_LOG_REMOTE
-    const cResponse* SetLogInterval(cMessage& message);   // CMD_LOG_GRAPH_TIME_INTERVAL
-    const cResponse* GetLogInterval(cMessage& message);   // QRY_LOG_GRAPH_TIME_INTERVAL
+    // Command handlers, one per row of instmgr-commands.def, each in the
+    // source file of its family. Each fills the manager's one response (or
+    // gives a constant one) and gives its address.
+#define KTR_INSTMGR_CMD(id, handler, family) const cResponse* handler(cMessage& message);
+#include "managers/instmgr-commands.def"
+#undef KTR_INSTMGR_CMD
+    struct sCommandTable;
 
     void ReadConsoleKey();
     void ReadRemoteTouchFeed();
@@ -106,6 +114,8 @@ private:
     void CountOperatingMinute();
 
     bool IsSensorFound(int channel) const;
+    // The channel-C port, through its sensor's protocol.
+    static cComm* HotPlugPort();
     int HotPlugPortSpeedIndex() const;
     // Runs an internal command with the given message.
     const cResponse* Execute(int id, cMessage& message);
@@ -115,6 +125,49 @@ private:
     // write of the settings store failed.
     bool LoadInstrumentMode(int slot);
     bool SaveInstrumentMode(int slot);
+
+    // The manager's command-error reply: display code 18, the text
+    // "Instrument Command Error:" and the given text, ok false.
+    const cResponse* CommandError(const std::string& text);
+    // Identity setters: the member and its setting, written at its width.
+    bool StoreSerialNumber(const std::string& serialNumber);
+    bool StoreMasterPassword(const std::string& password);
+    bool StoreCalibrationPassword(const std::string& password);
+    bool StoreServicePassword(const std::string& password);
+    // The head-pressure channel selection of a source (1: the local user
+    // interface, setting 65; any other source: setting 66).
+    std::string& HeadPressureChannelText(int source);
+    static int HeadPressureChannelSetting(int source);
+    // The date of manufacture as month "/" day "/" year, each of at least
+    // two digits.
+    void RebuildDateText();
+
+    // ---- Helpers of the command handlers ----
+    // The response with the text, ok; its address.
+    const cResponse* AnswerText(const std::string& text);
+    // The value formatted for the request's source and numeric format, ok.
+    const cResponse* AnswerValue(const cMessage& message, double value);
+    // "YES" and ok, or "NO" and not ok.
+    const cResponse* AnswerCheck(bool passed);
+    // A new password, refused when longer than its 6-byte setting.
+    const cResponse* ChangePassword(const cMessage& message, bool (cInstMgr::*store)(const std::string&));
+    // Display code 1 when the instrument-information screen is on show.
+    void RedrawInformationScreen();
+    static cSensorMgr* SensorMgr(int channel);
+    cPSensor* CurrentSensor(const cMessage& message);
+    cPSensor* MessageSensor(const cMessage& message);
+    // A display's reading of the current sensor in the 9-character field.
+    const cResponse* FormatDisplayReading(const cMessage& message, int display);
+    // A value as a percentage of sensor 0's range.
+    double PercentOfFullScale(const cMessage& message, double value);
+    // QRY_LISTSN and QRY_LISTCAL.
+    const cResponse* ListSensors(cMessage& message, bool withDates);
+    // The mode the measurement screen's layout shows, kept in the member.
+    unsigned DeriveInstrumentMode();
+    // Sequence 20 emptied and named on the message's channel; a step
+    // appended to it.
+    void NewZeroSequence(cMessage& message, const char* name);
+    void AddStep(cMessage& message, int id, const std::string& param);
 
     // The data-log interval from its setting; 100 ms for a stored value
     // above 10 000 ms (or none).
@@ -142,12 +195,34 @@ private:
     cError m_error;
     cLog m_log;
     bool m_running = true;
+    // Identity; the replay overwrites each with its stored value.
+    std::string m_serialNumber;
+    std::string m_salesSpecial;
+    std::string m_deviation;
+    int32_t m_year = 2014;
+    int32_t m_month = 8;
+    int32_t m_day = 31;
+    std::string m_dateText = "08/31/2014";
+    // Passwords (defaults from the access-code configuration), the locks.
+    sAccessCodes m_accessCodes;
+    std::string m_masterPassword;
+    std::string m_calibrationPassword;
+    std::string m_servicePassword;
+    bool m_calibrationDisabled = true;
+    std::string m_assetTag = "860417";
     uint32_t m_logInterval = kDefaultLogInterval;
+    bool m_keypadLocked = false;
+    bool m_localLockout = false;
+    std::string m_lockOwner = "AVAILABLE";
     unsigned m_instrumentMode = 0;
     bool m_usbMounted = false;
+    // Head-pressure channel selections: [0] every source but the local user
+    // interface, [1] the local user interface.
+    std::string m_headPressureChannel[2];
+    // Hot plug of channel C.
     cStopWatch m_hotPlugWatch;
     uint32_t m_hotPlugPort;
-    uint32_t m_hotPlugState = 0;
+    uint32_t m_hotPlugState = HOTPLUG_LOOK;
     int32_t m_hotPlugSpeedIndex = 3;
     cDataLogQueries m_logQueries;
 };

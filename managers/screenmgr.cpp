@@ -26,6 +26,7 @@ cScreenMgr::cScreenMgr()
         command->RegisterCmd(channel, CMD_DISPLAY_CLEAR, this, &cScreenMgr::OnDisplayClear);
         command->RegisterCmd(channel, CMD_APP_MEASURE, this, &cScreenMgr::OnAppMeasure);
         command->RegisterCmd(channel, CMD_APP_LOGGING, this, &cScreenMgr::OnAppLogging);
+        command->RegisterCmd(channel, CMD_APP_LEAKTEST, this, &cScreenMgr::OnAppLeakTest);
         command->RegisterCmd(channel, CMD_INPUT_MENU, this, &cScreenMgr::OnInputMenu);
         command->RegisterCmd(channel, QRY_CURRENT_APP, this, &cScreenMgr::OnCurrentApp);
         command->RegisterCmd(channel, QRY_CURRENT_MENU, this, &cScreenMgr::OnCurrentMenu);
@@ -123,6 +124,12 @@ const cResponse* cScreenMgr::OnAppLogging(cMessage&)
 {
     Note("AppLogging");
     m_currentApp = kScreenLogging;
+    return &RESPONSE_OK;
+}
+
+const cResponse* cScreenMgr::OnAppLeakTest(cMessage& message)
+{
+    Note("AppLeakTest " + std::to_string(message.GetChannel()));
     return &RESPONSE_OK;
 }
 

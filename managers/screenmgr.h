@@ -8,16 +8,19 @@
 // Stand-in until the screens are built: it has no screens of its own and no
 // keypad lock; it answers the key q with "q", registers the screen commands
 // the instrument manager runs (CMD_DCODE on all five channels, the display
-// clear, the measurement, logging and menu screens, the current-screen
-// query) and those the sensor managers run (the current-menu query, the
-// auxiliary-display reload, the calibration keys and the tare key of the
-// measurement frames), keeps the logging screen's stand-in and records each
-// call in the stand-in journal.
+// clear, the measurement, logging, leak-test and menu screens, the
+// current-screen query) and those the sensor managers run (the current-menu
+// query, the auxiliary-display reload, the calibration keys and the tare key
+// of the measurement frames), keeps the stand-ins of the measurement,
+// logging and leak-test screens and records each call in the stand-in
+// journal.
 #pragma once
 
 #include "command/message.h"
 #include "command/response.h"
+#include "screens/app/app-leaktest.h"
 #include "screens/app/app-logging.h"
+#include "screens/app/app-measure.h"
 
 class cScreenMgr {
 public:
@@ -51,6 +54,8 @@ public:
     bool SaveConfig(int n);
 
     cAppLogging* GetAppLogging() { return &m_appLogging; }
+    cAppMeasure* GetAppMeasure() { return &m_appMeasure; }
+    cAppLeakTest* GetAppLeakTest() { return &m_appLeakTest; }
 
     // CMD_DCODE: the display code in the message's index, its argument in
     // the message's channel.
@@ -68,6 +73,7 @@ private:
     const cResponse* OnDisplayClear(cMessage& message);
     const cResponse* OnAppMeasure(cMessage& message);
     const cResponse* OnAppLogging(cMessage& message);
+    const cResponse* OnAppLeakTest(cMessage& message);
     const cResponse* OnInputMenu(cMessage& message);
     const cResponse* OnCurrentApp(cMessage& message);
     const cResponse* OnCurrentMenu(cMessage& message);
@@ -81,4 +87,6 @@ private:
     int m_currentMenu = 0;
     bool m_storeResult = true;
     cAppLogging m_appLogging;
+    cAppMeasure m_appMeasure;
+    cAppLeakTest m_appLeakTest;
 };

@@ -25,7 +25,7 @@ constexpr sChannelWord kChannelWords[] = {
     {"B", kChannelB, kChannelB, false},
 };
 
-// Text ids of the channel labels.
+// Text ids of the labels.
 constexpr int kTextA = 53;
 constexpr int kTextB = 54;
 constexpr int kTextC = 55;
@@ -38,14 +38,22 @@ constexpr int kTextQc = 72;
 constexpr int kTextDut = 759;
 constexpr int kTextEmpty = 1;
 
-} // namespace
-
-int ChannelFromName(const std::string& text)
+std::string Upper(const std::string& text)
 {
     std::string upper = text;
     for (char& ch : upper)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char>(ch - 'a' + 'A');
+    return upper;
+}
+
+bool Holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+} // namespace
+
+int ChannelFromName(const std::string& text)
+{
+    const std::string upper = Upper(text);
     const bool virtualQc = cOption::IsInstalled(OPTION_VIRTUAL_QC);
     const bool baratronZero = cOption::IsInstalled(OPTION_BARATRON_ZERO);
     for (const sChannelWord& entry : kChannelWords) {
@@ -55,6 +63,25 @@ int ChannelFromName(const std::string& text)
             return virtualQc ? entry.channelWithVirtualQc : entry.channel;
     }
     return kChannelA;
+}
+
+bool IsChannelName(const std::string& text)
+{
+    const std::string upper = Upper(text);
+    const bool adts = cOption::IsInstalled(OPTION_ADTS);
+    if (adts && Holds(upper, "PS") && !cOption::IsInstalled(OPTION_PTQCONLY))
+        return true;
+    const bool psOnly = cOption::IsInstalled(OPTION_PSONLY);
+    if (adts && !psOnly && (Holds(upper, "QC") || Holds(upper, "PT")))
+        return true;
+    if (Holds(upper, "BAR"))
+        return true;
+    if (cOption::IsInstalled(OPTION_BARATRON_ZERO))
+        return Holds(upper, "VAC") || Holds(upper, "DUT");
+    for (const char* letter : {"D", "C", "B", "A"})
+        if (Holds(upper, letter))
+            return true;
+    return false;
 }
 
 int ChannelNameTextId(int channel)
@@ -77,3 +104,5 @@ int ChannelNameTextId(int channel)
         return kTextEmpty;
     }
 }
+
+bool IsHeadPressureChannel(int channel) { return channel >= kChannelA && channel <= kChannelC; }

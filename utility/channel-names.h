@@ -1,4 +1,5 @@
-// Channels named in command texts ("PS", "QC", "BAR", "B", ...).
+// Channels named in command texts ("PS", "QC", "BAR", "B", ...), and the
+// label of each channel.
 #pragma once
 
 #include <string>
@@ -7,6 +8,12 @@
 // BAR, (with BARATRON_ZERO: VAC, DUT), D, C, B found anywhere in it, in any
 // case; 0 when it names none. PT and QC swap channels with VIRTUAL QC.
 int ChannelFromName(const std::string& text);
+
+// Whether a text names a channel the installed options offer: with "ADTS"
+// PS (not under "PTQCONLY"), QC or PT (not under "PSONLY"); BAR; with
+// "BARATRON_ZERO" VAC or DUT only, without it D, C, B or A. Any case.
+bool IsChannelName(const std::string& text);
+
 // The text id of a channel's label, chosen by the installed options with
 // the same channel assignment as ChannelFromName: A "A" (Ps with ADTS, VAC
 // with BARATRON_ZERO), B "B" (Qc with ADTS, Pt with ADTS and VIRTUAL QC),
@@ -14,3 +21,6 @@ int ChannelFromName(const std::string& text);
 // channel "Delta" (Pt with ADTS, Qc with ADTS and VIRTUAL QC); 1, the empty
 // text, for any other channel.
 int ChannelNameTextId(int channel);
+
+// The sensor channels A, B and C carry head-pressure settings.
+bool IsHeadPressureChannel(int channel);

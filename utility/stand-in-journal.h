@@ -1,6 +1,6 @@
 // Journal of the stand-ins that hold the places of subsystems not built yet
-// (screen manager, channel managers, the identity query, the keypad lock,
-// the parsers of the other command sets). Off by default, so the running
+// (screen manager and screens, the remote manager's port settings, the
+// parsers of the other command sets). Off by default, so the running
 // program keeps nothing; tests switch it on and read which calls the main
 // loop made.
 #pragma once

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "hosted-board/pass-record.h"
 
@@ -77,4 +79,32 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode)
 {
     cFileReplacement file(path, mode);
     return file.Write(bytes.data(), bytes.size()) && file.Commit();
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string read;
+    char buffer[4096];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        read.append(buffer, static_cast<size_t>(n));
+        if (read.size() > limit) {
+            ok = false;
+            break;
+        }
+    }
+    close(fd);
+    if (ok)
+        bytes = std::move(read);
+    return ok;
 }

@@ -38,3 +38,7 @@ private:
 
 // Replaces the file with the bytes; false leaves the old file as it was.
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode = 0600);
+
+// Reads a whole file of at most limit bytes; false when it cannot be opened
+// or read, or is longer.
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit = 65536);

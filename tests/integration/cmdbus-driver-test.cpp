@@ -130,3 +130,24 @@ TEST(CmdbusDriver, ReachesTheSensorManagersOfEachChannel)
     EXPECT_NE(Report(length.output).find("ok: 0\n"), std::string::npos) << length.output;
     EXPECT_NE(length.output.find("dispatch: \"\"\n"), std::string::npos) << length.output;
 }
+
+// The channel managers' leak test: a dwell set in one run is read back
+// from its setting by the next start; each start leaves the test idle.
+TEST(CmdbusDriver, TheLeakDwellOfAChannelOutlivesARestart)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    auto set = RunDriver(sandbox, {"--channel", "2", "--param", "3600", "CMD_LEAK_DWELL"});
+    EXPECT_EQ(set.exitCode, 0) << set.output;
+    EXPECT_NE(Report(set.output).find("ok: 1\ndcode: 49\n"), std::string::npos) << set.output;
+    auto refused = RunDriver(sandbox, {"--channel", "2", "--param", "-1", "CMD_LEAK_DWELL"});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+
+    auto dwell = RunDriver(sandbox, {"--channel", "2", "--format", "14", "QRY_LEAK_DWELL"});
+    EXPECT_EQ(dwell.exitCode, 0) << dwell.output;
+    EXPECT_NE(dwell.output.find("text: \"3600\\r\\n\"\n"), std::string::npos) << dwell.output;
+    auto other = RunDriver(sandbox, {"--channel", "1", "--format", "14", "QRY_LEAK_DWELL"});
+    EXPECT_NE(other.output.find("text: \"0\\r\\n\"\n"), std::string::npos) << other.output;
+    auto state = RunDriver(sandbox, {"--channel", "2", "QRY_LEAK_STATE"});
+    EXPECT_NE(state.output.find("text: \"IDLE\\r\\n\"\n"), std::string::npos) << state.output;
+}

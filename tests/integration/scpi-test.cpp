@@ -185,12 +185,19 @@ TEST_F(ScpiHost, RepliesOnTheGpibBoardEndInLineFeed)
         {"line *IDN?\\n", "OK  ZENTAR,KTR4700,00000000,1.29.0\\r\\n"},
         {"line CMDSET?\\n", "OK  SCPI TOVO\\r\\n"},
     };
+    // The controller listens once the instrument has taken the line: a
+    // talk request with no reply pending would be answered with a reading.
+    const auto lineTaken = [&board] {
+        const std::string status = board.Control("status");
+        return status.size() > 3 && (std::stoul(status.substr(3), nullptr, 16) & 0x10) == 0;
+    };
     int delivered = 0;
     for (const auto& c : cases) {
         ASSERT_TRUE(board.Ok(c.line)) << c.line;
+        ASSERT_TRUE(WaitUntil(lineTaken, std::chrono::seconds(20))) << c.line;
+        ASSERT_TRUE(board.Ok("output-ready on")) << c.line;
         const std::string count = "OK " + std::to_string(delivered + 1);
-        ASSERT_TRUE(WaitUntil([&] { return board.Ok("output-ready on") && board.Control("delivered") == count; },
-                              std::chrono::seconds(20)))
+        ASSERT_TRUE(WaitUntil([&] { return board.Control("delivered") == count; }, std::chrono::seconds(20)))
             << c.line;
         EXPECT_EQ(board.Control("delivered " + std::to_string(delivered)), c.delivered) << c.line;
         ++delivered;

@@ -21,6 +21,11 @@ void InstMgrLoop::SetUp()
     close(fds[0]);
     m_keys = fds[1];
 
+    // The shell process finds the sandbox's stand-in tools first (the
+    // start-up's driver check may mount the flash).
+    for (const std::string& entry : m_sandbox.Environment())
+        if (entry.rfind("PATH=", 0) == 0)
+            setenv("PATH", entry.substr(5).c_str(), 1);
     m_shell = std::make_unique<cSystemCall>();
     m_clock = std::make_unique<cManualClock>(1000000, 0);
     StandInJournal::Enable(true);

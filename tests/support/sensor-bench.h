@@ -57,6 +57,7 @@ public:
     cSensorMgr& Manager(int channel);
     cChannelMgr& Channel(int channel);
     cModuleSim& Sim(int channel) { return *m_sims.at(channel); }
+    bool HasModule(int channel) const { return m_sims.count(channel) != 0; }
     const cTempBoardRoot& Root() const { return m_root; }
 
     // Runs the channel's Update until its manager has a new reading;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "support/instmgr-loop.h"
 #include "utility/channels.h"
 #include "utility/error.h"
+#include "utility/log.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
@@ -63,6 +65,69 @@ protected:
         store->SetConfiguration(0);
         return value;
     }
+    // A channel's byte setting in a slot.
+    static int ChannelByte(int setting, int channel, int slot)
+    {
+        cPowerOn* store = cPowerOn::GetInstance();
+        uint8_t value = 0xEE;
+        store->SetConfiguration(slot);
+        EXPECT_TRUE(store->GetByte(setting, value, channel));
+        store->SetConfiguration(0);
+        return value;
+    }
+    static void SetChannelByte(int setting, int channel, int slot, uint8_t value)
+    {
+        cPowerOn* store = cPowerOn::GetInstance();
+        store->SetConfiguration(slot);
+        EXPECT_TRUE(store->SetByte(setting, value, channel));
+        store->SetConfiguration(0);
+    }
+    static cMessage OnChannel(int channel, const std::string& param)
+    {
+        cMessage message = Message(param);
+        message.SetChannel(channel);
+        return message;
+    }
+
+    // The sensor managers' replays of their settings through their
+    // handlers while alive, "NAME PARAM" per channel (their diagnostics).
+    class cReplays {
+    public:
+        cReplays()
+        {
+            SetDroppedDiagnosticRecorder([this](const std::string& text) {
+                int channel = -1;
+                int id = -1;
+                int consumed = 0;
+                if (std::sscanf(text.c_str(), "senmgr replay ch:%d id:%d param:%n", &channel, &id, &consumed) == 2 &&
+                    consumed > 0 && channel >= 0 && channel < kChannelCount) {
+                    std::string param = text.substr(static_cast<size_t>(consumed));
+                    if (!param.empty() && param.back() == '\n')
+                        param.pop_back();
+                    m_replays[channel].push_back(cCommand::GetName(id) + " " + param);
+                }
+            });
+        }
+        ~cReplays() { SetDroppedDiagnosticRecorder(nullptr); }
+        bool Has(int channel, const std::string& replay) const
+        {
+            for (const std::string& entry : m_replays[channel])
+                if (entry == replay)
+                    return true;
+            return false;
+        }
+        bool Empty() const
+        {
+            for (const tEntries& entries : m_replays)
+                if (!entries.empty())
+                    return false;
+            return true;
+        }
+
+    private:
+        tEntries m_replays[kChannelCount];
+    };
+
     static void SetByte(int setting, uint8_t value, int slot = 0)
     {
         cPowerOn* store = cPowerOn::GetInstance();
@@ -192,7 +257,10 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         adts ? cOption::GetInstance()->Set(OPTION_ADTS) : cOption::GetInstance()->Clear(OPTION_ADTS);
         ASSERT_TRUE(Run(CMD_LOG_GRAPH_TIME_INTERVAL, Message("2500")).IsOk());
         SetByte(SETTING_INSTRUMENT_MODE, 6);
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            ASSERT_TRUE(Run(CMD_LEAK_DWELL, OnChannel(channel, "25")).IsOk()) << channel;
         StandInJournal::Clear();
+        cReplays replays;
         const cResponse reply = Run(CMD_DEFAULT);
         EXPECT_TRUE(reply.IsOk());
         EXPECT_EQ(reply.GetDCode(), 2);
@@ -200,8 +268,17 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         int32_t interval = 0;
         ASSERT_TRUE(cPowerOn::GetInstance()->GetInt(SETTING_LOG_INTERVAL, interval));
         EXPECT_EQ(interval, 100);
-        tEntries expected = {"cChannelMgr::SetDefaults 0", "cChannelMgr::SetDefaults 1", "cChannelMgr::SetDefaults 2",
-                             "cChannelMgr::SetDefaults 3", "cChannelMgr::SetDefaults 4", "cScreenMgr::DefaultLayout"};
+        // Each channel: leak dwell 0 and the sensor manager's defaults.
+        for (int channel = 0; channel < kChannelCount; ++channel) {
+            float dwell = -1.0f;
+            ASSERT_TRUE(cPowerOn::GetInstance()->GetFloat(SETTING_LEAK_DWELL, dwell, channel));
+            EXPECT_EQ(dwell, 0.0f) << channel;
+            EXPECT_TRUE(replays.Has(channel, "CMD_FIXFILT NORMAL")) << channel;
+        }
+        // Each channel's defaults set its resolution: the auxiliary displays
+        // follow.
+        tEntries expected(kChannelCount, "cScreenMgr::AuxiliaryReload");
+        expected.push_back("cScreenMgr::DefaultLayout");
         if (adts) {
             // The mode sets the resolution of A, B and the computed channel
             // again, and the auxiliary displays follow.
@@ -214,8 +291,7 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         expected.push_back("cScreenMgr::OnDcode 2 0");
         tEntries calls;
         for (const std::string& entry : StandInJournal::Entries())
-            if (entry.find("SetDefaults") != std::string::npos || entry.find("cScreenMgr::") == 0 ||
-                entry.find("cRemoteMgr::") == 0)
+            if (entry.find("cScreenMgr::") == 0 || entry.find("cRemoteMgr::") == 0)
                 calls.push_back(entry);
         EXPECT_EQ(calls, expected) << adts;
         EXPECT_EQ(Byte(SETTING_INSTRUMENT_MODE), adts ? 1 : 6) << adts;
@@ -227,13 +303,13 @@ TEST_F(InstMgrCommands, LoadAppliesTheSlotsModeThenScreenChannelAndRemoteSetting
     const struct {
         bool adts;
         uint8_t slotMode;
-        tEntries mode;  // what the instrument mode did
+        tEntries mode;  // what the instrument mode did to the screens
         uint8_t liveMode;
     } cases[] = {
         // Without ADTS mode 0 with the screen flag, whatever the slot holds.
-        {false, 7, {"cChannelMgr::SelectUnitsForMode 0 0", "cScreenMgr::ApplyInstrumentMode 0"}, 0},
+        {false, 7, {"cScreenMgr::ApplyInstrumentMode 0"}, 0},
         // With ADTS the slot's mode without the screen flag...
-        {true, 7, {"cChannelMgr::SelectUnitsForMode 0 7"}, 7},
+        {true, 7, {}, 7},
         // ...unless it is 12: the live mode stays.
         {true, 12, {}, 9},
     };
@@ -241,22 +317,24 @@ TEST_F(InstMgrCommands, LoadAppliesTheSlotsModeThenScreenChannelAndRemoteSetting
         c.adts ? cOption::GetInstance()->Set(OPTION_ADTS) : cOption::GetInstance()->Clear(OPTION_ADTS);
         SetByte(SETTING_INSTRUMENT_MODE, c.slotMode, 3);
         SetByte(SETTING_INSTRUMENT_MODE, 9, 0);
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            SetChannelByte(SETTING_FILTER_PRESET, channel, 3, 3);
         StandInJournal::Clear();
+        cReplays replays;
         const cResponse reply = Run(CMD_LOAD, Message("", 3));
         EXPECT_TRUE(reply.IsOk());
         EXPECT_EQ(reply.GetDCode(), 1);
         tEntries expected = c.mode;
-        for (const char* entry : {"cScreenMgr::LoadConfig 3", "cChannelMgr::RecallSetup 0 3", "cChannelMgr::RecallSetup 1 3",
-                                  "cChannelMgr::RecallSetup 2 3", "cChannelMgr::RecallSetup 3 3",
-                                  "cChannelMgr::RecallSetup 4 3", "cRemoteMgr::LoadConfiguration 3"})
+        for (const char* entry : {"cScreenMgr::LoadConfig 3", "cRemoteMgr::LoadConfiguration 3"})
             expected.push_back(entry);
         tEntries calls;
         for (const std::string& entry : StandInJournal::Entries())
-            if (entry.find("SelectUnitsForMode 0 ") != std::string::npos || entry.find("ApplyInstrumentMode") !=
-                    std::string::npos || entry.find("Config") != std::string::npos ||
-                entry.find("RecallSetup") != std::string::npos)
+            if (entry.find("ApplyInstrumentMode") != std::string::npos || entry.find("Config") != std::string::npos)
                 calls.push_back(entry);
         EXPECT_EQ(calls, expected) << c.adts << int(c.slotMode);
+        // Every channel recalls slot 3's setup through its handlers.
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            EXPECT_TRUE(replays.Has(channel, "CMD_FIXFILT HIGH")) << channel;
         EXPECT_EQ(Byte(SETTING_INSTRUMENT_MODE), c.liveMode) << c.adts << int(c.slotMode);
         EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
     }
@@ -267,24 +345,30 @@ TEST_F(InstMgrCommands, SaveUnderAdtsCopiesTheModeIntoTheSlotAndSlotsAbove4DoNot
     cOption::GetInstance()->Set(OPTION_ADTS);
     SetByte(SETTING_INSTRUMENT_MODE, 5, 0);
     SetByte(SETTING_INSTRUMENT_MODE, 0, 2);
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        SetChannelByte(SETTING_FILTER_PRESET, channel, 0, static_cast<uint8_t>(channel + 10));
+        SetChannelByte(SETTING_FILTER_PRESET, channel, 2, 0);
+    }
     StandInJournal::Clear();
     const cResponse reply = Run(CMD_SAVE, Message("", 2));
     EXPECT_TRUE(reply.IsOk());
     EXPECT_EQ(reply.GetDCode(), 0);
     EXPECT_EQ(Byte(SETTING_INSTRUMENT_MODE, 2), 5);
     EXPECT_EQ(Calls("cScreenMgr::SaveConfig "), (tEntries{"2"}));
-    EXPECT_EQ(Calls("cChannelMgr::SaveSetup "), (tEntries{"0 2", "1 2", "2 2", "3 2", "4 2"}));
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        EXPECT_EQ(ChannelByte(SETTING_FILTER_PRESET, channel, 2), channel + 10) << channel;
     EXPECT_EQ(Calls("cRemoteMgr::SaveConfiguration "), (tEntries{"2"}));
     EXPECT_TRUE(Calls("cScreenMgr::ApplyInstrumentMode").empty());
 
     for (int id : {CMD_SAVE, CMD_LOAD}) {
         for (int slot : {7, 5, -1}) {
             StandInJournal::Clear();
+            cReplays replays;
             const cResponse nothing = Run(id, Message("", slot));
             EXPECT_TRUE(nothing.IsOk()) << slot;
             EXPECT_EQ(nothing.GetDCode(), id == CMD_LOAD ? 1 : 0) << slot;
             EXPECT_TRUE(Calls("cScreenMgr::").size() <= 1u) << slot;  // the display code alone
-            EXPECT_TRUE(Calls("cChannelMgr::").empty()) << slot;
+            EXPECT_TRUE(replays.Empty()) << slot;
             EXPECT_TRUE(Calls("cRemoteMgr::").empty()) << slot;
         }
     }
@@ -301,7 +385,6 @@ TEST_F(InstMgrCommands, ConfigurationCommandsFailWhenASettingsCopyFails)
         std::vector<int> ids;
     } parts[] = {
         {"screens", [](bool ok) { cInstMgr::ScreenMgr()->SetStoreResult(ok); }, {CMD_LOAD, CMD_SAVE, CMD_DEFAULT}},
-        {"channel 3", [](bool ok) { cInstMgr::ChannelMgr(3)->SetStoreResult(ok); }, {CMD_LOAD, CMD_SAVE, CMD_DEFAULT}},
         {"remote", [](bool ok) { cInstMgr::RemoteMgr()->SetStoreResult(ok); }, {CMD_LOAD, CMD_SAVE}},
     };
     for (const auto& part : parts) {

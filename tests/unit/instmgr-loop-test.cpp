@@ -15,7 +15,12 @@
 #include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
+#include "communications/comm.h"
+#include "communications/protocol.h"
 #include "managers/screenmgr.h"
+#include "managers/senmgr.h"
+#include "utility/log.h"
+#include "modules/touchscreen.h"
 #include "screens/boot-progress.h"
 #include "support/instmgr-loop.h"
 #include "utility/option.h"
@@ -28,9 +33,16 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     // Rebuilt here with the journal on from the start.
     m_instMgr.reset();
     StandInJournal::Clear();
+    std::vector<std::string> initialised;
+    SetDroppedDiagnosticRecorder([&initialised](const std::string& text) {
+        if (text.rfind("SMgrInit ", 0) == 0)
+            initialised.push_back(text.substr(0, text.find('\n')));
+    });
     const int lines = cBootProgress::LineCount();
     BuildInstrument();
-    EXPECT_EQ(Calls("cChannelMgr::Init "), (tEntries{"0 18", "1 17", "2 19", "4 0", "3 21"}));
+    SetDroppedDiagnosticRecorder(nullptr);
+    EXPECT_EQ(initialised, (tEntries{"SMgrInit chan:0 port:18", "SMgrInit chan:1 port:17", "SMgrInit chan:2 port:19",
+                                     "SMgrInit chan:4 port:0", "SMgrInit chan:3 port:21"}));
     // The remote manager opens the USB device port (speed index 3) and the
     // RS-232 port on their numbers, and the GPIB port.
     EXPECT_EQ(m_remotePorts[REMOTE_USB].GetPortNumber(), 1);
@@ -39,37 +51,38 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     EXPECT_EQ(m_remotePorts[REMOTE_GPIB].GetPortNumber(), 3);
     // One progress line per step (the sensor managers were built before).
     EXPECT_EQ(cBootProgress::LineCount() - lines, 4);
-    // Besides, each channel's defaults (a new module: no serial number
-    // stored yet) reload the auxiliary displays.
+    // The replay applies instrument mode 0 (no "ADTS"): the resolution of
+    // channels 0, 1 and 4 is set again (display code 13), then the screens
+    // take the mode. Besides, each channel's defaults (a new module: no
+    // serial number stored yet) reload the auxiliary displays.
     tEntries screens;
     for (const std::string& call : Calls("cScreenMgr::"))
         if (call != "AuxiliaryReload")
             screens.push_back(call);
-    EXPECT_EQ(screens, (tEntries{"DisplayClear", "AppMeasure", "InputMenu 0"}));
+    EXPECT_EQ(screens, (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0", "DisplayClear",
+                                 "AppMeasure", "InputMenu 0"}));
+    EXPECT_EQ(Calls("cAppMeasure::SetStartup "), (tEntries{"0"}));
 }
 
+// Without modules channels 0, 1 and 3 are skipped; each fifth pass serves
+// the computed channel (a notice whatever its update says) and, two passes
+// before, runs one step of channel C's hot plug, which begins by setting a
+// speed on the channel-C port.
 TEST_F(InstMgrLoop, ServesOneChannelPerPassInTheOrder01243)
 {
-    for (int channel : {0, 1, 2, 3, 4}) {
-        cInstMgr::ChannelMgr(channel)->SetSensorFound(true);
-        cInstMgr::ChannelMgr(channel)->SetNewReading(true);
-    }
+    cComm* portC = cInstMgr::ChannelMgr(2)->GetSensorMgr()->GetCurrentSensor()->GetProtocol()->GetComm();
+    ASSERT_TRUE(portC->SetBaudIndex(0));
+    std::vector<int> speeds;
+    std::vector<size_t> notices;
+    m_onPass = [&](int) {
+        speeds.push_back(portC->GetBaudIndex());
+        notices.push_back(Calls("cScreenMgr::NotifyNewData ").size());
+    };
     EXPECT_FALSE(RunPasses(10));
-    const tEntries order = {"0", "1", "2", "4", "3", "0", "1", "2", "4", "3"};
-    EXPECT_EQ(Calls("cChannelMgr::Update "), order);
-    EXPECT_EQ(Calls("cScreenMgr::NotifyNewData "), order);
-    EXPECT_TRUE(Calls("cInstMgr::HotPlug ").empty());
-}
-
-TEST_F(InstMgrLoop, AbsentSensorsAreSkippedAndChannelCRunsTheHotPlug)
-{
-    // No module anywhere; channel A answers but has no new reading.
-    cInstMgr::ChannelMgr(0)->SetSensorFound(true);
-    EXPECT_FALSE(RunPasses(10));
-    EXPECT_EQ(Calls("cChannelMgr::Update "), (tEntries{"0", "4", "0", "4"}));
-    // The computed channel notifies on every visit, whatever Update says.
+    // The next speed after 9600 is 19200, set on the third pass.
+    EXPECT_EQ(speeds, (std::vector<int>{0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(notices, (std::vector<size_t>{0, 0, 0, 1, 1, 1, 1, 1, 2, 2}));
     EXPECT_EQ(Calls("cScreenMgr::NotifyNewData "), (tEntries{"4", "4"}));
-    EXPECT_EQ(Calls("cInstMgr::HotPlug "), (tEntries{"2", "2"}));
 }
 
 TEST_F(InstMgrLoop, KeysGoToTheScreenManagerAndQEndsAfterThePass)

@@ -1,0 +1,269 @@
+// The instrument manager's handlers: identity, version and information
+// queries, the customer-order marks and the operating-time counters.
+#include <cstdio>
+#include <string>
+
+#include "command/command.h"
+#include "communications/comm-gpib.h"
+#include "managers/instmgr.h"
+#include "managers/remotemgr.h"
+#include "utility/mstring.h"
+#include "utility/poweron.h"
+
+namespace {
+
+constexpr const char* kMaker = "ZENTAR";
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 29;
+constexpr int kVersionPatch = 0;
+
+// Setting widths.
+constexpr int kSalesSpecialLength = 8;
+constexpr int kDeviationLength = 15;
+constexpr int kAssetTagLength = 16;
+
+// The longest deviation mark a command takes.
+constexpr size_t kMaxDeviation = 14;
+// The operating-system version file, relative to the working directory;
+// at most this many characters of its first line count.
+constexpr const char* kOsVersionFile = "nvmem/.osversion";
+constexpr size_t kOsVersionLength = 8;
+
+// The screen whose text the marks change: a redraw when it is on show.
+constexpr int kScreenInstrumentInformation = 5;
+constexpr int kDisplayCodeRedraw = 1;
+
+const std::string& ModelText()
+{
+    static const std::string model = "KTR4700";
+    return model;
+}
+
+std::string VersionText()
+{
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionPatch);
+}
+
+// The digits of a decimal number that fits a signed 32-bit integer, without
+// leading zeros; empty when the text is no such number.
+std::string Int32Digits(const std::string& text)
+{
+    constexpr long long kMax = 2147483647LL;
+    long long value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > kMax)
+            return "";
+    }
+    return std::to_string(value);
+}
+
+} // namespace
+
+// When a mark changed: the instrument-information screen redraws.
+void cInstMgr::RedrawInformationScreen()
+{
+    m_message.Reset();
+    if (Execute(QRY_CURRENT_MENU, m_message)->GetInt() == kScreenInstrumentInformation)
+        m_response.SetDCode(kDisplayCodeRedraw);
+}
+
+// CMD_INST: not implemented.
+const cResponse* cInstMgr::SetInstrument(cMessage&) { return CommandError("Not Implemented"); }
+
+// CMD_INSTSN: the whole text in memory, its first 8 characters stored.
+const cResponse* cInstMgr::SetSerialNumber(cMessage& message)
+{
+    m_response.Clear();
+    StoreSerialNumber(message.GetParam());
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+// CMD_INSTDOM: "month/day/year".
+const cResponse* cInstMgr::SetDateOfManufacture(cMessage& message)
+{
+    m_response.Clear();
+    int month = 0;
+    int day = 0;
+    int year = 0;
+    if (std::sscanf(message.GetParam().c_str(), "%d/%d/%d", &month, &day, &year) != 3)
+        return &m_response;
+    m_month = month > 12 ? 0 : month;
+    m_day = day > 31 ? 0 : day;
+    m_year = year > 9999 ? 0 : year;
+    m_powerOn->SetByte(SETTING_MANUFACTURE_MONTH, static_cast<uint8_t>(m_month));
+    m_powerOn->SetByte(SETTING_MANUFACTURE_DAY, static_cast<uint8_t>(m_day));
+    m_powerOn->SetUShort(SETTING_MANUFACTURE_YEAR, static_cast<uint16_t>(m_year));
+    RebuildDateText();
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+// CMD_SALES_SPECIAL: "NONE" clears the mark, else a decimal number of at
+// most 2147483647.
+const cResponse* cInstMgr::SetSalesSpecial(cMessage& message)
+{
+    m_response.Clear();
+    m_message = message;
+    const std::string line = cMessage::Line(message.GetParam());
+    if (line.empty())
+        return &m_response;
+    std::string mark;
+    if (line.find("NONE") == std::string::npos) {
+        m_message.SetParam(message.GetParamUpperTrimmed());
+        if (!m_message.IsNumber())
+            return &m_response;
+        mark = Int32Digits(m_message.GetParam());
+        if (mark.empty())
+            return &m_response;
+    }
+    m_salesSpecial = mark;
+    m_powerOn->SetString(SETTING_SALES_SPECIAL, mark, kSalesSpecialLength);
+    m_response.SetOk(true);
+    RedrawInformationScreen();
+    return &m_response;
+}
+
+// CMD_DEVIATION: "NONE" clears the mark, else 1 to 14 characters, stored
+// upper-cased and trimmed.
+const cResponse* cInstMgr::SetDeviation(cMessage& message)
+{
+    m_response.Clear();
+    m_message = message;
+    const std::string line = cMessage::Line(message.GetParam());
+    if (line.empty() || line.size() > kMaxDeviation)
+        return &m_response;
+    std::string mark;
+    if (line.find("NONE") == std::string::npos) {
+        mark = message.GetParamUpperTrimmed();
+        if (mark.empty())
+            return &m_response;
+    }
+    m_deviation = mark;
+    m_powerOn->SetString(SETTING_DEVIATION, mark, kDeviationLength);
+    m_response.SetOk(true);
+    RedrawInformationScreen();
+    return &m_response;
+}
+
+// CMD_ASSET_TAG: the first 16 characters, in memory and stored; the
+// manager's response stays as it was.
+const cResponse* cInstMgr::SetAssetTag(cMessage& message)
+{
+    m_assetTag = message.GetParam().substr(0, kAssetTagLength);
+    m_powerOn->SetString(SETTING_ASSET_TAG, m_assetTag, kAssetTagLength);
+    return &RESPONSE_OK;
+}
+
+// CMD_RESET_OPERATING_TIME: the resettable counter only.
+const cResponse* cInstMgr::ResetOperatingTime(cMessage&)
+{
+    m_response.Clear();
+    m_powerOn->SetUShort(SETTING_RESETTABLE_OPERATING_TIME, 0);
+    m_response.SetDCode(kDisplayCodeRedraw);
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+const cResponse* cInstMgr::AnswerText(const std::string& text)
+{
+    m_response.Clear();
+    m_response.SetText(text);
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+// QRY_DOM
+const cResponse* cInstMgr::GetDateOfManufacture(cMessage&) { return AnswerText(m_dateText); }
+
+// QRY_ID: "ZENTAR," model "," serial number "," program version.
+const cResponse* cInstMgr::GetIdentity(cMessage&)
+{
+    // A card that never held a serial number: the field stays readable.
+    const std::string serial = m_serialNumber.empty() ? kDefaultSerialNumber : m_serialNumber;
+    return AnswerText(std::string(kMaker) + "," + ModelText() + "," + serial + "," + VersionText());
+}
+
+// QRY_STAT
+const cResponse* cInstMgr::GetStatus(cMessage&) { return AnswerText(" MEAS"); }
+
+// QRY_MANUFACTURER
+const cResponse* cInstMgr::GetManufacturer(cMessage&) { return AnswerText(kMaker); }
+
+// QRY_MODEL
+const cResponse* cInstMgr::GetModel(cMessage&) { return AnswerText(ModelText()); }
+
+// QRY_SERIAL_NUMBER
+const cResponse* cInstMgr::GetSerialNumber(cMessage&) { return AnswerText(m_serialNumber); }
+
+// QRY_VERSION: the program's and the GPIB board's versions ("not found"
+// until the board has answered).
+const cResponse* cInstMgr::GetVersion(cMessage&)
+{
+    const auto* gpib = dynamic_cast<const cCommGpib*>(cRemoteMgr::PortOf(REMOTE_GPIB));
+    const std::string board = gpib && !gpib->GetVersion().empty() ? gpib->GetVersion() : std::string("not found");
+    return AnswerText("inst:" + VersionText() + ";gpib:" + board);
+}
+
+// QRY_OS_VERSION: the first line of the version file, read at every query:
+// "V0.0" without the file, "V?.?" when nothing can be read.
+const cResponse* cInstMgr::GetOsVersion(cMessage&)
+{
+    static cMString version;
+    std::string text = "V0.0";
+    if (FILE* file = std::fopen(kOsVersionFile, "r")) {
+        char line[kOsVersionLength + 1] = {};
+        if (std::fgets(line, sizeof line, file) && line[0] != '\0')
+            text = cMessage::Line(line);
+        else
+            text = "V?.?";
+        std::fclose(file);
+    }
+    version = cMString(text);
+    m_response.Clear();
+    m_response.SetText(version);
+    m_response.SetOk(true);
+    return &m_response;
+}
+
+// QRY_ASSET_TAG
+const cResponse* cInstMgr::GetAssetTag(cMessage&) { return AnswerText(m_assetTag); }
+
+// QRY_TOTAL_OPERATING_TIME, QRY_RESET_OPERATING_TIME: minutes.
+const cResponse* cInstMgr::GetTotalOperatingTime(cMessage&)
+{
+    int minutes = 0;
+    m_powerOn->GetUShortOrZero(SETTING_TOTAL_OPERATING_TIME, minutes);
+    return AnswerText(std::to_string(minutes));
+}
+
+const cResponse* cInstMgr::GetResettableOperatingTime(cMessage&)
+{
+    int minutes = 0;
+    m_powerOn->GetUShortOrZero(SETTING_RESETTABLE_OPERATING_TIME, minutes);
+    return AnswerText(std::to_string(minutes));
+}
+
+// QRY_SALES_SPECIAL, QRY_DEVIATION: an empty mark is named to remote ports.
+const cResponse* cInstMgr::GetSalesSpecial(cMessage& message)
+{
+    m_message = message;
+    const bool named = m_salesSpecial.empty() && message.IsRemote();
+    return AnswerText(named ? "NOT A SALES SPECIAL" : m_salesSpecial);
+}
+
+const cResponse* cInstMgr::GetDeviation(cMessage& message)
+{
+    m_message = message;
+    const bool named = m_deviation.empty() && message.IsRemote();
+    return AnswerText(named ? "NOT A DEVIATION" : m_deviation);
+}
+
+// QRY_USB_DETECTED: a failure while no stick is mounted.
+const cResponse* cInstMgr::IsUsbDetected(cMessage&)
+{
+    AnswerText(m_usbMounted ? "YES" : "NO");
+    m_response.SetOk(m_usbMounted);
+    return &m_response;
+}
