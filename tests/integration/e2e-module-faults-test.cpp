@@ -1,12 +1,14 @@
 // End to end, faults of a sensor module: channel A's module stops answering,
 // answers garbage or answers from another address; the instrument keeps
 // serving its host, and once the module answers properly again its new
-// pressure reaches the channel's peak, read over TCP.
+// pressure reaches the channel's peak, read over TCP. Unplugged, the lost
+// link is reported.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/hosted-instrument.h"
 #include "support/wait.h"
@@ -60,4 +62,17 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
             << fault.fault << ": " << reply;
     }
     EXPECT_EQ(Ask("ERRORNO?\r\n", kNoError), kNoError);
+
+    // Unplugged: the lost link is in the error list and the host is served.
+    ASSERT_TRUE(moduleA.Control("unplug"));
+    std::vector<std::string> errors;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            errors = TakeErrors();
+            return !errors.empty();
+        },
+        std::chrono::seconds(20)));
+    for (const std::string& error : errors)
+        EXPECT_EQ(error.substr(1).rfind("PUTCHAR ERROR DEVICE:/DEV/TTYUSB1 ", 0), 0u) << error;
+    EXPECT_EQ(Ask("*IDN?\r\n", kIdentity).substr(1), kIdentity.substr(1));
 }
