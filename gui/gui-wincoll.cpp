@@ -13,8 +13,11 @@ constexpr unsigned kMaxColumns = 32;
 cGWinCollection* g_focus[cGWinCollection::kFocusLevels] = {};
 int g_currentLevel = 1;
 
-// The toolkit's fatal errors: the message on standard output, status -1.
-[[noreturn]] __attribute__((format(printf, 1, 2))) void EndProgram(const char* format, ...)
+bool IsLevel(int level) { return level >= 0 && level < cGWinCollection::kFocusLevels; }
+
+} // namespace
+
+void EndProgramWith(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
@@ -23,10 +26,6 @@ int g_currentLevel = 1;
     std::fflush(stdout);
     std::exit(-1);
 }
-
-bool IsLevel(int level) { return level >= 0 && level < cGWinCollection::kFocusLevels; }
-
-} // namespace
 
 // --- Collections ---------------------------------------------------------
 
@@ -173,7 +172,7 @@ int cGWinCollection::FirstChildAt(int x, int y) const
 cGWinCollection* cGWinCollection::GetFocus(int level)
 {
     if (!IsLevel(level))
-        EndProgram("cGWinCollection(%d) focus out of range:%d", kFocusLevels - 1, level);
+        EndProgramWith("cGWinCollection(%d) focus out of range:%d", kFocusLevels - 1, level);
     return g_focus[level];
 }
 
@@ -201,7 +200,7 @@ cGButtonCollection::cGButtonCollection(const WindowAttributes& attributes, const
     : cGWinCollection(attributes), m_layout(layout)
 {
     if (layout.rows > kMaxRows || layout.columns == 0 || layout.columns > kMaxColumns)
-        EndProgram("button collection size error...rows:%d cols:%d\n", static_cast<int>(layout.rows),
+        EndProgramWith("button collection size error...rows:%d cols:%d\n", static_cast<int>(layout.rows),
                    static_cast<int>(layout.columns));
     SetAttributes(attributes);
     if (m_layout.rows < 2)
@@ -264,7 +263,7 @@ cGWindow* cGButtonCollection::GetWindow() { return this; }
 cGIconButton* cGButtonCollection::GetButton(unsigned row, unsigned column)
 {
     if (!IsCell(row, column))
-        EndProgram("cGButtonCollection(%d:%d) out of range row:%d column:%d", static_cast<int>(m_layout.rows),
+        EndProgramWith("cGButtonCollection(%d:%d) out of range row:%d column:%d", static_cast<int>(m_layout.rows),
                    static_cast<int>(m_layout.columns), static_cast<int>(row), static_cast<int>(column));
     return ButtonAt(row * m_layout.columns + column);
 }

@@ -24,6 +24,10 @@
 #include "gui/gui-button.h"
 #include "gui/window.h"
 
+// The toolkit's fatal errors: the message on standard output, then the
+// program ends with status -1.
+[[noreturn]] void EndProgramWith(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 class cGWinCollection : public cGWindow {
 public:
     static constexpr int kFocusLevels = 4;

@@ -2,6 +2,7 @@
 
 #include "command/command.h"
 #include "managers/senmgr.h"
+#include "managers/seqmgr.h"
 #include "utility/channels.h"
 #include "utility/installer.h"
 #include "utility/poweron.h"
@@ -83,9 +84,16 @@ cSensorMgr* cChannelMgr::GetSensorMgr() const
     return &managers[m_channel];
 }
 
+cSequenceMgr* cChannelMgr::GetSequenceMgr() const
+{
+    static cSequenceMgr managers[kChannelCount];
+    return &managers[m_channel];
+}
+
 bool cChannelMgr::Init(int port)
 {
     GetSensorMgr()->Init(port);
+    GetSequenceMgr();
     SetOwnerChannel(m_channel);
     LoadLeakSettings();
     m_message.SetChannel(m_channel);
@@ -99,6 +107,7 @@ bool cChannelMgr::Update()
         return false;
     if (m_leakState == LEAK_RUNNING)
         StepLeakTest();
+    GetSequenceMgr()->Update();
     return true;
 }
 

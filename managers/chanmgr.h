@@ -4,10 +4,10 @@
 // its channel from a construction counter.
 //
 // A channel manager initialises its channel's sensor manager, runs the
-// channel's pass (new reading, dwell leak test), carries the dwell leak test
-// with its commands on its own channel, and hands the instrument-wide
-// operations (defaults, setups, owner channel, units of an instrument mode)
-// on to the sensor manager.
+// channel's pass (new reading, dwell leak test, test-sequence step), carries
+// the dwell leak test with its commands on its own channel, and hands the
+// instrument-wide operations (defaults, setups, owner channel, units of an
+// instrument mode) on to the sensor manager.
 //
 // Sources: chanmgr.cpp (construction, Init, Update, the forwarded
 // operations, the command table), chanmgr-leak.cpp (the leak test).
@@ -22,6 +22,7 @@
 class cCommand;
 class cPowerOn;
 class cSensorMgr;
+class cSequenceMgr;
 
 class cChannelMgr {
 public:
@@ -45,13 +46,15 @@ public:
     // leak state and results stay, dwell and pass rate are read again.
     bool Init(int port);
     // One pass of the channel; true when the sensor manager processed a new
-    // reading (only then the leak-test step runs).
+    // reading (only then the leak-test and sequence steps run).
     bool Update();
 
     int GetChannel() const { return m_channel; }
 
-    // The channel's sensor manager (one of five, built on first use).
+    // The channel's sensor manager and sequence manager (each one of five,
+    // built on first use).
     cSensorMgr* GetSensorMgr() const;
+    cSequenceMgr* GetSequenceMgr() const;
 
     // Factory defaults: dwell and pass rate 0 (stored), then the sensor
     // manager's defaults, whose result it gives.

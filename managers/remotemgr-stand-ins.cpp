@@ -6,6 +6,7 @@
 
 #include "command/command.h"
 #include "communications/comm-rs232.h"
+#include "language/language.h"
 #include "managers/remotemgr.h"
 #include "utility/channel-names.h"
 #include "utility/channels.h"
@@ -56,6 +57,7 @@ void cRemoteMgr::RegisterPortSettingStandIns()
     cCommand* bus = cCommand::Instance();
     for (int channel = 0; channel < kChannelCount; ++channel) {
         bus->RegisterCmd(channel, CMD_CHAN, this, &cRemoteMgr::SetChannel);
+        bus->RegisterCmd(channel, QRY_CHAN, this, &cRemoteMgr::ChannelQuery);
         bus->RegisterCmd(channel, CMD_REMREPEAT, this, &cRemoteMgr::SetRepeat);
         bus->RegisterCmd(channel, CMD_REMSTOP, this, &cRemoteMgr::SetRepeat);
         for (const auto& setting : kSerialSettings)
@@ -99,6 +101,16 @@ const cResponse* cRemoteMgr::SetChannel(cMessage& message)
     m_channel[port] = channel;
     m_response.SetOk(true);
     m_response.SetDCode(kChannelChanged);
+    return &m_response;
+}
+
+const cResponse* cRemoteMgr::ChannelQuery(cMessage& message)
+{
+    const int port = message.GetSource();
+    const int channel = IsRow(port) ? m_channel[port] : kChannelA;
+    m_response.Clear();
+    m_response.SetText(cLanguage::EnglishText(ChannelNameTextId(channel)));
+    m_response.SetOk(true);
     return &m_response;
 }
 

@@ -96,12 +96,14 @@ public:
 
     // Stand-ins of the port-setting handlers the DQuartz command set runs,
     // each for the request's port: the port's channel by name (CMD_CHAN,
-    // refused when the channel has no sensor); the repeat on and off
+    // refused when the channel has no sensor) and its label (QRY_CHAN; a
+    // source that is no port has channel A); the repeat on and off
     // (CMD_REMREPEAT, CMD_REMSTOP); the serial format (CMD_SBAUD,
     // CMD_SDATA, CMD_SSTOP, CMD_SPARITY) on the RS-232 port, then on the
     // USB device port, ok as the RS-232 port answers and nothing stored;
     // and its read-back (QRY_SBAUD, QRY_SDATA, QRY_SPARITY).
     const cResponse* SetChannel(cMessage& message);
+    const cResponse* ChannelQuery(cMessage& message);
     const cResponse* SetRepeat(cMessage& message);
     const cResponse* SetSerialFormat(cMessage& message);
     const cResponse* SerialFormatQuery(cMessage& message);

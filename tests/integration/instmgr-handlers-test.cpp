@@ -41,10 +41,11 @@ std::string Text(int id, const std::string& param = "", int source = SOURCE_LOCA
     return Bench::Run(id, param, source, channel).GetRawText();
 }
 
-void StartWith(Bench& bench, std::initializer_list<int> channels, char type = 'G')
+// Gauge modules on the channels, an absolute one on the channel given.
+void StartWith(Bench& bench, std::initializer_list<int> channels, int absolute = -1)
 {
     for (int channel : channels)
-        ASSERT_TRUE(bench.AddModule(channel, cSensorBench::BarModule(10.0, type)));
+        ASSERT_TRUE(bench.AddModule(channel, cSensorBench::BarModule(10.0, channel == absolute ? 'A' : 'G')));
     ASSERT_TRUE(bench.Start());
     SensorCommands::BuildTexts();
 }
@@ -146,6 +147,8 @@ TEST(InstMgrHandlers, VersionsCountersAndStick)
     EXPECT_EQ(Text(QRY_RESET_OPERATING_TIME), "0\r\n");
     EXPECT_EQ(Text(QRY_TOTAL_OPERATING_TIME), "120\r\n");
 
+    EXPECT_EQ(Text(QRY_LIST), "NO INSTALLED CHANNELS\r\n");
+
     const cResponse stick = Bench::Run(QRY_USB_DETECTED);
     EXPECT_FALSE(stick.IsOk());
     EXPECT_EQ(stick.GetRawText(), "NO\r\n");
@@ -236,7 +239,7 @@ std::vector<std::string> RunSequence(Bench& bench, int channel, double secondsPe
 TEST(InstMgrHandlers, AutozeroRefusalsAndSequences)
 {
     Bench bench;
-    ASSERT_NO_FATAL_FAILURE(StartWith(bench, {kChannelA, kChannelB}));
+    ASSERT_NO_FATAL_FAILURE(StartWith(bench, {kChannelA, kChannelB, kChannelC}, kChannelC));
 
     // Calibration disabled: a native remote port is refused with an error
     // record; a local request and another command set run.
@@ -250,6 +253,13 @@ TEST(InstMgrHandlers, AutozeroRefusalsAndSequences)
     EXPECT_TRUE(Bench::Run(CMD_AZERO, "", kRemote, kChannelB).IsOk());
     EXPECT_TRUE(bench.Sequences().IsRunning(kChannelB));
     EXPECT_TRUE(Bench::Run(CMD_AZERO_ABORT, "", SOURCE_LOCAL, kChannelB).IsOk());
+
+    // An absolute module needs the barometer.
+    const cResponse noBarometer = Bench::Run(CMD_AZERO, "", SOURCE_LOCAL, kChannelC);
+    EXPECT_FALSE(noBarometer.IsOk());
+    EXPECT_EQ(noBarometer.GetErrorCode(), 15);
+    EXPECT_EQ(noBarometer.GetRawText(), "Native absolute sensors require barometer for Autozero\r\n");
+    EXPECT_FALSE(bench.Sequences().IsRunning(kChannelC));
 
     // One-shot zeros are refused while calibration is disabled.
     const cResponse refused = Bench::Run(CMD_ZERO_ONE, "0", SOURCE_LOCAL, kChannelA);

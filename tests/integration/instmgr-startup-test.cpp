@@ -62,8 +62,16 @@ TEST(InstrumentStartUp, TheInstrumentsIdsAreRegisteredOnEveryChannel)
     cInstrumentBench bench;
     ASSERT_TRUE(bench.Ok());
     ASSERT_TRUE(bench.AddModule(kChannelA, cInstrumentBench::BarModule(2.0)));
+    // Stored head-pressure selections: the remote one names a channel
+    // without a module.
+    ASSERT_TRUE(cPowerOn::GetInstance()->SetString(SETTING_HEAD_PRESSURE_CHANNEL_LOCAL, "A", 16));
+    ASSERT_TRUE(cPowerOn::GetInstance()->SetString(SETTING_HEAD_PRESSURE_CHANNEL_REMOTE, "B", 16));
     bench.Build();
     static_assert(sizeof kInstrumentIds / sizeof kInstrumentIds[0] == cInstMgr::kCommandCount, "the whole list");
+    cMessage remote;
+    remote.SetSource(SOURCE_ETHERNET);
+    EXPECT_EQ(cCommand::Instance()->Execute(QRY_HEADPRESS_CHAN, remote)->GetText(), "ALL");
+    EXPECT_EQ(cInstrumentBench::Execute(QRY_HEADPRESS_CHAN, kChannelA).GetText(), "A");
     for (int channel = 0; channel < kChannelCount; ++channel) {
         for (int id : kInstrumentIds)
             EXPECT_TRUE(cCommand::IsRegistered(channel, id)) << channel << " " << cCommand::GetName(id);

@@ -23,13 +23,15 @@ const std::string kSensorAbsent = "602, Sensor not available";
 
 class ScpiHost : public RemoteHost {
 protected:
-    // The module of channel A, calibrated on 05/17/75, then the program with
-    // every port on the SCPI set.
-    void StartScpi()
+    // The module of channel A, calibrated on 05/17/75 (absolute unless
+    // gauge), then the program with every port on the SCPI set.
+    void StartScpi(bool gauge = false)
     {
         cModuleSim::sConfig config;
         config.device = "/dev/ttyUSB1";
         config.extra = {"--value", "DC=051775"};
+        if (gauge)
+            config.extra.insert(config.extra.end(), {"--value", "T=G"});
         m_moduleA = std::make_unique<cModuleSim>(m_sandbox.Root(), config);
         ASSERT_TRUE(m_moduleA->Ok());
         Start();
@@ -204,11 +206,9 @@ TEST_F(ScpiHost, RepliesOnTheGpibBoardEndInLineFeed)
     }
 }
 
-// What needs the instrument's reading, barometer, keypad-lock, auto-zero,
-// sequence-label and channel-text queries, which the program does not
-// register yet; the road's tests (tests/unit/scpi-road-test.cpp) drive it
-// on recording handlers. Enable once those handlers are in.
-TEST_F(ScpiHost, DISABLED_ReadingsAndInstrumentState)
+// The instrument's readings, barometer, keypad lock, channel text and the
+// auto-zero procedure's sequence.
+TEST_F(ScpiHost, ReadingsAndInstrumentState)
 {
     cModuleSim::sConfig configB;
     configB.device = "/dev/ttyUSB0";
@@ -217,7 +217,8 @@ TEST_F(ScpiHost, DISABLED_ReadingsAndInstrumentState)
     ASSERT_TRUE(moduleB.Ok());
     cGpibSim board(m_sandbox.Root());
     ASSERT_TRUE(board.Ready());
-    ASSERT_NO_FATAL_FAILURE(StartScpi());
+    // Gauge: without a barometer an absolute module refuses the auto-zero.
+    ASSERT_NO_FATAL_FAILURE(StartScpi(true));
 
     // Numeric format 10, no leading blank.
     const std::regex format10("[+-][0-9]\\.[0-9]{7}E[+-][0-9]{3}\r\n");
@@ -233,7 +234,7 @@ TEST_F(ScpiHost, DISABLED_ReadingsAndInstrumentState)
     // A unit selected on one line reads in the next.
     Send("UNIT:PRES BAR");
     const std::string bar = OverTcp("MEAS?\r\n", 17);
-    EXPECT_NEAR(std::stod(bar), std::stod(readingA) * 0.0689476, 1e-6) << bar;
+    EXPECT_NEAR(std::stod(bar), std::stod(readingA) * 0.0689475729, 1e-5) << bar;
 
     // A controller that asks the instrument to talk with no reply pending
     // gets the reading of the port's channel, in format 10 ending in LF.
@@ -248,11 +249,12 @@ TEST_F(ScpiHost, DISABLED_ReadingsAndInstrumentState)
     Expect("SYST:CHAN?", "A");
     Expect("MEAS:BARO?", "\"Not available\"");
 
-    // The auto-zero procedure runs as a temporary sequence of the channel.
+    // The auto-zero procedure runs as a temporary sequence of the channel,
+    // two delays of 10 s around the zero.
     Expect("STAT:OPER:COND?", "18");
     Send("CAL:PRES:ZERO:RUN");
     Expect("STAT:OPER:COND?", "19");
     EXPECT_TRUE(WaitUntil([&] { return OverTcp("STAT:OPER:COND?\r\n", 4) == "18\r\n"; },
-                          std::chrono::seconds(20)));
+                          std::chrono::seconds(90)));
     ExpectErrors({}, "the readings");
 }

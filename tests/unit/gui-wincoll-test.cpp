@@ -3,8 +3,6 @@
 // child processes).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,20 +11,11 @@
 #include "gui/gui-wincoll.h"
 #include "screens/screen-style.h"
 #include "support/button-bench.h"
+#include "support/ends-program.h"
 
 namespace {
 
 constexpr ButtonFlags kHold{true, false, false, true, false};
-
-// Runs the statement in a child process with its standard output on the
-// standard error the death test reads.
-#define EXPECT_ENDS_PROGRAM(statement, message)                                                                     \
-    EXPECT_EXIT(                                                                                                    \
-        {                                                                                                           \
-            dup2(STDERR_FILENO, STDOUT_FILENO);                                                                     \
-            statement;                                                                                              \
-        },                                                                                                          \
-        ::testing::ExitedWithCode(255), message)
 
 using Collections = cButtonBench;
 
