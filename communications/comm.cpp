@@ -81,7 +81,14 @@ cTunnelEscape::sAction cTunnelEscape::Feed(char ch)
             m_digits.clear();
         }
     } else if (ch >= '0' && ch <= '9') {
-        m_digits += ch;
+        // No speed has more digits: a longer run asks for none, and what the
+        // match keeps stays bounded however many digits come.
+        if (m_digits.size() < kLongestSpeed) {
+            m_digits += ch;
+        } else {
+            m_speed = 0;
+            m_digits.clear();
+        }
     } else {
         if (IsLineEnd(ch) && !m_digits.empty())
             action.speedIndex = BaudIndexOfRate(DecimalValue(m_digits));

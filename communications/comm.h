@@ -56,6 +56,7 @@ public:
     static constexpr const char* kSpeed = "TUNNEL_BAUD ";
     static constexpr unsigned kStopLength = 11;
     static constexpr unsigned kSpeedLength = 12;
+    static constexpr size_t kLongestSpeed = 6; // digits of the fastest speed, 115200
 
     struct sAction {
         bool close = false;   // end the tunnel; the character is not forwarded

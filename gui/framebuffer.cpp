@@ -11,6 +11,7 @@
 
 #include "gui/raster.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/pass-record.h"
 #include "utility/log.h"
 #include "utility/option.h"
 
@@ -96,6 +97,7 @@ cFrameBuffer::~cFrameBuffer()
 
 bool FlushScreen()
 {
+    NotePassWork(PASS_DISPLAY);
     const size_t bytes = static_cast<size_t>(std::clamp(ScreenInfo().size, 0, cScreenBuffer::kBytes));
     std::memcpy(cScreenBuffer::Target(), cScreenBuffer::Back(), bytes);
     if (FlushObserver())

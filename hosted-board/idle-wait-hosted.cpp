@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include "hosted-board/pass-record.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -38,5 +40,7 @@ void WaitForInput(int maxMicroseconds)
 {
     // Whole milliseconds for poll, at least one.
     const int milliseconds = std::max(1, (maxMicroseconds + 999) / 1000);
+    EndPass();
     poll(Watched().data(), Watched().size(), milliseconds);
+    BeginPass();
 }

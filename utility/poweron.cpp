@@ -13,6 +13,7 @@
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-mount.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/pass-record.h"
 #include "utility/channels.h"
 #include "utility/sdcard.h"
 
@@ -334,6 +335,7 @@ bool cPowerOn::Write(int offset, const void* data, int length)
 {
     if (offset < 0 || length < 0)
         return false;
+    NotePassWork(PASS_SETTINGS);
     if (m_base.empty())
         m_base = SettingsBase();
     const std::string directory = BoardPath(SettingsFolderOf(m_base));

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "hosted-board/beeper-pin.h"
+#include "hosted-board/pass-record.h"
 #include "utility/log.h"
 
 namespace {
@@ -108,6 +109,7 @@ int cSystemCall::Run(const char* line)
         KTR_DIAG(stderr, 2, "cSystemCall: refused shell line of %zu bytes\n", length);
         return -1;
     }
+    NotePassWork(PASS_SHELL);
     if (fprintf(g_shellStream, "%s\n", line) < 0 || fflush(g_shellStream) != 0) {
         clearerr(g_shellStream);
         return -1;

@@ -9,6 +9,7 @@
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/pass-record.h"
 #include "utility/line-edit.h"
 #include "utility/log.h"
 
@@ -301,6 +302,7 @@ void GraphLogFile::WriteRecord()
 {
     if (!IsOpen())
         return;
+    NotePassWork(PASS_DATA_LOG);
     const std::vector<sDataRecord> records = Source().Records();
     if (!m_csv) {
         for (const sDataRecord& record : records) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "hosted-board/pass-record.h"
+
 namespace {
 
 // The folder that holds a path ("." for a bare name).
@@ -66,6 +68,7 @@ bool cFileReplacement::Commit()
 {
     if (!m_written || m_committed)
         return false;
+    NotePassWork(PASS_FILE);
     if (rename(TemporaryPath(m_path).c_str(), m_path.c_str()) != 0)
         return false;
     m_committed = true;

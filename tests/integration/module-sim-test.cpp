@@ -275,4 +275,51 @@ TEST_F(ModuleSimTest, UnplugRemovesTheDeviceAndPlugBringsItBack)
     EXPECT_EQ(zentar.Query("ID?"), "ACME,X1,590001,V1.00");
 }
 
+// The reading moves: "1" and "pressure ,rate" from the motion at each request.
+TEST_F(ModuleSimTest, ReadingsFollowARampOrALeakUntilAValueIsStored)
+{
+    Start("addressed", 57600, {"--pressure", "ramp 10 2"});
+    cProtocolZentar zentar(&port);
+    Patient(zentar);
+    auto reading = [&] {
+        zentar.Write("?");
+        return zentar.WaitResponse(kPatient, true) ? zentar.GetResponse() : std::string("none");
+    };
+    auto pressure = [](const std::string& reply) { return strtod(reply.c_str() + 1, nullptr); };
+    auto rate = [](const std::string& reply) { return strtod(reply.c_str() + reply.find(',') + 1, nullptr); };
+
+    const std::string first = reading();
+    const std::string second = reading();
+    EXPECT_GT(pressure(first), 10.0) << first;
+    EXPECT_GT(pressure(second), pressure(first)) << second;
+    EXPECT_EQ(rate(second), 2.0) << second;
+    EXPECT_EQ(second.substr(second.size() - 12), " ,+2.00000\r\n") << second;
+
+    // A ramp held at its end; a leak whose rate is its distance to go over its time constant.
+    ASSERT_TRUE(sim->Control("pressure ramp 10 1000 12"));
+    EXPECT_TRUE(WaitUntil([&] { return reading() == "1  12.00000 ,+0.00000\r\n"; }));
+    ASSERT_TRUE(sim->Control("pressure leak 30 10 1000"));
+    const std::string leak = reading();
+    EXPECT_GT(pressure(leak), 29.9) << leak;
+    EXPECT_LE(pressure(leak), 30.0) << leak;
+    EXPECT_NEAR(rate(leak), -(pressure(leak) - 10.0) / 1000.0, 1e-5) << leak;
+
+    // A stored reading ends the motion; a malformed motion is refused.
+    ASSERT_TRUE(sim->Control("value ?   1.00000 ,+0.00000"));
+    EXPECT_EQ(reading(), "1  1.00000 ,+0.00000\r\n");
+    for (const char* bad : {"pressure", "pressure x", "pressure ramp 1", "pressure ramp 1 2 3 4", "pressure leak 1 2 0",
+                            "pressure leak 1 2 -1", "pressure 1e999"})
+        EXPECT_FALSE(sim->Control(bad)) << bad;
+    EXPECT_EQ(reading(), "1  1.00000 ,+0.00000\r\n");
+}
+
+// The keyword module's reading: pressure and rate move, the other fields stay.
+TEST_F(ModuleSimTest, KeywordReadingsCarryTheMovingPressureInTheirFirstFields)
+{
+    Start("keyword", 57600, {"--pressure", "21.5"});
+    cProtocolPell pell(&port);
+    Patient(pell);
+    EXPECT_EQ(pell.Query("PRESS?"), "21.50000,0.00000,0.00100,23.50,0\r\n");
+}
+
 } // namespace

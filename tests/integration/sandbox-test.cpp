@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "gui/gfont.h"
 #include "support/font-files.h"
 #include "support/process.h"
@@ -94,6 +97,49 @@ TEST(Sandbox, StandInToolsLogTheirCallsAndActOnlyInside)
     EXPECT_EQ(sandbox.ToolLog(), expected);
     EXPECT_TRUE(cSandbox::Exists(inside));
     EXPECT_FALSE(cSandbox::Exists(outside));
+}
+
+// A board kept between runs: its stick's files wait in the sandbox while
+// nothing is left under /dev/shm, and come back in a new stick folder.
+TEST(Sandbox, ASuspendedBoardKeepsItsStickFilesOutsideDevShm)
+{
+    cSandbox sandbox({"--stick"});
+    ASSERT_TRUE(sandbox.Ok());
+    auto make = [&](const char* verb) {
+        cProcess::sOptions options;
+        options.argv = {KTR_SOURCE_DIR "/tools/sandbox/make-sandbox", verb, sandbox.Root()};
+        const int status = RunToEnd(options, sandbox.Root() + "-make.out").exitCode;
+        std::filesystem::remove(sandbox.Root() + "-make.out");
+        return status;
+    };
+    auto stickDir = [&] {
+        std::string dir = cSandbox::ReadFile(sandbox.Root() + "/.stick-dir");
+        return dir.substr(0, dir.find('\n'));
+    };
+    // Whatever happens below, no stick folder stays behind.
+    struct sStickGuard {
+        std::function<std::string()> dir;
+        ~sStickGuard()
+        {
+            std::error_code ignored;
+            if (dir().rfind("/dev/shm/ktr-stick.", 0) == 0)
+                std::filesystem::remove_all(dir(), ignored);
+        }
+    } guard{stickDir};
+    ASSERT_TRUE(cSandbox::WriteFile(sandbox.StickDir() + "/ZENTAR_DATA_LOG.csv", "TIME\r\n"));
+
+    EXPECT_EQ(make("--suspend"), 0);
+    EXPECT_FALSE(cSandbox::Exists(sandbox.StickDir()));
+    EXPECT_EQ(make("--resume"), 0);
+    const std::string resumed = stickDir();
+    EXPECT_NE(resumed, sandbox.StickDir());
+    EXPECT_EQ(cSandbox::ReadFile(sandbox.Path("/media/sda/ZENTAR_DATA_LOG.csv")), "TIME\r\n");
+    EXPECT_NE(DeviceOf(sandbox.Path("/media/sda")), DeviceOf(sandbox.Root()));
+    // A board whose run was killed still has its stick: resuming keeps it.
+    EXPECT_EQ(make("--resume"), 0);
+    EXPECT_EQ(stickDir(), resumed);
+    EXPECT_EQ(make("--suspend"), 0);
+    EXPECT_FALSE(cSandbox::Exists(resumed));
 }
 
 TEST(Process, KeepsTheInputOpenAndReportsTheExit)

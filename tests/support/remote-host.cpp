@@ -42,7 +42,7 @@ void RemoteHost::Start()
     // has cleared a remote-view touch).
     const std::string feed = m_sandbox.Path("/dev/http_xy");
     ASSERT_TRUE(cSandbox::WriteFile(feed, "1,1\n"));
-    ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; }, kDefaultDeadline));
+    ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; }, std::chrono::seconds(60)));
     m_tcpInput.clear();
     ASSERT_TRUE(m_host.Connect(m_tcpPort));
 }

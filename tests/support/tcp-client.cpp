@@ -87,6 +87,22 @@ std::string cTcpClient::Receive(size_t count, int timeoutMs)
     return bytes;
 }
 
+std::string cTcpClient::ReceiveLine(int timeoutMs)
+{
+    std::string line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_fd >= 0 && (line.empty() || line.back() != '\n')) {
+        pollfd waiting{m_fd, POLLIN, 0};
+        if (poll(&waiting, 1, RemainingMs(end)) <= 0)
+            break;
+        char byte = 0;
+        if (recv(m_fd, &byte, 1, 0) != 1)
+            break;
+        line += byte;
+    }
+    return line;
+}
+
 std::string cTcpClient::ReceiveFor(int timeoutMs)
 {
     std::string bytes;

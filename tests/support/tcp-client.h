@@ -21,6 +21,8 @@ public:
     bool Send(const std::string& bytes);
     // Reads until count bytes came or the time-out passed.
     std::string Receive(size_t count, int timeoutMs = 2000);
+    // Reads up to and with the first line feed, or what came within the time.
+    std::string ReceiveLine(int timeoutMs = 2000);
     // Bytes that arrive within the time (none waited for beyond it).
     std::string ReceiveFor(int timeoutMs);
     // True when the server closed the connection within the time.

@@ -1,6 +1,8 @@
 // The tunnel's two escape sequences, fed one character at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "communications/comm.h"
@@ -62,6 +64,10 @@ TEST(TunnelEscape, StopAndSpeedSequences)
         {"TUNNEL_BAUD 96x00\r", false, "", {}},
         {"TUNNEL_BAUD \r", false, "", {}},
         {"TUNNEL_BAUD 192000000000000\r", false, "", {}},
+        // Six digits at most: leading zeros make no speed longer.
+        {"TUNNEL_BAUD 019200\r", false, "", {1}},
+        {"TUNNEL_BAUD 0019200\r", false, "", {}},
+        {"TUNNEL_BAUD 1152000TUNNEL_BAUD 9600\r", false, "", {0}},
         {"TUNNEL_BAUD19200\r", false, "", {}},
     };
     for (const sCase& c : cases) {
@@ -74,6 +80,23 @@ TEST(TunnelEscape, StopAndSpeedSequences)
         const std::string input = c.input;
         EXPECT_EQ(trace.forwarded, c.closed ? input.substr(0, input.size() - trace.rest.size() - 1) : input);
     }
+}
+
+// Ten million digits keep no more than a speed's six.
+TEST(TunnelEscape, ALongRunOfDigitsKeepsNoMoreThanASpeed)
+{
+    cTunnelEscape escape;
+    for (char ch : std::string("TUNNEL_BAUD "))
+        escape.Feed(ch);
+    size_t longest = 0;
+    int speeds = 0;
+    for (int i = 0; i < 10000000; ++i) {
+        speeds += escape.Feed(static_cast<char>('0' + i % 10)).speedIndex >= 0;
+        longest = std::max(longest, escape.SpeedDigits().size());
+    }
+    speeds += escape.Feed('\r').speedIndex >= 0;
+    EXPECT_EQ(speeds, 0);
+    EXPECT_LE(longest, cTunnelEscape::kLongestSpeed);
 }
 
 TEST(TunnelEscape, ResetForgetsPartialMatches)

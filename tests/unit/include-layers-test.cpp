@@ -51,6 +51,7 @@ const std::vector<sLayer> kLayers = {
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"installer host", {"tools/installer-host/"}, APART, {}},
+    {"benchmark host", {"tools/remote-bench/"}, APART, {"tools/common/"}},
     {"touch injector", {"tools/touch-inject/"}, APART, {}},
     {"tests", {"tests/"}, APART, {""}},
 };

@@ -68,13 +68,19 @@ bool ToInt(const char* text, int& value)
     return true;
 }
 
+void PrintUsage(FILE* out)
+{
+    fprintf(out, "usage: cmdbus-driver [--channel N] [--source N] [--param TEXT] [--index N] [--index2 N]\n"
+                 "                     [--from CODE] [--to CODE] [--format CODE] [--language N]\n"
+                 "                     [--echo] [--dcode N] [--bare] ID\n"
+                 "Executes one internal command (a number or a CMD_/QRY_ name) on the command bus\n"
+                 "of an instrument built in the sandbox of KTR_ROOT, and prints the response.\n");
+}
+
 int Usage(const char* why)
 {
     fprintf(stderr, "cmdbus-driver: %s\n", why);
-    fprintf(stderr,
-            "usage: cmdbus-driver [--channel N] [--source N] [--param TEXT] [--index N] [--index2 N]\n"
-            "                     [--from CODE] [--to CODE] [--format CODE] [--language N]\n"
-            "                     [--echo] [--dcode N] [--bare] ID\n");
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -194,6 +200,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        PrintUsage(stdout);
+        return 0;
+    }
     sOptions options;
     const char* error = "";
     if (!ParseArguments(argc, argv, options, error))

@@ -35,10 +35,12 @@ struct sOptions {
     std::string transcript;
 };
 
-void Usage()
+void Usage(FILE* out = stderr)
 {
-    fprintf(stderr, "usage: gpib-sim [--device PATH] [--baud N] [--control SOCKET] [--transcript FILE]\n"
-                    "       gpib-sim --send SOCKET COMMAND...\n");
+    fprintf(out, "usage: gpib-sim [--device PATH] [--baud N] [--control SOCKET] [--transcript FILE]\n"
+                 "       gpib-sim --send SOCKET COMMAND...\n"
+                 "Plays the GPIB interface board on a pseudo-terminal linked at PATH (default\n"
+                 "/dev/ttyO2) under KTR_ROOT. See README.md.\n");
 }
 
 class cSimulator {
@@ -229,6 +231,10 @@ int main(int argc, char** argv)
     // Client mode: one command line to a running board; answers carry values.
     if (args.size() >= 3 && args[0] == "--send")
         return RunControlClient("gpib-sim", args, eControlAccept::OkPrefixed);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        Usage(stdout);
+        return 0;
+    }
     sOptions options;
     for (size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) {

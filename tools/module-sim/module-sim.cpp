@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ int64_t NowMicroseconds()
     return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_usec;
 }
 
+// Seconds on the steady clock, the time scale of the moving pressure.
+double SteadySeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct sOptions {
     std::string device;
     eSimFamily family = SIM_ADDRESSED;
@@ -43,15 +52,21 @@ struct sOptions {
     std::string transcript;
     bool unknownReply = false;
     std::vector<std::pair<std::string, std::string>> values;
+    std::string pressure;
+    bool unplugged = false;
 };
 
-void Usage()
+void Usage(FILE* out)
 {
-    fprintf(stderr,
+    fprintf(out,
             "usage: module-sim --device PATH [--family addressed|keyword] [--address C]\n"
             "                  [--baud N] [--control SOCKET] [--transcript FILE]\n"
             "                  [--unknown silent|reply] [--value KEY=VALUE]...\n"
-            "       module-sim --send SOCKET COMMAND...\n");
+            "                  [--pressure SPEC] [--unplugged]\n"
+            "       module-sim --send SOCKET COMMAND...\n"
+            "Plays one sensor module on a pseudo-terminal linked at PATH under KTR_ROOT.\n"
+            "SPEC: P | ramp FROM RATE [TO] | leak FROM TO TAU (module unit, per second);\n"
+            "--unplugged starts without the link (control command plug). See README.md.\n");
 }
 
 class cSimulator {
@@ -71,9 +86,14 @@ public:
                 fprintf(stderr, "module-sim: unknown keyword %s\n", value.first.c_str());
                 return false;
             }
+        m_module.SetTime(SteadySeconds());
+        if (!m_options.pressure.empty() && !m_module.SetPressure(m_options.pressure)) {
+            fprintf(stderr, "module-sim: bad pressure %s\n", m_options.pressure.c_str());
+            return false;
+        }
         if (!m_options.transcript.empty() && !m_transcript.Open("module-sim", m_options.transcript))
             return false;
-        if (!Plug())
+        if (!m_options.unplugged && !Plug())
             return false;
         return m_options.control.empty() || m_control.Open(m_options.control);
     }
@@ -166,6 +186,7 @@ private:
             return;
         }
         Record("RX", EscapeBytes(frame));
+        m_module.SetTime(SteadySeconds());
         std::string note;
         std::string reply = m_module.HandleFrame(frame.substr(0, frame.size() - 1), note);
         if (m_silent) {
@@ -296,6 +317,10 @@ private:
                 return "ERR unknown keyword";
             return "OK";
         }
+        if (verb == "pressure") {
+            m_module.SetTime(SteadySeconds());
+            return m_module.SetPressure(argument) ? "OK" : "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU";
+        }
         if (verb == "send") {
             std::string bytes;
             if (!UnescapeBytes(argument, bytes))
@@ -342,11 +367,19 @@ int main(int argc, char** argv)
     // Client mode: one command line to a running simulator; its answers are a bare "OK".
     if (args.size() >= 3 && args[0] == "--send")
         return RunControlClient("module-sim", args, eControlAccept::OkOnly);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        Usage(stdout);
+        return 0;
+    }
     sOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
+        if (name == "--unplugged") {
+            options.unplugged = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
-            Usage();
+            Usage(stderr);
             return 2;
         }
         const std::string& value = args[++i];
@@ -364,15 +397,17 @@ int main(int argc, char** argv)
             options.transcript = value;
         else if (name == "--unknown" && (value == "silent" || value == "reply"))
             options.unknownReply = value == "reply";
+        else if (name == "--pressure")
+            options.pressure = value;
         else if (name == "--value" && value.find('=') != std::string::npos)
             options.values.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
         else {
-            Usage();
+            Usage(stderr);
             return 2;
         }
     }
     if (options.device.empty() || !cPtyLink::IsLineSpeed(options.baud)) {
-        Usage();
+        Usage(stderr);
         return 2;
     }
     // Off the board the device path must lie in a sandbox, never in /dev.

@@ -13,6 +13,20 @@ const std::string kUnlock = "^|";
 const std::string kCommandSetKey = "CMD_SET";
 // The key naming the addressed reading request "?" (its query keyword is empty).
 const std::string kReadingKey = "?";
+// The stored reading of each family (storage keys).
+struct sReadingKey {
+    eSimFamily family;
+    const char* key;
+};
+constexpr sReadingKey kReadingKeys[] = {{SIM_ADDRESSED, ""}, {SIM_KEYWORD, "PRESS"}};
+
+bool IsReading(eSimFamily family, const std::string& key)
+{
+    for (const sReadingKey& reading : kReadingKeys)
+        if (reading.family == family && key == reading.key)
+            return true;
+    return false;
+}
 
 std::string TrimLeft(const std::string& text)
 {
@@ -121,8 +135,38 @@ bool cSimModule::SetValue(const std::string& key, const std::string& value)
         row = FindSet(name);
     if (!row)
         return false;
+    if (IsReading(m_family, StorageKey(*row)))
+        m_pressure.reset();
     m_values[StorageKey(*row)][index] = value;
     return true;
+}
+
+bool cSimModule::SetPressure(const std::string& spec)
+{
+    cSimPressure pressure;
+    if (!pressure.Set(spec, m_now))
+        return false;
+    m_pressure = pressure;
+    return true;
+}
+
+// Addressed: "  14.69590 ,+0.00000" (pressure, a blank, comma, rate); keyword:
+// the first two fields of "14.69590,0.00000,0.00100,23.50,0".
+std::string cSimModule::MovingReading(const std::string& key, const std::string& stored) const
+{
+    if (!m_pressure || !IsReading(m_family, key))
+        return stored;
+    const cSimPressure::sSample sample = m_pressure->At(m_now);
+    char text[64];
+    if (m_family == SIM_ADDRESSED) {
+        snprintf(text, sizeof text, "%10.5f ,%+.5f", sample.pressure, sample.rate);
+        return text;
+    }
+    snprintf(text, sizeof text, "%.5f,%.5f", sample.pressure, sample.rate);
+    size_t second = stored.find(',');
+    if (second != std::string::npos)
+        second = stored.find(',', second + 1);
+    return second == std::string::npos ? text : text + stored.substr(second);
 }
 
 std::string cSimModule::GetValue(const std::string& key) const
@@ -143,6 +187,7 @@ std::string cSimModule::QueryReply(const sSimKeyword& row, const std::string& in
     std::string key = StorageKey(row);
     std::string value = index.empty() && row.items > 0 ? ListValue(row)
                                                        : GetValue(index.empty() ? key : key + "[" + index + "]");
+    value = MovingReading(key, value);
     std::string form = row.reply;
     if (row.foreignReply[0] && GetValue(kCommandSetKey) != "0")
         form = row.foreignReply;

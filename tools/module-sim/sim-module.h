@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/module-sim/keyword-table.h"
+#include "tools/module-sim/sim-pressure.h"
 
 class cSimModule {
 public:
@@ -20,6 +21,12 @@ public:
     bool SetValue(const std::string& key, const std::string& value);
     // The stored value ("" when unknown).
     std::string GetValue(const std::string& key) const;
+
+    // The pressure of the reading replies moves (cSimPressure::Set; false
+    // when malformed) until a stored reading value replaces it.
+    bool SetPressure(const std::string& spec);
+    // The time of the frames that follow, seconds on a steady scale.
+    void SetTime(double seconds) { m_now = seconds; }
 
     // Handles one frame without its CR; returns what the module sends back
     // ("" for nothing) and describes what it did in note.
@@ -54,6 +61,8 @@ private:
     bool AnswerQuery(const std::string& command, std::string& reply, std::string& note) const;
     std::string HandleAddressed(const std::string& received, std::string& note);
     std::string HandleKeyword(const std::string& command, std::string& note);
+    // The stored reading value with the moving pressure and rate in it.
+    std::string MovingReading(const std::string& key, const std::string& stored) const;
     // True when the key has its own answer; reply is then that answer.
     bool KeywordOverride(const std::string& key, std::string& reply, std::string& note) const;
 
@@ -68,4 +77,6 @@ private:
     std::string m_refusal;
     // Keyword answers in place of the normal ones; no value: silence.
     std::map<std::string, std::optional<std::string>> m_keywordReplies;
+    std::optional<cSimPressure> m_pressure;
+    double m_now = 0.0;
 };

@@ -1,0 +1,100 @@
+# A hosted instrument for the scripts of bench/ (sourced, bash): a sandbox
+# board in a temporary folder with its TCP server on a free loopback port,
+# simulated modules on channels A (addressed, ramp) and B (keyword, leak)
+# and the barometer (steady), the GPIB board, and the release build of the
+# instrument. board_cleanup, run on exit, ends them all and removes the board.
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
+build=$top/build/release
+tool_bin=$build/tools
+board=
+board_port=
+board_pid=
+board_input=
+board_sims=()
+
+# Roles, devices and families of the simulated modules: A, B, barometer.
+board_modules=("2 /dev/ttyUSB1 addressed A" "3 /dev/ttyUSB0 keyword B" "5 /dev/ttyUSB4 addressed baro")
+# Their pressures in the modules' unit, bar.
+board_pressures=("ramp 1 0.01 90" "leak 5 1.01325 600" "1.01325")
+
+# Makes the board and starts the simulators (not yet the instrument).
+board_make() {
+  board=$(mktemp -d "${TMPDIR:-/tmp}/ktr-bench.XXXXXX")
+  rmdir "$board"
+  "$top/tools/sandbox/make-sandbox" "$board" --stick --program "$build/ktr4700ii" \
+    --png-tool "$tool_bin/fb-png/fb-png" --fonts "$build/fonts" >/dev/null
+  board_port=$("$tool_bin/remote-bench/remote-bench" free-port)
+  printf 'IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=%s\nDHCP=no\n' "$board_port" \
+    >"$board/media/sdcard1/nvmem/.ifconfig"
+  local i role device family
+  for i in "${!board_modules[@]}"; do
+    read -r role device family _ <<<"${board_modules[$i]}"
+    KTR_ROOT=$board "$tool_bin/module-sim/module-sim" --device "$device" --family "$family" \
+      --pressure "${board_pressures[$i]}" --control "$board/module-$role.ctl" \
+      --transcript "$board/module-$role.log" </dev/null &
+    board_sims+=($!)
+  done
+  KTR_ROOT=$board "$tool_bin/gpib-sim/gpib-sim" --device /dev/ttyO2 --control "$board/gpib.ctl" </dev/null &
+  board_sims+=($!)
+  local socket
+  for socket in "$board"/module-{2,3,5}.ctl "$board/gpib.ctl"; do
+    for _ in $(seq 200); do [ -S "$socket" ] && break; sleep 0.05; done
+    [ -S "$socket" ] || { echo "bench: a simulator did not start" >&2; return 1; }
+  done
+}
+
+# Starts the instrument; its standard input is a pipe for the key q. The
+# time of the start, ns since the epoch, is in board_started.
+board_start() {
+  board_input=$board/tmp/console
+  rm -f "$board_input"
+  mkfifo "$board_input"
+  exec {board_console}<>"$board_input"
+  board_started=$(date +%s%N)
+  (
+    cd "$board/zentar"
+    export KTR_ROOT=$board PATH=$board/bin:$PATH KTR_PASS_RECORD=$board/pass-record.txt
+    exec ./ktr4700ii
+  ) <&"$board_console" >"$board/output.txt" 2>&1 &
+  board_pid=$!
+}
+
+# Ends the instrument with q (status 0 expected) and waits at most 20 s.
+board_stop() {
+  [ -n "$board_pid" ] || return 0
+  printf q >&"$board_console"
+  local status=0
+  for _ in $(seq 400); do kill -0 "$board_pid" 2>/dev/null || break; sleep 0.05; done
+  kill "$board_pid" 2>/dev/null && status=1
+  wait "$board_pid" || status=$?
+  board_pid=
+  exec {board_console}>&-
+  return "$status"
+}
+
+board_cleanup() {
+  [ -z "$board_pid" ] || { kill "$board_pid" 2>/dev/null; wait "$board_pid" 2>/dev/null; }
+  local pid
+  for pid in "${board_sims[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${board_sims[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -z "$board" ] || "$top/tools/sandbox/make-sandbox" --remove "$board" 2>/dev/null || true
+}
+
+# One line to the instrument over TCP; prints the reply (escaped) or "none".
+board_ask() {
+  "$tool_bin/remote-bench/remote-bench" probe --port "$board_port" --query "$1" || true
+}
+
+# Processor ticks (user and system) of the instrument and its children.
+board_ticks() {
+  local pid total=0
+  for pid in "$board_pid" $(ps -o pid= --ppid "$board_pid" 2>/dev/null); do
+    [ -r "/proc/$pid/stat" ] || continue
+    total=$((total + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat")))
+  done
+  echo "$total"
+}
+
+# A figure of /proc/PID/status in kB (VmRSS, VmHWM).
+board_memory() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$board_pid/status"; }

@@ -1,0 +1,8 @@
+// The board times no passes.
+#include "hosted-board/pass-record.h"
+
+void NotePassWork(ePassWork) {}
+
+void EndPass() {}
+
+void BeginPass() {}

@@ -1,0 +1,73 @@
+#include "fuzz/remote-line-road.h"
+
+#include "command/command.h"
+#include "gui/framebuffer.h"
+#include "managers/commgr.h"
+#include "managers/instmgr.h"
+#include "managers/parsermgr.h"
+#include "managers/remotemgr.h"
+#include "managers/usbmgr.h"
+#include "screens/boot-progress.h"
+#include "support/remote-port.h"
+#include "utility/installer.h"
+#include "utility/system-call.h"
+
+namespace {
+
+// Polls after the last line, for replies a line leaves queued.
+constexpr int kSettlePolls = 4;
+
+} // namespace
+
+// The program's long-lived objects in the program's order, the test ports
+// in the remote manager first.
+struct cRemoteLineRoad::sParts {
+    sParts()
+    {
+        for (int row : cRemoteMgr::kPollOrder)
+            cRemoteMgr::UsePort(row, &ports[row]);
+        // An installation ending the program ends nothing here.
+        SetProgramExit([](int) {});
+    }
+
+    cRemotePort ports[cRemoteMgr::kRows];
+    cSystemCall systemCall;
+    cFrameBuffer frameBuffer;
+    cBootProgress bootProgress;
+    cUsbMgr usbMgr;
+    cCommunicationsMgr commMgr;
+    cInstMgr instMgr{0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+cRemoteLineRoad::cRemoteLineRoad() : m_parts(std::make_unique<sParts>()) {}
+
+cRemoteLineRoad::~cRemoteLineRoad()
+{
+    m_parts.reset();
+    for (int row : cRemoteMgr::kPollOrder)
+        cRemoteMgr::UsePort(row, nullptr);
+}
+
+std::string cRemoteLineRoad::Feed(const uint8_t* data, size_t size)
+{
+    // Every input starts on the native command set, whatever the last chose.
+    cParserMgr* parsers = GetParserMgr();
+    for (int row = 0; row < cParserMgr::kPortRows; ++row)
+        parsers->SetParser(parsers->KindName(KIND_ZENTAR), row);
+
+    cRemotePort& port = m_parts->ports[REMOTE_ETHERNET];
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        std::string line = end == std::string::npos ? bytes.substr(start) + "\n" : bytes.substr(start, end + 1 - start);
+        start = end == std::string::npos ? bytes.size() : end + 1;
+        if (line.size() > kLongestLine)
+            continue;
+        port.Send(line);
+        cInstMgr::RemoteMgr()->Poll();
+    }
+    for (int poll = 0; poll < kSettlePolls; ++poll)
+        cInstMgr::RemoteMgr()->Poll();
+    return port.TakeWritten();
+}

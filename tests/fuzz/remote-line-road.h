@@ -1,0 +1,33 @@
+// The remote line road on a test instrument, for the fuzz target
+// (remote-line-fuzz.cpp) and the regression test of the inputs it found:
+// the instrument built as the program builds it, without devices, with a
+// test port on each remote row; lines go in as a host sends them and take
+// the road of a real line (remote manager, native parser and command set,
+// the handlers). Build one per process, on a sandbox board (KTR_ROOT set,
+// the working directory its zentar folder).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class cRemoteLineRoad {
+public:
+    // A line longer than the TCP port takes is dropped by the port.
+    static constexpr size_t kLongestLine = 65535;
+
+    cRemoteLineRoad();
+    ~cRemoteLineRoad();
+    cRemoteLineRoad(const cRemoteLineRoad&) = delete;
+    cRemoteLineRoad& operator=(const cRemoteLineRoad&) = delete;
+
+    // The bytes, cut into lines after each CR or LF (a last line without
+    // one gets an LF), on the TCP row with the native command set; returns
+    // what the instrument wrote back.
+    std::string Feed(const uint8_t* data, size_t size);
+
+private:
+    struct sParts;
+    std::unique_ptr<sParts> m_parts;
+};

@@ -1,0 +1,86 @@
+#include "support/hosted-instrument.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "support/wait.h"
+
+const std::string HostedInstrument::kIdentity = " ZENTAR,KTR4700,00000000,1.29.0\r\n";
+const std::string HostedInstrument::kNoError = " NO ERROR OCCURRED\r\n";
+
+namespace {
+
+struct sModulePlace {
+    const char* device;
+    const char* family;
+};
+// Channel A on role 2, B on role 3, the barometer on role 5.
+constexpr sModulePlace kPlaces[] = {
+    {"/dev/ttyUSB1", "addressed"}, {"/dev/ttyUSB0", "keyword"}, {"/dev/ttyUSB4", "addressed"}};
+
+} // namespace
+
+void HostedInstrument::SetUp()
+{
+    RemoteHost::SetUp();
+    for (int module = 0; module < kModules; ++module) {
+        cModuleSim::sConfig config;
+        config.device = kPlaces[module].device;
+        config.family = kPlaces[module].family;
+        m_modules[module] = std::make_unique<cModuleSim>(m_sandbox.Root(), config);
+        ASSERT_TRUE(m_modules[module]->Ok()) << config.device;
+    }
+}
+
+void HostedInstrument::TearDown()
+{
+    RemoteHost::TearDown();
+    for (auto& module : m_modules)
+        module.reset();
+}
+
+void HostedInstrument::Start()
+{
+    RemoteHost::Start();
+    for (const std::string& error : TakeErrors())
+        std::cout << "error recorded at the start: " << error;
+}
+
+bool HostedInstrument::WaitLoopPasses()
+{
+    const std::string feed = m_sandbox.Path("/dev/http_xy");
+    for (int pass = 0; pass < 2; ++pass)
+        if (!cSandbox::WriteFile(feed, "1,1\n") ||
+            !WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; }, std::chrono::seconds(20)))
+            return false;
+    return true;
+}
+
+std::vector<std::string> HostedInstrument::TakeErrors()
+{
+    std::vector<std::string> errors;
+    // The list keeps at most 200.
+    for (int i = 0; i <= 200 && m_host.Send("ERRORNO?\r\n"); ++i) {
+        const std::string reply = m_host.ReceiveLine(10000);
+        if (reply == kNoError || reply.empty())
+            break;
+        errors.push_back(reply);
+    }
+    return errors;
+}
+
+size_t HostedInstrument::AnsweredReadings(const cModuleSim& module)
+{
+    size_t answered = 0;
+    // What the module made of a reading request it answered: the addressed
+    // reading has the empty keyword, the keyword family's is PRESS.
+    for (const std::string& note : module.Records("NOTE"))
+        answered += note == "query " || note == "query PRESS" ? 1 : 0;
+    return answered;
+}
+
+bool HostedInstrument::WaitAnsweredReadings(const cModuleSim& module, size_t more)
+{
+    const size_t target = AnsweredReadings(module) + more;
+    return WaitUntil([&] { return AnsweredReadings(module) >= target; }, std::chrono::seconds(20));
+}

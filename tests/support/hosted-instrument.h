@@ -1,0 +1,46 @@
+// The whole hosted instrument for the end-to-end tests: the program with a
+// TCP host and the RS-232 and USB device-port lines (RemoteHost), and
+// simulated modules on channels A (addressed family), B (keyword family)
+// and the barometer, started before the program so its start-up finds
+// them. Every process ends and the board goes with the fixture.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/module-sim.h"
+#include "support/remote-host.h"
+
+class HostedInstrument : public RemoteHost {
+protected:
+    enum eModule { MODULE_A, MODULE_B, MODULE_BAROMETER, kModules };
+    static const std::string kIdentity;
+    static const std::string kNoError;
+
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the program; errors its start recorded (a module slow to answer
+    // on a loaded machine) are read away and printed, so replies carry no
+    // error mark.
+    void Start();
+
+    cModuleSim& Module(eModule module) { return *m_modules[module]; }
+    // Reading requests the module has answered so far.
+    static size_t AnsweredReadings(const cModuleSim& module);
+    // Waits until the module answered this many more reading requests.
+    static bool WaitAnsweredReadings(const cModuleSim& module, size_t more);
+
+    // Waits until the main loop has run two passes (each clears a
+    // remote-view touch at its start), so input sent before has been read.
+    bool WaitLoopPasses();
+
+    // Reads the pending errors away over TCP; returns them, oldest first.
+    std::vector<std::string> TakeErrors();
+
+    // The TCP host's query and the reply it expects, read to its length.
+    std::string Ask(const std::string& line, const std::string& expected) { return OverTcp(line, expected.size()); }
+
+private:
+    std::unique_ptr<cModuleSim> m_modules[kModules];
+};
