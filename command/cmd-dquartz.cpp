@@ -72,7 +72,7 @@ constexpr const char* kUserFactorBase = "PSI";
 
 constexpr int kKeepFormat = -1;
 
-const cResponse* Run(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
+const cResponse* RunCommand(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
 
 } // namespace
 
@@ -130,7 +130,7 @@ void cDQuartzCommand::StopRepeat(const cMessage& request)
     m_work.SetUnitsTo(kNoConversion);
     m_work.SetSource(request.GetSource());
     m_work.SetCommand(CMD_REMSTOP);
-    Run(CMD_REMSTOP, m_work);
+    RunCommand(CMD_REMSTOP, m_work);
 }
 
 const cResponse* cDQuartzCommand::Answer(const char* keyword, const std::string& value)
@@ -146,7 +146,7 @@ const cResponse* cDQuartzCommand::AnswerModuleQuery(cMessage& request, const cha
     StopRepeat(request);
     if (format != kKeepFormat)
         request.SetNumericFormat(format);
-    return Answer(keyword, Run(id, request)->GetText());
+    return Answer(keyword, RunCommand(id, request)->GetText());
 }
 
 // The no-op answers nothing: an earlier handler's reply is not sent again.
@@ -165,7 +165,7 @@ const cResponse* cDQuartzCommand::OnUnits(cMessage& message)
     m_work = message;
     if (!message.GetParam().empty()) {
         m_work.SetParam(UnitKeyword(message.GetFieldUInt(0)));
-        Run(CMD_UNITS, m_work);
+        RunCommand(CMD_UNITS, m_work);
     }
     const int number = UnitNumber(GetActiveUnit(message.GetChannel(), 0));
     return Answer("UN", number < 0 ? "?" : std::to_string(number));
@@ -180,7 +180,7 @@ const cResponse* cDQuartzCommand::OnPeriod(cMessage& message)
     m_work = message;
     message.SetParam(kPeriodResolution);
     message.SetCommand(CMD_RES);
-    Run(CMD_RES, message);
+    RunCommand(CMD_RES, message);
     const unsigned period = m_work.GetFieldUInt(0);
     if (period >= kPeriodMin && period <= kPeriodMax) {
         m_period = period;
@@ -194,10 +194,10 @@ const cResponse* cDQuartzCommand::OnPeriod(cMessage& message)
 const cResponse* cDQuartzCommand::OnReadPressure(cMessage& message)
 {
     StopRepeat(message);
-    message.SetNumericFormat(Run(QRY_DECPT, message)->GetInt());
+    message.SetNumericFormat(RunCommand(QRY_DECPT, message)->GetInt());
     message.SetUnitsTo(static_cast<int32_t>(UNIT_DISPLAY0));
     message.SetUnitsFrom(static_cast<int32_t>(UNIT_BASE));
-    m_response = *Run(QRY_PRESSURE, message);
+    m_response = *RunCommand(QRY_PRESSURE, message);
     const std::string& text = m_response.GetRawText();
     const size_t first = text.find_first_not_of(' ');
     if (first != 0)
@@ -210,7 +210,7 @@ const cResponse* cDQuartzCommand::OnContinuous(cMessage& message)
 {
     message.SetUnitsTo(kNoConversion);
     message.SetCommand(CMD_REMREPEAT);
-    m_response = *Run(CMD_REMREPEAT, message);
+    m_response = *RunCommand(CMD_REMREPEAT, message);
     return &m_response;
 }
 
@@ -224,15 +224,15 @@ const cResponse* cDQuartzCommand::OnParity(cMessage& message)
         if (format.letter != letter)
             continue;
         m_work.SetParam(format.dataBits);
-        Run(CMD_SDATA, m_work);
+        RunCommand(CMD_SDATA, m_work);
         m_work.SetParam(format.parity);
-        Run(CMD_SPARITY, m_work);
+        RunCommand(CMD_SPARITY, m_work);
         m_work.SetParam(kStopBits);
-        Run(CMD_SSTOP, m_work);
+        RunCommand(CMD_SSTOP, m_work);
     }
-    if (Run(QRY_SDATA, m_work)->GetInt() == kDataBitsOfNoParity)
+    if (RunCommand(QRY_SDATA, m_work)->GetInt() == kDataBitsOfNoParity)
         return Answer("PT", "N");
-    const bool even = Run(QRY_SPARITY, m_work)->GetText().find("EVEN") != std::string::npos;
+    const bool even = RunCommand(QRY_SPARITY, m_work)->GetText().find("EVEN") != std::string::npos;
     return Answer("PT", even ? "E" : "O");
 }
 
@@ -242,11 +242,11 @@ const cResponse* cDQuartzCommand::OnUserFactor(cMessage& message)
     m_response.Clear();
     StopRepeat(message);
     m_work.SetParam(kUserFactorBase);
-    Run(CMD_USER1B, m_work);
+    RunCommand(CMD_USER1B, m_work);
     if (message.GetFieldDouble(0) > 0)
-        Run(CMD_USER1S, message);
+        RunCommand(CMD_USER1S, message);
     message.SetNumericFormat(FORMAT_FIXED_7);
-    return Answer("UF", Run(QRY_USER1S, message)->GetText());
+    return Answer("UF", RunCommand(QRY_USER1S, message)->GetText());
 }
 
 // The speed of both serial remote ports; without a number only answered.
@@ -255,8 +255,8 @@ const cResponse* cDQuartzCommand::OnBaud(cMessage& message)
     m_response.Clear();
     StopRepeat(message);
     if (message.GetFieldULong(0) != 0)
-        Run(CMD_SBAUD, message);
-    return Answer("BR", Run(QRY_SBAUD, message)->GetText());
+        RunCommand(CMD_SBAUD, message);
+    return Answer("BR", RunCommand(QRY_SBAUD, message)->GetText());
 }
 
 const cResponse* cDQuartzCommand::OnAdder(cMessage& message)

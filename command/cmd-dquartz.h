@@ -66,5 +66,4 @@ private:
     // The period of "PR" (0 until one was set).
     uint32_t m_period = 0;
     cMessage m_work;
-    cResponse m_response;
 };

@@ -113,12 +113,6 @@ bool cScpiCeCommand::Convert(int code, cMessage& message)
     return false;
 }
 
-cResponse& cScpiCeCommand::Run(int id, cMessage& message)
-{
-    m_response = *cCommand::Instance()->Execute(id, message);
-    return m_response;
-}
-
 const cResponse* cScpiCeCommand::Reply(const std::string& text, bool ok)
 {
     m_response.Clear();

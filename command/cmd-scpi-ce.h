@@ -70,7 +70,6 @@ private:
 
     // Runs an internal command with the message; its response is copied
     // into the command set's, which is returned.
-    cResponse& Run(int id, cMessage& message);
     const cResponse* Reply(const std::string& text, bool ok = true);
     // The quoted range of the message's module and sensor.
     std::string RangeText(int rangeId, cMessage& message);
@@ -157,5 +156,4 @@ private:
 
     int32_t m_currentUnit;
     bool m_metric = false;
-    cResponse m_response;
 };

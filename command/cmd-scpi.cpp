@@ -121,8 +121,3 @@ bool cScpiCommand::Convert(int code, cMessage& message)
     return false;
 }
 
-cResponse& cScpiCommand::Run(int id, cMessage& message)
-{
-    m_response = *cCommand::Instance()->Execute(id, message);
-    return m_response;
-}

@@ -32,7 +32,6 @@ private:
 
     // Runs an internal command with the message; its response is copied
     // into the command set's, which is returned.
-    cResponse& Run(int id, cMessage& message);
     // The reply: a text in double quotes, ok.
     const cResponse* Quoted(const std::string& text);
     const cResponse* Number(const cMessage& message, double value);
@@ -89,5 +88,4 @@ private:
     std::string ErrorReply(const cMessage& message);
 
     int32_t m_currentUnit;
-    cResponse m_response;
 };

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "command/cmd-internal.h"
+#include "command/command.h"
 #include "command/message.h"
 #include "command/response.h"
 #include "utility/error.h"
@@ -142,6 +143,14 @@ protected:
         message.SetParserCode(code);
     }
     void Queue(const cMessage& message) { m_messages.push_back(message); }
+    // Runs an internal command and keeps its response as the set's reply.
+    cResponse& Run(int id, cMessage& message)
+    {
+        m_response = *cCommand::Instance()->Execute(id, message);
+        return m_response;
+    }
+
+    cResponse m_response;  // the reply of the command being answered
 
     std::map<int32_t, sSimpleRow> m_simple;
     std::map<int32_t, tHandler> m_custom;
