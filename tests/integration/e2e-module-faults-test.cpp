@@ -2,7 +2,7 @@
 // answers garbage or answers from another address; the instrument keeps
 // serving its host, and once the module answers properly again its new
 // pressure reaches the channel's peak, read over TCP. Unplugged, the lost
-// link is reported.
+// link is reported once; plugged in again, the module is read again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +24,9 @@ std::string PeakReply(double bar)
     snprintf(text, sizeof text, " %+.5E\r\n", bar * kPsiPerBar);
     return text;
 }
+
+// A reading's reply in the display unit (the same form as the peak's).
+std::string ReadingReply(double bar) { return PeakReply(bar); }
 
 } // namespace
 
@@ -75,4 +78,73 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
     for (const std::string& error : errors)
         EXPECT_EQ(error.substr(1).rfind("PUTCHAR ERROR DEVICE:/DEV/TTYUSB1 ", 0), 0u) << error;
     EXPECT_EQ(Ask("*IDN?\r\n", kIdentity).substr(1), kIdentity.substr(1));
+}
+
+// A module pulled out in the middle of a reply: its port finds the device
+// gone at the next request, the loss reaches the error list once (not once
+// per request while it is away), and plugged in again the module is read
+// with its new pressure. The other module, read all along, shows the time
+// that passed.
+TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
+{
+    const struct {
+        eModule module;
+        eModule witness;
+        const char* query;
+        const char* partReply; // the reply's first bytes, no line end
+        const char* lossError;
+    } plugs[] = {
+        {MODULE_A, MODULE_B, "A?\r\n", "send 1  1", "PUTCHAR ERROR DEVICE:/DEV/TTYUSB1 INPUT/OUTPUT ERROR\r\n"},
+        {MODULE_B, MODULE_A, "B?\r\n", "send 1.2", "PUTCHAR ERROR DEVICE:/DEV/TTYUSB0 INPUT/OUTPUT ERROR\r\n"},
+    };
+    Start();
+    double bar = 5.0;
+    for (const auto& plug : plugs) {
+        const cModuleSim& module = Module(plug.module);
+        ASSERT_TRUE(module.Control("pressure " + std::to_string(bar)));
+        std::string reply;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                reply = Ask(plug.query, ReadingReply(bar));
+                return reply == ReadingReply(bar);
+            },
+            std::chrono::seconds(20)))
+            << plug.query << reply;
+
+        // A request comes, half of its reply leaves, the module is gone.
+        ASSERT_TRUE(module.Control("silent on"));
+        const size_t requests = module.Records("RX").size();
+        ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() > requests; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(module.Control(plug.partReply));
+        ASSERT_TRUE(module.Control("unplug"));
+        ASSERT_TRUE(module.Control("silent off"));
+
+        std::vector<std::string> errors;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                errors = TakeErrors();
+                return !errors.empty();
+            },
+            std::chrono::seconds(20)))
+            << plug.query;
+        ASSERT_TRUE(WaitAnsweredReadings(Module(plug.witness), 40)); // many reading periods away
+        for (const std::string& error : TakeErrors())
+            errors.push_back(error);
+        ASSERT_EQ(errors.size(), 1u) << plug.query << errors.back();
+        EXPECT_EQ(errors[0].substr(1), plug.lossError);
+        // While the module is away the channel keeps its last reading.
+        EXPECT_EQ(Ask(plug.query, ReadingReply(bar)), ReadingReply(bar)) << plug.query;
+
+        bar += 10.0;
+        ASSERT_TRUE(module.Control("pressure " + std::to_string(bar)));
+        ASSERT_TRUE(module.Control("plug"));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                reply = Ask(plug.query, ReadingReply(bar));
+                return reply == ReadingReply(bar);
+            },
+            std::chrono::seconds(20)))
+            << plug.query << ": " << reply;
+        EXPECT_EQ(Ask("ERRORNO?\r\n", kNoError), kNoError) << plug.query;
+    }
 }
