@@ -147,7 +147,8 @@ void cPSensorSerial::ParseKeywordReading(const std::string& reply)
     cMessage fields;
     fields.SetParam(reply);
     double pressure = 0.0;
-    if (fields.GetFieldCount(',') < kKeywordReadingFields || !ReadPressure(fields.GetParamField(FIELD_PRESSURE), pressure))
+    if (fields.GetFieldCount(',') < kKeywordReadingFields ||
+        !ReadPressure(fields.GetParamField(FIELD_PRESSURE), pressure))
         return;
     m_reply.rawReading = FromModule(pressure);
     StoreRate(fields.GetParamField(FIELD_RATE));
