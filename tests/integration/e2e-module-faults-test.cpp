@@ -147,7 +147,10 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
         ASSERT_TRUE(WaitAnsweredReadings(Module(plug.witness), 40)); // many reading periods away
         for (const std::string& error : TakeErrors())
             errors.push_back(error);
-        ASSERT_EQ(errors.size(), 1u) << plug.query << errors.back();
+        std::string listed;
+        for (const std::string& error : errors)
+            listed += error;
+        ASSERT_EQ(errors.size(), 1u) << plug.query << listed;
         EXPECT_EQ(errors[0].substr(1), plug.lossError);
         // While the module is away the channel keeps its last reading.
         EXPECT_EQ(Ask(plug.query, ReadingReply(bar)), ReadingReply(bar)) << plug.query;
