@@ -20,6 +20,10 @@ constexpr const char* kSource = "usb-posix.cpp";
 
 bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
 
+// Write errors that mean the device itself is gone (adaptor or module pulled
+// out, a hosted line's peer ended), not a busy line.
+bool DeviceIsGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
 } // namespace
 
 cCommUsb::cCommUsb()
@@ -430,8 +434,11 @@ bool cCommUsb::PutChar(char ch)
         return true;
     if (m_fd < 0)
         return false;
-    if (write(m_fd, &ch, 1) != 1)
-        Fail(ERR_COMMUNICATION, "PutChar error device:" + DeviceText() + " " + strerror(errno), true);
+    if (write(m_fd, &ch, 1) != 1) {
+        const int error = errno;
+        Fail(ERR_COMMUNICATION, "PutChar error device:" + DeviceText() + " " + strerror(error), true);
+        CloseIfGone(error);
+    }
     return true;
 }
 
@@ -449,9 +456,24 @@ bool cCommUsb::WriteN(const char* data, int length)
         const int code = written < 0 ? errno : EAGAIN; // a short write: the line took no more
         Fail(ERR_COMMUNICATION,
              "WriteN error device:" + DeviceText() + " " + strerror(code) + " str:" + std::string(data, length), true);
+        CloseIfGone(code);
         return false;
     }
     return true;
+}
+
+// The descriptor of a device that went away stays dead even once the device
+// is back, so the port closes it: Update's reopening then picks the device up
+// again when it returns, and until then the closed port sends nothing, which
+// keeps a loss to one error entry instead of one per byte sent. What was
+// queued belonged to replies that are lost with the device.
+void cCommUsb::CloseIfGone(int error)
+{
+    if (!DeviceIsGone(error))
+        return;
+    Disconnect();
+    m_queue.clear();
+    m_lineReady = false;
 }
 
 bool cCommUsb::Drain()

@@ -2,9 +2,10 @@
 //
 // Unlike the on-board serial ports, every object keeps its own state (device,
 // record, queue, flags): two objects bound to one number open the device
-// twice, so users keep one object per device. A closed object reopens its
-// device on every Update, which picks up a re-plugged adaptor. One Update
-// reads at most one line; there is no echo.
+// twice, so users keep one object per device. A write that finds the device
+// gone closes it; a closed object reopens its device on every Update, which
+// picks up a re-plugged adaptor or module. One Update reads at most one line;
+// there is no echo.
 #pragma once
 
 #include <deque>
@@ -101,6 +102,9 @@ private:
     void Bind(int index);
     // The ReadN time-out: code 4 on the port's error object; false.
     bool ReadNTimedOut(size_t collected);
+    // After a failed write: closes the port when the error means the device
+    // went away (see comm-usb.cpp).
+    void CloseIfGone(int error);
     std::string DeviceText(); // the device path, or "(none)" while unbound
 
     int m_index = -1;

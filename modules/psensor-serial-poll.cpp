@@ -3,6 +3,9 @@
 // probe of channel C.
 #include "modules/psensor-serial.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "command/message.h"
 #include "communications/comm.h"
 #include "utility/channels.h"
@@ -19,6 +22,16 @@ uint32_t g_timeouts[kChannelCount];
 // Fields of the keyword module's reading reply (output mask 46).
 enum eKeywordField { FIELD_PRESSURE, FIELD_RATE, FIELD_UNCERTAINTY, FIELD_TEMPERATURE };
 constexpr int kKeywordReadingFields = 5;
+
+// A reply's pressure field must read as a finite number: a garbled reply
+// (line noise, a stray message) would otherwise be published as 0 bar.
+bool ReadPressure(const std::string& text, double& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    value = strtod(begin, &end);
+    return end != begin && std::isfinite(value);
+}
 
 uint32_t* SlotOf(uint32_t* table, unsigned slot)
 {
@@ -133,9 +146,11 @@ void cPSensorSerial::ParseKeywordReading(const std::string& reply)
 {
     cMessage fields;
     fields.SetParam(reply);
-    if (fields.GetFieldCount(',') < kKeywordReadingFields)
+    double pressure = 0.0;
+    if (fields.GetFieldCount(',') < kKeywordReadingFields ||
+        !ReadPressure(fields.GetParamField(FIELD_PRESSURE), pressure))
         return;
-    m_reply.rawReading = FromModule(cMessage::ToDouble(fields.GetParamField(FIELD_PRESSURE)));
+    m_reply.rawReading = FromModule(pressure);
     StoreRate(fields.GetParamField(FIELD_RATE));
     m_reply.uncertainty = FromModule(cMessage::ToDouble(fields.GetParamField(FIELD_UNCERTAINTY)));
     m_reply.uncertaintyPresent = true;
@@ -150,15 +165,15 @@ void cPSensorSerial::ParseAddressedReading(const std::string& reply)
     // character just before the comma is not part of the pressure.
     const std::string text = reply.empty() ? reply : reply.substr(1);
     const size_t comma = text.find(',');
-    std::string pressure = text;
-    if (comma == std::string::npos) {
-        m_reply.ratePresent = false;
-    } else {
-        if (comma > 1)
-            pressure = text.substr(0, comma - 1);
+    const bool hasRate = comma != std::string::npos;
+    double pressure = 0.0;
+    if (!ReadPressure(hasRate && comma > 1 ? text.substr(0, comma - 1) : text, pressure))
+        return;
+    if (hasRate)
         StoreRate(text.substr(comma + 1));
-    }
-    m_reply.rawReading = FromModule(cMessage::ToDouble(pressure));
+    else
+        m_reply.ratePresent = false;
+    m_reply.rawReading = FromModule(pressure);
     SetNewReadingFlag(GetChannel(), GetSensorIndex(), true);
 }
 

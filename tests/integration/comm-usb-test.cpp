@@ -343,11 +343,19 @@ TEST_F(UsbPort, WriteFailuresReachTheErrorLists)
     EXPECT_EQ(cError::PeekMessage(), "WriteN error device:/dev/ttyUSB1 Input/output error str:ID?");
     EXPECT_EQ(port.GetError().Current().type, 5);
 
+    // A gone device is closed: the next Update opens the line again.
+    EXPECT_FALSE(port.IsConnected());
+    ASSERT_TRUE(pty.Replug());
+    EXPECT_FALSE(port.Update());
+    ASSERT_TRUE(port.IsConnected());
     cError::ClearAll();
+    pty.HangUp();
     EXPECT_TRUE(port.PutChar('x'));
     EXPECT_EQ(cError::Count(), 1u);
     EXPECT_EQ(cError::PeekCode(), 4);
     EXPECT_EQ(cError::PeekMessage(), "PutChar error device:/dev/ttyUSB1 Input/output error");
+    EXPECT_FALSE(port.PutChar('y')); // closed: one loss, one entry
+    EXPECT_EQ(cError::Count(), 1u);
 
     // Sent bytes are recorded before they are written, so even failed ones.
     gRemoteLogFile.Close();

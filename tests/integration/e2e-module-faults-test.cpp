@@ -1,8 +1,9 @@
-// End to end, faults of a sensor module: channel A's module stops answering,
-// answers garbage or answers from another address; the instrument keeps
-// serving its host, and once the module answers properly again its new
-// pressure reaches the channel's peak, read over TCP. Unplugged, the lost
-// link is reported.
+// End to end, faults of the sensor modules of channels A and B: a module
+// stops answering, answers garbage or answers from another address; the
+// instrument keeps serving its host and the channel its last reading, and
+// once the module answers properly again its new pressure is read over TCP.
+// Unplugged, the lost link is reported once; plugged in again, the module
+// is read again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,10 +16,10 @@
 
 namespace {
 
-// The peak query answers in the display unit, psi on a fresh board.
+// Readings are answered in the display unit, psi on a fresh board.
 constexpr double kPsiPerBar = 14.503773773;
 
-std::string PeakReply(double bar)
+std::string ReadingReply(double bar)
 {
     char text[32];
     snprintf(text, sizeof text, " %+.5E\r\n", bar * kPsiPerBar);
@@ -29,34 +30,53 @@ std::string PeakReply(double bar)
 
 TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
 {
+    // No reading comes of a fault: the channel keeps its last one. Once the
+    // module answers properly again the channel reads its new pressure. A
+    // keyword reply of three commas or fewer is no reading.
     const struct {
+        eModule module;
         const char* fault;
         const char* end;
+        const char* query;
     } faults[] = {
-        {"silent on", "silent off"},
-        {"keyword-reply ? 1 #GARBAGE#\\r\\n", "keyword-reply ? off"},
-        {"wrong-address 7", "wrong-address off"},
+        {MODULE_A, "silent on", "silent off", "A?\r\n"},
+        {MODULE_A, "keyword-reply ? 1 #GARBAGE#\\r\\n", "keyword-reply ? off", "A?\r\n"},
+        {MODULE_A, "wrong-address 7", "wrong-address off", "A?\r\n"},
+        {MODULE_B, "silent on", "silent off", "B?\r\n"},
+        {MODULE_B, "keyword-reply PRESS? #GARBAGE#\\r\\n", "keyword-reply PRESS? off", "B?\r\n"},
+        {MODULE_B, "keyword-reply PRESS? 1.0,0,0,20\\r\\n", "keyword-reply PRESS? off", "B?\r\n"},
     };
     cModuleSim& moduleA = Module(MODULE_A);
+    double bar[kModules] = {20.0, 20.0, 0.0};
+    for (const eModule module : {MODULE_A, MODULE_B})
+        ASSERT_TRUE(Module(module).Control("pressure " + std::to_string(bar[module])));
     Start();
-    ASSERT_TRUE(WaitAnsweredReadings(moduleA, 1));
-    double bar = 20.0;
     for (const auto& fault : faults) {
-        ASSERT_TRUE(moduleA.Control(fault.fault)) << fault.fault;
-        const size_t requests = moduleA.Records("RX").size();
-        ASSERT_TRUE(WaitUntil([&] { return moduleA.Records("RX").size() >= requests + 5; }, std::chrono::seconds(20)))
+        const cModuleSim& module = Module(fault.module);
+        double& pressure = bar[fault.module];
+        std::string reply;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                reply = Ask(fault.query, ReadingReply(pressure));
+                return reply == ReadingReply(pressure);
+            },
+            std::chrono::seconds(20)))
+            << fault.fault << ": " << reply;
+
+        ASSERT_TRUE(module.Control(fault.fault)) << fault.fault;
+        const size_t requests = module.Records("RX").size();
+        ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() >= requests + 5; }, std::chrono::seconds(20)))
             << fault.fault;
         EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity) << fault.fault;
+        EXPECT_EQ(Ask(fault.query, ReadingReply(pressure)), ReadingReply(pressure)) << fault.fault;
 
-        ASSERT_TRUE(moduleA.Control(fault.end)) << fault.end;
-        bar += 10.0;
-        ASSERT_TRUE(moduleA.Control("pressure " + std::to_string(bar)));
-        const std::string peak = PeakReply(bar);
-        std::string reply;
+        ASSERT_TRUE(module.Control(fault.end)) << fault.end;
+        pressure += 10.0;
+        ASSERT_TRUE(module.Control("pressure " + std::to_string(pressure)));
         EXPECT_TRUE(WaitUntil(
             [&] {
-                reply = Ask("PEAKMAX?\r\n", peak);
-                return reply == peak;
+                reply = Ask(fault.query, ReadingReply(pressure));
+                return reply == ReadingReply(pressure);
             },
             std::chrono::seconds(20)))
             << fault.fault << ": " << reply;
@@ -75,4 +95,76 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
     for (const std::string& error : errors)
         EXPECT_EQ(error.substr(1).rfind("PUTCHAR ERROR DEVICE:/DEV/TTYUSB1 ", 0), 0u) << error;
     EXPECT_EQ(Ask("*IDN?\r\n", kIdentity).substr(1), kIdentity.substr(1));
+}
+
+// A module pulled out in the middle of a reply: its port finds the device
+// gone at the next request, the loss reaches the error list once (not once
+// per request while it is away), and plugged in again the module is read
+// with its new pressure. The other module, read all along, shows the time
+// that passed.
+TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
+{
+    const struct {
+        eModule module;
+        eModule witness;
+        const char* query;
+        const char* partReply; // the reply's first bytes, no line end
+        const char* lossError;
+    } plugs[] = {
+        {MODULE_A, MODULE_B, "A?\r\n", "send 1  1", "PUTCHAR ERROR DEVICE:/DEV/TTYUSB1 INPUT/OUTPUT ERROR\r\n"},
+        {MODULE_B, MODULE_A, "B?\r\n", "send 1.2", "PUTCHAR ERROR DEVICE:/DEV/TTYUSB0 INPUT/OUTPUT ERROR\r\n"},
+    };
+    Start();
+    double bar = 5.0;
+    for (const auto& plug : plugs) {
+        const cModuleSim& module = Module(plug.module);
+        ASSERT_TRUE(module.Control("pressure " + std::to_string(bar)));
+        std::string reply;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                reply = Ask(plug.query, ReadingReply(bar));
+                return reply == ReadingReply(bar);
+            },
+            std::chrono::seconds(20)))
+            << plug.query << reply;
+
+        // A request comes, half of its reply leaves, the module is gone.
+        ASSERT_TRUE(module.Control("silent on"));
+        const size_t requests = module.Records("RX").size();
+        ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() > requests; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(module.Control(plug.partReply));
+        ASSERT_TRUE(module.Control("unplug"));
+        ASSERT_TRUE(module.Control("silent off"));
+
+        std::vector<std::string> errors;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                errors = TakeErrors();
+                return !errors.empty();
+            },
+            std::chrono::seconds(20)))
+            << plug.query;
+        ASSERT_TRUE(WaitAnsweredReadings(Module(plug.witness), 40)); // many reading periods away
+        for (const std::string& error : TakeErrors())
+            errors.push_back(error);
+        std::string listed;
+        for (const std::string& error : errors)
+            listed += error;
+        ASSERT_EQ(errors.size(), 1u) << plug.query << listed;
+        EXPECT_EQ(errors[0].substr(1), plug.lossError);
+        // While the module is away the channel keeps its last reading.
+        EXPECT_EQ(Ask(plug.query, ReadingReply(bar)), ReadingReply(bar)) << plug.query;
+
+        bar += 10.0;
+        ASSERT_TRUE(module.Control("pressure " + std::to_string(bar)));
+        ASSERT_TRUE(module.Control("plug"));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                reply = Ask(plug.query, ReadingReply(bar));
+                return reply == ReadingReply(bar);
+            },
+            std::chrono::seconds(20)))
+            << plug.query << ": " << reply;
+        EXPECT_EQ(Ask("ERRORNO?\r\n", kNoError), kNoError) << plug.query;
+    }
 }

@@ -84,6 +84,16 @@ public:
         Advance(kPeriod);
         return NextReading();
     }
+    // One reading period, a request and its reply, taken; true when no
+    // reading came of it.
+    bool CycleWithoutReading()
+    {
+        Advance(kPeriod);
+        Sensor().Poll();
+        WaitUntil([&] { Sensor().Poll(); return !Sensor().GetProtocol()->IsExpectingResponse(); },
+                  std::chrono::seconds(10));
+        return !Sensor().GetProtocol()->IsExpectingResponse() && !Sensor().IsNewReading();
+    }
     // A request that the silent module leaves unanswered, and its time-out.
     void TimeOut()
     {
@@ -250,6 +260,43 @@ TEST(PSensorSerialPoll, KeywordReadingRepliesNeedFiveFields)
         EXPECT_TRUE(sensor.HasModuleUncertainty()) << row.reply;
         EXPECT_NEAR(sensor.GetModuleUncertainty(), row.uncertainty, 1e-12) << row.reply;
         EXPECT_DOUBLE_EQ(sensor.GetTemperature(), row.temperature) << row.reply;
+    }
+}
+
+// A reply whose pressure is no number is no reading: the sensor keeps the
+// one before, where the number read from it would have been 0 bar.
+TEST(PSensorSerialPoll, RepliesWithoutANumberGiveNoReading)
+{
+    std::vector<std::string> addressed = kBarModule;
+    addressed.push_back("?=2.5");
+    const struct {
+        const char* family;
+        std::vector<std::string> values;
+        const char* set; // the control command that stores the reply
+        std::vector<std::string> garbled;
+        const char* next; // a proper reply of 4.5 bar
+    } families[] = {
+        {"addressed", addressed, "value ? ", {"#GARBAGE#", "inf", " ,0.5", "-"}, "4.5"},
+        {"keyword",
+         {"UNIT_INDEX=14", "PRESS=2.5,0.1,0.002,23.5,0"},
+         "value PRESS ",
+         {"#GARBAGE#,0.1,0.002,23.5,0", "nan,0.1,0.002,23.5,0", ",0.1,0.002,23.5,0"},
+         "4.5,0.1,0.002,23.5,0"},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.family);
+        cPolledLine polled(Module(family.family, family.values));
+        ASSERT_TRUE(polled.Ok());
+        ASSERT_TRUE(polled.Cycle());
+        EXPECT_NEAR(polled.Sensor().GetRawReading(), 2.5, 1e-12);
+        for (const std::string& reply : family.garbled) {
+            ASSERT_TRUE(polled.Line().Sim().Control(std::string(family.set) + reply));
+            EXPECT_TRUE(polled.CycleWithoutReading()) << reply;
+            EXPECT_NEAR(polled.Sensor().GetRawReading(), 2.5, 1e-12) << reply;
+        }
+        ASSERT_TRUE(polled.Line().Sim().Control(std::string(family.set) + family.next));
+        ASSERT_TRUE(polled.Cycle());
+        EXPECT_NEAR(polled.Sensor().GetRawReading(), 4.5, 1e-12);
     }
 }
 
