@@ -1,11 +1,11 @@
 // End to end, the user calibration of a channel through native commands
 // over TCP: refused while calibration is locked (the error query names the
 // lock), unlocked with CALDISABLE OFF, then a zero, a tare and a one-point
-// calibration on channel A's simulated module, and refusals that leave
-// their error and change nothing.
+// calibration on the simulated modules, and refusals that leave their error
+// and change nothing.
 //
-// Channel A's module reads bar over 0..100 bar, so the zero window is the
-// reading ± 1 bar. A module applies its user zero itself: it reads the
+// The modules of channels A and B read bar over 0..100 bar, so the zero
+// window is the reading ± 1 bar. A module applies its user zero itself: it reads the
 // applied pressure plus the zero the instrument wrote into it.
 #include <gtest/gtest.h>
 
@@ -33,39 +33,62 @@ struct sRefusal {
 
 class E2eCalibration : public HostedInstrument {
 protected:
-    // Channel A in bar, its filter off so a reading is the module's value
-    // as soon as it comes.
-    void StartOnChannelA(double bar)
+    // A channel on the port: its name, its module and the frames that write
+    // a user zero of -0.25 bar into the module and save it there.
+    struct sChannel {
+        const char* name;
+        eModule module;
+        const char* zeroFrame;
+        const char* saveFrame;
+    };
+    static constexpr sChannel kChannelA = {"A", MODULE_A, "#*ZC -2.5000000e-01\\r", "#*SAVE\\r"};
+    static constexpr sChannel kChannelB = {"B", MODULE_B, "CAL_ZERO -2.5000000e-01\\r", "SAVE\\r"};
+
+    // Channels A and B at this pressure; the port on channel A.
+    void StartAt(double bar)
     {
-        ASSERT_TRUE(Module(MODULE_A).Control("pressure " + std::to_string(bar)));
+        for (const sChannel* channel : {&kChannelB, &kChannelA})
+            ASSERT_TRUE(Module(channel->module).Control("pressure " + std::to_string(bar)));
         Start();
-        ASSERT_TRUE(m_host.Send("CHAN A\r\nUNITS BAR\r\nFILTER OFF\r\n"));
+        for (const sChannel* channel : {&kChannelB, &kChannelA})
+            UseChannel(*channel);
+    }
+
+    // The port's channel (one of the constants above) in bar, its filter
+    // off so a reading is the module's value as soon as it comes.
+    void UseChannel(const sChannel& channel)
+    {
+        m_channel = &channel;
+        ASSERT_TRUE(m_host.Send("CHAN " + std::string(channel.name) + "\r\nUNITS BAR\r\nFILTER OFF\r\n"));
         ASSERT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
     }
 
-    // Channel A's module at this pressure; true once channel A reads it
+    std::string ReadingQuery() const { return m_channel->name + std::string("?\r\n"); }
+
+    // The channel's module at this pressure; true once the channel reads it
     // corrected by the instrument's zero and tare (bar).
     bool ApplyPressure(double bar, double corrected)
     {
         const std::string expected = ReadingReply(corrected);
-        return Module(MODULE_A).Control("pressure " + std::to_string(bar)) &&
-               WaitReply("A?\r\n", expected) == expected;
+        return Module(m_channel->module).Control("pressure " + std::to_string(bar)) &&
+               WaitReply(ReadingQuery(), expected) == expected;
     }
 
-    // The calibration values channel A answers: zero, span, tare, reading.
+    // The channel's calibration values: zero, span, tare, reading.
     std::vector<std::string> Calibration()
     {
         std::vector<std::string> values;
-        for (const char* query : {"ZERO?\r\n", "SPAN?\r\n", "TARE?\r\n", "A?\r\n"})
+        for (const std::string& query : {std::string("ZERO?\r\n"), std::string("SPAN?\r\n"),
+                                         std::string("TARE?\r\n"), ReadingQuery()})
             values.push_back(TcpReply(query));
         return values;
     }
 
-    // The frames that set a value in channel A's module (no queries).
+    // The frames that set a value in the channel's module (no queries).
     std::vector<std::string> ModuleSets()
     {
         std::vector<std::string> sets;
-        for (const std::string& frame : Module(MODULE_A).Records("RX"))
+        for (const std::string& frame : Module(m_channel->module).Records("RX"))
             if (frame.find('?') == std::string::npos)
                 sets.push_back(frame);
         return sets;
@@ -85,11 +108,13 @@ protected:
             EXPECT_EQ(ModuleSets().size(), sets) << refusal.line;
         }
     }
+
+    const sChannel* m_channel = &kChannelA;
 };
 
 TEST_F(E2eCalibration, LockedCalibrationIsRefusedWithTheErrorTheErrorQueryReturns)
 {
-    StartOnChannelA(0.25);
+    StartAt(0.25);
     EXPECT_EQ(TcpReply("CALDISABLE?\r\n"), " YES\r\n");
     const std::vector<std::string> fresh = {ReadingReply(0.0), ReadingReply(1.0), ReadingReply(0.0),
                                             ReadingReply(0.25)};
@@ -107,23 +132,27 @@ TEST_F(E2eCalibration, LockedCalibrationIsRefusedWithTheErrorTheErrorQueryReturn
 
 TEST_F(E2eCalibration, ZeroTareAndOnePointCalibrationCorrectTheReadingsOnceUnlocked)
 {
-    StartOnChannelA(0.25);
+    StartAt(0.25);
     ASSERT_TRUE(m_host.Send("CALDISABLE OFF\r\n"));
     EXPECT_EQ(TcpReply("CALDISABLE?\r\n"), " NO\r\n");
 
-    // Zero at 0.25 bar: the user zero becomes -0.25 bar, written into the
-    // module and saved there, and every later reading is 0.25 bar lower.
-    const size_t sets = ModuleSets().size();
-    ASSERT_TRUE(m_host.Send("ZERO\r\n"));
-    EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
-    EXPECT_EQ(TcpReply("ZERO?\r\n"), ReadingReply(-0.25));
-    const std::vector<std::string> after = ModuleSets();
-    ASSERT_GT(after.size(), sets);
-    const std::vector<std::string> written(after.begin() + static_cast<long>(sets), after.end());
-    EXPECT_EQ(written.front(), "#*ZC -2.5000000e-01\\r");
-    EXPECT_EQ(written.back(), "#*SAVE\\r");
-    EXPECT_TRUE(ApplyPressure(0.25, 0.0));
-    EXPECT_TRUE(ApplyPressure(20.0, 19.75));
+    // Zero at 0.25 bar, in a module of either family: the user zero becomes
+    // -0.25 bar, written into the module and saved there, and every later
+    // reading is 0.25 bar lower.
+    for (const sChannel* each : {&kChannelB, &kChannelA}) {
+        const sChannel& channel = *each;
+        UseChannel(channel);
+        const size_t sets = ModuleSets().size();
+        ASSERT_TRUE(m_host.Send("ZERO\r\n"));
+        EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError) << channel.name;
+        EXPECT_EQ(TcpReply("ZERO?\r\n"), ReadingReply(-0.25)) << channel.name;
+        const std::vector<std::string> after = ModuleSets();
+        ASSERT_GT(after.size(), sets) << channel.name;
+        EXPECT_EQ(after[sets], channel.zeroFrame) << channel.name;
+        EXPECT_EQ(after.back(), channel.saveFrame) << channel.name;
+        EXPECT_TRUE(ApplyPressure(0.25, 0.0)) << channel.name;
+        EXPECT_TRUE(ApplyPressure(20.0, 19.75)) << channel.name;
+    }
 
     // Tare: the reading of now becomes 0; the tare value is its negative
     // and moves every later reading; a zero waits until the tare is off.
@@ -142,7 +171,7 @@ TEST_F(E2eCalibration, ZeroTareAndOnePointCalibrationCorrectTheReadingsOnceUnloc
     ASSERT_TRUE(m_host.Send("ZERO 21.1\r\n"));
     EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
     EXPECT_EQ(TcpReply("ZERO?\r\n"), ReadingReply(0.1));
-    EXPECT_EQ(ModuleSets().back(), "#*SAVE\\r");
+    EXPECT_EQ(ModuleSets().back(), kChannelA.saveFrame);
     EXPECT_TRUE(ApplyPressure(21.0, 21.1));
     EXPECT_TRUE(ApplyPressure(30.0, 30.1));
 
