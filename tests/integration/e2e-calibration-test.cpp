@@ -1,8 +1,9 @@
 // End to end, the user calibration of a channel through native commands
 // over TCP: refused while calibration is locked (the error query names the
 // lock), unlocked with CALDISABLE OFF, then a zero, a tare and a one-point
-// calibration on the simulated modules, and refusals that leave their error
-// and change nothing.
+// calibration on the simulated modules, refusals that leave their error
+// and change nothing, and the zero read back from the module after a
+// restart.
 //
 // The modules of channels A and B read bar over 0..100 bar, so the zero
 // window is the reading ± 1 bar. A module applies its user zero itself: it reads the
@@ -190,4 +191,13 @@ TEST_F(E2eCalibration, ZeroTareAndOnePointCalibrationCorrectTheReadingsOnceUnloc
                    {60.0, "SPAN 70", " COMMAND ERROR: SPAN OUT OF RANGE\r\n"},
                    {30.0, "CHAN BARO\r\nTARE ON\r\nCHAN A", " PARAMETER ERROR: TARE ON\r\n"}},
                   0.1);
+
+    // After a restart the instrument reads the zero back from the module,
+    // and calibration is locked again.
+    Stop();
+    Start();
+    ASSERT_TRUE(m_host.Send("CHAN A\r\n"));
+    EXPECT_EQ(TcpReply("ZERO?\r\n"), ReadingReply(0.1));
+    EXPECT_EQ(WaitReply("A?\r\n", ReadingReply(30.1)), ReadingReply(30.1));
+    EXPECT_EQ(TcpReply("CALDISABLE?\r\n"), " YES\r\n");
 }
