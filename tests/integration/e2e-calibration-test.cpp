@@ -6,8 +6,8 @@
 // restart.
 //
 // The modules of channels A and B read bar over 0..100 bar, so the zero
-// window is the reading ± 1 bar. A module applies its user zero itself: it reads the
-// applied pressure plus the zero the instrument wrote into it.
+// window is the reading ± 1 bar. A module applies its user zero itself: it
+// reads the applied pressure plus the zero the instrument wrote into it.
 #include <gtest/gtest.h>
 
 #include <string>
