@@ -30,31 +30,10 @@ double Value(const std::string& reply)
     return end == reply.c_str() + 1 ? NAN : value;
 }
 
-// A reading's reply as the native set writes it: six significant digits.
-std::string Reply(double value)
-{
-    char text[32];
-    snprintf(text, sizeof text, " %+.5E\r\n", value);
-    return text;
-}
-
 } // namespace
 
 class E2eReading : public HostedInstrument {
 protected:
-    // The reply to the query once it is this one, or the last one after
-    // the deadline (the display filter settles on a step first).
-    std::string WaitReply(const std::string& query, const std::string& expected)
-    {
-        std::string reply;
-        WaitUntil(
-            [&] {
-                reply = m_host.Send(query) ? m_host.ReceiveLine(10000) : "";
-                return reply == expected;
-            },
-            std::chrono::seconds(30));
-        return reply;
-    }
     double AskValue(const std::string& query) { return Value(m_host.Send(query) ? m_host.ReceiveLine(10000) : ""); }
 };
 
@@ -68,20 +47,22 @@ TEST_F(E2eReading, EveryChannelReadsItsModuleAndFollowsItsChanges)
     for (const auto& channel : channels)
         ASSERT_TRUE(Module(channel.module).Control("pressure " + std::to_string(channel.bar)));
     Start();
-    for (const auto& channel : channels)
-        EXPECT_EQ(WaitReply(channel.query, Reply(channel.bar * kPsiPerBar)), Reply(channel.bar * kPsiPerBar))
-            << channel.query;
+    for (const auto& channel : channels) {
+        const std::string expected = ReadingReply(channel.bar * kPsiPerBar);
+        EXPECT_EQ(WaitReply(channel.query, expected), expected) << channel.query;
+    }
 
     // Another display unit on each channel (the port's channel takes the
     // unit): the same pressures in bar.
     ASSERT_TRUE(m_host.Send("CHAN A\r\nUNITS BAR\r\nCHAN B\r\nUNITS BAR\r\nCHAN BARO\r\nUNITS BAR\r\n"));
-    for (const auto& channel : channels)
-        EXPECT_EQ(WaitReply(channel.query, Reply(channel.bar * kBarPerBar)), Reply(channel.bar * kBarPerBar))
-            << channel.query;
+    for (const auto& channel : channels) {
+        const std::string expected = ReadingReply(channel.bar * kBarPerBar);
+        EXPECT_EQ(WaitReply(channel.query, expected), expected) << channel.query;
+    }
 
     // A changed pressure shows in the next readings.
     ASSERT_TRUE(Module(MODULE_A).Control("pressure 35"));
-    EXPECT_EQ(WaitReply("A?\r\n", Reply(35.0 * kBarPerBar)), Reply(35.0 * kBarPerBar));
+    EXPECT_EQ(WaitReply("A?\r\n", ReadingReply(35.0 * kBarPerBar)), ReadingReply(35.0 * kBarPerBar));
 
     // A ramp of 0.5 bar/s: the rate follows it, the peak keeps the highest.
     ASSERT_TRUE(m_host.Send("CHAN A\r\n"));
@@ -99,7 +80,7 @@ TEST_F(E2eReading, EveryChannelReadsItsModuleAndFollowsItsChanges)
     const double peak = AskValue("PEAKMAX?\r\n");
     EXPECT_GE(peak, 35.0 * kBarPerBar); // the step to 35 bar before the ramp
     ASSERT_TRUE(Module(MODULE_A).Control("pressure 60"));
-    EXPECT_EQ(WaitReply("PEAKMAX?\r\n", Reply(60.0 * kBarPerBar)), Reply(60.0 * kBarPerBar));
+    EXPECT_EQ(WaitReply("PEAKMAX?\r\n", ReadingReply(60.0 * kBarPerBar)), ReadingReply(60.0 * kBarPerBar));
     EXPECT_EQ(Ask("ERRORNO?\r\n", kNoError), kNoError);
 }
 
@@ -114,7 +95,7 @@ TEST_F(E2eReading, AModuleHotPluggedIntoChannelCIsFoundAtItsSpeedAndItsLossRepor
     cModuleSim moduleC(m_sandbox.Root(), config);
     ASSERT_TRUE(moduleC.Ok());
     Start();
-    EXPECT_EQ(WaitReply("C?\r\n", Reply(0.0)), Reply(0.0));
+    EXPECT_EQ(WaitReply("C?\r\n", ReadingReply(0.0)), ReadingReply(0.0));
 
     const struct {
         const char* speed;
@@ -125,7 +106,8 @@ TEST_F(E2eReading, AModuleHotPluggedIntoChannelCIsFoundAtItsSpeedAndItsLossRepor
         ASSERT_TRUE(moduleC.Control(plug.speed));
         ASSERT_TRUE(moduleC.Control("pressure " + std::to_string(plug.bar)));
         ASSERT_TRUE(moduleC.Control("plug"));
-        EXPECT_EQ(WaitReply("C?\r\n", Reply(plug.bar * kPsiPerBar)), Reply(plug.bar * kPsiPerBar)) << plug.speed;
+        const std::string expected = ReadingReply(plug.bar * kPsiPerBar);
+        EXPECT_EQ(WaitReply("C?\r\n", expected), expected) << plug.speed;
 
         ASSERT_TRUE(moduleC.Control("unplug"));
         double reading = NAN;
@@ -145,7 +127,7 @@ TEST_F(E2eReading, ALeakTestFailsOnALeakingModuleAndPassesOnASteadyOne)
     ASSERT_TRUE(Module(MODULE_A).Control("pressure 10"));
     Start();
     ASSERT_TRUE(m_host.Send("CHAN A\r\nLEAK_DWELL 2\r\nLEAK_PASS_RATE 1\r\n"));
-    EXPECT_EQ(WaitReply("A?\r\n", Reply(10.0 * kPsiPerBar)), Reply(10.0 * kPsiPerBar));
+    EXPECT_EQ(WaitReply("A?\r\n", ReadingReply(10.0 * kPsiPerBar)), ReadingReply(10.0 * kPsiPerBar));
     const struct {
         const char* pressure;
         std::string pass;

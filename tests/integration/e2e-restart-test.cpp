@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/hosted-instrument.h"
+#include "support/tcp-client.h"
 
 namespace {
 
@@ -50,4 +51,53 @@ TEST_F(HostedInstrument, SettingsChangedOverTcpAreThereAfterARestart)
     for (const auto& setting : settings)
         EXPECT_EQ(Ask(setting.query, setting.reply), setting.reply) << setting.query;
     EXPECT_EQ(Ask("ERRORNO?\r\n", kNoError), kNoError);
+}
+
+// The TCP port changed over TCP: the server moves to it at once (the host
+// reconnects there), the settings file holds it, and the next start listens
+// on it. A port below 1024 is refused and changes nothing.
+TEST_F(HostedInstrument, TheNetworkPortChangedOverTcpIsWhereTheNextStartListens)
+{
+    Start();
+    // Chosen while the instrument listens on its present port.
+    const int oldPort = m_tcpPort;
+    const int newPort = FreeLoopbackPort();
+    ASSERT_GT(newPort, 1023);
+    ASSERT_NE(newPort, oldPort);
+    const std::string port = " " + std::to_string(newPort) + "\r\n";
+    EXPECT_EQ(TcpErrorAfter("PORT 80\r\n"), " PARAMETER ERROR: PORT 80\r\n");
+    EXPECT_EQ(TcpReply("PORT?\r\n"), " " + std::to_string(oldPort) + "\r\n");
+
+    ASSERT_TRUE(m_host.Send("PORT " + std::to_string(newPort) + "\r\n"));
+    EXPECT_TRUE(m_host.WaitClosed(10000));
+    m_host.Close();
+    m_tcpPort = newPort;
+    ASSERT_TRUE(m_host.Connect(m_tcpPort));
+    EXPECT_EQ(TcpReply("PORT?\r\n"), port);
+    EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
+    cTcpClient old;
+    EXPECT_FALSE(old.Connect(oldPort));
+
+    Stop();
+    const std::string stored = cSandbox::ReadFile(SettingsFolder() + "/.ifconfig");
+    const std::string head = "# ifconfig configuration file\n# ";
+    ASSERT_EQ(stored.compare(0, head.size(), head), 0) << stored;
+    const size_t second = stored.find('\n', head.size());
+    ASSERT_NE(second, std::string::npos) << stored;
+    EXPECT_EQ(stored.substr(second + 1), "echo \"lan parameters:\"\n"
+                                         "IPADDR=10.0.0.20\n"
+                                         "NETMASK=255.255.255.0\n"
+                                         "NETWORK=10.0.0.0\n"
+                                         "BROADCAST=10.0.0.255\n"
+                                         "GATEWAY=10.0.0.1\n"
+                                         "PORT=" + std::to_string(newPort) + "\n"
+                                         "DHCP=no\n"
+                                         "HOSTNAME=\n"
+                                         "echo ${HOSTNAME} ${IPADDR} ${NETMASK} ${NETWORK} ${BROADCAST} ${GATEWAY} "
+                                         "${PORT} ${DHCP}\n");
+
+    Start();
+    EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity);
+    EXPECT_EQ(TcpReply("PORT?\r\n"), port);
+    EXPECT_FALSE(old.Connect(oldPort));
 }

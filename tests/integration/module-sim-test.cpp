@@ -313,6 +313,36 @@ TEST_F(ModuleSimTest, ReadingsFollowARampOrALeakUntilAValueIsStored)
     EXPECT_EQ(reading(), "1  1.00000 ,+0.00000\r\n");
 }
 
+// The user zero and span written into a module correct its moving pressure
+// (span x pressure + zero), in either family.
+TEST_F(ModuleSimTest, TheUserZeroAndSpanCorrectTheMovingPressure)
+{
+    const struct {
+        const char* family;
+        std::string reading;
+    } modules[] = {
+        {"addressed", "1  20.29100 ,+0.00000\r\n"},
+        {"keyword", "20.29100,0.00000,0.00100,23.50,0\r\n"},
+    };
+    for (const auto& module : modules) {
+        Start(module.family, 57600, {"--pressure", "20.5"});
+        std::unique_ptr<cProtocol> protocol;
+        if (module.family == std::string("addressed"))
+            protocol = std::make_unique<cProtocolZentar>(&port);
+        else
+            protocol = std::make_unique<cProtocolPell>(&port);
+        Patient(*protocol);
+        EXPECT_TRUE(protocol->SetUserZero(-0.25)) << module.family;
+        EXPECT_TRUE(protocol->SetUserSpan(1.002)) << module.family;
+        protocol->RequestReading();
+        EXPECT_TRUE(protocol->WaitResponse(kPatient, true)) << module.family;
+        EXPECT_EQ(protocol->GetResponse(), module.reading) << module.family;
+        protocol.reset();
+        port.Disconnect();
+        sim.reset();
+    }
+}
+
 // The keyword module's reading: pressure and rate move, the other fields stay.
 TEST_F(ModuleSimTest, KeywordReadingsCarryTheMovingPressureInTheirFirstFields)
 {

@@ -1,6 +1,7 @@
 #include "support/hosted-instrument.h"
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 
 #include "support/wait.h"
@@ -83,4 +84,23 @@ bool HostedInstrument::WaitAnsweredReadings(const cModuleSim& module, size_t mor
 {
     const size_t target = AnsweredReadings(module) + more;
     return WaitUntil([&] { return AnsweredReadings(module) >= target; }, std::chrono::seconds(20));
+}
+
+std::string HostedInstrument::ReadingReply(double value)
+{
+    char text[32];
+    snprintf(text, sizeof text, " %+.5E\r\n", value);
+    return text;
+}
+
+std::string HostedInstrument::WaitReply(const std::string& query, const std::string& expected)
+{
+    std::string reply;
+    WaitUntil(
+        [&] {
+            reply = m_host.Send(query) ? m_host.ReceiveLine(10000) : "";
+            return reply == expected;
+        },
+        std::chrono::seconds(30));
+    return reply;
 }

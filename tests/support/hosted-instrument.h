@@ -38,6 +38,12 @@ protected:
     // Reads the pending errors away over TCP; returns them, oldest first.
     std::vector<std::string> TakeErrors();
 
+    // A reading's reply as the native set writes it: six significant digits.
+    static std::string ReadingReply(double value);
+    // The TCP host's query, asked again until the reply is this one (the
+    // display filter settles on a step first); the last reply.
+    std::string WaitReply(const std::string& query, const std::string& expected);
+
     // The TCP host's query and the reply it expects, read to its length.
     std::string Ask(const std::string& line, const std::string& expected) { return OverTcp(line, expected.size()); }
 

@@ -20,6 +20,15 @@ struct sReadingKey {
 };
 constexpr sReadingKey kReadingKeys[] = {{SIM_ADDRESSED, ""}, {SIM_KEYWORD, "PRESS"}};
 
+// The user zero and span the instrument writes (storage keys): a module
+// reads span x pressure + zero, in its own unit.
+struct sUserCalibrationKeys {
+    eSimFamily family;
+    const char* zero;
+    const char* span;
+};
+constexpr sUserCalibrationKeys kUserCalibrationKeys[] = {{SIM_ADDRESSED, "ZC", "SC"}, {SIM_KEYWORD, "ZERO", "SPAN"}};
+
 bool IsReading(eSimFamily family, const std::string& key)
 {
     for (const sReadingKey& reading : kReadingKeys)
@@ -150,13 +159,29 @@ bool cSimModule::SetPressure(const std::string& spec)
     return true;
 }
 
+double cSimModule::StoredNumber(const std::string& key, double fallback) const
+{
+    const std::string text = GetValue(key);
+    char* end = nullptr;
+    const double value = strtod(text.c_str(), &end);
+    return end == text.c_str() ? fallback : value;
+}
+
 // Addressed: "  14.69590 ,+0.00000" (pressure, a blank, comma, rate); keyword:
-// the first two fields of "14.69590,0.00000,0.00100,23.50,0".
+// the first two fields of "14.69590,0.00000,0.00100,23.50,0". The user zero
+// and span correct the moving pressure as the module's own calibration does.
 std::string cSimModule::MovingReading(const std::string& key, const std::string& stored) const
 {
     if (!m_pressure || !IsReading(m_family, key))
         return stored;
-    const cSimPressure::sSample sample = m_pressure->At(m_now);
+    cSimPressure::sSample sample = m_pressure->At(m_now);
+    for (const sUserCalibrationKeys& keys : kUserCalibrationKeys) {
+        if (keys.family != m_family)
+            continue;
+        const double span = StoredNumber(keys.span, 1.0);
+        sample.pressure = span * sample.pressure + StoredNumber(keys.zero, 0.0);
+        sample.rate *= span;
+    }
     char text[64];
     if (m_family == SIM_ADDRESSED) {
         snprintf(text, sizeof text, "%10.5f ,%+.5f", sample.pressure, sample.rate);

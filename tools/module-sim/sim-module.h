@@ -61,6 +61,8 @@ private:
     bool AnswerQuery(const std::string& command, std::string& reply, std::string& note) const;
     std::string HandleAddressed(const std::string& received, std::string& note);
     std::string HandleKeyword(const std::string& command, std::string& note);
+    // A stored value read as a number; fallback when it is none.
+    double StoredNumber(const std::string& key, double fallback) const;
     // The stored reading value with the moving pressure and rate in it.
     std::string MovingReading(const std::string& key, const std::string& stored) const;
     // True when the key has its own answer; reply is then that answer.
