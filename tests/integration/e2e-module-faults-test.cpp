@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,6 @@ namespace {
 
 // Readings are answered in the display unit, psi on a fresh board.
 constexpr double kPsiPerBar = 14.503773773;
-
-std::string ReadingReply(double bar)
-{
-    char text[32];
-    snprintf(text, sizeof text, " %+.5E\r\n", bar * kPsiPerBar);
-    return text;
-}
 
 } // namespace
 
@@ -57,8 +49,8 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
         std::string reply;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(fault.query, ReadingReply(pressure));
-                return reply == ReadingReply(pressure);
+                reply = Ask(fault.query, ReadingReply(pressure * kPsiPerBar));
+                return reply == ReadingReply(pressure * kPsiPerBar);
             },
             std::chrono::seconds(20)))
             << fault.fault << ": " << reply;
@@ -68,15 +60,15 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
         ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() >= requests + 5; }, std::chrono::seconds(20)))
             << fault.fault;
         EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity) << fault.fault;
-        EXPECT_EQ(Ask(fault.query, ReadingReply(pressure)), ReadingReply(pressure)) << fault.fault;
+        EXPECT_EQ(Ask(fault.query, ReadingReply(pressure * kPsiPerBar)), ReadingReply(pressure * kPsiPerBar)) << fault.fault;
 
         ASSERT_TRUE(module.Control(fault.end)) << fault.end;
         pressure += 10.0;
         ASSERT_TRUE(module.Control("pressure " + std::to_string(pressure)));
         EXPECT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(fault.query, ReadingReply(pressure));
-                return reply == ReadingReply(pressure);
+                reply = Ask(fault.query, ReadingReply(pressure * kPsiPerBar));
+                return reply == ReadingReply(pressure * kPsiPerBar);
             },
             std::chrono::seconds(20)))
             << fault.fault << ": " << reply;
@@ -122,8 +114,8 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
         std::string reply;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(plug.query, ReadingReply(bar));
-                return reply == ReadingReply(bar);
+                reply = Ask(plug.query, ReadingReply(bar * kPsiPerBar));
+                return reply == ReadingReply(bar * kPsiPerBar);
             },
             std::chrono::seconds(20)))
             << plug.query << reply;
@@ -153,15 +145,15 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
         ASSERT_EQ(errors.size(), 1u) << plug.query << listed;
         EXPECT_EQ(errors[0].substr(1), plug.lossError);
         // While the module is away the channel keeps its last reading.
-        EXPECT_EQ(Ask(plug.query, ReadingReply(bar)), ReadingReply(bar)) << plug.query;
+        EXPECT_EQ(Ask(plug.query, ReadingReply(bar * kPsiPerBar)), ReadingReply(bar * kPsiPerBar)) << plug.query;
 
         bar += 10.0;
         ASSERT_TRUE(module.Control("pressure " + std::to_string(bar)));
         ASSERT_TRUE(module.Control("plug"));
         EXPECT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(plug.query, ReadingReply(bar));
-                return reply == ReadingReply(bar);
+                reply = Ask(plug.query, ReadingReply(bar * kPsiPerBar));
+                return reply == ReadingReply(bar * kPsiPerBar);
             },
             std::chrono::seconds(20)))
             << plug.query << ": " << reply;
