@@ -1,13 +1,12 @@
 #include "gui/gfont.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <new>
 #include <string>
 
 #include "utility/log.h"
@@ -36,9 +35,14 @@ const sFontFile kFontFiles[kFontCount] = {
 #undef KTR_FONT
 };
 
+// A loaded font: its file mapped read-only, so that only the pages drawn
+// from take memory, and the header bytes the program reads, the cell trimmed.
 struct sLoadedFont {
-    std::unique_ptr<uint8_t[]> bytes;
+    const uint8_t* bytes = nullptr;
     long size = 0;
+    int maxCharWidth = 0;
+    int lineHeight = 0;
+    int cellBottom = 0;
 };
 
 sLoadedFont g_fonts[kFontCount];
@@ -64,7 +68,7 @@ struct sRecord {
 
 sRecord RecordOf(const sLoadedFont& font, uint32_t code)
 {
-    const uint8_t* at = font.bytes.get() + kHeaderBytes + kRecordBytes * static_cast<long>(code);
+    const uint8_t* at = font.bytes + kHeaderBytes + kRecordBytes * static_cast<long>(code);
     return {at[0],
             at[1],
             static_cast<int8_t>(at[2]),
@@ -79,23 +83,17 @@ int CellWidth(const sRecord& record)
     return std::max(width, 0);
 }
 
-bool ReadAll(int fd, uint8_t* into, long size)
+void UnmapFont(sLoadedFont& font)
 {
-    long done = 0;
-    while (done < size) {
-        const ssize_t got = read(fd, into + done, static_cast<size_t>(size - done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
+    if (font.bytes)
+        munmap(const_cast<uint8_t*>(font.bytes), static_cast<size_t>(font.size));
+    font = sLoadedFont();
 }
 
-// One font file into memory, its cell cut; false leaves it unloaded.
+// One font file into memory, its cell cut; a failure leaves it unloaded.
 void LoadFont(int font)
 {
-    sLoadedFont& loaded = g_fonts[font];
-    loaded = sLoadedFont();
+    UnmapFont(g_fonts[font]);
     const std::string path = FontFilePath(font);
     struct stat status;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -111,30 +109,29 @@ void LoadFont(int font)
         close(fd);
         return;
     }
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-    if (!bytes) {
-        KTR_DIAG(stderr, 0, "gfont malloc failed\n");
-        close(fd);
-        return;
-    }
-    if (!ReadAll(fd, bytes.get(), size)) {
-        KTR_DIAG(stderr, 0, "%s fontfile not read\n", path.c_str());
-        close(fd);
-        return;
-    }
+    // The files are the program's own and never written while it runs.
+    void* map = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
-    // The file's cell has blank rows beyond the glyphs': the loaded copy drops them.
+    if (map == MAP_FAILED) {
+        KTR_DIAG(stderr, 0, "gfont malloc failed\n");
+        return;
+    }
+    // Glyphs are read here and there: no read-ahead around them.
+    madvise(map, static_cast<size_t>(size), MADV_RANDOM);
+    const uint8_t* bytes = static_cast<const uint8_t*>(map);
     const sFontFile& file = kFontFiles[font];
-    bytes[kLineHeightByte] = static_cast<uint8_t>(bytes[kLineHeightByte] - file.cutAbove - file.cutBelow);
-    bytes[kCellBottomByte] = static_cast<uint8_t>(bytes[kCellBottomByte] + file.cutBelow);
-    loaded.bytes = std::move(bytes);
+    sLoadedFont& loaded = g_fonts[font];
+    loaded.bytes = bytes;
     loaded.size = size;
+    loaded.maxCharWidth = bytes[kMaxCharWidthByte];
+    loaded.lineHeight = static_cast<uint8_t>(bytes[kLineHeightByte] - file.cutAbove - file.cutBelow);
+    loaded.cellBottom = static_cast<int8_t>(bytes[kCellBottomByte] + file.cutBelow);
 }
 
 void FreeFonts()
 {
     for (sLoadedFont& font : g_fonts)
-        font = sLoadedFont();
+        UnmapFont(font);
 }
 
 // How a glyph lies in its cell.
@@ -155,7 +152,7 @@ sGlyphPlace PlaceGlyph(const sLoadedFont& font, int lineHeight, uint32_t code)
     place.record = RecordOf(font, code);
     place.cellWidth = CellWidth(place.record);
     place.lineHeight = lineHeight;
-    const int bottom = static_cast<int8_t>(font.bytes[kCellBottomByte]);
+    const int bottom = font.cellBottom;
     place.top = lineHeight + bottom - place.record.height - place.record.yOffset;
     place.cutBelow = place.record.yOffset < bottom;
     const long bitmapBytes = static_cast<long>(place.record.height) * ((place.record.width + 7) / 8);
@@ -184,7 +181,7 @@ void DrawGlyph(const sLoadedFont& font, const sGlyphPlace& place, Colour ink, Co
     const sRecord& record = place.record;
     const int margin = std::max(record.xOffset, 0);
     const int bytesPerRow = (record.width + 7) / 8;
-    const uint8_t* bitmap = font.bytes.get() + record.offset;
+    const uint8_t* bitmap = font.bytes + record.offset;
     for (int row = 0; row < place.lineHeight; ++row) {
         const int bitmapRow = row - place.top;
         const bool inBitmap = bitmapRow >= 0 && bitmapRow < record.height;
@@ -252,13 +249,13 @@ int cGFont::GetLineHeight() const
     const sLoadedFont* font = Loaded(m_font);
     if (!font)
         return kMissingGlyphHeight;
-    return font->bytes[kLineHeightByte] + kFontFiles[m_font].addedAbove;
+    return font->lineHeight + kFontFiles[m_font].addedAbove;
 }
 
 int cGFont::GetMaxCharWidth(int font)
 {
     const sLoadedFont* loaded = Loaded(font);
-    return loaded ? loaded->bytes[kMaxCharWidthByte] : kMissingGlyphWidth;
+    return loaded ? loaded->maxCharWidth : kMissingGlyphWidth;
 }
 
 int cGFont::GetCharWidth(uint32_t code) const
@@ -301,7 +298,7 @@ const Colour* cGFont::RenderGlyph(uint32_t code)
         return g_raster;
     }
     const sGlyphPlace place = PlaceGlyph(*font, GetLineHeight(), code);
-    const int bottom = static_cast<int8_t>(font->bytes[kCellBottomByte]);
+    const int bottom = font->cellBottom;
     const char character = static_cast<char>(code);
     switch (place.fit) {
     case GLYPH_ABOVE_CELL:

@@ -1,8 +1,9 @@
 // The 30 bitmap fonts and the font object every text renderer carries.
 //
-// The fonts are the files fonts/<name>.mff of gui/font-table.def, read
-// relative to the working directory when the first font object is made and
-// freed with the last one. A file, little-endian: a 96-byte header (byte 84
+// The fonts are the files fonts/<name>.mff of gui/font-table.def, relative
+// to the working directory, mapped read-only when the first font object is
+// made (only the pages drawn from take memory) and unmapped with the last
+// one. A file, little-endian: a 96-byte header (byte 84
 // the widest cell, byte 85 the line height, byte 87 the cell's bottom below
 // the baseline, signed), a 9-byte record for every code 0 to 65535 at byte
 // 96 + 9 x code (bitmap width and height, unsigned; x offset, y offset and
