@@ -111,25 +111,26 @@ private:
         return true;
     }
 
+    // Everything waiting on the line is taken at once, so that the board
+    // sees a frame the instrument has already followed with its next one.
     void ReadLine()
     {
         char buffer[512];
-        for (;;) {
-            ssize_t count = read(m_line.Master(), buffer, sizeof buffer);
-            if (count <= 0)
-                return;
-            std::string bytes(buffer, static_cast<size_t>(count));
-            long baud = m_line.Baud();
-            if (baud != m_options.baud) {
-                Record("SKIP speed " + std::to_string(baud) + " " + EscapeBytes(bytes));
-                continue;
-            }
-            // The answer goes out before the transcript is written: the
-            // instrument waits only 50 ms for it.
-            m_line.Write(m_board.Receive(bytes));
-            for (const std::string& note : m_board.TakeNotes())
-                Record(note);
+        std::string bytes;
+        for (ssize_t count; (count = read(m_line.Master(), buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<size_t>(count));
+        if (bytes.empty())
+            return;
+        const long baud = m_line.Baud();
+        if (baud != m_options.baud) {
+            Record("SKIP speed " + std::to_string(baud) + " " + EscapeBytes(bytes));
+            return;
         }
+        // The answer goes out before the transcript is written: the
+        // instrument waits only 50 ms for it.
+        m_line.Write(m_board.Receive(bytes));
+        for (const std::string& note : m_board.TakeNotes())
+            Record(note);
     }
 
     static bool OnOff(const std::string& word, bool& value)
