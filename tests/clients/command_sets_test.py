@@ -2,11 +2,12 @@
 
 A host talks to the running program the way lab software does: pyvisa with
 its pure-Python back end on a TCPIP SOCKET resource, pyserial on the RS-232
-line, a GPIB controller behind the board simulator, each with the write and
-read terminations of the command set. Each set has one table of exchanges,
-run in order on each road of one program (a row's setting holds for the rows
-after it; the table ends with the settings it began with), and one
-raw-socket check of the exact bytes on the wire. The expected replies are the
+line and on the USB device port, a GPIB controller behind the board
+simulator, each with the write and read terminations of the command set.
+Each set has one table of exchanges, run in order on each road of one
+program (a row's setting holds for the rows after it; the table ends with
+the settings it began with), and one raw-socket check of the exact bytes on
+the wire. The expected replies are the
 instrument's documented replies, not recordings of what it sent.
 """
 
@@ -20,11 +21,6 @@ import pyvisa
 
 from instrument import DEADLINE, DQUARTZ_OPTION, PACE_OPTION, Instrument, wait_until
 from roads import GpibSession, PtyBridge, SerialSession
-
-# Rows whose handlers are not in the program yet: a row tagged with a key
-# here is skipped with the reason. Remove a key when its handlers land.
-PENDING = {
-}
 
 # The module on channel A: its identity (serial number 600111) and its
 # reading, 12.3456 bar (modules report in bar); the instrument shows psi
@@ -51,10 +47,9 @@ class Row:
     matches, with an optional number (the pattern's group 1) near a value.
     """
 
-    def __init__(self, line, reply=None, pending=None):
+    def __init__(self, line, reply=None):
         self.line = line
         self.reply = reply
-        self.pending = pending
 
 
 class Match:
@@ -75,8 +70,8 @@ class CommandSetTest(unittest.TestCase):
     """One program per command set; subclasses give the set's tables.
 
     The table runs on every road: over TCP with pyvisa, over the RS-232
-    line with pyserial (its speed changed by command first) and from a GPIB
-    controller behind the board simulator.
+    line and the USB device port with pyserial (their speed changed by
+    command first) and from a GPIB controller behind the board simulator.
     """
 
     # The selection from the native set ("CMDSET name"), none for the native set.
@@ -91,22 +86,19 @@ class CommandSetTest(unittest.TestCase):
     TABLE = []
     # Raw bytes sent and the exact bytes (a pattern) read back.
     RAW = []
-    # The RS-232 speed the host selects before it opens the line.
-    RS232_BAUD = 19200
-    # A PENDING key that holds back the whole set.
-    PENDING_SET = None
+    # The speed the host selects for the serial lines before it opens them.
+    SERIAL_BAUD = 19200
 
     @classmethod
     def setUpClass(cls):
-        if cls.PENDING_SET in PENDING:
-            raise unittest.SkipTest(PENDING[cls.PENDING_SET])
         cls.instrument = Instrument(modules={"A": MODULE_A}, options=cls.OPTIONS, gpib=True).start()
         cls.addClassCleanup(cls.stop)
         cls.visa = pyvisa.ResourceManager("@py")
-        # In the native set: the RS-232 speed, then the set of every port
-        # (taken once the next line is answered).
+        # In the native set: the speed of both serial lines (RS-232 and the
+        # USB device port), then the set of every port (taken once the next
+        # line is answered).
         with socket.create_connection(("127.0.0.1", cls.instrument.tcp_port), timeout=DEADLINE) as host:
-            host.sendall(b"SBAUD %d\r\n" % cls.RS232_BAUD)
+            host.sendall(b"SBAUD %d\r\n" % cls.SERIAL_BAUD)
             if cls.SELECT:
                 host.sendall(b"CMDSET " + cls.SELECT.encode() + b"\r\n")
             host.sendall(b"CMDSET?\r\n")
@@ -135,8 +127,6 @@ class CommandSetTest(unittest.TestCase):
     def run_table(self, session, table):
         for number, row in enumerate(table):
             with self.subTest(row=number, line=row.line):
-                if row.pending in PENDING:
-                    self.skipTest(PENDING[row.pending])
                 if row.reply is None:
                     session.write(row.line)
                     continue
@@ -156,15 +146,25 @@ class CommandSetTest(unittest.TestCase):
                     host.sendall(sent)
                     self.assertRegex(read_line(host), re.compile(expected, re.DOTALL))
 
-    def test_rs232_exchanges(self):
-        master, slave, _ = self.instrument.lines["RS232"]
-        speed = getattr(termios, "B%d" % self.RS232_BAUD)
-        wait_until(lambda: termios.tcgetattr(slave)[5] == speed, what="the RS-232 speed")
+    def run_serial_road(self, name):
+        """The table over a serial line, once the program has set the line
+        to the speed selected by command."""
+        master, slave, _ = self.instrument.lines[name]
+        speed = getattr(termios, "B%d" % self.SERIAL_BAUD)
+        wait_until(lambda: termios.tcgetattr(slave)[5] == speed, what="the %s speed" % name)
         bridge = PtyBridge(master, slave)
         self.addCleanup(bridge.close)
-        session = SerialSession(bridge, self.RS232_BAUD, self.WRITE_TERMINATION, self.READ_TERMINATION)
+        session = SerialSession(bridge, self.SERIAL_BAUD, self.WRITE_TERMINATION, self.READ_TERMINATION)
         self.addCleanup(session.close)
         self.run_table(session, self.TABLE)
+
+    def test_rs232_exchanges(self):
+        self.run_serial_road("RS232")
+
+    def test_usb_device_port_exchanges(self):
+        # The USB device port starts at 57600 baud; the serial speed command
+        # sets it together with the RS-232 port.
+        self.run_serial_road("USB")
 
     def test_gpib_exchanges(self):
         session = GpibSession(self.instrument.gpib_control)
@@ -202,11 +202,11 @@ class NativeSet(CommandSetTest):
         Row("*CLS"),
         Row("*OPC?"),
         Row("ERRORNO?", " NO ERROR OCCURRED"),
-        Row("A?", Match(r" *([-+0-9.Ee]+)", READING_PSI, 1e-4), "readings"),
+        Row("A?", Match(r" *([-+0-9.Ee]+)", READING_PSI, 1e-4)),
         Row("UNITS?", " PSI"),
         Row("UNITS BAR"),
         Row("UNITS?", " BAR"),
-        Row("A?", Match(r" *([-+0-9.Ee]+)", READING_BAR, 1e-4), "readings"),
+        Row("A?", Match(r" *([-+0-9.Ee]+)", READING_BAR, 1e-4)),
         # A refused unit changes nothing and leaves its error.
         Row("UNITS FOO"),
         Row("UNITS?", "EBAR"),
@@ -255,12 +255,12 @@ class ScpiSet(CommandSetTest):
         Row("*OPC?"),
         Row("*RST"),
         Row("SYST:ERR?", '0,"No Error"'),
-        Row("MEAS:PRES?", Match("(" + FORMAT_10 + ")", READING_PSI, 1e-6), "readings"),
+        Row("MEAS:PRES?", Match("(" + FORMAT_10 + ")", READING_PSI, 1e-6)),
         Row("UNIT?", '"psi"'),
         Row("UNIT:PRES BAR"),
         Row("UNIT:PRES?", '"bar"'),
         Row("UNIT:INDEX?", "0"),
-        Row("MEAS:PRES?", Match("(" + FORMAT_10 + ")", READING_BAR, 1e-6), "readings"),
+        Row("MEAS:PRES?", Match("(" + FORMAT_10 + ")", READING_BAR, 1e-6)),
         # A refused unit index changes nothing and leaves its error.
         Row("UNIT:INDEX 43"),
         Row("UNIT?", '"bar"'),
@@ -295,13 +295,13 @@ class PaceSet(CommandSetTest):
         Row("CMDSET?", "CMDSET SCPI GE"),
         Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
         Row("STAT:QUES?", ":STAT:QUES:EVEN 0"),
-        Row("SENSE:PRESSURE?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_PSI, 1e-6), "readings"),
-        Row(":SENS1:PRES?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_PSI, 1e-6), "readings"),
+        Row("SENSE:PRESSURE?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_PSI, 1e-6)),
+        Row(":SENS1:PRES?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_PSI, 1e-6)),
         Row("UNIT?", ":UNIT:PRES PSI"),
         Row("UNIT:PRES BAR"),
         Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
         Row("UNIT:PRES?", ":UNIT:PRES BAR"),
-        Row("SENS:PRES?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_BAR, 1e-6), "readings"),
+        Row("SENS:PRES?", Match(":SENS:PRES (" + FORMAT_13 + ")", READING_BAR, 1e-6)),
         # A refused unit changes nothing and leaves its error.
         Row("UNIT:PRES FOO"),
         Row("SYST:ERR?", ':SYST:ERR -114,"PARAMETER OUT OF RANGE"'),
@@ -332,11 +332,11 @@ class DQuartzSet(CommandSetTest):
         Row("CMDSET?", " RWS6400"),
         Row("*IDN?", Match(" " + IDENTITY)),
         Row("*0100SN", "*0001SN=600111"),
-        Row("*0100P3", Match(r"\*0001([-+0-9.Ee]+)", READING_PSI, 1e-4), "readings"),
+        Row("*0100P3", Match(r"\*0001([-+0-9.Ee]+)", READING_PSI, 1e-4)),
         Row("*0100UN", "*0001UN=1"),
         Row("*0100UN=3", "*0001UN=3"),
         Row("UN", "*0001UN=3"),
-        Row("*0100P3", Match(r"\*0001([-+0-9.Ee]+)", READING_BAR, 1e-4), "readings"),
+        Row("*0100P3", Match(r"\*0001([-+0-9.Ee]+)", READING_BAR, 1e-4)),
         Row("*0100UN=9", "*0001UN=3"),
         Row("*9900PT=E", "*9900PT=E"),
         Row("*9900PT=X", "*9900PT=E"),

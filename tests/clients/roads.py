@@ -42,9 +42,17 @@ class PtyBridge:
         self.thread.start()
 
     def taken(self, sent):
-        """The program has read all of the sent bytes the host wrote."""
+        """The program has read all of the sent bytes the host wrote.
+
+        Bytes written to a pty master reach the slave through the kernel's
+        flip buffer, later; a poll of the slave moves them over first, so
+        bytes on their way do not count as read.
+        """
         with self.lock:
-            return self.to_program >= sent and unread(self.line_slave) == 0
+            if self.to_program < sent:
+                return False
+            select.select([self.line_slave], [], [], 0)
+            return unread(self.line_slave) == 0
 
     def _copy(self):
         peer = {self.line: self.master, self.master: self.line}

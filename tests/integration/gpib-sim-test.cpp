@@ -1,5 +1,7 @@
 // The GPIB board simulator, spoken to raw over the board link.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -120,4 +122,25 @@ TEST_F(GpibSimTest, TakesFramesOnlyAtItsOwnSpeed)
     })) << skipped;
     ASSERT_TRUE(m_link.SetBaudIndex(3)); // 57600 again
     EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n");
+}
+
+// The instrument waits for the answer to each frame; a read request that its
+// next frame already follows was given up before a stalled host let the
+// board see it. The board keeps the line for the next read instead of
+// sending an answer nobody waits for.
+TEST_F(GpibSimTest, AReadRequestTheInstrumentGaveUpKeepsTheLine)
+{
+    ASSERT_TRUE(m_sim->Ok("line *IDN?"));
+    const int fd = open(BoardPath("/dev/ttyO2").c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string both = "#GRD?\r#GS?\r";
+    EXPECT_EQ(write(fd, both.data(), both.size()), static_cast<ssize_t>(both.size()));
+    close(fd);
+    EXPECT_EQ(Exchange(""), "G S 0010\r\n"); // MAV: the line still waits
+    EXPECT_EQ(Exchange("#GRD?\r"), "G RD *IDN?\r\n");
+    EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n");
+    bool late = false;
+    for (const std::string& line : m_sim->Transcript())
+        late = late || line.rfind("LATE ", 0) == 0;
+    EXPECT_TRUE(late);
 }

@@ -71,7 +71,12 @@ std::string cGpibBoard::Receive(const std::string& bytes)
             m_notes.push_back("IGNORED not addressed to the board");
             continue;
         }
-        const std::string reply = Handle(frame.substr(2, frame.size() - 3));
+        const std::string command = frame.substr(2, frame.size() - 3);
+        if (command == "RD?" && m_input.find('#') != std::string::npos) {
+            m_notes.push_back("LATE the instrument gave up on this frame: no answer, the line stays");
+            continue;
+        }
+        const std::string reply = Handle(command);
         if (!reply.empty())
             m_notes.push_back("TX " + EscapeBytes(reply));
         answer += reply;

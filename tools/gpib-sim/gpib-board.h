@@ -17,7 +17,12 @@ public:
     enum class eStatusReply { Normal, Withhold, Short };
 
     // Takes bytes from the line; complete frames are handled at once.
-    // Returns what the board answers, in order.
+    // Returns what the board answers, in order. The instrument waits for
+    // the answer to each frame it sends, up to its time-out: a read frame
+    // ("RD?") that its next frame already follows was given up before the
+    // board saw it (a stalled host, never the hardware), so the board
+    // answers nothing and keeps the line, as if the frame had been lost on
+    // the wire.
     std::string Receive(const std::string& bytes);
 
     // What a test arranges.

@@ -7,11 +7,13 @@
 // records frames, replies and delivered output. See README.md.
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@
 #include "tools/gpib-sim/gpib-board.h"
 
 namespace {
+
+// The simulator's niceness: ahead of the programs that load the host.
+constexpr int kBoardNice = -10;
 
 // The board's own speeds: 9600 baud and up.
 bool IsSpeed(long baud) { return baud >= 9600 && cPtyLink::IsLineSpeed(baud); }
@@ -60,6 +65,7 @@ public:
     {
         if (!m_options.transcript.empty() && !m_transcript.Open("gpib-sim", m_options.transcript))
             return false;
+        FavourScheduling();
         return OpenLine() && (m_options.control.empty() || m_control.Open(m_options.control));
     }
 
@@ -85,6 +91,16 @@ public:
 private:
     void Record(const std::string& text) { m_transcript.Record(text); }
 
+    // The board is hardware and answers within microseconds; the instrument
+    // gives it 50 ms. On a loaded host a simulator at the common priority
+    // can miss that, so it asks to be scheduled first when it has work (it
+    // sleeps in poll() otherwise). Without the privilege it runs as it is.
+    void FavourScheduling()
+    {
+        if (setpriority(PRIO_PROCESS, 0, kBoardNice) != 0)
+            Record(std::string("NICE unchanged: ") + strerror(errno));
+    }
+
     bool OpenLine()
     {
         const std::string link = BoardPath(m_options.device);
@@ -95,24 +111,26 @@ private:
         return true;
     }
 
+    // Everything waiting on the line is taken at once, so that the board
+    // sees a frame the instrument has already followed with its next one.
     void ReadLine()
     {
         char buffer[512];
-        for (;;) {
-            ssize_t count = read(m_line.Master(), buffer, sizeof buffer);
-            if (count <= 0)
-                return;
-            std::string bytes(buffer, static_cast<size_t>(count));
-            long baud = m_line.Baud();
-            if (baud != m_options.baud) {
-                Record("SKIP speed " + std::to_string(baud) + " " + EscapeBytes(bytes));
-                continue;
-            }
-            const std::string answer = m_board.Receive(bytes);
-            for (const std::string& note : m_board.TakeNotes())
-                Record(note);
-            m_line.Write(answer);
+        std::string bytes;
+        for (ssize_t count; (count = read(m_line.Master(), buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<size_t>(count));
+        if (bytes.empty())
+            return;
+        const long baud = m_line.Baud();
+        if (baud != m_options.baud) {
+            Record("SKIP speed " + std::to_string(baud) + " " + EscapeBytes(bytes));
+            return;
         }
+        // The answer goes out before the transcript is written: the
+        // instrument waits only 50 ms for it.
+        m_line.Write(m_board.Receive(bytes));
+        for (const std::string& note : m_board.TakeNotes())
+            Record(note);
     }
 
     static bool OnOff(const std::string& word, bool& value)
