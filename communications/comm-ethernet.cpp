@@ -237,7 +237,9 @@ bool cCommEthernet::Update()
     if (!m_clientConnected) {
         sockaddr_in peer {};
         socklen_t length = sizeof peer;
-        m_client = accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+        m_client = MayHaveInput(m_listen)
+                       ? accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC)
+                       : -1;
         if (m_client >= 0) {
             // One client at a time: the server waits again when it leaves.
             StopWatching(m_listen);

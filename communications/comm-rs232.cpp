@@ -323,7 +323,7 @@ bool cCommRs232::Connect(cCommSettings settings)
     }
 
     WatchForInput(row.fd);
-    tcflush(row.fd, TCIFLUSH);
+    DiscardInput(row.fd);
     ApplySerialAttributes(row.fd, GetDeviceName(), SerialAttributesOf(settings));
 
     row.connected = true;
@@ -345,7 +345,8 @@ bool cCommRs232::Disconnect()
     }
     if (row.fd >= 0) {
         // On a line whose peer has gone both calls fail at once.
-        tcflush(row.fd, TCIFLUSH);
+        DiscardInput(row.fd);
+        FlushOutput(row.fd);
         tcdrain(row.fd);
         StopWatching(row.fd);
         close(row.fd);
@@ -381,7 +382,7 @@ bool cCommRs232::Update()
     while (!m_hold) {
         char ch = 0;
         // 0 (peer gone) and errors such as EAGAIN or EIO read as "no byte".
-        const bool gotByte = read(row.fd, &ch, 1) == 1;
+        const bool gotByte = ReadInput(row.fd, &ch, 1) == 1;
         bool overflow = false;
         if (gotByte) {
             received = true;
@@ -500,7 +501,7 @@ bool cCommRs232::FlushInput()
     const int fd = Row().fd;
     if (fd < 0)
         return false;
-    tcflush(fd, TCIFLUSH);
+    DiscardInput(fd);
     return true;
 }
 
@@ -530,7 +531,7 @@ bool cCommRs232::PutChar(char ch)
     const int fd = Row().fd;
     if (fd < 0)
         return false;
-    (void)!write(fd, &ch, 1);
+    PutOutputByte(fd, ch);
     return true;
 }
 
@@ -543,6 +544,7 @@ bool cCommRs232::WriteN(const char* data, int length)
         return true;
     if (data == nullptr || length < 0)
         length = 0;
+    FlushOutput(fd);
     for (int i = 0; i < length; ++i) {
         if (write(fd, data + i, 1) != 1)
             Fail(ERR_COMMUNICATION,
@@ -559,6 +561,7 @@ bool cCommRs232::Drain()
     const int fd = Row().fd;
     if (fd < 0)
         return false;
+    FlushOutput(fd);
     tcdrain(fd);
     return true;
 }

@@ -242,7 +242,7 @@ bool cCommUsb::Connect(cCommSettings settings)
     }
 
     WatchForInput(m_fd);
-    tcflush(m_fd, TCIFLUSH);
+    DiscardInput(m_fd);
     ApplySerialAttributes(m_fd, GetDeviceName(), SerialAttributesOf(settings));
 
     m_connected = true;
@@ -263,7 +263,7 @@ bool cCommUsb::Disconnect()
     }
     if (m_fd >= 0) {
         // On a line whose peer has gone both calls fail at once.
-        tcflush(m_fd, TCIFLUSH);
+        DiscardInput(m_fd);
         tcdrain(m_fd);
         StopWatching(m_fd);
         close(m_fd);
@@ -297,7 +297,7 @@ bool cCommUsb::Update()
     while (!m_hold) {
         char ch = 0;
         // 0 (peer gone) and errors such as EAGAIN or EIO read as "no byte".
-        const bool gotByte = read(m_fd, &ch, 1) == 1;
+        const bool gotByte = ReadInput(m_fd, &ch, 1) == 1;
         bool overflow = false;
         if (gotByte) {
             received = true;
@@ -406,7 +406,7 @@ bool cCommUsb::FlushInput()
 {
     if (m_fd < 0)
         return false;
-    tcflush(m_fd, TCIFLUSH);
+    DiscardInput(m_fd);
     return true;
 }
 

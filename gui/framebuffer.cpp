@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "gui/raster.h"
+#include "hosted-board/board-display.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/pass-record.h"
 #include "utility/log.h"
@@ -97,9 +98,12 @@ cFrameBuffer::~cFrameBuffer()
 
 bool FlushScreen()
 {
-    NotePassWork(PASS_DISPLAY);
-    const size_t bytes = static_cast<size_t>(std::clamp(ScreenInfo().size, 0, cScreenBuffer::kBytes));
-    std::memcpy(cScreenBuffer::Target(), cScreenBuffer::Back(), bytes);
+    // A display that keeps its pixels needs no copy of an unchanged screen.
+    if (cScreenBuffer::TakeDrawn() || !DisplayKeepsCopies()) {
+        NotePassWork(PASS_DISPLAY);
+        const size_t bytes = static_cast<size_t>(std::clamp(ScreenInfo().size, 0, cScreenBuffer::kBytes));
+        std::memcpy(cScreenBuffer::Target(), cScreenBuffer::BackPixels(), bytes);
+    }
     if (FlushObserver())
         FlushObserver()();
     return true;

@@ -19,6 +19,11 @@ uint8_t* PixelIn(uint8_t* buffer, long long x, long long y)
     return buffer + x * cScreenBuffer::kBytesPerPixel + y * cScreenBuffer::kLineLength;
 }
 
+const uint8_t* PixelIn(const uint8_t* buffer, long long x, long long y)
+{
+    return buffer + x * cScreenBuffer::kBytesPerPixel + y * cScreenBuffer::kLineLength;
+}
+
 bool OnBuffer(long long x, long long y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 
 void Plot(long long x, long long y, Colour colour)
@@ -188,7 +193,7 @@ Colour GetPixel(Point at)
     if (at.x >= GetScreenWidth() || at.y >= GetScreenHeight() || !OnBuffer(at.x, at.y))
         at = {0, 0};
     Colour colour;
-    std::memcpy(&colour, PixelIn(cScreenBuffer::Back(), at.x, at.y), sizeof colour);
+    std::memcpy(&colour, PixelIn(cScreenBuffer::BackPixels(), at.x, at.y), sizeof colour);
     return colour;
 }
 
@@ -424,7 +429,7 @@ bool GetBox(Point at, Point size, uint8_t* bytes)
         for (long long column = 0; column < size.x; ++column) {
             if (!OnBuffer(at.x + column, at.y + row))
                 continue;
-            const uint8_t* pixel = PixelIn(cScreenBuffer::Back(), at.x + column, at.y + row);
+            const uint8_t* pixel = PixelIn(cScreenBuffer::BackPixels(), at.x + column, at.y + row);
             for (int k = 0; k < 4; ++k)
                 bytes[(row * size.x + column) * 4 + k] = static_cast<uint8_t>(pixel[k] * 4);
         }

@@ -17,9 +17,14 @@ public:
     static constexpr int kLineLength = kWidth * kBytesPerPixel;
     static constexpr int kBytes = kLineLength * kHeight;
 
-    // kBytes each.
+    // kBytes each. Taking the back buffer this way marks the screen drawn.
     static uint8_t* Back();
     static uint8_t* Background();
+    // The back buffer for reading only: no mark.
+    static const uint8_t* BackPixels();
+    // Whether the screen was drawn (or the target changed) since the last
+    // call; clears the mark.
+    static bool TakeDrawn();
     // The display's memory, or the substitute.
     static uint8_t* Target();
     // Null: the substitute again.

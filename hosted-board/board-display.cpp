@@ -1,5 +1,7 @@
 #include "hosted-board/board-display.h"
 
+#include "hosted-board/board-build.h"
+
 #include <linux/fb.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -58,4 +60,13 @@ void SetScreenInfoQueries(tFixedScreenQuery fixed, tVariableScreenQuery variable
 {
     g_fixedQuery = fixed;
     g_variableQuery = variable;
+}
+
+bool DisplayKeepsCopies()
+{
+#if KTR_BOARD_BUILD
+    return false;
+#else
+    return true;
+#endif
 }

@@ -33,3 +33,8 @@ bool GetVariableScreenInfo(int fd, sVariableScreenInfo& info);
 using tFixedScreenQuery = bool (*)(int fd, sFixedScreenInfo& info);
 using tVariableScreenQuery = bool (*)(int fd, sVariableScreenInfo& info);
 void SetScreenInfoQueries(tFixedScreenQuery fixed, tVariableScreenQuery variable);
+
+// Whether the display keeps what was copied to it until the next copy. On a
+// PC only the program writes the display file, so an unchanged screen is not
+// copied again; the board copies the whole screen every time.
+bool DisplayKeepsCopies();

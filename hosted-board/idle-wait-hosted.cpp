@@ -1,46 +1,270 @@
 #include "hosted-board/idle-wait.h"
 
 #include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "hosted-board/pass-record.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace {
 
+// A descriptor found empty is not read again within this time: a reply is
+// taken a character at a time, each followed by another read of the port.
+constexpr int64_t kEmptyFreshNanoseconds = 100000;
+// A read of one byte takes up to this many and hands out the rest itself.
+constexpr size_t kReadAheadBytes = 256;
+// A time that fell due stops the waits for at most this many passes: the
+// loop serves each of its five channels once in five passes.
+constexpr int kDuePasses = 5;
+constexpr int64_t kUnknown = -1;
+
+struct sWake {
+    const void* owner;
+    int64_t due;
+    int duePasses;
+};
+
+// What the waits and reads learnt of a watched descriptor.
+struct sInput {
+    int64_t emptySince = kUnknown; // when last found empty; kUnknown while it may have input
+    bool emptyThisPass = false;    // the wait before this pass found it empty
+    bool readThrough = false;      // its owner reads it with ReadInput
+    bool pending = false;          // input the last wait saw, not read since
+    bool readSinceWait = false;    // ReadInput was called since the last wait
+    std::string readAhead;         // bytes read but not yet taken, from readAt on
+    size_t readAt = 0;
+    std::string output;            // bytes held by PutOutputByte
+};
+
+struct sWatch {
+    std::vector<pollfd> fds;
+    std::vector<sInput> inputs;    // one per descriptor of fds
+    std::vector<sWake> wakes;
+    bool looping = false;          // the loop has waited once
+};
+
 // Never destroyed: ports close from static destructors too.
-std::vector<pollfd>& Watched()
+sWatch& Watch()
 {
-    static auto* watched = new std::vector<pollfd>;
-    return *watched;
+    static auto* watch = new sWatch;
+    return *watch;
 }
 
-auto Find(int fd)
+int64_t Now()
 {
-    return std::find_if(Watched().begin(), Watched().end(), [fd](const pollfd& entry) { return entry.fd == fd; });
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+size_t Find(int fd)
+{
+    const auto& fds = Watch().fds;
+    return static_cast<size_t>(
+        std::find_if(fds.begin(), fds.end(), [fd](const pollfd& entry) { return entry.fd == fd; }) - fds.begin());
+}
+
+auto FindWake(const void* owner)
+{
+    auto& wakes = Watch().wakes;
+    return std::find_if(wakes.begin(), wakes.end(), [owner](const sWake& wake) { return wake.owner == owner; });
+}
+
+// Nanoseconds the wait may last: none while a time is due.
+int64_t WaitLimit(int64_t now, int64_t limit)
+{
+    auto& wakes = Watch().wakes;
+    for (auto wake = wakes.begin(); wake != wakes.end();) {
+        if (wake->due > now) {
+            limit = std::min(limit, wake->due - now);
+        } else if (++wake->duePasses > kDuePasses) {
+            wake = wakes.erase(wake);
+            continue;
+        } else {
+            limit = 0;
+        }
+        ++wake;
+    }
+    return limit;
+}
+
+// Failures are ignored, as the callers of PutOutputByte ignore them.
+void Flush(sWatch& watch, size_t index)
+{
+    std::string& output = watch.inputs[index].output;
+    if (!output.empty())
+        (void)!write(watch.fds[index].fd, output.data(), output.size());
+    output.clear();
+}
+
+void FlushAll()
+{
+    sWatch& watch = Watch();
+    for (size_t i = 0; i < watch.fds.size(); ++i)
+        Flush(watch, i);
+}
+
+// Input a wait has seen and whose owner has not read since (a sensor port is
+// read once in five passes) does not end the next waits: poll skips
+// descriptors given as negative numbers.
+void WaitOnce(sWatch& watch, int64_t limit)
+{
+    for (size_t i = 0; i < watch.fds.size(); ++i)
+        if (watch.inputs[i].pending)
+            watch.fds[i].fd = ~watch.fds[i].fd;
+    const timespec timeout{static_cast<time_t>(limit / 1000000000), static_cast<long>(limit % 1000000000)};
+    const int ready = ppoll(watch.fds.data(), watch.fds.size(), &timeout, nullptr);
+    const int64_t now = Now();
+    for (size_t i = 0; i < watch.fds.size(); ++i) {
+        pollfd& entry = watch.fds[i];
+        sInput& input = watch.inputs[i];
+        if (entry.fd < 0) {
+            entry.fd = ~entry.fd;
+            continue;
+        }
+        const bool empty = ready >= 0 && entry.revents == 0;
+        input.emptySince = empty ? now : kUnknown;
+        input.emptyThisPass = empty;
+        input.pending = !empty && input.readThrough;
+    }
 }
 
 } // namespace
 
 void WatchForInput(int fd)
 {
-    if (fd >= 0 && Find(fd) == Watched().end())
-        Watched().push_back(pollfd{fd, POLLIN, 0});
+    if (fd < 0 || Find(fd) != Watch().fds.size())
+        return;
+    Watch().fds.push_back(pollfd{fd, POLLIN, 0});
+    Watch().inputs.emplace_back();
 }
 
 void StopWatching(int fd)
 {
-    const auto found = Find(fd);
-    if (found != Watched().end())
-        Watched().erase(found);
+    const size_t index = Find(fd);
+    if (index == Watch().fds.size())
+        return;
+    Flush(Watch(), index);
+    Watch().fds.erase(Watch().fds.begin() + static_cast<std::ptrdiff_t>(index));
+    Watch().inputs.erase(Watch().inputs.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void WaitForInput(int maxMicroseconds)
 {
-    // Whole milliseconds for poll, at least one.
-    const int milliseconds = std::max(1, (maxMicroseconds + 999) / 1000);
     EndPass();
-    poll(Watched().data(), Watched().size(), milliseconds);
+    sWatch& watch = Watch();
+    FlushAll();
+    // A pass that does not wait keeps what the last wait found. Bytes read
+    // ahead for an owner that is taking its input are input at hand.
+    int64_t limit = WaitLimit(Now(), std::max<int64_t>(0, maxMicroseconds) * 1000);
+    for (sInput& input : watch.inputs) {
+        if (input.readSinceWait && input.readAt < input.readAhead.size())
+            limit = 0;
+        input.readSinceWait = false;
+    }
+    if (limit > 0)
+        WaitOnce(watch, limit);
+    watch.looping = true;
     BeginPass();
+}
+
+void WakeWithin(const void* owner, uint32_t microseconds)
+{
+    const int64_t due = Now() + static_cast<int64_t>(microseconds) * 1000;
+    const auto found = FindWake(owner);
+    if (found == Watch().wakes.end())
+        Watch().wakes.push_back(sWake{owner, due, 0});
+    else
+        *found = sWake{owner, due, 0};
+}
+
+void CancelWake(const void* owner)
+{
+    const auto found = FindWake(owner);
+    if (found != Watch().wakes.end())
+        Watch().wakes.erase(found);
+}
+
+bool MayHaveInput(int fd)
+{
+    const sWatch& watch = Watch();
+    const size_t index = Find(fd);
+    if (!watch.looping || index == watch.fds.size())
+        return true;
+    const sInput& input = watch.inputs[index];
+    return !input.emptyThisPass || input.readAt < input.readAhead.size();
+}
+
+ssize_t ReadInput(int fd, void* buffer, size_t size)
+{
+    sWatch& watch = Watch();
+    const size_t index = Find(fd);
+    if (!watch.looping || index == watch.fds.size())
+        return read(fd, buffer, size);
+    Flush(watch, index);
+    sInput& input = watch.inputs[index];
+    input.readThrough = true;
+    input.pending = false;
+    input.readSinceWait = true;
+    if (size == 1 && input.readAt < input.readAhead.size()) {
+        *static_cast<char*>(buffer) = input.readAhead[input.readAt++];
+        return 1;
+    }
+    const int64_t now = Now();
+    if (input.emptySince != kUnknown && now - input.emptySince < kEmptyFreshNanoseconds) {
+        errno = EAGAIN;
+        return -1;
+    }
+    if (size != 1) {
+        const ssize_t got = read(fd, buffer, size);
+        input.emptySince = got > 0 ? kUnknown : now;
+        return got;
+    }
+    input.readAhead.resize(kReadAheadBytes);
+    const ssize_t got = read(fd, input.readAhead.data(), kReadAheadBytes);
+    input.readAhead.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    input.readAt = 0;
+    input.emptySince = got > 0 ? kUnknown : now;
+    if (got <= 0)
+        return got;
+    *static_cast<char*>(buffer) = input.readAhead[input.readAt++];
+    return 1;
+}
+
+void DiscardInput(int fd)
+{
+    const size_t index = Find(fd);
+    if (index != Watch().fds.size()) {
+        Watch().inputs[index].readAhead.clear();
+        Watch().inputs[index].readAt = 0;
+    }
+    tcflush(fd, TCIFLUSH);
+}
+
+void PutOutputByte(int fd, char byte)
+{
+    sWatch& watch = Watch();
+    const size_t index = Find(fd);
+    if (!watch.looping || index == watch.fds.size()) {
+        (void)!write(fd, &byte, 1);
+        return;
+    }
+    static const bool flushedAtExit = atexit(FlushAll) == 0;
+    (void)flushedAtExit;
+    watch.inputs[index].output += byte;
+}
+
+void FlushOutput(int fd)
+{
+    const size_t index = Find(fd);
+    if (index != Watch().fds.size())
+        Flush(Watch(), index);
 }

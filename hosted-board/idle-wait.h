@@ -5,9 +5,45 @@
 // wakes the loop at once.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
+
 // Adds a descriptor the wait wakes on; a descriptor is watched once.
 void WatchForInput(int fd);
 // Removes it (call before closing it).
 void StopWatching(int fd);
-// Waits until a watched descriptor has input, or at most the given time.
+// Waits until a watched descriptor has input, or at most the given time,
+// or until the earliest time asked for with WakeWithin.
 void WaitForInput(int maxMicroseconds);
+
+// Work of the owner falls due after the given time: the wait ends then, and
+// the passes that follow do not wait until the owner asks again (or one
+// round of the loop's channels has passed). Each owner has one such time.
+void WakeWithin(const void* owner, uint32_t microseconds);
+// The owner has nothing due (it waits for input).
+void CancelWake(const void* owner);
+
+// Whether a watched descriptor may have input. On a PC, while the loop runs,
+// false for the rest of a pass whose wait found it empty: its input wakes the
+// next wait at once. The board always asks the descriptor.
+bool MayHaveInput(int fd);
+
+// read() of a watched, non-blocking descriptor. On a PC, while the loop
+// runs, a descriptor that had nothing a moment ago (at the end of the last
+// wait, or at the last read) is not asked again at once: the call fails
+// with EAGAIN as the read would have; and a read of one byte takes what the
+// descriptor holds and hands it out a byte at a time.
+ssize_t ReadInput(int fd, void* buffer, size_t size);
+// tcflush(fd, TCIFLUSH): drops what was received and not read, also what
+// ReadInput holds.
+void DiscardInput(int fd);
+
+// write() of one byte whose failure the caller ignores. On a PC, while the
+// loop runs, the bytes written to a watched descriptor leave together (a
+// peer on a pseudo-terminal wakes once for them, not once a byte): before the
+// next wait, before the descriptor is read, closed or given new attributes,
+// and at FlushOutput.
+void PutOutputByte(int fd, char byte);
+// Writes what PutOutputByte holds for the descriptor.
+void FlushOutput(int fd);

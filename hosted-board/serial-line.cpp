@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
 
 std::string SerialAttributesRecordPath(const std::string& boardDevice) { return BoardPath(boardDevice) + ".termios"; }
 
 bool ApplySerialAttributes(int fd, const std::string& boardDevice, const struct termios& attributes)
 {
+    FlushOutput(fd);
     const bool applied = tcsetattr(fd, TCSANOW, &attributes) == 0;
     if (IsHostedBoard()) {
         if (FILE* record = fopen(SerialAttributesRecordPath(boardDevice).c_str(), "we")) {

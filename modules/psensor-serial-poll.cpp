@@ -3,11 +3,13 @@
 // probe of channel C.
 #include "modules/psensor-serial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "command/message.h"
 #include "communications/comm.h"
+#include "hosted-board/idle-wait.h"
 #include "utility/channels.h"
 #include "utility/units.h"
 
@@ -104,6 +106,15 @@ bool cPSensorSerial::Poll()
         if (channel == kChannelC && m_state.requestOpen)
             CountTimeout();
         m_state.requestOpen = false;
+    }
+
+    // The loop's idle wait (on a PC) ends when the next request falls due;
+    // while one is open, its reply wakes it.
+    if (tunnelled || Active().IsExpectingResponse()) {
+        CancelWake(this);
+    } else {
+        const uint32_t period = GetReadingPeriod();
+        WakeWithin(this, period - std::min(period, m_watches.poll.ElapsedMicroseconds()));
     }
     return true;
 }

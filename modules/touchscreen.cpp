@@ -153,7 +153,7 @@ bool cTouchScreen::Read()
     input_event event {};
     bool packetEnded = false;
     // A short read (nothing, or part of an event) ends the read.
-    while (!packetEnded && read(m_device, &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {
+    while (!packetEnded && ReadInput(m_device, &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {
         switch (event.type) {
         case EV_KEY:
             if (event.code == BTN_TOUCH)

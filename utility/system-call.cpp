@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "hosted-board/beeper-pin.h"
+#include "hosted-board/idle-wait.h"
 #include "hosted-board/pass-record.h"
 #include "utility/log.h"
 
@@ -161,6 +162,8 @@ void SetConsoleRaw()
 
 bool ConsoleKeyReady()
 {
+    if (!MayHaveInput(STDIN_FILENO))
+        return false;
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(STDIN_FILENO, &readable);

@@ -116,6 +116,22 @@ TEST_F(Display, StartsClearedAndMapsTheHostedFile)
     EXPECT_EQ(DisplayFile().substr(cScreenBuffer::kBytes - 4), std::string("\x3f\x3f\x3f\xff", 4));
 }
 
+TEST_F(Display, AnUndrawnScreenIsNotCopiedAgain)
+{
+    FlushScreen();
+    // Something else writes the display file: only a drawing brings a copy.
+    m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(kDisplay, '\x01'));
+    FlushScreen();
+    EXPECT_TRUE(AllPixelsAre(DisplayFile(), std::string(4, '\x01')));
+    EXPECT_EQ(GetPixel({10, 10}), GetPixel({10, 11})); // reading draws nothing
+    FlushScreen();
+    EXPECT_TRUE(AllPixelsAre(DisplayFile(), std::string(4, '\x01')));
+
+    SetPixel({0, 0}, 0xff3f3f3f);
+    FlushScreen();
+    EXPECT_EQ(DisplayFile(), BufferText(cScreenBuffer::BackPixels()));
+}
+
 TEST_F(DisplayDevice, PrivateLabelEditionStartsGreen)
 {
     std::string flags(cOption::kOptions, '0');
