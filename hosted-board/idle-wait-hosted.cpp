@@ -1,6 +1,7 @@
 #include "hosted-board/idle-wait.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,22 +40,29 @@ struct sInput {
     bool readThrough = false;      // its owner reads it with ReadInput
     bool pending = false;          // input the last wait saw, not read since
     bool readSinceWait = false;    // ReadInput was called since the last wait
+    bool waitedOn = true;          // in the epoll set's interest (not while pending)
     std::string readAhead;         // bytes read but not yet taken, from readAt on
     size_t readAt = 0;
     std::string output;            // bytes held by PutOutputByte
 };
 
 struct sWatch {
-    std::vector<pollfd> fds;
+    int epoll = -1;                // keeps the interest in the descriptors from wait to wait
+    std::vector<int> fds;
     std::vector<sInput> inputs;    // one per descriptor of fds
     std::vector<sWake> wakes;
+    std::vector<epoll_event> ready;
     bool looping = false;          // the loop has waited once
 };
 
 // Never destroyed: ports close from static destructors too.
 sWatch& Watch()
 {
-    static auto* watch = new sWatch;
+    static auto* watch = [] {
+        auto* made = new sWatch;
+        made->epoll = epoll_create1(EPOLL_CLOEXEC);
+        return made;
+    }();
     return *watch;
 }
 
@@ -69,7 +77,7 @@ size_t Find(int fd)
 {
     const auto& fds = Watch().fds;
     return static_cast<size_t>(
-        std::find_if(fds.begin(), fds.end(), [fd](const pollfd& entry) { return entry.fd == fd; }) - fds.begin());
+        std::find(fds.begin(), fds.end(), fd) - fds.begin());
 }
 
 auto FindWake(const void* owner)
@@ -101,7 +109,7 @@ void Flush(sWatch& watch, size_t index)
 {
     std::string& output = watch.inputs[index].output;
     if (!output.empty())
-        (void)!write(watch.fds[index].fd, output.data(), output.size());
+        (void)!write(watch.fds[index], output.data(), output.size());
     output.clear();
 }
 
@@ -112,28 +120,65 @@ void FlushAll()
         Flush(watch, i);
 }
 
+void Interest(sWatch& watch, size_t index, bool waitOn)
+{
+    sInput& input = watch.inputs[index];
+    if (input.waitedOn == waitOn)
+        return;
+    // Taken out of the set, not given an empty interest: a hang-up would
+    // still end the waits.
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = watch.fds[index];
+    epoll_ctl(watch.epoll, waitOn ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, watch.fds[index], &event);
+    input.waitedOn = waitOn;
+}
+
+// Up to the limit for input; the number of descriptors ready, or -1.
+int EpollWait(sWatch& watch, int64_t limit)
+{
+    const timespec timeout{static_cast<time_t>(limit / 1000000000), static_cast<long>(limit % 1000000000)};
+    watch.ready.resize(std::max<size_t>(watch.fds.size(), 1));
+    const int capacity = static_cast<int>(watch.ready.size());
+    static bool finerWait = true;
+    if (finerWait) {
+        const int ready = epoll_pwait2(watch.epoll, watch.ready.data(), capacity, &timeout, nullptr);
+        if (ready >= 0 || errno != ENOSYS)
+            return ready;
+        finerWait = false;
+    }
+    // A kernel without epoll_pwait2: the set is readable while one of its
+    // descriptors is.
+    pollfd set{watch.epoll, POLLIN, 0};
+    if (ppoll(&set, 1, &timeout, nullptr) < 0)
+        return -1;
+    return epoll_wait(watch.epoll, watch.ready.data(), capacity, 0);
+}
+
 // Input a wait has seen and whose owner has not read since (a sensor port is
-// read once in five passes) does not end the next waits: poll skips
-// descriptors given as negative numbers.
+// read once in five passes) does not end the next waits: the descriptor
+// leaves the set's interest until it is read.
 void WaitOnce(sWatch& watch, int64_t limit)
 {
     for (size_t i = 0; i < watch.fds.size(); ++i)
-        if (watch.inputs[i].pending)
-            watch.fds[i].fd = ~watch.fds[i].fd;
-    const timespec timeout{static_cast<time_t>(limit / 1000000000), static_cast<long>(limit % 1000000000)};
-    const int ready = ppoll(watch.fds.data(), watch.fds.size(), &timeout, nullptr);
+        Interest(watch, i, !watch.inputs[i].pending);
+    const int ready = EpollWait(watch, limit);
     const int64_t now = Now();
-    for (size_t i = 0; i < watch.fds.size(); ++i) {
-        pollfd& entry = watch.fds[i];
-        sInput& input = watch.inputs[i];
-        if (entry.fd < 0) {
-            entry.fd = ~entry.fd;
-            continue;
+    // Descriptors left out of the wait keep what was known of them.
+    for (sInput& input : watch.inputs)
+        if (input.waitedOn) {
+            input.emptyThisPass = ready >= 0;
+            input.emptySince = input.emptyThisPass ? now : kUnknown;
+            input.pending = !input.emptyThisPass && input.readThrough;
         }
-        const bool empty = ready >= 0 && entry.revents == 0;
-        input.emptySince = empty ? now : kUnknown;
-        input.emptyThisPass = empty;
-        input.pending = !empty && input.readThrough;
+    for (int i = 0; i < ready; ++i) {
+        const size_t index = Find(watch.ready[static_cast<size_t>(i)].data.fd);
+        if (index == watch.fds.size())
+            continue;
+        sInput& input = watch.inputs[index];
+        input.emptySince = kUnknown;
+        input.emptyThisPass = false;
+        input.pending = input.readThrough;
     }
 }
 
@@ -141,10 +186,31 @@ void WaitOnce(sWatch& watch, int64_t limit)
 
 void WatchForInput(int fd)
 {
-    if (fd < 0 || Find(fd) != Watch().fds.size())
+    sWatch& watch = Watch();
+    if (fd < 0)
         return;
-    Watch().fds.push_back(pollfd{fd, POLLIN, 0});
-    Watch().inputs.emplace_back();
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    // Added again also when known: a number closed without StopWatching
+    // and given to a new file has left the set (one out of the set while
+    // its input is pending stays out).
+    const size_t index = Find(fd);
+    const bool known = index != watch.fds.size();
+    if (known && !watch.inputs[index].waitedOn)
+        return;
+    const bool added = epoll_ctl(watch.epoll, EPOLL_CTL_ADD, fd, &event) == 0;
+    if (known) {
+        if (added)
+            watch.inputs[index] = sInput{};
+        return;
+    }
+    // A file that cannot be waited on (a regular file) is left to its owner,
+    // who reads it on every pass.
+    if (!added)
+        return;
+    watch.fds.push_back(fd);
+    watch.inputs.emplace_back();
 }
 
 void StopWatching(int fd)
@@ -153,6 +219,7 @@ void StopWatching(int fd)
     if (index == Watch().fds.size())
         return;
     Flush(Watch(), index);
+    epoll_ctl(Watch().epoll, EPOLL_CTL_DEL, fd, nullptr);
     Watch().fds.erase(Watch().fds.begin() + static_cast<std::ptrdiff_t>(index));
     Watch().inputs.erase(Watch().inputs.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -232,7 +299,8 @@ ssize_t ReadInput(int fd, void* buffer, size_t size)
     const ssize_t got = read(fd, input.readAhead.data(), kReadAheadBytes);
     input.readAhead.resize(got > 0 ? static_cast<size_t>(got) : 0);
     input.readAt = 0;
-    input.emptySince = got > 0 ? kUnknown : now;
+    // A read that did not fill the buffer left the descriptor empty.
+    input.emptySince = got == static_cast<ssize_t>(kReadAheadBytes) ? kUnknown : now;
     if (got <= 0)
         return got;
     *static_cast<char*>(buffer) = input.readAhead[input.readAt++];

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 
-// Adds a descriptor the wait wakes on; a descriptor is watched once.
+// Adds a descriptor the wait wakes on; a descriptor is watched once. A file
+// that cannot be waited on (a regular file) is not watched: its owner reads
+// it on every pass.
 void WatchForInput(int fd);
 // Removes it (call before closing it).
 void StopWatching(int fd);
@@ -31,7 +33,8 @@ bool MayHaveInput(int fd);
 
 // read() of a watched, non-blocking descriptor. On a PC, while the loop
 // runs, a descriptor that had nothing a moment ago (at the end of the last
-// wait, or at the last read) is not asked again at once: the call fails
+// wait, or at the last read, also one that gave less than it was asked for)
+// is not asked again at once: the call fails
 // with EAGAIN as the read would have; and a read of one byte takes what the
 // descriptor holds and hands it out a byte at a time.
 ssize_t ReadInput(int fd, void* buffer, size_t size);

@@ -1,7 +1,6 @@
 #include "managers/instmgr.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
+#include "hosted-board/path-look.h"
 #include "language/language.h"
 #include "managers/chanmgr.h"
 #include "managers/remotemgr.h"
@@ -280,8 +280,7 @@ void cInstMgr::ReadConsoleKey()
 void cInstMgr::ReadRemoteTouchFeed()
 {
     const std::string feed = BoardPath(kRemoteTouchFeed);
-    struct stat info {};
-    if (stat(feed.c_str(), &info) != 0)
+    if (!cPathLook().Stat(feed).exists)
         return;
     const int fd = open(feed.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -361,14 +360,13 @@ void cInstMgr::CheckUsbStick()
     const std::string stickMount = BoardPath(kStickMount);
     const std::string stickPath = BoardPath(kStickFolder);
     bool mountedNow = false;
-    struct stat rootInfo {};
-    stat(BoardPath("/").c_str(), &rootInfo);
-    struct stat linkInfo {};
-    bool sda1IsLink = lstat(stickPath.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
-    struct stat info {};
-    const bool sdaExists = stat(stickMount.c_str(), &info) == 0;
-    struct stat sda1Info {};
-    const bool sda1Exists = stat(stickPath.c_str(), &sda1Info) == 0;
+    const cPathLook look;
+    const dev_t rootDevice = look.Stat(BoardPath("/")).device;
+    const sPathFacts sda1Link = look.Lstat(stickPath);
+    bool sda1IsLink = sda1Link.exists && sda1Link.isLink;
+    const bool sdaExists = look.Stat(stickMount).exists;
+    const sPathFacts sda1 = look.Stat(stickPath);
+    const bool sda1Exists = sda1.exists;
 
     if (!g_stickSettle)
         g_stickSettle.emplace();
@@ -383,7 +381,7 @@ void cInstMgr::CheckUsbStick()
     g_sda1Existed = sda1Exists;
 
     if (g_stickSettle->ElapsedMicroseconds() > kStickSettleMicroseconds) {
-        if (sda1Exists && sda1Info.st_dev != rootInfo.st_dev)
+        if (sda1Exists && sda1.device != rootDevice)
             mountedNow = true;
         if (sdaExists && !sda1Exists && !sda1IsLink) {
             Diagnostic("USB symlinking /media/sda1 to /media/sda");

@@ -34,7 +34,8 @@ protected:
     {
         StopWatching(m_port);
         close(m_port);
-        close(m_peer);
+        if (m_peer >= 0)
+            close(m_peer);
     }
 
     void PeerSends(const std::string& bytes) { ASSERT_EQ(write(m_peer, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -126,6 +127,40 @@ TEST_F(IdleWait, InputEndsTheWaitOnlyUntilItIsSeenAndLeftForLater)
     EXPECT_EQ(TakeAll(), "1");
     PeerSends("2");
     EXPECT_LT(TimedWait(kLongWait), 2000.0);
+}
+
+TEST_F(IdleWait, AHangUpWhileInputIsLeftForLaterDoesNotEndTheWaits)
+{
+    char byte = 0;
+    ReadInput(m_port, &byte, 1);
+    PeerSends("1");
+    EXPECT_LT(TimedWait(kLongWait), 2000.0);
+    close(m_peer);
+    m_peer = -1;
+    EXPECT_GE(TimedWait(20000), 19.0);
+    EXPECT_EQ(TakeAll(), "1");
+    // Read: the hang-up is news again.
+    EXPECT_LT(TimedWait(kLongWait), 2000.0);
+}
+
+// A console redirected from a file: a regular file cannot be waited on, so
+// it neither ends the waits nor stops its owner from reading it.
+TEST_F(IdleWait, ARegularFileIsLeftToItsOwner)
+{
+    char name[] = "/tmp/ktr-idle-wait.XXXXXX";
+    const int file = mkstemp(name);
+    ASSERT_GE(file, 0);
+    unlink(name);
+    ASSERT_EQ(write(file, "q", 1), 1);
+    ASSERT_EQ(lseek(file, 0, SEEK_SET), 0);
+    WatchForInput(file);
+    EXPECT_GE(TimedWait(20000), 19.0);
+    EXPECT_TRUE(MayHaveInput(file));
+    char key = 0;
+    EXPECT_EQ(ReadInput(file, &key, 1), 1);
+    EXPECT_EQ(key, 'q');
+    StopWatching(file);
+    close(file);
 }
 
 TEST_F(IdleWait, ADueTimeEndsTheWaitsForOneRoundOfTheChannels)
