@@ -3,10 +3,12 @@
 // settings image holds them at their offsets.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "support/hosted-instrument.h"
 #include "support/tcp-client.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -72,7 +74,8 @@ TEST_F(HostedInstrument, TheNetworkPortChangedOverTcpIsWhereTheNextStartListens)
     EXPECT_TRUE(m_host.WaitClosed(10000));
     m_host.Close();
     m_tcpPort = newPort;
-    ASSERT_TRUE(m_host.Connect(m_tcpPort));
+    // The server opens at the new port once it has let the client go.
+    ASSERT_TRUE(WaitUntil([&] { return m_host.Connect(m_tcpPort); }, std::chrono::seconds(10)));
     EXPECT_EQ(TcpReply("PORT?\r\n"), port);
     EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
     cTcpClient old;
