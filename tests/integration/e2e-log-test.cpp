@@ -99,8 +99,22 @@ TEST_F(HostedInstrument, TheDataLogOfARampIsOnTheStickWithEveryRecordOnceItIsPul
     EXPECT_GE(lastTime, loggedFor - 0.5);
     // Over the second half of the records (the display filter has settled
     // on the ramp): the pressures' slope and the rate column.
+    // The slope is a least-squares fit: a record carries the last reading
+    // taken, so one record alone can lag its time by a reading or two on a
+    // loaded machine.
     const size_t half = times.size() / 2;
-    const double slope = (pressures.back() - pressures[half]) / (times.back() - times[half]);
-    EXPECT_NEAR(slope, 7.25, 0.1 * 7.25);
+    const double count = static_cast<double>(times.size() - half);
+    double meanTime = 0.0, meanPressure = 0.0;
+    for (size_t i = half; i < times.size(); ++i) {
+        meanTime += times[i] / count;
+        meanPressure += pressures[i] / count;
+    }
+    double covariance = 0.0, variance = 0.0;
+    for (size_t i = half; i < times.size(); ++i) {
+        covariance += (times[i] - meanTime) * (pressures[i] - meanPressure);
+        variance += (times[i] - meanTime) * (times[i] - meanTime);
+    }
+    ASSERT_GT(variance, 0.0);
+    EXPECT_NEAR(covariance / variance, 7.25, 0.1 * 7.25);
     EXPECT_NEAR(std::atof(Fields(lines.back())[2].c_str()), 7.25, 0.2 * 7.25) << lines.back();
 }
