@@ -97,7 +97,7 @@ const cResponse* cScpiCeCommand::ChannelQuery(cMessage& message)
     return &m_response;
 }
 
-const cResponse* cScpiCeCommand::AddressQuery(cMessage& message)
+void cScpiCeCommand::RunOnAddress(int id, cMessage& message)
 {
     message.SetUnitsTo(kNoConversion);
     const int source = message.GetSource();
@@ -105,22 +105,20 @@ const cResponse* cScpiCeCommand::AddressQuery(cMessage& message)
         message.SetSource(SOURCE_GPIB);
     if (!OneOf(message.GetIndex(), kAddressIndexes))
         message.SetIndex(2);
-    Run(QRY_ADDR, message);
-    m_response.SetText(m_response.GetInt());
+    Run(id, message);
     message.SetSource(source);
+}
+
+const cResponse* cScpiCeCommand::AddressQuery(cMessage& message)
+{
+    RunOnAddress(QRY_ADDR, message);
+    m_response.SetText(m_response.GetInt());
     return &m_response;
 }
 
 const cResponse* cScpiCeCommand::Address(cMessage& message)
 {
-    message.SetUnitsTo(kNoConversion);
-    const int source = message.GetSource();
-    if (!OneOf(source, kAddressSources))
-        message.SetSource(SOURCE_GPIB);
-    if (!OneOf(message.GetIndex(), kAddressIndexes))
-        message.SetIndex(2);
-    Run(CMD_ADDR, message);
-    message.SetSource(source);
+    RunOnAddress(CMD_ADDR, message);
     return &m_response;
 }
 

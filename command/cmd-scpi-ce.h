@@ -68,9 +68,11 @@ private:
     void BuildSimpleMap();
     void BuildCustomMap();
 
-    // Runs an internal command with the message; its response is copied
-    // into the command set's, which is returned.
+    // The command set's response, cleared and given the text and result.
     const cResponse* Reply(const std::string& text, bool ok = true);
+    // Runs an address command on the port the line names, the GPIB board
+    // when it names none, and the primary address unless it names another.
+    void RunOnAddress(int id, cMessage& message);
     // The quoted range of the message's module and sensor.
     std::string RangeText(int rangeId, cMessage& message);
     // The version of a module ("\"\"" without one).

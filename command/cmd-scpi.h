@@ -30,8 +30,6 @@ private:
     void BuildSimpleMap();
     void BuildCustomMap();
 
-    // Runs an internal command with the message; its response is copied
-    // into the command set's, which is returned.
     // The reply: a text in double quotes, ok.
     const cResponse* Quoted(const std::string& text);
     const cResponse* Number(const cMessage& message, double value);
