@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr const char* kSource = "parser-zentar";
-constexpr const char* kEmulationPrefix = "_TMQ7";
+constexpr const char* kZentarParserSource = "parser-zentar";
+constexpr const char* kParserEmulationPrefix = "_TMQ7";
 
 struct sKeywordRow {
     int32_t code;
@@ -41,9 +41,9 @@ std::string Shown(const std::string& text) { return RemoteLogFile::MaskPassword(
 
 cZentarParser::cZentarParser()
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kZentarParserSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kZentarParserSource);
     BuildKeywordTable();
     BuildEmulationTable();
 }
@@ -83,7 +83,7 @@ bool cZentarParser::Parse(const std::string& line, cMessage& message, int /*port
     if (text.empty())
         return true;
 
-    if (text.find(kEmulationPrefix) != std::string::npos) {
+    if (text.find(kParserEmulationPrefix) != std::string::npos) {
         SetMode(MODE_EMULATION);
         return ParseEmulation(text, message);
     }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kSource = "comm-gpib-usb";
+constexpr const char* kGpibSource = "comm-gpib-usb";
 
 // The board's commands. The port sends identity, reset, address, status,
 // read and write; the others are the board's too and are never sent.
@@ -38,10 +38,10 @@ constexpr size_t kStatusReplyLength = 8;
 
 cCommGpib::cCommGpib()
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kGpibSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
     m_log.Write("Construct USB GPIB object...");
-    m_error.SetSource(kSource);
+    m_error.SetSource(kGpibSource);
     m_error.SetType(PORT_TYPE_GPIB);
     m_error.SetCode(0);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSource = "remmgr";
+constexpr const char* kRemoteSource = "remmgr";
 
 // Fast-path terminators by setting; any other value is CR LF.
 constexpr const char* kTerminators[] = {"", "\r", "\n"};
@@ -65,16 +65,16 @@ void RemoveAll(std::string& text, const char* bytes)
                text.end());
 }
 
-const cResponse* Execute(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
+const cResponse* RunOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
 
 } // namespace
 
 cRemoteMgr::cRemoteMgr()
     : m_parserMgr(GetParserMgr()), m_install([this](int source) { return InstallPort(source); })
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kRemoteSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kRemoteSource);
     m_error.SetCode(0);
     const int32_t channel = cOption::GetInstance()->IsSet(OPTION_PTQCONLY) ? kChannelB : kChannelA;
     for (int row = 0; row < kRows; ++row) {
@@ -179,19 +179,19 @@ void cRemoteMgr::WatchTunnel()
         return;
     cMessage message;
     if (open) {
-        Execute(CMD_APP_TUNNEL, message);
+        RunOnBus(CMD_APP_TUNNEL, message);
         message.SetParam("TRUE");
-        Execute(CMD_KLOCK, message);
+        RunOnBus(CMD_KLOCK, message);
     } else {
         TunnelStop(message);
         message.Reset();
         message.SetParam("FALSE");
-        Execute(CMD_KLOCK, message);
+        RunOnBus(CMD_KLOCK, message);
         message.Reset();
         message.SetIndex(kKeepMenuItem);
-        Execute(CMD_INPUT_MENU, message);
+        RunOnBus(CMD_INPUT_MENU, message);
         message.Reset();
-        Execute(CMD_APP_MEASURE, message);
+        RunOnBus(CMD_APP_MEASURE, message);
     }
     m_tunnelSeen = open;
 }
@@ -221,10 +221,10 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
     if (kind == KIND_DQUARTZ) {
         m_message.SetUnitsFrom(static_cast<int32_t>(UNIT_BAR));
         m_message.SetUnitsTo(static_cast<int32_t>(UNIT_DISPLAY0));
-        m_message.SetNumericFormat(Execute(QRY_DECPT, m_message)->GetInt());
-        m_response = *Execute(QRY_PRESSURE, m_message);
+        m_message.SetNumericFormat(RunOnBus(QRY_DECPT, m_message)->GetInt());
+        m_response = *RunOnBus(QRY_PRESSURE, m_message);
     } else {
-        m_response = *Execute(m_repeatCommand[port], m_message);
+        m_response = *RunOnBus(m_repeatCommand[port], m_message);
     }
     if (!m_response.GetText().empty()) {
         const std::string reply = FormatReply(m_message, m_response);
@@ -243,7 +243,7 @@ void cRemoteMgr::AnswerTalkRequest(int port, cComm& comm)
     m_message.SetParam("");
     m_message.SetUnitsFrom(static_cast<int32_t>(UNIT_BAR));
     m_message.SetUnitsTo(static_cast<int32_t>(GetActiveUnit(m_channel[port], 0)));
-    m_response = *Execute(QRY_DEFAULT, m_message);
+    m_response = *RunOnBus(QRY_DEFAULT, m_message);
     if (m_response.GetText().empty())
         return;
     m_log.Write("Response avail...");
@@ -293,7 +293,7 @@ std::string cRemoteMgr::AddressPrefix(int port, const std::string& line) const
 
 int cRemoteMgr::CommandSetOf(const cMessage& message)
 {
-    const cResponse* kind = Execute(QRY_CMDSET, message);
+    const cResponse* kind = RunOnBus(QRY_CMDSET, message);
     return kind->IsOk() ? kind->GetNumber() : m_parserMgr->GetKind(message.GetSource());
 }
 
@@ -340,7 +340,7 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
     std::string reply;
     m_message.SetSource(port);
     if (BeginsWith(upper, "*IDN?")) {
-        reply = marker("*IDN ") + Execute(QRY_ID, m_message)->GetText();
+        reply = marker("*IDN ") + RunOnBus(QRY_ID, m_message)->GetText();
     } else if (BeginsWith(upper, "CMDSET?")) {
         reply = marker("CMDSET ") + cMessage::Upper(m_parserMgr->PortKindName(port));
     } else if (BeginsWith(upper, "CMDSET")) {
@@ -352,11 +352,11 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
             Report(port, ERR_PARAMETER, "Parameter error: " + RemoteLogFile::MaskPassword(line));
         } else {
             m_message.SetIndex(kDisplayRemoteSettings);
-            Execute(CMD_DCODE, m_message);
+            RunOnBus(CMD_DCODE, m_message);
         }
         return true;
     } else if (BeginsWith(upper, "OPTIONS?")) {
-        reply = marker("OPTIONS ") + Execute(QRY_OPTION, m_message)->GetText();
+        reply = marker("OPTIONS ") + RunOnBus(QRY_OPTION, m_message)->GetText();
     } else {
         return false;
     }
@@ -387,7 +387,7 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
                 m_response = *parser->Execute(m_message);
             } else {
                 m_log.Write("Execute");
-                m_response = *Execute(m_message.GetCommand(), m_message);
+                m_response = *RunOnBus(m_message.GetCommand(), m_message);
                 if (kind == KIND_SCPI_GE) {
                     const std::string text = m_response.GetText();
                     if (text == "NO")
@@ -497,7 +497,7 @@ const cResponse* cRemoteMgr::CommandSetQuery(cMessage& message)
 const cResponse* cRemoteMgr::TunnelStop(cMessage& message)
 {
     if (m_tunnelTarget != 0)
-        Execute(CMD_CLEAR_PROTOCOL_TIMEOUTS, message);
+        RunOnBus(CMD_CLEAR_PROTOCOL_TIMEOUTS, message);
     m_tunnelTarget = 0;
     m_tunnelChannel = 0;
     return &RESPONSE_OK;

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Note(const std::string& call) { StandInJournal::Record("cAppLogging::" + call); }
+void NoteLogging(const std::string& call) { StandInJournal::Record("cAppLogging::" + call); }
 
 // The log of a selector; null for any other selector.
 USBLogFile* LogOf(int selector)
@@ -41,11 +41,11 @@ const cResponse* cAppLogging::OnInputFile(cMessage& message)
     if (!log)
         return &m_response;
     if (log->IsOpen()) {
-        Note("Close " + std::to_string(message.GetIndex()));
+        NoteLogging("Close " + std::to_string(message.GetIndex()));
         log->Close();
         m_response.SetDCode(24);
     } else {
-        Note("AskFileName " + std::to_string(message.GetIndex()));
+        NoteLogging("AskFileName " + std::to_string(message.GetIndex()));
     }
     m_response.SetOk(true);
     return &m_response;
@@ -60,7 +60,7 @@ const cResponse* cAppLogging::OnAlphaDone(cMessage& message)
     if (name.size() < kShortestName || !log)
         return &m_response;
     const bool remote = message.IsRemote();
-    Note(std::string(remote ? "Append " : "Open ") + std::to_string(selector) + " " + name);
+    NoteLogging(std::string(remote ? "Append " : "Open ") + std::to_string(selector) + " " + name);
     bool opened = false;
     if (selector == kDataLog)
         opened = remote ? gGraphLogFile.AppendFile(name, message.GetChannel()) : gGraphLogFile.OpenFile(name, m_channel);
@@ -92,7 +92,7 @@ const cResponse* cAppLogging::OnSetGraphFormat(cMessage& message)
 
 const cResponse* cAppLogging::OnUnmountOk(cMessage&)
 {
-    Note("UnmountOk");
+    NoteLogging("UnmountOk");
     USBLogFile::CloseAll();
     m_response.Clear();
     m_response.SetOk(true);

@@ -5,7 +5,7 @@
 
 namespace {
 
-void Note(const std::string& call) { StandInJournal::Record("cAppMeasure::" + call); }
+void NoteMeasure(const std::string& call) { StandInJournal::Record("cAppMeasure::" + call); }
 
 } // namespace
 
@@ -31,7 +31,7 @@ void cAppMeasure::SetFrameChannel(int slot, int channel)
 
 void cAppMeasure::SetStartup(bool startup)
 {
-    Note(std::string("SetStartup ") + (startup ? "1" : "0"));
+    NoteMeasure(std::string("SetStartup ") + (startup ? "1" : "0"));
     m_startup = startup;
 }
 
@@ -56,7 +56,7 @@ const cResponse* cAppMeasure::OnAuxiliarySet(cMessage& message)
     m_response.Clear();
     if (!IsLine(message))
         return &m_response;
-    Note("SetAuxiliary " + std::to_string(message.GetChannel()) + " " + std::to_string(message.GetIndex()) + " " +
+    NoteMeasure("SetAuxiliary " + std::to_string(message.GetChannel()) + " " + std::to_string(message.GetIndex()) + " " +
          message.GetParam());
     m_auxiliary[message.GetChannel()][message.GetIndex()] = message.GetParam();
     m_response.SetOk(true);

@@ -21,7 +21,7 @@ namespace {
 
 // Modules of 0.5..10 bar reading 1 bar, 0.2 % of full scale, on the
 // channels named; a module without linearity or certificate.
-void Start(cSensorBench& bench, std::initializer_list<int> channels)
+void StartChannels(cSensorBench& bench, std::initializer_list<int> channels)
 {
     const cSensorBench::sModule module =
         cSensorBench::BarModule(10.0, 'A', "ZENTAR, DPM100, 600123, V3.10", {"R-=5.0000000e-01", "ACC=0.2%FS"});
@@ -42,7 +42,7 @@ std::string Text(int id, int channel, const std::string& param = "") { return Se
 TEST(SensorMgrQueries, ComputedModeLivesInTheComputedChannel)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelB, kChannelC}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelB, kChannelC}));
     struct sCase {
         int channel;
         const char* param;
@@ -81,7 +81,7 @@ TEST(SensorMgrQueries, ComputedModeLivesInTheComputedChannel)
 TEST(SensorMgrQueries, LeakTestNeedsItsOption)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
     EXPECT_FALSE(Send(CMD_LEAK_TEST_MIN15S_START, kChannelA).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_TEST_MIN15S_IN_PROCESS, kChannelA), "NO\r\n");
     cOption::GetInstance()->Set(OPTION_RATE_MIN15S);
@@ -93,7 +93,7 @@ TEST(SensorMgrQueries, LeakTestNeedsItsOption)
 TEST(SensorMgrQueries, SensorInformation)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
     const std::pair<int, const char*> rows[] = {
         {QRY_XDID, "1 ID ZENTAR, DPM100, 600123, V3.10\r\n"},
         {QRY_SPECIFIC_XDID, "1 ID ZENTAR, DPM100, 600123, V3.10\r\n"},
@@ -134,7 +134,7 @@ TEST(SensorMgrQueries, SensorInformation)
 TEST(SensorMgrQueries, RangesInTheUnitsAndMeasureTypeAsked)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
     cPSensor& sensor = Sensor(bench, kChannelA);
     ASSERT_DOUBLE_EQ(sensor.GetRangeMin(), 0.5);
     ASSERT_DOUBLE_EQ(sensor.GetRangeMax(), 10.0);
@@ -169,7 +169,7 @@ TEST(SensorMgrQueries, RangesInTheUnitsAndMeasureTypeAsked)
 TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA, kChannelB}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA, kChannelB}));
     cPSensor& sensor = Sensor(bench, kChannelA);
     const double uA = Value(QRY_UNCERTAINTY, kChannelA);
     const double uB = Value(QRY_UNCERTAINTY, kChannelB);
@@ -213,7 +213,7 @@ TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
 TEST(SensorMgrQueries, FilterAndUnitQueries)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
     cPSensor& sensor = Sensor(bench, kChannelA);
 
     // The preset the pressure reading filter matches (a 9.5 bar span: the L table).
@@ -282,7 +282,7 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
 TEST(SensorMgrQueries, RateFiltersAnswerBoxcarUntilTheNextReadingMakesPressureAndAltitudeOnesButterworth)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
     cPSensor& sensor = Sensor(bench, kChannelA);
     sensor.SetAltitudeEnabled(true);
     sensor.SetAirspeedEnabled(true);

@@ -12,21 +12,21 @@
 
 namespace {
 
-struct sConverted {
+struct sScpiConverted {
     int code;
     int channel;
     int sensor;
     bool selected;
     std::string param;
 
-    bool operator==(const sConverted& other) const
+    bool operator==(const sScpiConverted& other) const
     {
         return code == other.code && channel == other.channel && sensor == other.sensor &&
                selected == other.selected && param == other.param;
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const sConverted& c)
+std::ostream& operator<<(std::ostream& out, const sScpiConverted& c)
 {
     return out << "{" << c.code << " ch" << c.channel << " s" << c.sensor << (c.selected ? " sel" : "") << " ["
                << c.param << "]}";
@@ -35,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const sConverted& c)
 // Records what the parser hands over, and lets the command set queue it.
 class cRecordingParser : public cScpiParser {
 public:
-    std::vector<sConverted> converted;
+    std::vector<sScpiConverted> converted;
 
 protected:
     bool Convert(int code, cMessage& message) override
@@ -75,13 +75,13 @@ protected:
     cMessage m_incoming;
 };
 
-using tConverted = std::vector<sConverted>;
+using tConverted = std::vector<sScpiConverted>;
 
 } // namespace
 
 TEST_F(ScpiParser, LinesHandTheirCommandsOver)
 {
-    const sConverted port87 = {87, kPortChannel, kActive, false, ""};
+    const sScpiConverted port87 = {87, kPortChannel, kActive, false, ""};
     const struct {
         const char* line;
         bool accepted;
@@ -154,7 +154,7 @@ TEST_F(ScpiParser, TheSensorSelectedFlagStaysSetOnLaterLines)
     ASSERT_TRUE(parser.Parse("MEAS:PRES?", m_incoming, 0));
     ASSERT_EQ(parser.converted.size(), 2u);
     // The next line starts on the port's channel, with the flag kept.
-    EXPECT_EQ(parser.converted[1], (sConverted{87, kPortChannel, kActive, true, ""}));
+    EXPECT_EQ(parser.converted[1], (sScpiConverted{87, kPortChannel, kActive, true, ""}));
 }
 
 TEST_F(ScpiParser, AnAbsentSensorEndsTheLineWithItsError)
