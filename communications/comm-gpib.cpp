@@ -1,7 +1,10 @@
 #include "communications/comm-gpib.h"
 
+#include <algorithm>
+
 #include "communications/port-roles.h"
 #include "communications/protocol-zentar.h"
+#include "hosted-board/idle-wait.h"
 #include "utility/usb-logfile.h"
 
 namespace {
@@ -168,6 +171,14 @@ bool cCommGpib::Update()
     OutputStep();
     if (!IsPumping())
         PumpTunnel();
+    // On a PC the idle wait ends for the next status request at once, as the
+    // board's loop sends it; an outstanding one waits for its reply (input)
+    // or for the time to ask again.
+    if (m_statusOutstanding)
+        WakeWithin(this, kStatusRetryMicroseconds + 1 -
+                             std::min(kStatusRetryMicroseconds, m_statusTimer.ElapsedMicroseconds()));
+    else
+        WakeWithin(this, 0);
     return !m_statusOutstanding && (m_status & kMav);
 }
 

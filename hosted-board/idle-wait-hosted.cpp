@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "hosted-board/pass-record.h"
+#include "utility/clock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +27,10 @@ constexpr size_t kReadAheadBytes = 256;
 // loop serves each of its five channels once in five passes.
 constexpr int kDuePasses = 5;
 constexpr int64_t kUnknown = -1;
+// The longest wait while a clock other than the system's is installed (a
+// test's, whose time passes as it is read): the loop's due times are on
+// that clock, which a wait cannot follow.
+constexpr int64_t kOtherClockWaitNanoseconds = 1000000;
 
 struct sWake {
     const void* owner;
@@ -229,18 +234,31 @@ void WaitForInput(int maxMicroseconds)
     EndPass();
     sWatch& watch = Watch();
     FlushAll();
-    // A pass that does not wait keeps what the last wait found. Bytes read
-    // ahead for an owner that is taking its input are input at hand.
+    // A pass that does not wait still looks (without waiting): input that
+    // came during the last pass is seen by the next, also while owners'
+    // work keeps falling due. Bytes read ahead for an owner that is taking
+    // its input are input at hand.
     int64_t limit = WaitLimit(Now(), std::max<int64_t>(0, maxMicroseconds) * 1000);
+    if (!Clock::IsSystemTime())
+        limit = std::min(limit, kOtherClockWaitNanoseconds);
     for (sInput& input : watch.inputs) {
         if (input.readSinceWait && input.readAt < input.readAhead.size())
             limit = 0;
         input.readSinceWait = false;
     }
-    if (limit > 0)
-        WaitOnce(watch, limit);
+    WaitOnce(watch, limit);
     watch.looping = true;
     BeginPass();
+}
+
+void AwaitInput(int64_t maxMicroseconds)
+{
+    if (maxMicroseconds <= 0 || !Clock::IsSystemTime())
+        return;
+    NotePassWork(PASS_DEVICE_WAIT);
+    sWatch& watch = Watch();
+    FlushAll();
+    WaitOnce(watch, maxMicroseconds * 1000);
 }
 
 void WakeWithin(const void* owner, uint32_t microseconds)

@@ -8,6 +8,8 @@
 #include "communications/comm-ethernet.h"
 #include "communications/comm-gpib.h"
 #include "communications/comm-rs232.h"
+#include "hosted-board/idle-wait.h"
+#include "hosted-board/pass-record.h"
 #include "managers/parsermgr.h"
 #include "utility/channels.h"
 #include "utility/line-edit.h"
@@ -213,8 +215,14 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
 {
     const int kind = m_parserMgr->GetKind(port);
     const uint32_t period = kind == KIND_DQUARTZ ? kDQuartzRepeatMicroseconds : kRepeatMicroseconds;
-    if (!m_repeat[port] || m_repeatTimer[port].ElapsedMicroseconds() <= period)
+    if (!m_repeat[port])
         return;
+    const uint32_t elapsed = m_repeatTimer[port].ElapsedMicroseconds();
+    if (elapsed <= period) {
+        // On a PC the idle wait ends when the next repeat falls due.
+        WakeWithin(&m_repeatTimer[port], period + 1 - elapsed);
+        return;
+    }
     m_message.SetSource(port);
     m_message.SetChannel(m_channel[port]);
     m_message.SetParam("");
@@ -299,6 +307,7 @@ int cRemoteMgr::CommandSetOf(const cMessage& message)
 
 void cRemoteMgr::HandleLine(int port, cComm& comm)
 {
+    NotePassWork(PASS_REMOTE);
     m_message.SetSource(port);
     m_message.SetChannel(m_channel[port]);
     m_message.SetSensorSelected(false);

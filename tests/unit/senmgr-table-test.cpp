@@ -9,6 +9,7 @@
 #include "managers/senmgr.h"
 #include "support/board-root.h"
 #include "utility/channels.h"
+#include "utility/clock.h"
 
 namespace {
 
@@ -34,8 +35,11 @@ TEST(SensorMgrTable, HoldsEachOf322IdsOnce)
 TEST(SensorMgrTable, EveryIdRunsOnEveryChannel)
 {
     // An instrument without modules: the managers initialised in their
-    // order on ports that never open.
+    // order on ports that never open. The handlers that wait for a module's
+    // answer sit out their time-outs on a clock that moves as it is read.
     cBoardRoot root;
+    cManualClock clock;
+    clock.SetAutoStep(1000);
     cSensorMgr managers[kChannelCount];
     for (int channel : {kChannelA, kChannelB, kChannelC, kChannelComputed, kChannelBarometric})
         managers[channel].Init(0);
