@@ -58,6 +58,7 @@ struct sWatch {
     std::vector<sWake> wakes;
     std::vector<epoll_event> ready;
     bool looping = false;          // the loop has waited once
+    int passesWithoutWait = 0;     // passes since the last wait or look
 };
 
 // Never destroyed: ports close from static destructors too.
@@ -234,10 +235,10 @@ void WaitForInput(int maxMicroseconds)
     EndPass();
     sWatch& watch = Watch();
     FlushAll();
-    // A pass that does not wait still looks (without waiting): input that
-    // came during the last pass is seen by the next, also while owners'
-    // work keeps falling due. Bytes read ahead for an owner that is taking
-    // its input are input at hand.
+    // A pass that does not wait keeps what the last wait found, for a round
+    // of the channels at most: then it looks without waiting, so that owners
+    // whose work keeps falling due do not hide input. Bytes read ahead for
+    // an owner that is taking its input are input at hand.
     int64_t limit = WaitLimit(Now(), std::max<int64_t>(0, maxMicroseconds) * 1000);
     if (!Clock::IsSystemTime())
         limit = std::min(limit, kOtherClockWaitNanoseconds);
@@ -246,7 +247,10 @@ void WaitForInput(int maxMicroseconds)
             limit = 0;
         input.readSinceWait = false;
     }
-    WaitOnce(watch, limit);
+    if (limit > 0 || ++watch.passesWithoutWait > kDuePasses) {
+        WaitOnce(watch, limit);
+        watch.passesWithoutWait = 0;
+    }
     watch.looping = true;
     BeginPass();
 }

@@ -8,7 +8,6 @@
 #include "command/command.h"
 #include "communications/comm.h"
 #include "communications/protocol.h"
-#include "hosted-board/idle-wait.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/senmgr.h"
@@ -56,8 +55,6 @@ void cInstMgr::HotPlug(int channel)
     bool advanceSpeed = true;
     cComm* port = HotPlugPort();
 
-    // On a PC the idle wait ends when the next step falls due.
-    WakeWithin(&m_hotPlugState, 0);
     switch (m_hotPlugState) {
     case HOTPLUG_CONNECTED:
         // The module stopped answering: look again from the speed it had.
@@ -113,9 +110,6 @@ void cInstMgr::HotPlug(int channel)
         } else if (m_hotPlugWatch.Elapsed() > kAnswerWait) {
             port->Purge();
             m_hotPlugState = HOTPLUG_LOOK;
-        } else {
-            // An answer wakes the idle wait at once; else its time is up then.
-            WakeWithin(&m_hotPlugState, static_cast<uint32_t>((kAnswerWait - m_hotPlugWatch.Elapsed()) * 1e6) + 1);
         }
         break;
     default:

@@ -57,10 +57,10 @@ constexpr uint32_t kFrameMicroseconds = 25000;
 // On a PC a pass ends in an idle wait (the board never pauses), which input
 // ends at once. It lasts until the next data-log record while a log is open,
 // and the display period at the longest: the work that times itself inside
-// the steps (the touch panel's debounce, the stick's settle time, the
-// carrier check, the display copy) keeps that resolution. Work due sooner
-// asks for its own wake: the modules' requests, the GPIB board's status
-// cycle, the hot plug, the repeat mode (hosted-board/idle-wait.h).
+// the steps (the touch panel's debounce, the stick's settle time, the hot
+// plug's steps, the carrier check, the display copy) keeps that resolution.
+// Work due sooner asks for its own wake: the modules' requests, the GPIB
+// board's status cycle, the repeat mode (hosted-board/idle-wait.h).
 constexpr int kIdleWaitMicroseconds = static_cast<int>(kFrameMicroseconds);
 constexpr uint32_t kMinuteSeconds = 59;
 constexpr int kMaxFailedMinutes = 4;
