@@ -25,7 +25,8 @@
 // menu, the current-screen queries, the tunnel panel and its text, the
 // install screen, and the measurement screen's auxiliary reload,
 // calibration keys and tare key), the display settings and the
-// configuration copies.
+// configuration copies. The calls of the main loop (keys, touches, new
+// readings) are recorded there too, for the instrument manager's tests.
 #pragma once
 
 #include "command/message.h"

@@ -274,3 +274,28 @@ TEST_F(ScreenMgr, ASecondScreenManagerRegistersNothingAndHoldsNoInstallScreen)
     cMessage message;
     EXPECT_EQ(cCommand::Instance()->Execute(QRY_CURRENT_APP, message)->GetText(), "8");
 }
+
+// Each screen's reset command answers as the menu return expects: display
+// code 47, the options screen 49, the logging screen 24.
+TEST_F(ScreenMgr, EveryScreensResetAnswersItsDisplayCode)
+{
+    const struct {
+        int id;
+        int code;
+    } resets[] = {
+        {CMD_APP_MEASURE_RESET, 47},  {CMD_APP_SETTINGS_RESET, 47}, {CMD_APP_FRAMES_RESET, 47},
+        {CMD_APP_SENSORS_RESET, 47},  {CMD_APP_REMOTE_RESET, 47},   {CMD_APP_LEAKTEST_RESET, 47},
+        {CMD_APP_SERVICE_RESET, 47},  {CMD_APP_CALDATA_RESET, 47},  {CMD_APP_ONEPT_RESET, 47},
+        {CMD_APP_TWOPT_RESET, 47},    {CMD_APP_LINEARIZE_RESET, 47}, {CMD_APP_HEADPRESS_RESET, 47},
+        {CMD_APP_USAGE_RESET, 47},    {CMD_APP_OPTIONS_RESET, 49},  {CMD_APP_UPGRADE_RESET, 47},
+        {CMD_APP_LOGGING_RESET, 24},
+    };
+    for (const auto& reset : resets)
+        for (int channel = 0; channel < kChannelCount; ++channel) {
+            cMessage message;
+            message.SetChannel(channel);
+            const cResponse answer = *cCommand::Instance()->Execute(reset.id, message);
+            EXPECT_TRUE(answer.IsOk()) << cCommand::GetName(reset.id) << " " << channel;
+            EXPECT_EQ(answer.GetDCode(), reset.code) << cCommand::GetName(reset.id) << " " << channel;
+        }
+}
