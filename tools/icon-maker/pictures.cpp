@@ -1,6 +1,7 @@
 #include "tools/icon-maker/pictures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
