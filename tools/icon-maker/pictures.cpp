@@ -39,6 +39,7 @@ const sPicture kPictures[] = {
 };
 
 constexpr uint32_t kFirstFontSymbol = 0xE000;
+constexpr uint32_t kBullseye = 0xF140;  // the calibration targets' symbol
 constexpr sRgb kBlack = {0x00, 0x00, 0x00};
 constexpr sRgb kWhite = {0xFF, 0xFF, 0xFF};
 // The symbol on a tile, and the marks of the calibration targets.
@@ -322,7 +323,7 @@ bool PaintSymbol(cCanvas& canvas, uint32_t symbol, const sBox& box, const sInk& 
         break;
     case SHAPE_TARGET_ONE_MARK:
     case SHAPE_TARGET_TWO_MARKS:
-        if (!FontSymbol(faces, 0xF140, box.width, box.height, mask, error))  // bullseye
+        if (!FontSymbol(faces, kBullseye, box.width, box.height, mask, error))
             return false;
         break;
     default:
