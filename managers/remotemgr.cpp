@@ -30,8 +30,10 @@ constexpr int32_t kDefaultSrqMask = 1;
 constexpr uint32_t kRepeatMicroseconds = 50000;
 constexpr uint32_t kDQuartzRepeatMicroseconds = 144000;
 
-// Updates taken from one port in one pass: a host that never stops sending
-// cannot hold the main loop.
+// Lines taken from one port in one pass: a host that never stops sending
+// cannot hold the main loop. A line that has not ended by the end of an
+// update (each takes at most cComm::kReceivePerUpdate bytes) ends the
+// port's turn; its rest comes in later passes.
 constexpr int kUpdatesPerPass = 256;
 
 // The DQuartz write-enable prefix ("*0100EW") is cut from a line holding EW.
@@ -202,9 +204,11 @@ void cRemoteMgr::PollPort(int port)
         return;
     cComm& comm = *PortOf(port);
     Repeat(port, comm);
-    for (int update = 0; update < kUpdatesPerPass && comm.Update(); ++update)
-        if (comm.LineReady())
-            HandleLine(port, comm);
+    for (int update = 0; update < kUpdatesPerPass && comm.Update(); ++update) {
+        if (!comm.LineReady())
+            break;
+        HandleLine(port, comm);
+    }
     if (port == REMOTE_GPIB)
         AnswerTalkRequest(port, comm);
 }

@@ -1,11 +1,15 @@
 // End to end, the road of a remote request: hosts on the TCP port of the
-// whole hosted instrument while its three modules are polled.
+// whole hosted instrument while its three modules are polled; hosts that
+// stop reading or send without end; repeat mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/hosted-instrument.h"
+#include "support/sandbox.h"
 #include "support/tcp-client.h"
 #include "support/wait.h"
 
@@ -56,4 +60,76 @@ TEST_F(HostedInstrument, HostsOneAfterTheOtherAndOneGoneMidReplyLeaveItAnswering
     const std::string units = " PSI\r\n";
     ASSERT_TRUE(last.Send("UNITS?\r\n"));
     EXPECT_EQ(last.Receive(units.size(), 5000), units);
+}
+
+namespace {
+
+double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+// The longest time without an answered reading request in [from, to].
+double LongestGap(const std::vector<double>& times, double from, double to)
+{
+    double longest = 0, last = from;
+    for (double time : times) {
+        if (time < from || time > to)
+            continue;
+        longest = std::max(longest, time - last);
+        last = time;
+    }
+    return std::max(longest, to - last);
+}
+
+bool IsReading(const std::string& reply) { return reply.size() == 15 && reply[0] == ' ' && reply.find('E', 2) == 9; }
+
+} // namespace
+
+// A host that sends queries and never reads the replies cannot stop the
+// instrument: while its replies back up the modules are polled and a host
+// on the RS-232 line is answered; then it is dropped and the next host is
+// served.
+TEST_F(HostedInstrument, AHostThatNeverReadsIsDroppedAndNothingElseWaits)
+{
+    Start();
+    m_host.Close();
+    cTcpClient stuck;
+    stuck.SetReceiveBuffer(4096);
+    ASSERT_TRUE(stuck.Connect(m_tcpPort));
+    std::string queries;
+    for (int i = 0; i < 1000; ++i)
+        queries += "*IDN?\r\n";
+    const size_t readings = AnsweredReadings(Module(MODULE_A));
+    bool sending = true;
+    for (int round = 0; round < 1000 && sending; ++round) {
+        sending = stuck.SendWithin(queries, 10000);
+        if (round % 10 == 0) {
+            EXPECT_TRUE(IsReading(LineReply(*m_rs232, "A?\r\n"))) << round;
+        }
+    }
+    EXPECT_FALSE(sending);
+    EXPECT_TRUE(stuck.WaitClosed(10000));
+    EXPECT_GT(AnsweredReadings(Module(MODULE_A)), readings);
+
+    ASSERT_TRUE(m_host.Connect(m_tcpPort));
+    EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity);
+    for (eModule module : {MODULE_A, MODULE_B, MODULE_BAROMETER})
+        EXPECT_TRUE(WaitAnsweredReadings(Module(module), 3)) << module;
+}
+
+// A line of 10 MB that never ends costs each pass a slice of it: every
+// module is read at its rate all the while, and the host is answered after
+// it (the cut line and the receive overflows are in the error list).
+TEST_F(HostedInstrument, ATenMegabyteLineLeavesTheModulesTheirRate)
+{
+    Start();
+    const double from = Now();
+    ASSERT_TRUE(m_host.SendWithin(std::string(10u << 20, 'x') + "\r\n", 30000));
+    const std::string identity = "E" + kIdentity.substr(1);
+    EXPECT_EQ(Ask("*IDN?\r\n", identity), identity);
+    const double to = Now();
+    // The reading period is 33 ms; a loaded machine may stretch it.
+    for (eModule module : {MODULE_A, MODULE_B, MODULE_BAROMETER})
+        EXPECT_LT(LongestGap(AnsweredReadingTimes(Module(module)), from, to), 1.0)
+            << module << " over " << to - from << " s";
+    EXPECT_FALSE(TakeErrors().empty());
+    EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity);
 }
