@@ -133,3 +133,53 @@ TEST_F(HostedInstrument, ATenMegabyteLineLeavesTheModulesTheirRate)
     EXPECT_FALSE(TakeErrors().empty());
     EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity);
 }
+
+// Repeat mode sends the last query again as the host sent it, with its own
+// channel and unit, so every repeated reply is the query's own: on the
+// native set every 50 ms until STOP, on the DQuartz set (its pressure
+// query) every 144 ms until another of its commands. The port's channel is
+// A, every channel shows psi.
+TEST_F(HostedInstrument, RepeatSendsTheQueryAsTheHostSentIt)
+{
+    std::string options(66, '0');
+    options[55] = '1'; // DQUARTZ
+    ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/.options", options));
+    ASSERT_TRUE(Module(MODULE_A).Control("pressure 20"));
+    ASSERT_TRUE(Module(MODULE_B).Control("pressure 5"));
+    Start();
+    constexpr double kPsiPerBar = 14.503773773;
+    const struct {
+        const char* query;
+        double bar;
+    } native[] = {{"B?\r\n", 5.0}, {"A?\r\n", 20.0}};
+    for (const auto& n : native) {
+        const std::string reply = ReadingReply(n.bar * kPsiPerBar);
+        ASSERT_EQ(WaitReply(n.query, reply), reply) << n.query;
+        ASSERT_TRUE(m_host.Send("REPEAT\r\n"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(NextTcpLine(), reply) << n.query << i;
+        // Once the stop is read, the replies are the requests' own.
+        ASSERT_TRUE(m_host.Send("STOP\r\n*IDN?\r\n"));
+        std::string line;
+        EXPECT_TRUE(WaitUntil([&] { return (line = NextTcpLine()) != reply; }));
+        EXPECT_EQ(line, kIdentity);
+    }
+
+    ASSERT_TRUE(m_host.Send("CMDSET RWS\r\n"));
+    const struct {
+        const char* query;
+        const char* prefix;
+        const char* value;
+    } dquartz[] = {{"*0200P3\r\n", "*0002", "72.5"}, {"*0100P3\r\n", "*0001", "290."}};
+    for (const auto& d : dquartz) {
+        // The first reply from the channel asked (repeats of the one before
+        // may come first).
+        ASSERT_TRUE(m_host.Send(d.query));
+        std::string reply;
+        EXPECT_TRUE(WaitUntil([&] { return (reply = NextTcpLine()).rfind(d.prefix, 0) == 0; }));
+        EXPECT_NE(reply.find(d.value), std::string::npos) << reply;
+        ASSERT_TRUE(m_host.Send("P4\r\n"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(NextTcpLine(), reply) << d.query << i;
+    }
+}

@@ -129,22 +129,6 @@ TEST_F(RemoteSettingsHost, OutputFormatAndSrqMaskOfTheHostsPort)
     EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
 }
 
-TEST_F(RemoteSettingsHost, TheLastQueryRepeatsUntilStop)
-{
-    Start();
-    EXPECT_EQ(TcpReply("OUTFORM?\r\n"), " 1\r\n");
-    ASSERT_TRUE(m_host.Send("REPEAT\r\n"));
-    for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(NextTcpLine(), " 1\r\n");
-    // Once the stop is read, the replies are the requests' own.
-    ASSERT_TRUE(m_host.Send("STOP\r\nSEQSEL?\r\n"));
-    std::string line;
-    EXPECT_TRUE(WaitUntil([&] { return (line = NextTcpLine()) != " 1\r\n"; }));
-    EXPECT_EQ(line, " 0\r\n");
-    EXPECT_EQ(TcpReply("SEQSEL?\r\n"), " 0\r\n");
-    EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
-}
-
 // A card whose settings folder cannot be written refuses every network
 // setting: the host is told (the parameter error), and the setting keeps its
 // old value in the port, on eth0 and in the file. A setting that restarts
