@@ -1,15 +1,15 @@
 #include "screens/app/app-measure.h"
 
 #include "command/command.h"
-#include "utility/stand-in-journal.h"
 
 namespace {
 
-void Note(const std::string& call) { StandInJournal::Record("cAppMeasure::" + call); }
+constexpr TextId kTitle = 197;
 
 } // namespace
 
-cAppMeasure::cAppMeasure()
+cAppMeasure::cAppMeasure(const WindowAttributes& attributes)
+    : cAppStub(attributes, "cAppMeasure", kTitle, CMD_APP_MEASURE_RESET)
 {
     cCommand* command = cCommand::Instance();
     for (int channel = 0; channel < kChannelCount; ++channel) {

@@ -1,28 +1,28 @@
-// The measurement screen: one, two or three frames of channel readings with
-// their auxiliary display lines.
+// The measurement screen (ScreenId 0): one, two or three frames of channel
+// readings with their auxiliary display lines.
 //
-// Stand-in until the screens are built: it draws nothing; it keeps the
-// frame layout (set by tests), the start-up flag and the three auxiliary
-// line settings of each channel, serves QRY_AUXDISP and CMD_AUXDISP on all
-// five channels and records its calls in the stand-in journal. The screen
-// manager keeps the one object.
+// Stub until the screen is built (screens/app/app-stub.h): its title, its
+// reset command and a record of its calls; it keeps the frame layout (set
+// by tests), the start-up flag and the three auxiliary line settings of
+// each channel, and serves QRY_AUXDISP and CMD_AUXDISP on all five
+// channels. The screen manager keeps the one object.
 #pragma once
 
 #include <string>
 
 #include "command/message.h"
 #include "command/response.h"
+#include "screens/app/app-stub.h"
 #include "utility/channels.h"
 
-class cAppMeasure {
+class cAppMeasure : public cAppStub {
 public:
+    static constexpr int kScreenId = 0;
     static constexpr int kAuxiliaryLines = 3;
     static constexpr int kFrameSlots = 6;
 
     // Registers the screen's commands on all five channels.
-    cAppMeasure();
-    cAppMeasure(const cAppMeasure&) = delete;
-    cAppMeasure& operator=(const cAppMeasure&) = delete;
+    explicit cAppMeasure(const WindowAttributes& attributes);
 
     // 0 one frame, 1 two frames, 2 three frames.
     int GetDisplayFormat() const { return m_displayFormat; }
@@ -44,7 +44,6 @@ private:
     const cResponse* OnAuxiliarySet(cMessage& message);
     static bool IsLine(const cMessage& message);
 
-    cResponse m_response;
     bool m_startup = true;
     int m_displayFormat = 0;
     int m_frameChannels[kFrameSlots] = {0, 0, 1, 0, 1, 2};
