@@ -178,8 +178,8 @@ bool cPSensorSerial::TransferData()
     ReadModuleCoefficients();
     SetPGain(module.GetPressureGain());
     SetTGain(module.GetTemperatureGain());
-    SetPROffset(static_cast<int>(module.GetPressureOffset()));
-    SetTOffset(static_cast<int>(module.GetTemperatureOffset()));
+    SetPROffset(module.GetPressureOffset());
+    SetTOffset(module.GetTemperatureOffset());
     m_module.window = module.GetWindow();
     // The instrument filters; the module's own filter goes off.
     Apply(&cProtocol::SetFilter, 0u);
