@@ -207,7 +207,9 @@ bool cProtocol::WaitReady(int timeoutMicroseconds)
         return true;
     for (;;) {
         uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
-        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds) {
+        // A port whose device is gone (closed by a failed write) brings no
+        // acknowledgement: the wait ends at once.
+        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds || !m_port->IsConnected()) {
             m_log.Write(DeviceText("Wait ready timeout device:", m_port->GetPortIndex(), elapsed));
             m_waitingReady = false;
             m_lastReady = false;

@@ -101,6 +101,10 @@ public:
 
     // ---- Parameter transfer and saving ----
     bool UnlockForSave();
+    // A module that can hear a write: found, on a port that is open. No
+    // answer can come from any other, so a write to it fails at once rather
+    // than wait out a time-out.
+    bool IsReachable();
     // One module write: unlock, the setter, end of transaction. True when
     // both the unlock and the setter succeeded.
     template <typename... tArgs, typename... tValues>
@@ -221,7 +225,7 @@ private:
     template <typename... tArgs, typename... tValues>
     bool Apply(bool (cProtocol::*setter)(tArgs...), tValues... values)
     {
-        if (!(IsSendable(values) && ...)) {
+        if (!IsReachable() || !(IsSendable(values) && ...)) {
             NoteWriteFailure();
             return false;
         }
