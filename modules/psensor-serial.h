@@ -209,6 +209,8 @@ private:
     void StoreRate(const std::string& text);
     void CheckRange();
     void CountTimeout();
+    // An unanswered reading request on channel A or B.
+    void CountSilence();
 
     // Transfer steps.
     void ReadAccuracy(double fullScale);
@@ -291,6 +293,8 @@ private:
         bool requestOpen = false; // a reading request awaits its reply
         bool longCoefficientBlock = false;
         uint32_t rateSkips = 0;   // replies whose rate was not used; never reset
+        uint32_t unanswered = 0;  // reading requests in a row without a reply (A and B)
+        bool silenceReported = false;  // the error list holds this silence
     };
     sModuleState m_state;
     sCapabilities m_capabilities;
