@@ -12,6 +12,8 @@ void WaitForInput(int) {}
 
 void AwaitInput(int64_t) {}
 
+void SetBetweenPasses(void (*)()) {}
+
 bool MayHaveInput(int) { return true; }
 
 void WakeWithin(const void*, uint32_t) {}

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The test tool's work between passes (SetBetweenPasses).
+void (*g_betweenPasses)() = nullptr;
+
 // A descriptor found empty is not read again within this time: a reply is
 // taken a character at a time, each followed by another read of the port.
 constexpr int64_t kEmptyFreshNanoseconds = 100000;
@@ -252,6 +255,8 @@ void WaitForInput(int maxMicroseconds)
         watch.passesWithoutWait = 0;
     }
     watch.looping = true;
+    if (g_betweenPasses)
+        g_betweenPasses();
     BeginPass();
 }
 
@@ -264,6 +269,8 @@ void AwaitInput(int64_t maxMicroseconds)
     FlushAll();
     WaitOnce(watch, maxMicroseconds * 1000);
 }
+
+void SetBetweenPasses(void (*work)()) { g_betweenPasses = work; }
 
 void WakeWithin(const void* owner, uint32_t microseconds)
 {

@@ -5,6 +5,7 @@
 
 #include "command/command.h"
 #include "command/parser.h"
+#include "command/password-mask.h"
 #include "communications/comm-ethernet.h"
 #include "communications/comm-gpib.h"
 #include "communications/comm-rs232.h"
@@ -16,7 +17,6 @@
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/units.h"
-#include "utility/usb-logfile.h"
 
 namespace {
 
@@ -32,8 +32,10 @@ constexpr int32_t kDefaultSrqMask = 1;
 constexpr uint32_t kRepeatMicroseconds = 50000;
 constexpr uint32_t kDQuartzRepeatMicroseconds = 144000;
 
-// Updates taken from one port in one pass: a host that never stops sending
-// cannot hold the main loop.
+// Lines taken from one port in one pass: a host that never stops sending
+// cannot hold the main loop. A line that has not ended by the end of an
+// update (each takes at most cComm::kReceivePerUpdate bytes) ends the
+// port's turn; its rest comes in later passes.
 constexpr int kUpdatesPerPass = 256;
 
 // The DQuartz write-enable prefix ("*0100EW") is cut from a line holding EW.
@@ -83,7 +85,6 @@ cRemoteMgr::cRemoteMgr()
         m_channel[row] = channel;
         m_terminator[row] = kDefaultTerminator;
         m_srqMask[row] = kDefaultSrqMask;
-        m_repeatCommand[row] = QRY_STD;
     }
     m_log.Write("Construct Remote Manager object...");
     RegisterCommands();
@@ -204,9 +205,11 @@ void cRemoteMgr::PollPort(int port)
         return;
     cComm& comm = *PortOf(port);
     Repeat(port, comm);
-    for (int update = 0; update < kUpdatesPerPass && comm.Update(); ++update)
-        if (comm.LineReady())
-            HandleLine(port, comm);
+    for (int update = 0; update < kUpdatesPerPass && comm.Update(); ++update) {
+        if (!comm.LineReady())
+            break;
+        HandleLine(port, comm);
+    }
     if (port == REMOTE_GPIB)
         AnswerTalkRequest(port, comm);
 }
@@ -223,16 +226,25 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
         WakeWithin(&m_repeatTimer[port], period + 1 - elapsed);
         return;
     }
-    m_message.SetSource(port);
-    m_message.SetChannel(m_channel[port]);
-    m_message.SetParam("");
     if (kind == KIND_DQUARTZ) {
+        // The pressure of the port's channel in its display unit.
+        m_message.SetSource(port);
+        m_message.SetChannel(m_channel[port]);
+        m_message.SetParam("");
         m_message.SetUnitsFrom(static_cast<int32_t>(UNIT_BAR));
         m_message.SetUnitsTo(static_cast<int32_t>(UNIT_DISPLAY0));
         m_message.SetNumericFormat(RunOnBus(QRY_DECPT, m_message)->GetInt());
         m_response = *RunOnBus(QRY_PRESSURE, m_message);
+    } else if (m_repeatQuery[port] && m_repeatQuery[port]->kind == kind) {
+        // The last query as the host sent it: its own parameter, channel,
+        // units and format, so each reply equals the query's own.
+        m_message = m_repeatQuery[port]->request;
+        RunRequest(*m_parserMgr->ParserOf(port), CommandSetOf(m_message));
     } else {
-        m_response = *RunOnBus(m_repeatCommand[port], m_message);
+        m_message.SetSource(port);
+        m_message.SetChannel(m_channel[port]);
+        m_message.SetParam("");
+        m_response = *RunOnBus(QRY_STD, m_message);
     }
     if (!m_response.GetText().empty()) {
         const std::string reply = FormatReply(m_message, m_response);
@@ -268,7 +280,7 @@ void cRemoteMgr::AnswerTalkRequest(int port, cComm& comm)
 
 std::string cRemoteMgr::Cleaned(const std::string& line)
 {
-    std::string cleaned = RemoteLogFile::MaskPassword(ApplyBackspaces(line));
+    std::string cleaned = MaskPasswords(ApplyBackspaces(line));
     RemoveAll(cleaned, "\r\n");
     return cleaned;
 }
@@ -358,7 +370,7 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
             name.erase(0, 1);
         m_message.SetParam(name);
         if (!SetCommandSet(m_message)->IsOk()) {
-            Report(port, ERR_PARAMETER, "Parameter error: " + RemoteLogFile::MaskPassword(line));
+            Report(port, ERR_PARAMETER, "Parameter error: " + MaskPasswords(line));
         } else {
             m_message.SetIndex(kDisplayRemoteSettings);
             RunOnBus(CMD_DCODE, m_message);
@@ -380,6 +392,8 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
 void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
 {
     cParser* parser = m_parserMgr->ParserOf(port);
+    // The request as it was before it ran, kept for the repeat.
+    sRepeatQuery request{m_parserMgr->GetKind(port), m_message};
     while (parser->HasMessage() || parser->HasResponse()) {
         int kind = m_parserMgr->GetKind(port);
         if (parser->HasMessage()) {
@@ -390,22 +404,8 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
             kind = CommandSetOf(m_message);
             if (kind == KIND_ZENTAR && m_message.GetCommand() > QRY_START)
                 m_message.SetNumericFormat(FORMAT_EXP_5);
-
-            if (m_message.GetCommand() == CMD_PARSER_SPECIFIC) {
-                m_log.Write("parser specific");
-                m_response = *parser->Execute(m_message);
-            } else {
-                m_log.Write("Execute");
-                m_response = *RunOnBus(m_message.GetCommand(), m_message);
-                if (kind == KIND_SCPI_GE) {
-                    const std::string text = m_response.GetText();
-                    if (text == "NO")
-                        m_response.SetText("0");
-                    else if (text == "YES")
-                        m_response.SetText("1");
-                    m_response = *parser->FormatResponse(m_response, m_message);
-                }
-            }
+            request = {m_parserMgr->GetKind(port), m_message};
+            RunRequest(*parser, kind);
 
             if (!m_response.IsOk()) {
                 m_error.SetCode(m_response.GetErrorCode());
@@ -425,13 +425,32 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
         }
 
         if (!m_response.GetText().empty()) {
-            m_repeatCommand[port] = m_message.GetCommand();
+            m_repeatQuery[port] = request;
             m_log.Write("Response avail...");
             std::string reply = FormatReply(m_message, m_response);
             if (kind == KIND_DQUARTZ)
                 reply = AddressPrefix(port, line) + reply;
             Reply(port, comm, reply);
         }
+    }
+}
+
+void cRemoteMgr::RunRequest(cParser& parser, int kind)
+{
+    if (m_message.GetCommand() == CMD_PARSER_SPECIFIC) {
+        m_log.Write("parser specific");
+        m_response = *parser.Execute(m_message);
+        return;
+    }
+    m_log.Write("Execute");
+    m_response = *RunOnBus(m_message.GetCommand(), m_message);
+    if (kind == KIND_SCPI_GE) {
+        const std::string text = m_response.GetText();
+        if (text == "NO")
+            m_response.SetText("0");
+        else if (text == "YES")
+            m_response.SetText("1");
+        m_response = *parser.FormatResponse(m_response, m_message);
     }
 }
 

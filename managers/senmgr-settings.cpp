@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "command/command.h"
 #include "utility/channels.h"
@@ -102,7 +103,7 @@ std::string cSensorMgr::MeasureTypeParameter(unsigned storedMode)
 
 std::string cSensorMgr::PresetName(unsigned preset)
 {
-    return kStoredPresetNames[preset < sizeof kStoredPresetNames / sizeof kStoredPresetNames[0] ? preset : kPresetNormal];
+    return kStoredPresetNames[preset < std::size(kStoredPresetNames) ? preset : kPresetNormal];
 }
 
 bool cSensorMgr::ApplyStoredSettings()

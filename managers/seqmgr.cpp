@@ -30,8 +30,10 @@ constexpr const char* kLabelKeyword = "SEQLABEL ";
 constexpr const char* kNotesKeyword = "SEQNOTES ";
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kSequenceFolder = "seq";
-// Lines are read in pieces of at most 63 characters.
+// Lines are read whole, in pieces of at most 63 characters; a line longer
+// than any a host can send is no sequence line and ends the loading.
 constexpr int kPieceSize = 64;
+constexpr size_t kLongestLine = 1 << 20;
 
 constexpr const char* kStateNames[] = {"Command", "Delay", "Wait", "Paused", "Complete"};
 
@@ -63,7 +65,10 @@ constexpr int kErrorTone = 0;
 
 int g_instances = 0;
 
-const cResponse* RunOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
+const cResponse* RunSequenceOnBus(int id, const cMessage& message)
+{
+    return cCommand::Instance()->Execute(id, message);
+}
 
 // The first message the parser queued for the line, the rest dropped;
 // false when the line yields none.
@@ -79,13 +84,20 @@ bool ParseLine(const std::string& line, cMessage& message, cMessage& parsed)
     return queued;
 }
 
-bool ReadPiece(FILE* file, std::string& piece)
+// One whole line with its line end; false at the end of the file and for a
+// line too long to be one.
+bool ReadLine(FILE* file, std::string& line)
 {
+    line.clear();
     char buffer[kPieceSize];
-    if (!fgets(buffer, sizeof buffer, file))
-        return false;
-    piece = buffer;
-    return true;
+    while (fgets(buffer, sizeof buffer, file)) {
+        line += buffer;
+        if (line.back() == '\n')
+            return true;
+        if (line.size() > kLongestLine)
+            return false;
+    }
+    return !line.empty();
 }
 
 } // namespace
@@ -113,13 +125,27 @@ std::string cSequenceMgr::FilePath(int n)
 
 std::string cSequenceMgr::StepKeyword(const cMessage& step)
 {
-    // A keyword holding a blank is never read back: its synonym is written.
+    // A native keyword holding a blank is never read back, nor is the empty
+    // one: a synonym is written.
     cZentarParser& parser = Parser();
     const int code = step.GetCommand() == CMD_PARSER_SPECIFIC ? step.GetParserCode()
                                                               : parser.CommandSet().CodeOfCommand(step.GetCommand());
     for (const auto& [keyword, keywordCode] : parser.Keywords())
-        if (keywordCode == code && keyword.find(' ') == std::string::npos)
+        if (keywordCode == code && !keyword.empty() && keyword.find(' ') == std::string::npos)
             return keyword;
+    // A step of the emulation dialect alone goes back in its own form, the
+    // prefix first; a one-word keyword where there is one.
+    if (step.GetCommand() == CMD_PARSER_SPECIFIC) {
+        std::string found;
+        for (const auto& [keyword, keywordCode] : parser.EmulationKeywords()) {
+            if (keywordCode != code || keyword.empty())
+                continue;
+            if (found.empty() || (found.find(' ') != std::string::npos && keyword.find(' ') == std::string::npos))
+                found = keyword;
+        }
+        if (!found.empty())
+            return std::string(cZentarParser::kEmulationPrefix) + " " + found;
+    }
     return cMessage::Line(parser.ResponseText(step.GetCommand()));
 }
 
@@ -241,7 +267,7 @@ void cSequenceMgr::StopRunning(cMessage& message)
         for (int n = 1; n <= record.GetCount() && n <= cSequence::kSlots; ++n) {
             const cMessage step = *record.StepAt(n);
             if (step.GetCommand() == CMD_KLOCK)
-                RunOnBus(CMD_KLOCK, step);
+                RunSequenceOnBus(CMD_KLOCK, step);
         }
         if (m_current >= kUserRecords)
             SelectAsCommand(static_cast<unsigned>(m_saved), message);
@@ -303,7 +329,7 @@ void cSequenceMgr::Update()
             Advance();
             break;
         case WAIT_LEAK_TEST:
-            if (RunOnBus(QRY_LEAK_STATE, m_work)->GetRawText().find("COMPLETE") != std::string::npos) {
+            if (RunSequenceOnBus(QRY_LEAK_STATE, m_work)->GetRawText().find("COMPLETE") != std::string::npos) {
                 m_state = STATE_COMMAND;
                 Advance();
             }
@@ -325,7 +351,7 @@ void cSequenceMgr::Update()
     if (displayCode != 0) {
         m_work.SetChannel(m_channel);
         m_work.SetIndex(displayCode);
-        RunOnBus(CMD_DCODE, m_work);
+        RunSequenceOnBus(CMD_DCODE, m_work);
     }
 }
 
@@ -344,18 +370,18 @@ void cSequenceMgr::RunStep()
     bool calibrationWasDisabled = false;
     if (id == CMD_ZERO) {
         cMessage calibration = m_work;
-        if (RunOnBus(QRY_CALDISABLE, calibration)->GetFieldBool(0)) {
+        if (RunSequenceOnBus(QRY_CALDISABLE, calibration)->GetFieldBool(0)) {
             calibration.SetParam("FALSE");
-            RunOnBus(CMD_CALDISABLE, calibration);
+            RunSequenceOnBus(CMD_CALDISABLE, calibration);
             calibrationWasDisabled = true;
         }
     }
-    m_response = *RunOnBus(id, m_work);
+    m_response = *RunSequenceOnBus(id, m_work);
     if (!m_response.IsOk())
         Beep(kErrorTone);
     if (calibrationWasDisabled) {
         m_work.SetParam("TRUE");
-        RunOnBus(CMD_CALDISABLE, m_work);
+        RunSequenceOnBus(CMD_CALDISABLE, m_work);
     }
     // A delay or wait step moves on once it has ended.
     if (id != CMD_SEQWAIT && id != CMD_SEQDELAY)
@@ -377,25 +403,25 @@ bool cSequenceMgr::Load(int n)
     }
     m_work.SetChannel(m_channel);
     m_work.SetParam(n);
-    RunOnBus(CMD_SEQSEL, m_work);
+    RunSequenceOnBus(CMD_SEQSEL, m_work);
     cSequence& record = Record(n);
     record.Clear();
 
     // Header, label and notes; a file ending before them loads nothing.
     std::string lines[3];
     for (std::string& line : lines)
-        if (!ReadPiece(file.get(), line))
+        if (!ReadLine(file.get(), line))
             return true;
     for (int i = 1; i < 3; ++i) {
         m_work.SetSource(SOURCE_LOCAL);
         cMessage parsed;
         if (ParseLine(lines[i], m_work, parsed)) {
             m_work = parsed;
-            RunOnBus(m_work.GetCommand(), m_work);
+            RunSequenceOnBus(m_work.GetCommand(), m_work);
         }
     }
     // Steps are read from fresh messages of the local user interface.
-    for (std::string line; ReadPiece(file.get(), line);) {
+    for (std::string line; ReadLine(file.get(), line);) {
         cMessage message;
         message.SetSource(SOURCE_LOCAL);
         message.SetChannel(m_channel);
@@ -424,11 +450,13 @@ bool cSequenceMgr::Save(int n)
 
     cSequence& record = Record(n);
     std::string text = std::string(kHeader) + kLineEnd;
-    text += std::string(kLabelKeyword) + " " + record.GetLabelText() + kLineEnd;
-    text += std::string(kNotesKeyword) + " " + record.GetNotesText() + kLineEnd;
+    // In UTF-8, which the load reads back: the 8-bit copy of a character
+    // beyond ASCII would not be (and one whose low byte is 0 ends a line).
+    text += std::string(kLabelKeyword) + " " + record.GetLabel().ToUtf8() + kLineEnd;
+    text += std::string(kNotesKeyword) + " " + record.GetNotes().ToUtf8() + kLineEnd;
     m_work.SetChannel(m_channel);
     m_work.SetParam(n);
-    RunOnBus(CMD_SEQSEL, m_work);
+    RunSequenceOnBus(CMD_SEQSEL, m_work);
     for (int position = 1; record.SetPosition(position); ++position) {
         m_work = *record.CurrentStep();
         if (m_work.GetCommand() == 0)

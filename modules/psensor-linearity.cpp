@@ -140,7 +140,8 @@ bool cPSensor::SetNewTruePressure(unsigned index, double bar)
 {
     const double tolerance = kEntryTolerance * GetRangeSpan();
     if (index >= kPoints
-        || !IsWithin(bar, GetNewTruePressureLowerLimit(index) - tolerance, GetNewTruePressureUpperLimit(index) + tolerance))
+        || !IsWithin(bar, GetNewTruePressureLowerLimit(index) - tolerance,
+                     GetNewTruePressureUpperLimit(index) + tolerance))
         return false;
     m_linearity.entries[index].truePressure = bar;
     m_linearity.entries[index].trueEntered = true;
@@ -212,7 +213,8 @@ bool cPSensor::SetNewActualPressure(unsigned index, double bar)
 {
     const double tolerance = kEntryTolerance * GetRangeSpan();
     if (index >= kPoints
-        || !IsWithin(bar, GetNewActualPressureLowerLimit(index) - tolerance, GetNewActualPressureUpperLimit(index) + tolerance))
+        || !IsWithin(bar, GetNewActualPressureLowerLimit(index) - tolerance,
+                     GetNewActualPressureUpperLimit(index) + tolerance))
         return false;
     m_linearity.entries[index].actual = bar;
     return true;

@@ -4,12 +4,11 @@
 
 #include "command/command.h"
 #include "utility/channels.h"
-#include "utility/stand-in-journal.h"
 #include "utility/usb-logfile.h"
 
 namespace {
 
-void NoteLogging(const std::string& call) { StandInJournal::Record("cAppLogging::" + call); }
+constexpr TextId kLoggingTitle = 186;
 
 // The log of a selector; null for any other selector.
 USBLogFile* LogOf(int selector)
@@ -23,7 +22,8 @@ USBLogFile* LogOf(int selector)
 
 } // namespace
 
-cAppLogging::cAppLogging()
+cAppLogging::cAppLogging(const WindowAttributes& attributes)
+    : cAppStub(attributes, "cAppLogging", kLoggingTitle, CMD_APP_LOGGING_RESET, DCODE_SETTING)
 {
     cCommand* command = cCommand::Instance();
     for (int channel = 0; channel < kChannelCount; ++channel) {
@@ -41,11 +41,11 @@ const cResponse* cAppLogging::OnInputFile(cMessage& message)
     if (!log)
         return &m_response;
     if (log->IsOpen()) {
-        NoteLogging("Close " + std::to_string(message.GetIndex()));
+        Note("Close " + std::to_string(message.GetIndex()));
         log->Close();
-        m_response.SetDCode(24);
+        m_response.SetDCode(DCODE_SETTING);
     } else {
-        NoteLogging("AskFileName " + std::to_string(message.GetIndex()));
+        Note("AskFileName " + std::to_string(message.GetIndex()));
     }
     m_response.SetOk(true);
     return &m_response;
@@ -60,7 +60,7 @@ const cResponse* cAppLogging::OnAlphaDone(cMessage& message)
     if (name.size() < kShortestName || !log)
         return &m_response;
     const bool remote = message.IsRemote();
-    NoteLogging(std::string(remote ? "Append " : "Open ") + std::to_string(selector) + " " + name);
+    Note(std::string(remote ? "Append " : "Open ") + std::to_string(selector) + " " + name);
     bool opened = false;
     if (selector == kDataLog)
         opened = remote ? gGraphLogFile.AppendFile(name, message.GetChannel()) : gGraphLogFile.OpenFile(name, m_channel);
@@ -85,14 +85,14 @@ const cResponse* cAppLogging::OnSetGraphFormat(cMessage& message)
     if (format != "DAT" && format != "CSV")
         return &m_response;
     m_grapher = format == "DAT";
-    m_response.SetDCode(24);
+    m_response.SetDCode(DCODE_SETTING);
     m_response.SetOk(true);
     return &m_response;
 }
 
 const cResponse* cAppLogging::OnUnmountOk(cMessage&)
 {
-    NoteLogging("UnmountOk");
+    Note("UnmountOk");
     USBLogFile::CloseAll();
     m_response.Clear();
     m_response.SetOk(true);

@@ -1,20 +1,24 @@
 #include "screens/app/app-measure.h"
 
 #include "command/command.h"
-#include "utility/stand-in-journal.h"
 
 namespace {
 
-void NoteMeasure(const std::string& call) { StandInJournal::Record("cAppMeasure::" + call); }
+constexpr TextId kMeasureTitle = 197;
 
 } // namespace
 
-cAppMeasure::cAppMeasure()
+cAppMeasure::cAppMeasure(const WindowAttributes& attributes)
+    : cAppStub(attributes, "cAppMeasure", kMeasureTitle, CMD_APP_MEASURE_RESET)
 {
     cCommand* command = cCommand::Instance();
+    // The emulation's peak line (PEAKUNIT) sets and reads the same lines
+    // through the display's own ids.
     for (int channel = 0; channel < kChannelCount; ++channel) {
         command->RegisterCmd(channel, QRY_AUXDISP, this, &cAppMeasure::OnAuxiliaryQuery);
         command->RegisterCmd(channel, CMD_AUXDISP, this, &cAppMeasure::OnAuxiliarySet);
+        command->RegisterCmd(channel, QRY_GUI_AUXILIARY_DISPLAY, this, &cAppMeasure::OnAuxiliaryQuery);
+        command->RegisterCmd(channel, CMD_GUI_AUXILIARY_DISPLAY, this, &cAppMeasure::OnAuxiliarySet);
     }
 }
 
@@ -31,7 +35,7 @@ void cAppMeasure::SetFrameChannel(int slot, int channel)
 
 void cAppMeasure::SetStartup(bool startup)
 {
-    NoteMeasure(std::string("SetStartup ") + (startup ? "1" : "0"));
+    Note(std::string("SetStartup ") + (startup ? "1" : "0"));
     m_startup = startup;
 }
 
@@ -56,7 +60,7 @@ const cResponse* cAppMeasure::OnAuxiliarySet(cMessage& message)
     m_response.Clear();
     if (!IsLine(message))
         return &m_response;
-    NoteMeasure("SetAuxiliary " + std::to_string(message.GetChannel()) + " " + std::to_string(message.GetIndex()) + " " +
+    Note("SetAuxiliary " + std::to_string(message.GetChannel()) + " " + std::to_string(message.GetIndex()) + " " +
          message.GetParam());
     m_auxiliary[message.GetChannel()][message.GetIndex()] = message.GetParam();
     m_response.SetOk(true);

@@ -16,27 +16,38 @@
 namespace {
 
 // Readings are answered in the display unit, psi on a fresh board.
-constexpr double kPsiPerBar = 14.503773773;
+constexpr double kFaultsPsiPerBar = 14.503773773;
 
 } // namespace
 
 TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
 {
-    // No reading comes of a fault: the channel keeps its last one. Once the
-    // module answers properly again the channel reads its new pressure. A
-    // keyword reply of three commas or fewer is no reading.
+    // No reading comes of a fault: the channel keeps its last one. A module
+    // that does not answer is in the error list once, from its third
+    // unanswered request on, whatever it lasts; a reply that is no reading
+    // (garbage, another address, a keyword reply of three commas or fewer)
+    // is no silence. Once the module
+    // answers properly again the channel reads its new pressure.
     const struct {
         eModule module;
         const char* fault;
         const char* end;
         const char* query;
+        std::vector<std::string> errors;
     } faults[] = {
-        {MODULE_A, "silent on", "silent off", "A?\r\n"},
-        {MODULE_A, "keyword-reply ? 1 #GARBAGE#\\r\\n", "keyword-reply ? off", "A?\r\n"},
-        {MODULE_A, "wrong-address 7", "wrong-address off", "A?\r\n"},
-        {MODULE_B, "silent on", "silent off", "B?\r\n"},
-        {MODULE_B, "keyword-reply PRESS? #GARBAGE#\\r\\n", "keyword-reply PRESS? off", "B?\r\n"},
-        {MODULE_B, "keyword-reply PRESS? 1.0,0,0,20\\r\\n", "keyword-reply PRESS? off", "B?\r\n"},
+        {MODULE_A, "silent on", "silent off", "A?\r\n", {"CHANNEL A MODULE NOT ANSWERING\r\n"}},
+        {MODULE_A, "keyword-reply ? 1 #GARBAGE#\\r\\n", "keyword-reply ? off", "A?\r\n", {}},
+        {MODULE_A, "wrong-address 7", "wrong-address off", "A?\r\n", {}},
+        {MODULE_B, "silent on", "silent off", "B?\r\n", {"CHANNEL B MODULE NOT ANSWERING\r\n"}},
+        {MODULE_B, "keyword-reply PRESS? #GARBAGE#\\r\\n", "keyword-reply PRESS? off", "B?\r\n", {}},
+        {MODULE_B, "keyword-reply PRESS? 1.0,0,0,20\\r\\n", "keyword-reply PRESS? off", "B?\r\n", {}},
+    };
+    // The pending errors without the error mark.
+    auto pending = [&] {
+        std::vector<std::string> taken = TakeErrors();
+        for (std::string& error : taken)
+            error.erase(0, 1);
+        return taken;
     };
     cModuleSim& moduleA = Module(MODULE_A);
     double bar[kModules] = {20.0, 20.0, 0.0};
@@ -49,26 +60,31 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
         std::string reply;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(fault.query, ReadingReply(pressure * kPsiPerBar));
-                return reply == ReadingReply(pressure * kPsiPerBar);
+                reply = Ask(fault.query, ReadingReply(pressure * kFaultsPsiPerBar));
+                return reply == ReadingReply(pressure * kFaultsPsiPerBar);
             },
             std::chrono::seconds(20)))
             << fault.fault << ": " << reply;
 
         ASSERT_TRUE(module.Control(fault.fault)) << fault.fault;
-        const size_t requests = module.Records("RX").size();
+        size_t requests = module.Records("RX").size();
         ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() >= requests + 5; }, std::chrono::seconds(20)))
             << fault.fault;
+        EXPECT_EQ(pending(), fault.errors) << fault.fault;
+        requests = module.Records("RX").size();
+        ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() >= requests + 3; }, std::chrono::seconds(20)))
+            << fault.fault;
+        EXPECT_EQ(pending(), std::vector<std::string>()) << fault.fault;
         EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity) << fault.fault;
-        EXPECT_EQ(Ask(fault.query, ReadingReply(pressure * kPsiPerBar)), ReadingReply(pressure * kPsiPerBar)) << fault.fault;
+        EXPECT_EQ(Ask(fault.query, ReadingReply(pressure * kFaultsPsiPerBar)), ReadingReply(pressure * kFaultsPsiPerBar)) << fault.fault;
 
         ASSERT_TRUE(module.Control(fault.end)) << fault.end;
         pressure += 10.0;
         ASSERT_TRUE(module.Control("pressure " + std::to_string(pressure)));
         EXPECT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(fault.query, ReadingReply(pressure * kPsiPerBar));
-                return reply == ReadingReply(pressure * kPsiPerBar);
+                reply = Ask(fault.query, ReadingReply(pressure * kFaultsPsiPerBar));
+                return reply == ReadingReply(pressure * kFaultsPsiPerBar);
             },
             std::chrono::seconds(20)))
             << fault.fault << ": " << reply;
@@ -114,8 +130,8 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
         std::string reply;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(plug.query, ReadingReply(bar * kPsiPerBar));
-                return reply == ReadingReply(bar * kPsiPerBar);
+                reply = Ask(plug.query, ReadingReply(bar * kFaultsPsiPerBar));
+                return reply == ReadingReply(bar * kFaultsPsiPerBar);
             },
             std::chrono::seconds(20)))
             << plug.query << reply;
@@ -145,15 +161,15 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
         ASSERT_EQ(errors.size(), 1u) << plug.query << listed;
         EXPECT_EQ(errors[0].substr(1), plug.lossError);
         // While the module is away the channel keeps its last reading.
-        EXPECT_EQ(Ask(plug.query, ReadingReply(bar * kPsiPerBar)), ReadingReply(bar * kPsiPerBar)) << plug.query;
+        EXPECT_EQ(Ask(plug.query, ReadingReply(bar * kFaultsPsiPerBar)), ReadingReply(bar * kFaultsPsiPerBar)) << plug.query;
 
         bar += 10.0;
         ASSERT_TRUE(module.Control("pressure " + std::to_string(bar)));
         ASSERT_TRUE(module.Control("plug"));
         EXPECT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(plug.query, ReadingReply(bar * kPsiPerBar));
-                return reply == ReadingReply(bar * kPsiPerBar);
+                reply = Ask(plug.query, ReadingReply(bar * kFaultsPsiPerBar));
+                return reply == ReadingReply(bar * kFaultsPsiPerBar);
             },
             std::chrono::seconds(20)))
             << plug.query << ": " << reply;

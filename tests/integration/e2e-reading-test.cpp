@@ -21,7 +21,7 @@ constexpr double kBarPerBar = 1.0;
 
 // The value of a numeric reply (" +1.23456E+01\r\n", an error mark "E" in
 // place of the blank); NAN when there is none.
-double Value(const std::string& reply)
+double ReplyValue(const std::string& reply)
 {
     if (reply.size() < 2)
         return NAN;
@@ -34,7 +34,7 @@ double Value(const std::string& reply)
 
 class E2eReading : public HostedInstrument {
 protected:
-    double AskValue(const std::string& query) { return Value(m_host.Send(query) ? m_host.ReceiveLine(10000) : ""); }
+    double AskValue(const std::string& query) { return ReplyValue(m_host.Send(query) ? m_host.ReceiveLine(10000) : ""); }
 };
 
 TEST_F(E2eReading, EveryChannelReadsItsModuleAndFollowsItsChanges)

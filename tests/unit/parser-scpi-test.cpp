@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const sScpiConverted& c)
 }
 
 // Records what the parser hands over, and lets the command set queue it.
-class cRecordingParser : public cScpiParser {
+class cScpiRecordingParser : public cScpiParser {
 public:
     std::vector<sScpiConverted> converted;
 
@@ -75,7 +75,7 @@ protected:
     cMessage m_incoming;
 };
 
-using tConverted = std::vector<sScpiConverted>;
+using tScpiConverted = std::vector<sScpiConverted>;
 
 } // namespace
 
@@ -85,7 +85,7 @@ TEST_F(ScpiParser, LinesHandTheirCommandsOver)
     const struct {
         const char* line;
         bool accepted;
-        tConverted converted;
+        tScpiConverted converted;
     } cases[] = {
         {"MEAS:PRES?\r\n", true, {port87}},
         {"MEASURE:PRESSURE?", true, {port87}},
@@ -125,7 +125,7 @@ TEST_F(ScpiParser, LinesHandTheirCommandsOver)
         {"  ", false, {}},
     };
     for (const auto& c : cases) {
-        cRecordingParser parser;
+        cScpiRecordingParser parser;
         EXPECT_EQ(parser.Parse(c.line, m_incoming, 0), c.accepted) << c.line;
         EXPECT_EQ(parser.converted, c.converted) << c.line;
     }
@@ -149,7 +149,7 @@ TEST_F(ScpiParser, ConvertedCommandsWaitInTheCommandSetsQueue)
 
 TEST_F(ScpiParser, TheSensorSelectedFlagStaysSetOnLaterLines)
 {
-    cRecordingParser parser;
+    cScpiRecordingParser parser;
     ASSERT_TRUE(parser.Parse("MEAS2:PRES?", m_incoming, 0));
     ASSERT_TRUE(parser.Parse("MEAS:PRES?", m_incoming, 0));
     ASSERT_EQ(parser.converted.size(), 2u);
@@ -160,9 +160,9 @@ TEST_F(ScpiParser, TheSensorSelectedFlagStaysSetOnLaterLines)
 TEST_F(ScpiParser, AnAbsentSensorEndsTheLineWithItsError)
 {
     m_bus.Answer(QRY_PRESENT, "NO");
-    cRecordingParser parser;
+    cScpiRecordingParser parser;
     EXPECT_TRUE(parser.Parse("MEAS:TEMP?;MEAS2:PRES?;MEAS:TEMP?", m_incoming, 0));
-    EXPECT_EQ(parser.converted, (tConverted{{88, kPortChannel, kActive, false, ""}}));
+    EXPECT_EQ(parser.converted, (tScpiConverted{{88, kPortChannel, kActive, false, ""}}));
     // The presence check asks for the chosen sensor, the last input for the
     // port.
     const std::vector<cMessage> checks = m_bus.CallsOf(QRY_PRESENT);

@@ -526,6 +526,18 @@ TEST_F(RemoteRoad, APortThatNeverStopsSendingDoesNotHoldThePass)
     m_remote->Poll();
     EXPECT_GT(lines, 1);
     EXPECT_LT(lines, 10000);
+
+    // A line that never ends: an update that took bytes and ended no line
+    // ends the port's turn, the rest comes in later passes.
+    int updates = 0;
+    m_ports[REMOTE_USB].OnUpdate([&] {
+        ++updates;
+        m_ports[REMOTE_USB].SendUnended(std::string(cComm::kReceivePerUpdate, 'x'));
+    });
+    for (int pass = 1; pass <= 3; ++pass) {
+        m_remote->Poll();
+        EXPECT_EQ(updates, pass);
+    }
 }
 
 TEST_F(RemoteRoad, TheTunnelPanelFollowsTheTunnels)
@@ -605,10 +617,10 @@ TEST_F(RemoteRoad, EmulationLinesRunTheirCommandsAndTheErrorQueryMapsTheirFailur
     EXPECT_EQ(Send(REMOTE_ETHERNET, "_TMQ7 RATEUNIT 9\r\n"), "");
     EXPECT_EQ(m_bus.CallsOf(CMD_RATE_UNITS).size(), 1u);
     EXPECT_EQ(Send(REMOTE_ETHERNET, "_TMQ7 ERR?\r\n"), " E19-INVALID RATE UNITS SELECTION\r\n");
-    EXPECT_EQ(Send(REMOTE_USB, "_TMQ7 FUNC F1 INSTPW 123456\r\n"), "");
+    EXPECT_EQ(Send(REMOTE_USB, "_TMQ7 FUNC F1 ON\r\n"), "");
     EXPECT_TRUE(m_bus.CallsOf(CMD_TOGGLE_MTYPE).empty());
-    EXPECT_EQ(m_remote->LastInput(REMOTE_USB), "_TMQ7 FUNC F1 INSTPW ******");
-    EXPECT_EQ(cError::PeekMessage(), "Parameter error: _TMQ7 FUNC F1 INSTPW ******");
+    EXPECT_EQ(m_remote->LastInput(REMOTE_USB), "_TMQ7 FUNC F1 ON");
+    EXPECT_EQ(cError::PeekMessage(), "Parameter error: _TMQ7 FUNC F1 ON");
     EXPECT_EQ(Send(REMOTE_RS232, "ERRORNO?\r\n"), " E52-SPECIAL FUNCTIONS NOT AVAILABLE\r\n");
 }
 
