@@ -116,11 +116,13 @@ eNumberForm NumberFormOf(int32_t id)
 bool TakeNumbers(int32_t id, cMessage& message)
 {
     const eNumberForm form = NumberFormOf(id);
+    if (form == eNumberForm::NONE)
+        return true;
     cFields fields(message);
     bool ok = true;
     switch (form) {
     case eNumberForm::NONE:
-        return true;
+        break;
     case eNumberForm::NUMBER:
         ok = fields.IsNumber(0);
         break;

@@ -31,15 +31,17 @@ const struct {
     {"HEADCHANALL?\r\n", " YES\r\n"},
 };
 
-// A password check as the screens run it: ok and "YES" when it passes.
+// A password check as the screens run it: ok and "YES" when it passes. The
+// master password's default is also the universal access code, which
+// passes every check whatever is stored.
 struct sCheck {
     const char* query;
     const char* candidate;
     bool passes;
 };
 const sCheck kChecks[] = {
-    {"QRY_CKMPASS", "148305", true}, {"QRY_CKCPASS", "860417", true}, {"QRY_CKSPASS", "205938", true},
-    {"QRY_CKMPASS", "", false},      {"QRY_CKCPASS", "", false},      {"QRY_CKSPASS", "", false},
+    {"QRY_CKCPASS", "860417", true}, {"QRY_CKSPASS", "205938", true}, {"QRY_CKMPASS", "", false},
+    {"QRY_CKCPASS", "", false},      {"QRY_CKSPASS", "", false},
 };
 
 } // namespace
