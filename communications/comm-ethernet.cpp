@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,21 @@ int CarrierValue()
         value = 0;
     fclose(file);
     return value;
+}
+
+// Keepalive with short times on a served connection; a refusal only costs
+// the early notice of a vanished peer.
+void KeepAlive(int fd)
+{
+    const int options[][3] = {
+        {SOL_SOCKET, SO_KEEPALIVE, 1},
+        {IPPROTO_TCP, TCP_KEEPIDLE, cCommEthernet::kKeepAliveIdleSeconds},
+        {IPPROTO_TCP, TCP_KEEPINTVL, cCommEthernet::kKeepAliveIntervalSeconds},
+        {IPPROTO_TCP, TCP_KEEPCNT, cCommEthernet::kKeepAliveProbes},
+    };
+    for (const auto& option : options)
+        if (setsockopt(fd, option[0], option[1], &option[2], sizeof option[2]) < 0)
+            KTR_DIAG(stderr, 1, "keepalive option %d: %s\n", option[1], strerror(errno));
 }
 
 void CloseSocket(int& fd)
@@ -160,6 +176,7 @@ void cCommEthernet::CloseSockets()
     CloseSocket(m_client);
     CloseSocket(m_listen);
     m_clientConnected = false;
+    ForgetClientData();
 }
 
 void cCommEthernet::DropClient()
@@ -169,7 +186,18 @@ void cCommEthernet::DropClient()
     CloseSocket(m_client);
     m_clientConnected = false;
     m_connectionChanged = true;
+    ForgetClientData();
     WatchForInput(m_listen);
+}
+
+// A client's half line and unsent output are no part of the next client's.
+void cCommEthernet::ForgetClientData()
+{
+    m_receive.clear();
+    m_transmit.clear();
+    m_held.clear();
+    m_lineReady = false;
+    m_previous = 0;
 }
 
 bool cCommEthernet::Disconnect()
@@ -234,22 +262,8 @@ bool cCommEthernet::Update()
         CheckCarrierReturn();
         return false;
     }
-    if (!m_clientConnected) {
-        sockaddr_in peer {};
-        socklen_t length = sizeof peer;
-        m_client = MayHaveInput(m_listen)
-                       ? accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC)
-                       : -1;
-        if (m_client >= 0) {
-            // One client at a time: the server waits again when it leaves.
-            StopWatching(m_listen);
-            WatchForInput(m_client);
-            m_log.Write("Ethernet connect");
-            m_connectionChanged = true;
-            m_carrierTimer.Start();
-            m_clientConnected = true;
-        }
-    }
+    if (!m_clientConnected)
+        Accept();
     bool lineArrived = false;
     if (m_client >= 0) {
         bool linkDown = false;
@@ -272,42 +286,86 @@ bool cCommEthernet::Update()
     return lineArrived;
 }
 
+void cCommEthernet::Accept()
+{
+    if (!MayHaveInput(m_listen))
+        return;
+    sockaddr_in peer {};
+    socklen_t length = sizeof peer;
+    m_client = accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    if (m_client < 0)
+        return;
+    // One client at a time: the server waits again when it leaves.
+    StopWatching(m_listen);
+    WatchForInput(m_client);
+    KeepAlive(m_client);
+    m_log.Write("Ethernet connect");
+    m_connectionChanged = true;
+    m_carrierTimer.Start();
+    m_clientConnected = true;
+}
+
+// The bytes up to the first line end, at most kReceivePerUpdate of them: the
+// socket is looked into, and only what the queue takes is read from it.
 void cCommEthernet::Receive(bool& lineArrived)
 {
-    for (;;) {
-        char ch = 0;
-        ssize_t got = recv(m_client, &ch, 1, MSG_DONTWAIT);
-        if (got == 1) {
-            m_receive.push_back(ch);
-            const bool end = IsLineEnd(m_lineEndMode, m_previous, ch);
-            m_previous = ch;
-            if (m_receive.size() >= kReceiveLimit) {
-                m_receive.clear();
-                m_error.SetCode(ERR_OVERFLOW);
-                m_error.SetMessage("Ethernet receive buffer overflow");
-                m_error.Push();
-            }
-            if (end) {
-                m_lineReady = true;
-                lineArrived = true;
-                return;
-            }
-            continue;
-        }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            return;
+    char chunk[kReceivePerUpdate];
+    const ssize_t seen = recv(m_client, chunk, sizeof chunk, MSG_PEEK | MSG_DONTWAIT);
+    if (seen < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (seen <= 0) {
         m_log.Write("connection reset by peer");
         DropClient();
         return;
     }
+    size_t taken = 0;
+    bool end = false;
+    while (taken < static_cast<size_t>(seen) && !end) {
+        const char ch = chunk[taken++];
+        end = IsLineEnd(m_lineEndMode, m_previous, ch);
+        m_previous = ch;
+        Queue(ch);
+    }
+    (void)!recv(m_client, chunk, taken, MSG_DONTWAIT);
+    if (end) {
+        m_lineReady = true;
+        lineArrived = true;
+    }
 }
 
+void cCommEthernet::Queue(char ch)
+{
+    m_receive.push_back(ch);
+    if (m_receive.size() < kReceiveLimit)
+        return;
+    m_receive.clear();
+    m_error.SetCode(ERR_OVERFLOW);
+    m_error.SetMessage("Ethernet receive buffer overflow");
+    m_error.Push();
+}
+
+bool cCommEthernet::SendHeld()
+{
+    if (m_hold)
+        return m_held.empty();
+    while (!m_held.empty()) {
+        const ssize_t sent = send(m_client, m_held.data(), m_held.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        m_held.erase(0, static_cast<size_t>(sent));
+    }
+    return true;
+}
+
+// What WriteN could not send goes first; PutChar's bytes follow in chunks.
 void cCommEthernet::Transmit()
 {
-    if (m_client < 0 || m_transmit.empty() || m_hold)
+    if (m_client < 0 || m_hold || !SendHeld() || m_transmit.empty())
         return;
     const size_t count = std::min(kChunk, m_transmit.size());
-    ssize_t sent = send(m_client, m_transmit.data(), count, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t sent = send(m_client, m_transmit.data(), count, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent > 0)
         m_transmit.erase(0, static_cast<size_t>(sent));
 }
@@ -371,25 +429,31 @@ bool cCommEthernet::PutChar(char ch)
     if (IsTunnelIdle())
         return true;
     m_transmit.push_back(ch);
-    return true;
+    return KeepWithinOutputLimit();
 }
 
+// Sends at once what the socket takes; the rest is held for it and leaves
+// in later passes, so a host that does not read never stops the loop.
 bool cCommEthernet::WriteN(const char* data, int length)
 {
     if (!m_clientConnected || m_client < 0 || m_hold)
         return false;
-    size_t done = 0;
-    const size_t total = length > 0 ? static_cast<size_t>(length) : 0;
-    while (done < total) {
-        ssize_t sent = send(m_client, data + done, total - done, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            break;
-        done += static_cast<size_t>(sent);
-    }
+    const size_t total = data && length > 0 ? static_cast<size_t>(length) : 0;
     gRemoteLogFile.LogSent(PORT_TYPE_ETHERNET, data, static_cast<int>(total));
-    return true;
+    m_held.append(data ? data : "", total);
+    SendHeld();
+    return KeepWithinOutputLimit();
+}
+
+// A client whose output has outgrown the limit has stopped reading: it is
+// dropped, and the server serves the next one.
+bool cCommEthernet::KeepWithinOutputLimit()
+{
+    if (m_held.size() + m_transmit.size() <= kOutputLimit)
+        return true;
+    Fail(ERR_OVERFLOW, "Ethernet host does not read its replies: connection closed", false);
+    DropClient();
+    return false;
 }
 
 bool cCommEthernet::ReadDirect(std::string& out, size_t count, float seconds, bool stopAtLineFeed)
@@ -400,6 +464,8 @@ bool cCommEthernet::ReadDirect(std::string& out, size_t count, float seconds, bo
     const double limit = static_cast<double>(seconds) * 1e6;
     cTimer timer;
     for (;;) {
+        // Held output leaves while the host is waited for.
+        SendHeld();
         char ch = 0;
         const ssize_t got = recv(m_client, &ch, 1, MSG_DONTWAIT);
         if (got == 1) {
@@ -532,23 +598,66 @@ void cCommEthernet::Derive()
     NetConfig::DeriveNetworkAndBroadcast(m_net.ipAddress, m_net.netmask, m_net.network, m_net.broadcast);
 }
 
+bool cCommEthernet::ApplyAddress(const std::string& text)
+{
+    cBoardNet& net = cBoardNet::Instance();
+    in_addr address {};
+    return inet_aton(text.c_str(), &address) && !net.SetAddress(m_listen, address) && !net.SetFlags(m_listen, 0) &&
+           !net.SetFlags(m_listen, IFF_UP);
+}
+
+bool cCommEthernet::ApplyNetmask(const std::string& text)
+{
+    cBoardNet& net = cBoardNet::Instance();
+    in_addr mask {};
+    return inet_aton(text.c_str(), &mask) && !net.SetNetmask(m_listen, mask) && !net.SetFlags(m_listen, 0) &&
+           !net.SetFlags(m_listen, IFF_UP);
+}
+
+// The default route moves from one gateway to another. The kernel deletes a
+// route only by its own gateway: a changed gateway first removes the route
+// of the one it replaces, else that stays.
+bool cCommEthernet::ApplyGateway(const std::string& from, const std::string& to)
+{
+    cBoardNet& net = cBoardNet::Instance();
+    in_addr gateway {};
+    if (!inet_aton(to.c_str(), &gateway))
+        return false;
+    in_addr old {};
+    if (to != from && inet_aton(from.c_str(), &old) && old.s_addr != INADDR_ANY) {
+        const int error = net.DeleteDefaultRoute(m_listen, old);
+        if (error && error != ESRCH)
+            return false;
+    }
+    const int error = net.DeleteDefaultRoute(m_listen, gateway);
+    if (error && error != ESRCH)
+        return false;
+    return gateway.s_addr == INADDR_ANY || !net.AddDefaultRoute(m_listen, gateway);
+}
+
+// Each setter below that cannot write the settings file (a card that cannot
+// be written) puts the old value back, in the port and on eth0, and fails:
+// what the instrument shows and uses is what it will start with.
+
 bool cCommEthernet::SetIpAddress(const std::string& text)
 {
     if (!NetConfig::IsValidAddress(text))
         return false;
+    const sNetSettings old = m_net;
     if (text != m_net.ipAddress) {
         m_net.ipAddress = text.substr(0, NetConfig::kAddressLength);
         Derive();
     }
-    cBoardNet& net = cBoardNet::Instance();
-    in_addr address {};
-    if (!inet_aton(text.c_str(), &address) || net.SetAddress(m_listen, address) || net.SetFlags(m_listen, 0) ||
-        net.SetFlags(m_listen, IFF_UP)) {
+    if (!ApplyAddress(text)) {
         RestoreConfig();
         Reconnect();
         return false;
     }
-    cStoreConfig();
+    if (!cStoreConfig()) {
+        m_net = old;
+        ApplyAddress(m_net.ipAddress);
+        return false;
+    }
     SetNetmask(m_net.netmask);
     return true;
 }
@@ -559,6 +668,7 @@ bool cCommEthernet::SetNetmask(const std::string& text)
         Reconnect();
     if (!NetConfig::IsValidAddress(text))
         return false;
+    const sNetSettings old = m_net;
     if (text != m_net.netmask) {
         m_net.netmask = text.substr(0, NetConfig::kAddressLength);
         Derive();
@@ -569,10 +679,13 @@ bool cCommEthernet::SetNetmask(const std::string& text)
         Reconnect();
         return false;
     }
-    cBoardNet& net = cBoardNet::Instance();
-    if (net.SetNetmask(m_listen, mask) || net.SetFlags(m_listen, 0) || net.SetFlags(m_listen, IFF_UP))
+    if (!ApplyNetmask(text))
         return false;
-    cStoreConfig();
+    if (!cStoreConfig()) {
+        m_net = old;
+        ApplyNetmask(m_net.netmask);
+        return false;
+    }
     SetGateway(GetGateway());
     return true;
 }
@@ -589,25 +702,17 @@ bool cCommEthernet::SetGateway(const std::string& text)
         Reconnect();
         return false;
     }
-    cBoardNet& net = cBoardNet::Instance();
-    // The kernel deletes a route only by its own gateway: a changed gateway
-    // first removes the route of the one it replaces, else that stays.
-    in_addr old {};
-    if (text != m_net.gateway && inet_aton(m_net.gateway.c_str(), &old) && old.s_addr != INADDR_ANY) {
-        int error = net.DeleteDefaultRoute(m_listen, old);
-        if (error && error != ESRCH)
-            return false;
-    }
-    int error = net.DeleteDefaultRoute(m_listen, gateway);
-    if (error && error != ESRCH)
+    if (!ApplyGateway(m_net.gateway, text))
         return false;
-    if (gateway.s_addr != INADDR_ANY && net.AddDefaultRoute(m_listen, gateway))
-        return false;
-    if (text != m_net.gateway) {
-        m_net.gateway = text.substr(0, NetConfig::kAddressLength);
-        cStoreConfig();
-    }
-    return true;
+    if (text == m_net.gateway)
+        return true;
+    const std::string old = m_net.gateway;
+    m_net.gateway = text.substr(0, NetConfig::kAddressLength);
+    if (cStoreConfig())
+        return true;
+    m_net.gateway = old;
+    ApplyGateway(text, old);
+    return false;
 }
 
 std::string cCommEthernet::GetIpAddress()
@@ -676,8 +781,12 @@ bool cCommEthernet::SetTcpPort(int port)
         return false;
     if (port == m_net.tcpPort)
         return true;
+    const uint16_t old = m_net.tcpPort;
     m_net.tcpPort = static_cast<uint16_t>(port);
-    cStoreConfig();
+    if (!cStoreConfig()) {
+        m_net.tcpPort = old;
+        return false;
+    }
     if (m_listen >= 0)
         Reconnect();
     return true;
@@ -689,8 +798,13 @@ bool cCommEthernet::SetDhcp(bool on)
 {
     if (on == m_net.dhcp)
         return true;
-    Disconnect();
+    // The switch is written before the server restarts in the other mode.
     m_net.dhcp = on;
+    if (!cStoreConfig()) {
+        m_net.dhcp = !on;
+        return false;
+    }
+    Disconnect();
     Initialize();
     if (!on) {
         SetIpAddress(m_net.ipAddress);

@@ -18,6 +18,16 @@ public:
     static constexpr size_t kChunk = 511;
     // The receive queue is emptied when it reaches this size.
     static constexpr size_t kReceiveLimit = 65536;
+    // Output the client's socket has not taken yet, held for it; a client
+    // whose output would grow beyond this has stopped reading and is
+    // dropped, so it cannot hold the instrument.
+    static constexpr size_t kOutputLimit = 65536;
+    // Keepalive of the served connection: a peer that has vanished (cable
+    // pulled, host crashed) is given up after about idle + interval * probes
+    // seconds, and the one client place is free again.
+    static constexpr int kKeepAliveIdleSeconds = 10;
+    static constexpr int kKeepAliveIntervalSeconds = 5;
+    static constexpr int kKeepAliveProbes = 3;
     // The carrier file is read at most once per period.
     static constexpr uint32_t kCarrierPeriodMicroseconds = 3000000;
     static constexpr int kDefaultLineEndMode = 4;
@@ -113,16 +123,31 @@ public:
 
 private:
     void RunDhcpClient();
+    void Accept();
+    // Closes the client's connection and forgets what it left in the queues.
     void DropClient();
     void CloseSockets();
+    void ForgetClientData();
     bool CarrierDown();
     void CheckCarrierReturn();
     void Receive(bool& lineArrived);
+    void Queue(char ch);
     void Transmit();
+    // Sends what the socket takes now of the held output, without waiting;
+    // true when nothing is left.
+    bool SendHeld();
+    // Drops the client when its output has grown beyond kOutputLimit;
+    // false then.
+    bool KeepWithinOutputLimit();
     // Receives up to count bytes directly from the client within the time.
     // A line feed ends early when stopAtLineFeed; false on time-out.
     bool ReadDirect(std::string& out, size_t count, float seconds, bool stopAtLineFeed);
     void Derive();
+    // The requests that put an address, a netmask or a default route on
+    // eth0 (no settings change); false when one fails.
+    bool ApplyAddress(const std::string& text);
+    bool ApplyNetmask(const std::string& text);
+    bool ApplyGateway(const std::string& from, const std::string& to);
 
     int m_listen = -1;
     int m_client = -1;
@@ -139,7 +164,10 @@ private:
     int m_auxMode = 0;
     char m_previous = 0;
     std::deque<char> m_receive;
+    // PutChar's bytes (sent by Update in chunks), and the bytes WriteN was
+    // given that the socket has not taken yet (sent first).
     std::string m_transmit;
+    std::string m_held;
     std::string m_line;
     std::string m_readAll;
     std::string m_directory;

@@ -377,15 +377,15 @@ bool cCommRs232::Update()
         return false;
     }
 
-    bool received = false;
+    size_t received = 0;
     char last = 0;
-    while (!m_hold) {
+    while (!m_hold && received < kReceivePerUpdate) {
         char ch = 0;
         // 0 (peer gone) and errors such as EAGAIN or EIO read as "no byte".
         const bool gotByte = ReadInput(row.fd, &ch, 1) == 1;
         bool overflow = false;
         if (gotByte) {
-            received = true;
+            ++received;
             last = ch;
             row.queue.push_back(ch);
             if (row.settings.echoFlag != 0)
@@ -402,7 +402,7 @@ bool cCommRs232::Update()
             break;
     }
 
-    if (!received)
+    if (received == 0)
         return false;
     if (IsLineEnd(last)) {
         row.lineReady = true;

@@ -292,15 +292,15 @@ bool cCommUsb::Update()
         return false;
     }
 
-    bool received = false;
+    size_t received = 0;
     char last = 0;
-    while (!m_hold) {
+    while (!m_hold && received < kReceivePerUpdate) {
         char ch = 0;
         // 0 (peer gone) and errors such as EAGAIN or EIO read as "no byte".
         const bool gotByte = ReadInput(m_fd, &ch, 1) == 1;
         bool overflow = false;
         if (gotByte) {
-            received = true;
+            ++received;
             last = ch;
             m_queue.push_back(ch);
             if (m_queue.size() >= kQueueLimit) {
@@ -317,7 +317,7 @@ bool cCommUsb::Update()
             break;
     }
 
-    if (!received)
+    if (received == 0)
         return false;
     if (IsLineEnd(last)) {
         m_lineReady = true;

@@ -3,6 +3,7 @@
 // two in-band escape sequences).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -78,6 +79,11 @@ private:
 
 class cComm {
 public:
+    // Bytes one Update takes from its device or host at most: a host that
+    // sends without end, or a line that never ends, costs a pass a fixed
+    // slice and leaves the rest for later passes.
+    static constexpr size_t kReceivePerUpdate = 4096;
+
     cComm();
     // Port classes close their device in their own destructor.
     virtual ~cComm();

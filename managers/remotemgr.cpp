@@ -30,8 +30,10 @@ constexpr int32_t kDefaultSrqMask = 1;
 constexpr uint32_t kRepeatMicroseconds = 50000;
 constexpr uint32_t kDQuartzRepeatMicroseconds = 144000;
 
-// Updates taken from one port in one pass: a host that never stops sending
-// cannot hold the main loop.
+// Lines taken from one port in one pass: a host that never stops sending
+// cannot hold the main loop. A line that has not ended by the end of an
+// update (each takes at most cComm::kReceivePerUpdate bytes) ends the
+// port's turn; its rest comes in later passes.
 constexpr int kUpdatesPerPass = 256;
 
 // The DQuartz write-enable prefix ("*0100EW") is cut from a line holding EW.
@@ -81,7 +83,6 @@ cRemoteMgr::cRemoteMgr()
         m_channel[row] = channel;
         m_terminator[row] = kDefaultTerminator;
         m_srqMask[row] = kDefaultSrqMask;
-        m_repeatCommand[row] = QRY_STD;
     }
     m_log.Write("Construct Remote Manager object...");
     RegisterCommands();
@@ -202,9 +203,11 @@ void cRemoteMgr::PollPort(int port)
         return;
     cComm& comm = *PortOf(port);
     Repeat(port, comm);
-    for (int update = 0; update < kUpdatesPerPass && comm.Update(); ++update)
-        if (comm.LineReady())
-            HandleLine(port, comm);
+    for (int update = 0; update < kUpdatesPerPass && comm.Update(); ++update) {
+        if (!comm.LineReady())
+            break;
+        HandleLine(port, comm);
+    }
     if (port == REMOTE_GPIB)
         AnswerTalkRequest(port, comm);
 }
@@ -215,16 +218,25 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
     const uint32_t period = kind == KIND_DQUARTZ ? kDQuartzRepeatMicroseconds : kRepeatMicroseconds;
     if (!m_repeat[port] || m_repeatTimer[port].ElapsedMicroseconds() <= period)
         return;
-    m_message.SetSource(port);
-    m_message.SetChannel(m_channel[port]);
-    m_message.SetParam("");
     if (kind == KIND_DQUARTZ) {
+        // The pressure of the port's channel in its display unit.
+        m_message.SetSource(port);
+        m_message.SetChannel(m_channel[port]);
+        m_message.SetParam("");
         m_message.SetUnitsFrom(static_cast<int32_t>(UNIT_BAR));
         m_message.SetUnitsTo(static_cast<int32_t>(UNIT_DISPLAY0));
         m_message.SetNumericFormat(Execute(QRY_DECPT, m_message)->GetInt());
         m_response = *Execute(QRY_PRESSURE, m_message);
+    } else if (m_repeatQuery[port] && m_repeatQuery[port]->kind == kind) {
+        // The last query as the host sent it: its own parameter, channel,
+        // units and format, so each reply equals the query's own.
+        m_message = m_repeatQuery[port]->request;
+        RunRequest(*m_parserMgr->ParserOf(port), CommandSetOf(m_message));
     } else {
-        m_response = *Execute(m_repeatCommand[port], m_message);
+        m_message.SetSource(port);
+        m_message.SetChannel(m_channel[port]);
+        m_message.SetParam("");
+        m_response = *Execute(QRY_STD, m_message);
     }
     if (!m_response.GetText().empty()) {
         const std::string reply = FormatReply(m_message, m_response);
@@ -371,6 +383,8 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
 void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
 {
     cParser* parser = m_parserMgr->ParserOf(port);
+    // The request as it was before it ran, kept for the repeat.
+    sRepeatQuery request{m_parserMgr->GetKind(port), m_message};
     while (parser->HasMessage() || parser->HasResponse()) {
         int kind = m_parserMgr->GetKind(port);
         if (parser->HasMessage()) {
@@ -381,22 +395,8 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
             kind = CommandSetOf(m_message);
             if (kind == KIND_ZENTAR && m_message.GetCommand() > QRY_START)
                 m_message.SetNumericFormat(FORMAT_EXP_5);
-
-            if (m_message.GetCommand() == CMD_PARSER_SPECIFIC) {
-                m_log.Write("parser specific");
-                m_response = *parser->Execute(m_message);
-            } else {
-                m_log.Write("Execute");
-                m_response = *Execute(m_message.GetCommand(), m_message);
-                if (kind == KIND_SCPI_GE) {
-                    const std::string text = m_response.GetText();
-                    if (text == "NO")
-                        m_response.SetText("0");
-                    else if (text == "YES")
-                        m_response.SetText("1");
-                    m_response = *parser->FormatResponse(m_response, m_message);
-                }
-            }
+            request = {m_parserMgr->GetKind(port), m_message};
+            RunRequest(*parser, kind);
 
             if (!m_response.IsOk()) {
                 m_error.SetCode(m_response.GetErrorCode());
@@ -416,13 +416,32 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
         }
 
         if (!m_response.GetText().empty()) {
-            m_repeatCommand[port] = m_message.GetCommand();
+            m_repeatQuery[port] = request;
             m_log.Write("Response avail...");
             std::string reply = FormatReply(m_message, m_response);
             if (kind == KIND_DQUARTZ)
                 reply = AddressPrefix(port, line) + reply;
             Reply(port, comm, reply);
         }
+    }
+}
+
+void cRemoteMgr::RunRequest(cParser& parser, int kind)
+{
+    if (m_message.GetCommand() == CMD_PARSER_SPECIFIC) {
+        m_log.Write("parser specific");
+        m_response = *parser.Execute(m_message);
+        return;
+    }
+    m_log.Write("Execute");
+    m_response = *Execute(m_message.GetCommand(), m_message);
+    if (kind == KIND_SCPI_GE) {
+        const std::string text = m_response.GetText();
+        if (text == "NO")
+            m_response.SetText("0");
+        else if (text == "YES")
+            m_response.SetText("1");
+        m_response = *parser.FormatResponse(m_response, m_message);
     }
 }
 

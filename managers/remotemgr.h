@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command/message.h"
@@ -21,6 +22,7 @@
 #include "utility/timer.h"
 
 class cComm;
+class cParser;
 class cParserMgr;
 
 // Remote port indexes: the port's type, the row of the per-port tables and
@@ -130,6 +132,10 @@ private:
     // was one of them.
     bool AnswerFastPath(int port, cComm& comm, const std::string& line);
     void RunQueue(int port, cComm& comm, const std::string& line);
+    // Runs the work message into the response: a parser-specific command
+    // through the port's parser, any other on the command bus (the PACE
+    // set's replies in its own form).
+    void RunRequest(cParser& parser, int kind);
     void AnswerTalkRequest(int port, cComm& comm);
     void Repeat(int port, cComm& comm);
     void WatchTunnel();
@@ -195,7 +201,15 @@ private:
     bool m_remoteChanged = false;
     bool m_remoteState = false;
     bool m_repeat[kRows] = {};
-    int32_t m_repeatCommand[kRows];
+    // The last request of a row that produced reply text, as it ran, and
+    // the command set it was made in; until one has (or after another set
+    // was chosen), the repeat sends the standard reading of the row's
+    // channel.
+    struct sRepeatQuery {
+        int kind;
+        cMessage request;
+    };
+    std::optional<sRepeatQuery> m_repeatQuery[kRows];
     bool m_activity = false;
     bool m_newInput[kRows] = {};
     bool m_newOutput[kRows] = {};

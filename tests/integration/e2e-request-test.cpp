@@ -1,11 +1,15 @@
 // End to end, the road of a remote request: hosts on the TCP port of the
-// whole hosted instrument while its three modules are polled.
+// whole hosted instrument while its three modules are polled; hosts that
+// stop reading or send without end; repeat mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/hosted-instrument.h"
+#include "support/sandbox.h"
 #include "support/tcp-client.h"
 #include "support/wait.h"
 
@@ -56,4 +60,126 @@ TEST_F(HostedInstrument, HostsOneAfterTheOtherAndOneGoneMidReplyLeaveItAnswering
     const std::string units = " PSI\r\n";
     ASSERT_TRUE(last.Send("UNITS?\r\n"));
     EXPECT_EQ(last.Receive(units.size(), 5000), units);
+}
+
+namespace {
+
+double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+// The longest time without an answered reading request in [from, to].
+double LongestGap(const std::vector<double>& times, double from, double to)
+{
+    double longest = 0, last = from;
+    for (double time : times) {
+        if (time < from || time > to)
+            continue;
+        longest = std::max(longest, time - last);
+        last = time;
+    }
+    return std::max(longest, to - last);
+}
+
+bool IsReading(const std::string& reply) { return reply.size() == 15 && reply[0] == ' ' && reply.find('E', 2) == 9; }
+
+} // namespace
+
+// A host that sends queries and never reads the replies cannot stop the
+// instrument: while its replies back up the modules are polled and a host
+// on the RS-232 line is answered; then it is dropped and the next host is
+// served.
+TEST_F(HostedInstrument, AHostThatNeverReadsIsDroppedAndNothingElseWaits)
+{
+    Start();
+    m_host.Close();
+    cTcpClient stuck;
+    stuck.SetReceiveBuffer(4096);
+    ASSERT_TRUE(stuck.Connect(m_tcpPort));
+    std::string queries;
+    for (int i = 0; i < 1000; ++i)
+        queries += "*IDN?\r\n";
+    const size_t readings = AnsweredReadings(Module(MODULE_A));
+    bool sending = true;
+    for (int round = 0; round < 1000 && sending; ++round) {
+        sending = stuck.SendWithin(queries, 10000);
+        if (round % 10 == 0) {
+            EXPECT_TRUE(IsReading(LineReply(*m_rs232, "A?\r\n"))) << round;
+        }
+    }
+    EXPECT_FALSE(sending);
+    EXPECT_TRUE(stuck.WaitClosed(10000));
+    EXPECT_GT(AnsweredReadings(Module(MODULE_A)), readings);
+
+    ASSERT_TRUE(m_host.Connect(m_tcpPort));
+    EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity);
+    for (eModule module : {MODULE_A, MODULE_B, MODULE_BAROMETER})
+        EXPECT_TRUE(WaitAnsweredReadings(Module(module), 3)) << module;
+}
+
+// A line of 10 MB that never ends costs each pass a slice of it: every
+// module is read at its rate all the while, and the host is answered after
+// it (the cut line and the receive overflows are in the error list).
+TEST_F(HostedInstrument, ATenMegabyteLineLeavesTheModulesTheirRate)
+{
+    Start();
+    const double from = Now();
+    ASSERT_TRUE(m_host.SendWithin(std::string(10u << 20, 'x') + "\r\n", 30000));
+    const std::string identity = "E" + kIdentity.substr(1);
+    EXPECT_EQ(Ask("*IDN?\r\n", identity), identity);
+    const double to = Now();
+    // The reading period is 33 ms; a loaded machine may stretch it.
+    for (eModule module : {MODULE_A, MODULE_B, MODULE_BAROMETER})
+        EXPECT_LT(LongestGap(AnsweredReadingTimes(Module(module)), from, to), 1.0)
+            << module << " over " << to - from << " s";
+    EXPECT_FALSE(TakeErrors().empty());
+    EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity);
+}
+
+// Repeat mode sends the last query again as the host sent it, with its own
+// channel and unit, so every repeated reply is the query's own: on the
+// native set every 50 ms until STOP, on the DQuartz set (its pressure
+// query) every 144 ms until another of its commands. The port's channel is
+// A, every channel shows psi.
+TEST_F(HostedInstrument, RepeatSendsTheQueryAsTheHostSentIt)
+{
+    std::string options(66, '0');
+    options[55] = '1'; // DQUARTZ
+    ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/.options", options));
+    ASSERT_TRUE(Module(MODULE_A).Control("pressure 20"));
+    ASSERT_TRUE(Module(MODULE_B).Control("pressure 5"));
+    Start();
+    constexpr double kPsiPerBar = 14.503773773;
+    const struct {
+        const char* query;
+        double bar;
+    } native[] = {{"B?\r\n", 5.0}, {"A?\r\n", 20.0}};
+    for (const auto& n : native) {
+        const std::string reply = ReadingReply(n.bar * kPsiPerBar);
+        ASSERT_EQ(WaitReply(n.query, reply), reply) << n.query;
+        ASSERT_TRUE(m_host.Send("REPEAT\r\n"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(NextTcpLine(), reply) << n.query << i;
+        // Once the stop is read, the replies are the requests' own.
+        ASSERT_TRUE(m_host.Send("STOP\r\n*IDN?\r\n"));
+        std::string line;
+        EXPECT_TRUE(WaitUntil([&] { return (line = NextTcpLine()) != reply; }));
+        EXPECT_EQ(line, kIdentity);
+    }
+
+    ASSERT_TRUE(m_host.Send("CMDSET RWS\r\n"));
+    const struct {
+        const char* query;
+        const char* prefix;
+        const char* value;
+    } dquartz[] = {{"*0200P3\r\n", "*0002", "72.5"}, {"*0100P3\r\n", "*0001", "290."}};
+    for (const auto& d : dquartz) {
+        // The first reply from the channel asked (repeats of the one before
+        // may come first).
+        ASSERT_TRUE(m_host.Send(d.query));
+        std::string reply;
+        EXPECT_TRUE(WaitUntil([&] { return (reply = NextTcpLine()).rfind(d.prefix, 0) == 0; }));
+        EXPECT_NE(reply.find(d.value), std::string::npos) << reply;
+        ASSERT_TRUE(m_host.Send("P4\r\n"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(NextTcpLine(), reply) << d.query << i;
+    }
 }

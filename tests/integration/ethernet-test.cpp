@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -565,6 +567,30 @@ TEST_F(EthernetTest, ReceiveQueueIsCappedWithAnOverflowError)
     EXPECT_EQ(TakeBytes(3), "yyy");
 }
 
+// A long line comes in slices: no Update takes more than its share, and
+// the line has every byte once its end has come.
+TEST_F(EthernetTest, ALongLineIsTakenASliceAnUpdate)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    const std::string line = std::string(3 * cComm::kReceivePerUpdate, 'x') + "\r";
+    ASSERT_TRUE(host.Send(line));
+    std::string got;
+    size_t largest = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const bool ready = eth.Update() && eth.LineReady();
+        std::string slice;
+        while (eth.CharAvailable())
+            slice += eth.GetChar();
+        largest = std::max(largest, slice.size());
+        got += slice;
+        return ready;
+    }));
+    EXPECT_EQ(got, line);
+    EXPECT_LE(largest, cComm::kReceivePerUpdate);
+}
+
 TEST_F(EthernetTest, TunnelToASerialDevice)
 {
     cCommEthernet& eth = Start();
@@ -601,4 +627,74 @@ TEST_F(EthernetTest, TunnelToASerialDevice)
         return atHost.size() >= 10;
     }));
     EXPECT_EQ(atHost, "1 ID KTR\r\n"); // the dropped '!' never left
+}
+
+// Replies the host's socket cannot take at once are held, never waited for,
+// and leave in order as the host reads; a host that has stopped reading is
+// dropped once its held replies outgrow the limit, and the next host gets
+// nothing of them.
+TEST_F(EthernetTest, RepliesWaitForTheHostAndAHostThatStopsReadingIsDropped)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    host.SetReceiveBuffer(4096);
+    ASSERT_TRUE(Serve(host));
+    std::string sent;
+    for (int i = 0; sent.size() + 32 < cCommEthernet::kOutputLimit; ++i) {
+        const std::string reply = " REPLY " + std::to_string(i) + "\r\n";
+        ASSERT_TRUE(eth.WriteString(reply)) << i;
+        sent += reply;
+    }
+    std::string got;
+    EXPECT_TRUE(WaitUntil([&] {
+        eth.Update();
+        got += host.ReceiveFor(1);
+        return got.size() >= sent.size();
+    }));
+    EXPECT_EQ(got, sent);
+    EXPECT_TRUE(eth.IsConnected());
+
+    // Now it reads nothing more.
+    const std::string reply(1000, 'x');
+    size_t written = 0;
+    while (eth.WriteString(reply) && written < (64u << 20))
+        written += reply.size();
+    EXPECT_FALSE(eth.IsConnected());
+    EXPECT_TRUE(eth.IsListening());
+    EXPECT_EQ(eth.GetError().GetCode(), ERR_OVERFLOW);
+    EXPECT_TRUE(host.WaitClosed());
+
+    cTcpClient next;
+    ASSERT_TRUE(Serve(next));
+    ASSERT_TRUE(eth.WriteString("NEXT\r\n"));
+    EXPECT_EQ(next.Receive(6), "NEXT\r\n");
+    EXPECT_EQ(next.ReceiveFor(50), "");
+}
+
+// The served connection has its keepalive timer running (the kernel's
+// connection table shows it), due within the short idle time: a host that
+// vanished without a word is found out and its place freed.
+TEST_F(EthernetTest, TheServedConnectionIsKeptAliveWithShortTimes)
+{
+    Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    // "sl local rem st tx:rx tr:when ..." with hexadecimal ports and state
+    // 01 for an established connection.
+    char local[16];
+    snprintf(local, sizeof local, ":%04X", m_port);
+    int timer = -1;
+    long when = -1;
+    for (const std::string& line : cSandbox::ReadLines("/proc/net/tcp")) {
+        char address[64], remote[64], queues[64];
+        unsigned state = 0;
+        if (sscanf(line.c_str(), " %*d: %63s %63s %x %63s %x:%lx", address, remote, &state, queues, &timer, &when) ==
+                6 &&
+            state == 1 && std::string(address).find(local) != std::string::npos)
+            break;
+        timer = -1;
+    }
+    EXPECT_EQ(timer, 2); // keepalive
+    EXPECT_GT(when, 0);
+    EXPECT_LE(when, cCommEthernet::kKeepAliveIdleSeconds * sysconf(_SC_CLK_TCK));
 }

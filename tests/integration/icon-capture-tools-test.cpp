@@ -55,6 +55,48 @@ TEST(IconMaker, TheListGivesTheSameSourceEveryRun)
               1);
 }
 
+TEST(IconMaker, TheContactSheetShowsThePicturesAsTheScreenDoes)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    const std::string sheet = sandbox.Path("/tmp/sheet.png");
+    const sFinishedRun run = RunTool("icon-maker", {"--sheet", sheet}, sandbox.Path("/tmp/icon-maker.out"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    sRgbImage picture;
+    std::string error;
+    ASSERT_TRUE(ReadPng(sheet, picture, error)) << error;
+
+    // Room for every picture at its real size, in rows 1280 wide.
+    int64_t area = 0;
+    for (IconId id = 0; id < kIconCount; ++id) {
+        cXpmImage image;
+        image.LoadXpmIcon(id);
+        area += int64_t{image.GetWidth()} * image.GetHeight();
+    }
+    EXPECT_EQ(picture.width, 1280);
+    EXPECT_GE(int64_t{picture.width} * picture.height, area);
+    EXPECT_LE(picture.height, 2000);
+
+    // The first picture, at the top left, shows as on the screen.
+    cXpmImage first;
+    first.LoadXpmIcon(0);
+    const int left = 15, top = 15;
+    int compared = 0;
+    for (int y = 0; y < first.GetHeight(); ++y)
+        for (int x = 0; x < first.GetWidth(); ++x) {
+            const Colour colour = first.GetPixels()[y * first.GetWidth() + x];
+            if (colour.alpha == 0)
+                continue;
+            const uint8_t* shown = &picture.rgb[(static_cast<size_t>(top + y) * picture.width + left + x) * 3];
+            const auto widened = [](int six) { return six << 2 | six >> 4; };
+            ASSERT_EQ(shown[0], widened(colour.red)) << x << "," << y;
+            ASSERT_EQ(shown[1], widened(colour.green)) << x << "," << y;
+            ASSERT_EQ(shown[2], widened(colour.blue)) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, first.GetWidth() * first.GetHeight() / 2);
+}
+
 TEST_F(CaptureFile, ThePictureToolTurnsACaptureIntoThePictureOfTheScreen)
 {
     // A gradient, pictures over it, and a channel past 63.

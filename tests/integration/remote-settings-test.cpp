@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -128,20 +129,60 @@ TEST_F(RemoteSettingsHost, OutputFormatAndSrqMaskOfTheHostsPort)
     EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
 }
 
-TEST_F(RemoteSettingsHost, TheLastQueryRepeatsUntilStop)
+// A card whose settings folder cannot be written refuses every network
+// setting: the host is told (the parameter error), and the setting keeps its
+// old value in the port, on eth0 and in the file. A setting that restarts
+// the server drops the host first: it connects again for the query.
+TEST_F(RemoteSettingsHost, NetworkSettingsOnACardThatCannotBeWrittenKeepTheirOldValues)
 {
     Start();
-    EXPECT_EQ(TcpReply("OUTFORM?\r\n"), " 1\r\n");
-    ASSERT_TRUE(m_host.Send("REPEAT\r\n"));
-    for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(NextTcpLine(), " 1\r\n");
-    // Once the stop is read, the replies are the requests' own.
-    ASSERT_TRUE(m_host.Send("STOP\r\nSEQSEL?\r\n"));
-    std::string line;
-    EXPECT_TRUE(WaitUntil([&] { return (line = NextTcpLine()) != " 1\r\n"; }));
-    EXPECT_EQ(line, " 0\r\n");
-    EXPECT_EQ(TcpReply("SEQSEL?\r\n"), " 0\r\n");
+    const std::string file = SettingsFolder() + "/.ifconfig";
+    const std::string stored = cSandbox::ReadFile(file);
+    // The file is replaced through "<file>.new": a folder there fails it.
+    ASSERT_TRUE(fs::create_directory(file + ".new"));
+    // Replies carry the error mark until the error is read.
+    const std::string port = "E" + std::to_string(m_tcpPort) + "\r\n";
+    const struct {
+        const char* line;
+        const char* query;
+        std::string reply;
+        const char* request;     // the interface request of the setting
+        const char* lastOnEth0;  // what eth0 was given last
+    } settings[] = {
+        {"NETMASK 255.255.0.0", "NETMASK?\r\n", "E255.255.255.0\r\n", "net SIOCSIFNETMASK ",
+         "net SIOCSIFNETMASK 255.255.255.0"},
+        {"IP 10.0.0.30", "IP?\r\n", "E10.0.0.20\r\n", "net SIOCSIFADDR ", "net SIOCSIFADDR 10.0.0.20"},
+        {"GATEWAY 10.0.0.254", "GATEWAY?\r\n", "E10.0.0.1\r\n", "net SIOCADDRT ",
+         "net SIOCADDRT 0.0.0.0 gw 10.0.0.1"},
+        {"PORT 50123", "PORT?\r\n", port, nullptr, nullptr},
+        {"DHCP ON", "DHCP?\r\n", "ENO\r\n", nullptr, nullptr},
+    };
+    for (const auto& s : settings) {
+        ASSERT_TRUE(m_host.Send(std::string(s.line) + "\r\n"));
+        // A new connection may still meet the server the setting closes.
+        std::string reply;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                m_host.Close();
+                reply = m_host.Connect(m_tcpPort) && m_host.Send(s.query) ? m_host.ReceiveLine(2000) : "";
+                return !reply.empty();
+            },
+            std::chrono::seconds(20)));
+        EXPECT_EQ(reply, s.reply) << s.line;
+        EXPECT_EQ(TcpReply("ERRORNO?\r\n"), " PARAMETER ERROR: " + std::string(s.line) + "\r\n");
+        if (!s.request)
+            continue;
+        std::string last;
+        for (const std::string& line : m_sandbox.ToolLog())
+            if (line.rfind(s.request, 0) == 0)
+                last = line;
+        EXPECT_EQ(last, s.lastOnEth0) << s.line;
+    }
     EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
+    EXPECT_EQ(cSandbox::ReadFile(file), stored);
+    // DHCP stayed off: its client never ran.
+    for (const std::string& line : m_sandbox.ToolLog())
+        EXPECT_EQ(line.find("udhcpc"), std::string::npos) << line;
 }
 
 TEST_F(RemoteSettingsHost, TheSerialFormatChangesBothLinesAndTheRs232LineKeepsIt)

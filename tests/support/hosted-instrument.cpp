@@ -70,14 +70,17 @@ std::vector<std::string> HostedInstrument::TakeErrors()
     return errors;
 }
 
-size_t HostedInstrument::AnsweredReadings(const cModuleSim& module)
+size_t HostedInstrument::AnsweredReadings(const cModuleSim& module) { return AnsweredReadingTimes(module).size(); }
+
+std::vector<double> HostedInstrument::AnsweredReadingTimes(const cModuleSim& module)
 {
-    size_t answered = 0;
+    std::vector<double> times;
     // What the module made of a reading request it answered: the addressed
     // reading has the empty keyword, the keyword family's is PRESS.
-    for (const std::string& note : module.Records("NOTE"))
-        answered += note == "query " || note == "query PRESS" ? 1 : 0;
-    return answered;
+    for (const cModuleSim::sTimedRecord& note : module.TimedRecords("NOTE"))
+        if (note.text == "query " || note.text == "query PRESS")
+            times.push_back(note.seconds);
+    return times;
 }
 
 bool HostedInstrument::WaitAnsweredReadings(const cModuleSim& module, size_t more)

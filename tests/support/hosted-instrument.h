@@ -26,8 +26,10 @@ protected:
     void Start();
 
     cModuleSim& Module(eModule module) { return *m_modules[module]; }
-    // Reading requests the module has answered so far.
+    // Reading requests the module has answered so far, and when (seconds
+    // since the epoch).
     static size_t AnsweredReadings(const cModuleSim& module);
+    static std::vector<double> AnsweredReadingTimes(const cModuleSim& module);
     // Waits until the module answered this many more reading requests.
     static bool WaitAnsweredReadings(const cModuleSim& module, size_t more);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -44,11 +45,19 @@ bool cModuleSim::Control(const std::string& command) const
 std::vector<std::string> cModuleSim::Records(const std::string& tag) const
 {
     std::vector<std::string> records;
+    for (const sTimedRecord& record : TimedRecords(tag))
+        records.push_back(record.text);
+    return records;
+}
+
+std::vector<cModuleSim::sTimedRecord> cModuleSim::TimedRecords(const std::string& tag) const
+{
+    std::vector<sTimedRecord> records;
     const std::string marker = " " + tag + " ";
     for (const std::string& line : cSandbox::ReadLines(m_transcript)) {
         size_t stamp = line.find(' ');
         if (stamp != std::string::npos && line.compare(stamp, marker.size(), marker) == 0)
-            records.push_back(line.substr(stamp + marker.size()));
+            records.push_back({std::strtod(line.c_str(), nullptr), line.substr(stamp + marker.size())});
     }
     return records;
 }

@@ -37,6 +37,12 @@ public:
     // Transcript records with a tag ("RX", "TX", "SKIP", "NOTE", ...): the
     // text after the time stamp and the tag, in order.
     std::vector<std::string> Records(const std::string& tag) const;
+    // The same with each record's time stamp (seconds since the epoch).
+    struct sTimedRecord {
+        double seconds;
+        std::string text;
+    };
+    std::vector<sTimedRecord> TimedRecords(const std::string& tag) const;
     // Waits until a record with the tag and exactly this text is there.
     bool WaitRecord(const std::string& tag, const std::string& text, int timeoutMs = 5000) const;
 

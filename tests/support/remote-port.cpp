@@ -6,9 +6,9 @@ bool cRemotePort::Update()
         m_hook();
     if (m_lines.empty())
         return false;
-    m_current = m_lines.front();
+    m_current = m_lines.front().bytes;
+    m_lineReady = m_lines.front().ended;
     m_lines.pop_front();
-    m_lineReady = true;
     return true;
 }
 

@@ -14,7 +14,10 @@ public:
     cRemotePort() : cScriptedPort(0, 0, '*') {}
 
     // A line arriving (with its line end, as a host sends it).
-    void Send(const std::string& line) { m_lines.push_back(line); }
+    void Send(const std::string& line) { m_lines.push_back({line, true}); }
+    // Bytes of a line that has not ended: an Update takes them, no line is
+    // ready.
+    void SendUnended(const std::string& bytes) { m_lines.push_back({bytes, false}); }
     // The GPIB controller addresses the instrument to talk.
     void RequestOutput() { m_outputRequested = true; }
     void SetRemote(bool active, bool changed)
@@ -45,7 +48,11 @@ public:
     bool RemoteActivityChanged() override;
 
 private:
-    std::deque<std::string> m_lines;
+    struct sInput {
+        std::string bytes;
+        bool ended;
+    };
+    std::deque<sInput> m_lines;
     std::string m_current;
     bool m_lineReady = false;
     bool m_outputRequested = false;

@@ -41,6 +41,8 @@ bool cTcpClient::Connect(int port, const char* host)
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return false;
+    if (m_receiveBuffer > 0)
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &m_receiveBuffer, sizeof m_receiveBuffer);
     if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
         Close();
         return false;
@@ -61,6 +63,23 @@ bool cTcpClient::Send(const std::string& bytes)
     while (m_fd >= 0 && done < bytes.size()) {
         ssize_t sent = send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        done += static_cast<size_t>(sent);
+    }
+    return m_fd >= 0;
+}
+
+bool cTcpClient::SendWithin(const std::string& bytes, int timeoutMs)
+{
+    size_t done = 0;
+    while (m_fd >= 0 && done < bytes.size()) {
+        pollfd waiting{m_fd, POLLOUT, 0};
+        if (poll(&waiting, 1, timeoutMs) <= 0)
+            return false;
+        ssize_t sent = send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (sent <= 0)
             return false;

@@ -15,10 +15,15 @@ public:
     // Connects to port on a loopback host (127.0.0.1 unless given);
     // false when refused.
     bool Connect(int port, const char* host = "127.0.0.1");
+    // The receive buffer of the next connections (0: the system's); a host
+    // with a small one that stops reading backs its replies up quickly.
+    void SetReceiveBuffer(int bytes) { m_receiveBuffer = bytes; }
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
     bool Send(const std::string& bytes);
+    // The same, given up when the peer has taken nothing for the time.
+    bool SendWithin(const std::string& bytes, int timeoutMs);
     // Reads until count bytes came or the time-out passed.
     std::string Receive(size_t count, int timeoutMs = 2000);
     // Reads up to and with the first line feed, or what came within the time.
@@ -30,6 +35,7 @@ public:
 
 private:
     int m_fd = -1;
+    int m_receiveBuffer = 0;
 };
 
 // A loopback TCP port nobody listens on right now.

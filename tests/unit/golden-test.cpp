@@ -51,8 +51,9 @@ protected:
         return cGTextWindow({{10, 10, 160, 44}, colours, FrameStyleRoundBlack()}, DefaultTextStyle(), 615, 616);
     }
 
-    // A grid of three rounded icon buttons, 3 pixels in and 4 apart, with
-    // pattern pictures; the middle one shows another picture pressed.
+    // A grid of three rounded icon buttons, 3 pixels in and 4 apart: two
+    // pattern pictures and the delete key; the middle one shows the enter
+    // key pressed.
     static std::unique_ptr<cGButtonCollection> IconGrid()
     {
         ButtonCollectionLayout layout;

@@ -47,7 +47,7 @@ const std::vector<sLayer> kLayers = {
     {"tool support", {"tools/common/"}, APART, {}},
     {"picture tool", {"tools/fb-png/"}, APART, {}},
     {"font maker", {"tools/font-maker/"}, APART, {"gui/font-table.def"}},
-    {"icon maker", {"tools/icon-maker/"}, APART, {"gui/icon-table.def"}},
+    {"icon maker", {"tools/icon-maker/"}, APART, {"gui/icon-table.def", "tools/fb-png/png-file.h"}},
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"installer host", {"tools/installer-host/"}, APART, {}},

@@ -526,6 +526,18 @@ TEST_F(RemoteRoad, APortThatNeverStopsSendingDoesNotHoldThePass)
     m_remote->Poll();
     EXPECT_GT(lines, 1);
     EXPECT_LT(lines, 10000);
+
+    // A line that never ends: an update that took bytes and ended no line
+    // ends the port's turn, the rest comes in later passes.
+    int updates = 0;
+    m_ports[REMOTE_USB].OnUpdate([&] {
+        ++updates;
+        m_ports[REMOTE_USB].SendUnended(std::string(cComm::kReceivePerUpdate, 'x'));
+    });
+    for (int pass = 1; pass <= 3; ++pass) {
+        m_remote->Poll();
+        EXPECT_EQ(updates, pass);
+    }
 }
 
 TEST_F(RemoteRoad, TheTunnelPanelFollowsTheTunnels)

@@ -390,8 +390,10 @@ TEST_F(IconWindow, ThePictureLiesBesideTheTextOrInTheMiddle)
     cGIconWindow window(Attributes(100, 100, 200, 40), 12, kNoIcon, Style(), TEXT_W);
     EXPECT_TRUE(window.Draw(false));
     EXPECT_EQ(Pixel(119, 101), kText);
-    EXPECT_EQ(Pixel(106, 119), Colour(0xff282828)) << "the ring of picture 12";
-    EXPECT_EQ(Pixel(112, 119), kBackground) << "inside the ring";
+    const Colour dot = window.GetImage().GetPixels()[6 * 12 + 6];
+    ASSERT_NE(dot.alpha, 0);
+    EXPECT_EQ(Pixel(112, 120), dot) << "the dot of picture 12";
+    EXPECT_EQ(Pixel(106, 114), kBackground) << "a clear corner of picture 12";
 }
 
 TEST_F(IconWindow, NoPictureDrawsTheWindowAndItsText)

@@ -291,12 +291,12 @@ TEST_F(XpmImage, PicturesWithARoleShowIt)
     };
     EXPECT_GT(opaqueIn(down, h / 2), opaqueIn(down, h - 3));
 
-    // The current page a full mark, another page a ring; the target's centre is drawn.
+    // The current page a dot, another page a smaller dot; the target's centre is drawn.
     auto centre = [](const cXpmImage& image) {
         return image.GetPixels()[image.GetHeight() / 2 * image.GetWidth() + image.GetWidth() / 2];
     };
     EXPECT_NE(centre(decoded(11)).alpha, 0);
-    EXPECT_EQ(centre(decoded(12)).alpha, 0);
+    EXPECT_NE(centre(decoded(12)).alpha, 0);
     EXPECT_NE(centre(decoded(80)).alpha, 0);
 
     // Flags are opaque stripes.

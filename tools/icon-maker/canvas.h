@@ -1,6 +1,5 @@
 // The icon maker's drawing surface: 8-bit RGB pixels, each opaque or
-// transparent ("None" in the image). Integer geometry only, so the same
-// list gives the same pictures on every machine.
+// transparent ("None" in the image).
 #pragma once
 
 #include <cstddef>

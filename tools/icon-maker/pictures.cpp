@@ -1,39 +1,74 @@
 #include "tools/icon-maker/pictures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
+
+#include "tools/icon-maker/flags.h"
+#include "tools/icon-maker/mask.h"
+#include "tools/icon-maker/paint.h"
+#include "tools/icon-maker/shapes.h"
 
 namespace {
+
+enum eStyle {
+    STYLE_PATTERN,
+    STYLE_SHADED,
+    STYLE_BAR,
+    STYLE_PIXEL,
+    STYLE_NONE,
+    STYLE_TARGET,
+    STYLE_TILE,
+    STYLE_SYMBOL,
+    STYLE_FLAG,
+    STYLE_BANNER,
+};
+
+struct sPicture {
+    eStyle style;
+    uint32_t symbol;
+    uint32_t colour;
+    const char* label;
+};
+
+const sPicture kPictures[] = {
+#define KTR_PICTURE(name, style, symbol, colour, label) {style, symbol, colour, label},
+#include "tools/icon-maker/pictures.def"
+#undef KTR_PICTURE
+};
+
+constexpr uint32_t kFirstFontSymbol = 0xE000;
+constexpr uint32_t kBullseye = 0xF140;  // the calibration targets' symbol
+constexpr sRgb kBlack = {0x00, 0x00, 0x00};
+constexpr sRgb kWhite = {0xFF, 0xFF, 0xFF};
+// The symbol on a tile, and the marks of the calibration targets.
+constexpr sRgb kOnTile = {0xF8, 0xF8, 0xF8};
+constexpr sRgb kMark = {0xFC, 0xD8, 0x30};
+constexpr const char* kProgramName = "KTR4700";
+
+sRgb Rgb(uint32_t value)
+{
+    return {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
+
+// The steps of anti-aliasing and of a tile's shading: few where one
+// character a pixel must name every colour.
+int Levels(int charsPerPixel) { return charsPerPixel == 1 ? 6 : 16; }
+int ShadeSteps(int charsPerPixel) { return charsPerPixel == 1 ? 5 : 12; }
+
+// --- The rows no screen gives a meaning: tiles told apart by the row ---------
 
 // Tile colours, all bright enough that no channel pair makes them "dark".
 const sRgb kTiles[] = {
     {0x30, 0x70, 0xC0}, {0x20, 0xA0, 0x60}, {0xC0, 0x60, 0x20}, {0x90, 0x40, 0xB0}, {0x20, 0x98, 0xA8},
     {0xB8, 0x30, 0x40}, {0x88, 0x98, 0x20}, {0x58, 0x68, 0xD8}, {0xD0, 0x90, 0x20}, {0x40, 0x88, 0x78},
 };
-// Stripe colours of the flags: red, white, blue, green, yellow, black, orange.
-const sRgb kStripes[] = {
-    {0xC8, 0x10, 0x2E}, {0xF0, 0xF0, 0xF0}, {0x00, 0x38, 0xA8}, {0x00, 0x92, 0x46},
-    {0xFF, 0xCE, 0x00}, {0x20, 0x20, 0x20}, {0xFF, 0x88, 0x3E},
-};
-constexpr sRgb kBlack = {0x00, 0x00, 0x00};
-constexpr sRgb kWhite = {0xFF, 0xFF, 0xFF};
-constexpr sRgb kMark = {0xE8, 0xE8, 0xE8};
-constexpr sRgb kMarkEdge = {0x50, 0x50, 0x50};
-constexpr sRgb kFlagEdge = {0x30, 0x30, 0x30};
-constexpr sRgb kTargetRed = {0xE0, 0x20, 0x20};
-constexpr sRgb kBarGreen = {0x30, 0xB8, 0x40};
-constexpr sRgb kBarGrey = {0xA0, 0xA0, 0xA0};
-
-template <size_t N>
-sRgb Pick(const sRgb (&colours)[N], int n)
-{
-    return colours[static_cast<size_t>(n) % N];
-}
 
 uint8_t Channel(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 // The colour at per255 / 255 of its brightness, plus a lift on every channel.
-sRgb Scale(sRgb colour, int per255, int lift = 0)
+sRgb Shade(sRgb colour, int per255, int lift)
 {
     return {Channel(colour.red * per255 / 255 + lift), Channel(colour.green * per255 / 255 + lift),
             Channel(colour.blue * per255 / 255 + lift)};
@@ -47,7 +82,7 @@ struct sDoubled {
 sDoubled Centre(int x, int y) { return {2 * x + 1, 2 * y + 1}; }
 
 // Within the rectangle whose corners are rounded by radius r.
-bool InRoundRect(int x, int y, int left, int top, int w, int h, int r)
+bool InTile(int x, int y, int left, int top, int w, int h, int r)
 {
     const sDoubled p = Centre(x, y);
     const int l = 2 * left, t = 2 * top, rr = 2 * (left + w), b = 2 * (top + h);
@@ -66,38 +101,16 @@ int DistanceSquared(const cCanvas& canvas, int x, int y)
     return dx * dx + dy * dy;
 }
 
-// Left of or on the directed edge a to b.
-int Side(sDoubled a, sDoubled b, sDoubled p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
-
-bool InTriangle(sDoubled a, sDoubled b, sDoubled c, sDoubled p)
-{
-    const int ab = Side(a, b, p), bc = Side(b, c, p), ca = Side(c, a, p);
-    return (ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0);
-}
-
-// Every opaque pixel next to a transparent one or the canvas's edge.
-void Outline(cCanvas& canvas, sRgb colour)
-{
-    const cCanvas shape = canvas;
-    auto clear = [&](int x, int y) {
-        return x < 0 || y < 0 || x >= shape.Width() || y >= shape.Height() || shape.At(x, y).none;
-    };
-    for (int y = 0; y < shape.Height(); ++y)
-        for (int x = 0; x < shape.Width(); ++x)
-            if (!shape.At(x, y).none && (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1)))
-                canvas.Set(x, y, colour);
-}
-
 // A rounded tile with a light rim; fill gives the colour of each inner pixel.
 template <class tFill>
-void Tile(cCanvas& canvas, int radius, sRgb rim, tFill fill)
+void RowTile(cCanvas& canvas, int radius, sRgb rim, tFill fill)
 {
     const int w = canvas.Width(), h = canvas.Height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (!InRoundRect(x, y, 0, 0, w, h, radius))
+            if (!InTile(x, y, 0, 0, w, h, radius))
                 continue;
-            const bool inner = InRoundRect(x, y, 1, 1, w - 2, h - 2, std::max(radius - 1, 0));
+            const bool inner = InTile(x, y, 1, 1, w - 2, h - 2, std::max(radius - 1, 0));
             canvas.Set(x, y, inner ? fill(x, y) : rim);
         }
 }
@@ -106,10 +119,10 @@ void Tile(cCanvas& canvas, int radius, sRgb rim, tFill fill)
 void Pattern(cCanvas& canvas, int row)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    const sRgb base = Pick(kTiles, row);
-    const sRgb second = Scale(base, 170);
+    const sRgb base = kTiles[static_cast<size_t>(row) % std::size(kTiles)];
+    const sRgb second = Shade(base, 170, 0);
     const int step = std::max(2, std::min(w, h) / 6);
-    Tile(canvas, std::min(w, h) / 5, Scale(base, 255, 60), [&](int x, int y) {
+    RowTile(canvas, std::min(w, h) / 5, Shade(base, 255, 60), [&](int x, int y) {
         bool first = false;
         switch (row % 4) {
         case 0:
@@ -134,10 +147,12 @@ void Pattern(cCanvas& canvas, int row)
 void Shaded(cCanvas& canvas, int row)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    const sRgb base = Pick(kTiles, row);
-    Tile(canvas, std::min(w, h) / 6, Scale(base, 255, 70),
-         [&](int x, int y) { return Scale(base, 150 + 7 * (15 - y * 16 / h), 3 * (x * 8 / w)); });
+    const sRgb base = kTiles[static_cast<size_t>(row) % std::size(kTiles)];
+    RowTile(canvas, std::min(w, h) / 6, Shade(base, 255, 70),
+            [&](int x, int y) { return Shade(base, 150 + 7 * (15 - y * 16 / h), 3 * (x * 8 / w)); });
 }
+
+// --- Pictures of fixed look ----------------------------------------------------
 
 // A list bar: falling in every row, with a sheen of 4 steps; a darker edge.
 void Bar(cCanvas& canvas, sRgb base)
@@ -146,44 +161,12 @@ void Bar(cCanvas& canvas, sRgb base)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            canvas.Set(x, y, edge ? Scale(base, 110) : Scale(base, 255 - 4 * (y * 32 / h), 4 * (x * 4 / w)));
+            canvas.Set(x, y, edge ? Shade(base, 110, 0) : Shade(base, 255 - 4 * (y * 32 / h), 4 * (x * 4 / w)));
         }
-}
-
-// An arrow: a triangle pointing down over a stem, flipped to point up.
-void Arrow(cCanvas& canvas, bool down)
-{
-    const int w = canvas.Width(), h = canvas.Height();
-    const int shoulder = h * 2 / 5;
-    const sDoubled a{4, 2 * shoulder}, b{2 * w - 4, 2 * shoulder}, tip{w, 2 * h - 2};
-    const int stem = std::max(2, w / 8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int drawnY = down ? y : h - 1 - y;
-            const bool inStem = std::abs(2 * x + 1 - w) <= 2 * stem && drawnY >= 1 && drawnY <= shoulder;
-            if (inStem || InTriangle(a, b, tip, Centre(x, drawnY)))
-                canvas.Set(x, y, kMark);
-        }
-    Outline(canvas, kMarkEdge);
-}
-
-// The current page a full disc, another page a ring.
-void PageMark(cCanvas& canvas, bool current)
-{
-    const int diameter = std::min(canvas.Width(), canvas.Height());
-    const int outer = diameter * diameter, inner = (diameter - 3) * (diameter - 3);
-    for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x) {
-            const int d = DistanceSquared(canvas, x, y);
-            if (d <= outer && (current || d > inner))
-                canvas.Set(x, y, current ? kMark : kBarGrey);
-        }
-    if (current)
-        Outline(canvas, kMarkEdge);
 }
 
 // Three red rings, a white cross through them and a red centre.
-void Target(cCanvas& canvas)
+void Target(cCanvas& canvas, sRgb red)
 {
     const int w = canvas.Width(), h = canvas.Height();
     const int radius = std::min(w, h) / 2 - 1;
@@ -195,74 +178,291 @@ void Target(cCanvas& canvas)
                 ring = ring || (d <= 4 * r * r && d > 4 * (r - 2) * (r - 2));
             const bool cross = d <= 4 * radius * radius && (std::abs(2 * x + 1 - w) <= 2 || std::abs(2 * y + 1 - h) <= 2);
             if (d <= 4 * 3 * 3 || ring)
-                canvas.Set(x, y, kTargetRed);
+                canvas.Set(x, y, red);
             else if (cross)
                 canvas.Set(x, y, kWhite);
         }
 }
 
-// Three stripes, across or upright by the row, in a dark frame.
-void Flag(cCanvas& canvas, int row)
+// --- Symbols -------------------------------------------------------------------
+
+// A box within the canvas.
+struct sBox {
+    int left, top, width, height;
+};
+
+sBox Centred(const cCanvas& canvas, int width, int height)
+{
+    return {(canvas.Width() - width) / 2, (canvas.Height() - height) / 2, width, height};
+}
+
+// Ink of a symbol: fill over the picture, shading to rim at an edge over
+// clear pixels.
+struct sInk {
+    sRgb fill;
+    sRgb rim;
+    int levels;
+};
+
+// The edge of a symbol standing alone; bright enough to stay opaque on a
+// dark-transparent picture.
+sRgb RimOf(sRgb fill) { return Scale(fill, 110); }
+
+cMask TriangleMask(int width, int height, bool down)
+{
+    return SampledMask(width, height, [&](double x, double y) {
+        const double fromApex = down ? height - y : y;
+        const double half = width / 2.0 * fromApex / height;
+        return std::abs(x - width / 2.0) <= half;
+    });
+}
+
+cMask BackspaceMask(int width, int height)
+{
+    // A key pointing left, with a cross cut out of its body.
+    const double h = std::min<double>(height, width * 0.72), top = (height - h) / 2;
+    const std::vector<sPoint> key = {
+        {0.5, top + h / 2}, {width * 0.34, top + 0.5}, {width - 0.5, top + 0.5}, {width - 0.5, top + h - 0.5},
+        {width * 0.34, top + h - 0.5},
+    };
+    const sPoint centre = {width * 0.64, top + h / 2};
+    const double arm = h * 0.2, thickness = h * 0.075;
+    return SampledMask(width, height, [&](double x, double y) {
+        const sPoint p = {x, y};
+        const bool cross = NearSegment({centre.x - arm, centre.y - arm}, {centre.x + arm, centre.y + arm}, thickness, p) ||
+                           NearSegment({centre.x - arm, centre.y + arm}, {centre.x + arm, centre.y - arm}, thickness, p);
+        return InPolygon(key, p) && !cross;
+    });
+}
+
+// Two columns of three squares, on whole pixels.
+cMask GridMask(int width, int height)
+{
+    const int gap = 2;
+    const int side = std::min((width - gap) / 2, (height - 2 * gap) / 3);
+    const int left = (width - 2 * side - gap) / 2, top = (height - 3 * side - 2 * gap) / 2;
+    cMask mask(width, height);
+    for (int column = 0; column < 2; ++column)
+        for (int row = 0; row < 3; ++row)
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    mask.Set(left + column * (side + gap) + x, top + row * (side + gap) + y, 255);
+    return mask;
+}
+
+// Coverage masks combined: the larger cover of the two.
+void Merge(cMask& into, const cMask& from, int left, int top)
+{
+    for (int y = 0; y < from.Height(); ++y)
+        for (int x = 0; x < from.Width(); ++x) {
+            const int tx = left + x, ty = top + y;
+            if (tx >= 0 && ty >= 0 && tx < into.Width() && ty < into.Height())
+                into.Set(tx, ty, std::max(into.At(tx, ty), from.At(x, y)));
+        }
+}
+
+// A zero between two arrows pointing at it.
+bool ZeroMask(const sPictureFaces& faces, int width, int height, cMask& mask)
+{
+    cMask digit(1, 1);
+    if (!faces.text->Text("0", height, digit))
+        return false;
+    mask = cMask(width, height);
+    Merge(mask, digit, (width - digit.Width()) / 2, (height - digit.Height()) / 2);
+    const int arrow = std::max(3, width / 5), arrowHeight = arrow * 2 - 1;
+    const int top = (height - arrowHeight) / 2;
+    const auto arrowMask = [&](bool pointsRight) {
+        return SampledMask(arrow, arrowHeight, [&](double x, double y) {
+            const double fromBase = pointsRight ? x : arrow - x;
+            return std::abs(y - arrowHeight / 2.0) <= arrowHeight / 2.0 * (1 - fromBase / arrow);
+        });
+    };
+    Merge(mask, arrowMask(true), 0, top);
+    Merge(mask, arrowMask(false), width - arrow, top);
+    return true;
+}
+
+bool FontSymbol(const sPictureFaces& faces, uint32_t code, int width, int height, cMask& mask, std::string& error)
+{
+    if (faces.symbols->Symbol(code, width, height, mask))
+        return true;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    error = std::string("the icon font has no symbol ") + hex;
+    return false;
+}
+
+// Paints the symbol into the box; the calibration targets also get their
+// marks.
+bool PaintSymbol(cCanvas& canvas, uint32_t symbol, const sBox& box, const sInk& ink, const sPictureFaces& faces,
+                 std::string& error)
+{
+    cMask mask(box.width, box.height);
+    switch (symbol) {
+    case SHAPE_TRIANGLE_DOWN:
+    case SHAPE_TRIANGLE_UP:
+        mask = TriangleMask(box.width, box.height, symbol == SHAPE_TRIANGLE_DOWN);
+        break;
+    case SHAPE_DOT: {
+        const double radius = std::min(box.width, box.height) / 2.0;
+        mask = SampledMask(box.width, box.height,
+                           [&](double x, double y) { return InDisc({box.width / 2.0, box.height / 2.0}, radius, {x, y}); });
+        break;
+    }
+    case SHAPE_GRID_2_BY_3:
+        mask = GridMask(box.width, box.height);
+        break;
+    case SHAPE_BACKSPACE:
+        mask = BackspaceMask(box.width, box.height);
+        break;
+    case SHAPE_ZERO:
+        if (!ZeroMask(faces, box.width, box.height, mask)) {
+            error = "the text face cannot draw a zero";
+            return false;
+        }
+        break;
+    case SHAPE_TARGET_ONE_MARK:
+    case SHAPE_TARGET_TWO_MARKS:
+        if (!FontSymbol(faces, kBullseye, box.width, box.height, mask, error))
+            return false;
+        break;
+    default:
+        if (symbol < kFirstFontSymbol || !FontSymbol(faces, symbol, box.width, box.height, mask, error)) {
+            if (error.empty())
+                error = "no symbol " + std::to_string(symbol);
+            return false;
+        }
+        break;
+    }
+    PaintMask(canvas, mask, box.left, box.top, ink.levels, ink.rim, ink.fill);
+    if (symbol == SHAPE_TARGET_ONE_MARK || symbol == SHAPE_TARGET_TWO_MARKS) {
+        // Marks where a point was taken: on the ring's upper right, and for
+        // two points also its lower left, each with a dark edge.
+        const double radius = box.width * 0.13;
+        std::vector<sPoint> marks = {{box.width * 0.78, box.height * 0.22}};
+        if (symbol == SHAPE_TARGET_TWO_MARKS)
+            marks.push_back({box.width * 0.22, box.height * 0.78});
+        for (const sPoint& mark : marks) {
+            const auto disc = [&](double r) {
+                return SampledMask(box.width, box.height, [&, r](double x, double y) { return InDisc(mark, r, {x, y}); });
+            };
+            PaintMask(canvas, disc(radius * 1.5), box.left, box.top, ink.levels, ink.rim, ink.rim);
+            PaintMask(canvas, disc(radius), box.left, box.top, ink.levels, ink.rim, kMark);
+        }
+    }
+    return true;
+}
+
+// A rounded tile of the colour, shaded from light at the top to dark at the
+// bottom in steps, with a darker edge.
+void ColourTile(cCanvas& canvas, sRgb colour, int charsPerPixel)
 {
     const int w = canvas.Width(), h = canvas.Height();
-    const int k = row * 3;
-    const sRgb stripes[] = {Pick(kStripes, k), Pick(kStripes, k + 2), Pick(kStripes, k + 4)};
-    const bool upright = row % 2 == 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int band = upright ? x * 3 / w : y * 3 / h;
-            canvas.Set(x, y, stripes[band]);
-        }
-    for (int x = 0; x < w; ++x) {
-        canvas.Set(x, 0, kFlagEdge);
-        canvas.Set(x, h - 1, kFlagEdge);
-    }
-    for (int y = 0; y < h; ++y) {
-        canvas.Set(0, y, kFlagEdge);
-        canvas.Set(w - 1, y, kFlagEdge);
-    }
+    const double radius = std::min(w, h) / 5.0;
+    const cMask tile = SampledMask(w, h, [&](double x, double y) { return InRoundRect(0, 0, w, h, radius, {x, y}); });
+    const sRgb light = Mix(colour, kWhite, 70), dark = Scale(colour, 190);
+    const int steps = ShadeSteps(charsPerPixel);
+    PaintMask(canvas, tile, 0, 0, Levels(charsPerPixel), Scale(colour, 140),
+              [&](int, int y) { return Mix(light, dark, y * steps / h * 255 / (steps - 1)); });
 }
+
+bool Tile(cCanvas& canvas, const sPicture& picture, int charsPerPixel, const sPictureFaces& faces, std::string& error)
+{
+    const sRgb colour = Rgb(picture.colour);
+    ColourTile(canvas, colour, charsPerPixel);
+    const int h = canvas.Height() * 64 / 100;
+    const int w = std::min(canvas.Width() * 80 / 100, h * 3 / 2);
+    return PaintSymbol(canvas, picture.symbol, Centred(canvas, w, h), {kOnTile, Scale(colour, 120), Levels(charsPerPixel)},
+                       faces, error);
+}
+
+bool Symbol(cCanvas& canvas, const sPicture& picture, int charsPerPixel, const sPictureFaces& faces, std::string& error)
+{
+    const sRgb fill = Rgb(picture.colour);
+    // A pixel of margin, so that the edge is the symbol's own.
+    const sBox box = Centred(canvas, canvas.Width() - 2, canvas.Height() - 2);
+    return PaintSymbol(canvas, picture.symbol, box, {fill, RimOf(fill), Levels(charsPerPixel)}, faces, error);
+}
+
+// The information screen's picture: the symbol and the program's name on a
+// tile, the name as large as fits beside the symbol.
+bool Banner(cCanvas& canvas, const sPicture& picture, int charsPerPixel, const sPictureFaces& faces, std::string& error)
+{
+    const sRgb colour = Rgb(picture.colour);
+    ColourTile(canvas, colour, charsPerPixel);
+    const int side = canvas.Height() * 60 / 100, margin = (canvas.Height() - side) / 2;
+    const sInk ink = {kOnTile, Scale(colour, 120), Levels(charsPerPixel)};
+    if (!PaintSymbol(canvas, picture.symbol, {margin, margin, side, side}, ink, faces, error))
+        return false;
+    const int left = 2 * margin + side, room = canvas.Width() - left - margin;
+    cMask name(1, 1);
+    for (int pixels = canvas.Height() * 45 / 100; pixels > 0; --pixels) {
+        if (!faces.text->Text(kProgramName, pixels, name)) {
+            error = "the text face cannot draw the program's name";
+            return false;
+        }
+        if (name.Width() <= room)
+            break;
+    }
+    PaintMask(canvas, name, left + (room - name.Width()) / 2, (canvas.Height() - name.Height()) / 2, ink.levels,
+              ink.rim, ink.fill);
+    return true;
+}
+
+// The decoder turns a colour whose 6-bit channels are all 7 or less
+// transparent on a dark-transparent picture.
+bool TurnsTransparent(sRgb colour) { return std::max({colour.red, colour.green, colour.blue}) >> 2 <= 7; }
 
 } // namespace
 
-void DrawPicture(ePicture picture, int row, bool darkTransparent, cCanvas& canvas)
+bool DrawPicture(const sPictureRow& row, const sPictureFaces& faces, cCanvas& canvas, std::string& error)
 {
-    if (darkTransparent)
-        canvas.Fill(kBlack);
-    switch (picture) {
-    case PICTURE_PATTERN:
-        Pattern(canvas, row);
+    const sPicture& picture = kPictures[row.picture];
+    bool drawn = true;
+    switch (picture.style) {
+    case STYLE_PATTERN:
+        Pattern(canvas, row.row);
         break;
-    case PICTURE_SHADED:
-        Shaded(canvas, row);
+    case STYLE_SHADED:
+        Shaded(canvas, row.row);
         break;
-    case PICTURE_BAR_GREEN:
-        Bar(canvas, kBarGreen);
+    case STYLE_BAR:
+        Bar(canvas, Rgb(picture.colour));
         break;
-    case PICTURE_BAR_GREY:
-        Bar(canvas, kBarGrey);
+    case STYLE_PIXEL:
+        canvas.Fill(Rgb(picture.colour));
         break;
-    case PICTURE_BLACK_PIXEL:
-        canvas.Fill(kBlack);
+    case STYLE_NONE:
         break;
-    case PICTURE_WHITE_PIXEL:
-        canvas.Fill(kWhite);
+    case STYLE_TARGET:
+        Target(canvas, Rgb(picture.colour));
         break;
-    case PICTURE_NO_ICON:
+    case STYLE_TILE:
+        drawn = Tile(canvas, picture, row.charsPerPixel, faces, error);
         break;
-    case PICTURE_ARROW_DOWN:
-    case PICTURE_ARROW_UP:
-        Arrow(canvas, picture == PICTURE_ARROW_DOWN);
+    case STYLE_SYMBOL:
+        drawn = Symbol(canvas, picture, row.charsPerPixel, faces, error);
         break;
-    case PICTURE_PAGE_CURRENT:
-    case PICTURE_PAGE_OTHER:
-        PageMark(canvas, picture == PICTURE_PAGE_CURRENT);
+    case STYLE_FLAG:
+        DrawFlag(static_cast<eFlag>(picture.symbol), canvas);
         break;
-    case PICTURE_TARGET:
-        Target(canvas);
-        break;
-    case PICTURE_FLAG:
-        Flag(canvas, row);
+    case STYLE_BANNER:
+        drawn = Banner(canvas, picture, row.charsPerPixel, faces, error);
         break;
     }
+    if (!drawn || !row.darkTransparent)
+        return drawn;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const sPixel& pixel = canvas.At(x, y);
+            if (pixel.none) {
+                canvas.Set(x, y, kBlack);
+            } else if (TurnsTransparent(pixel.colour)) {
+                error = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is dark enough to turn transparent";
+                return false;
+            }
+        }
+    return true;
 }
+
+const char* PictureLabel(ePicture picture) { return kPictures[picture].label; }

@@ -1,0 +1,131 @@
+// The compiled-in pictures that screens and dialogs give a meaning: each
+// shows its own symbol, not the pattern tile of a row without a role, and
+// pictures of different roles never look alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gui/xpm-image.h"
+#include "tools/icon-maker/pictures.h"
+
+namespace {
+
+struct sRole {
+    IconId row;
+    const char* role;
+};
+
+// The rows and their roles as the screens use them.
+const sRole kRoles[] = {
+    // The main menu's items.
+    {40, "Measure"}, {77, "Settings"}, {19, "Frames"}, {81, "Transducer"}, {73, "Remote"}, {24, "Information"},
+    {27, "Leak test"}, {16, "Troubleshoot"}, {91, "Logging"}, {75, "Calibration"}, {28, "Calibration data"},
+    {44, "One-point"}, {84, "Two-point"}, {33, "Linearize"}, {21, "Head pressure"}, {93, "Options"},
+    {94, "Touch calibration"}, {95, "Usage"},
+    // Screen and dialog titles, and the information screen's picture.
+    {41, "measure title"}, {78, "settings title"}, {20, "frames title"}, {74, "remote title"},
+    {34, "linearize title"}, {92, "logging title"}, {17, "troubleshoot title"}, {82, "calibration title"},
+    {76, "options, service and usage title"}, {25, "information sign"}, {42, "dialog title"},
+    {0, "information screen"},
+    // Status indicators of the title bar.
+    {15, "errors pending"}, {90, "USB stick and upgrade"}, {38, "keypad lock"}, {71, "remote control"},
+    {22, "head correction"},
+    // The dialog page bar and the numeric keypad.
+    {14, "page down"}, {86, "page up"}, {11, "current page"}, {12, "other page"},
+    {10, "enter"}, {9, "delete"}, {87, "cancel"},
+    // Buttons of single screens.
+    {35, "service unlocked"}, {36, "service locked"}, {88, "frame zero"}, {80, "touch target"},
+    {83, "install progress"},
+    // Language flags: de_CH and fr_CH share Switzerland's, en_CA and fr_CA Canada's.
+    {97, "en_US"}, {98, "en_GB"}, {99, "Canada"}, {101, "fr_FR"}, {102, "de_DE"}, {104, "it_IT"},
+    {105, "es_ES"}, {106, "pt_PT"}, {107, "pt_BR"}, {109, "Switzerland"}, {110, "Switzerland"},
+    {112, "ru_RU"}, {113, "pl_PL"}, {114, "es_MX"}, {116, "ko_KR"}, {117, "zh_CN"}, {118, "ja_JP"},
+};
+
+struct sDecoded {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+
+    bool operator==(const sDecoded& other) const
+    {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+};
+
+sDecoded Decode(IconId row)
+{
+    cXpmImage image;
+    image.LoadXpmIcon(row);
+    sDecoded decoded{image.GetWidth(), image.GetHeight(), {}};
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+        decoded.pixels.push_back(image.GetPixels()[i].Value());
+    return decoded;
+}
+
+// The pattern tile a row without a role shows, as the decoder would give it.
+sDecoded PatternTile(IconId row, int width, int height)
+{
+    cCanvas canvas(width, height);
+    std::string error;
+    const bool dark = IconTable[row].darkTransparent != 0;
+    EXPECT_TRUE(DrawPicture({row, 1, dark, PICTURE_PATTERN}, {}, canvas, error)) << error;
+    sDecoded decoded{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const sPixel& pixel = canvas.At(x, y);
+            const uint32_t red = pixel.colour.red >> 2, green = pixel.colour.green >> 2, blue = pixel.colour.blue >> 2;
+            const uint32_t largest = std::max({red, green, blue});
+            const uint32_t alpha = pixel.none ? 0 : !dark ? 255 : largest <= 7 ? 0 : largest;
+            decoded.pixels.push_back(pixel.none ? 0 : alpha << 24 | red << 16 | green << 8 | blue);
+        }
+    return decoded;
+}
+
+// Opaque pixels in the middle third of the picture: a symbol is drawn there.
+int OpaqueInTheMiddle(const sDecoded& picture)
+{
+    int opaque = 0;
+    for (int y = picture.height / 3; y < picture.height - picture.height / 3; ++y)
+        for (int x = picture.width / 3; x < picture.width - picture.width / 3; ++x)
+            opaque += picture.pixels[static_cast<size_t>(y * picture.width + x)] >> 24 != 0;
+    return opaque;
+}
+
+} // namespace
+
+TEST(IconRoles, EachRoleRowShowsItsOwnPicture)
+{
+    std::vector<sDecoded> pictures;
+    for (const sRole& role : kRoles) {
+        SCOPED_TRACE(testing::Message() << "icon " << role.row << " (" << role.role << ")");
+        pictures.push_back(Decode(role.row));
+        const sDecoded& picture = pictures.back();
+        EXPECT_FALSE(picture == PatternTile(role.row, picture.width, picture.height));
+        EXPECT_GT(OpaqueInTheMiddle(picture), 0);
+    }
+    // Rows of one role look the same; of different roles, never.
+    for (size_t a = 0; a < std::size(kRoles); ++a)
+        for (size_t b = a + 1; b < std::size(kRoles); ++b)
+            EXPECT_EQ(pictures[a] == pictures[b], std::string(kRoles[a].role) == kRoles[b].role)
+                << "icons " << kRoles[a].row << " and " << kRoles[b].row;
+}
+
+TEST(IconRoles, DarkTransparentPicturesLoseOnlyTheirBlack)
+{
+    // The maker draws these on black; every other colour stays drawn, so no
+    // edge of a symbol turns into holes.
+    for (IconId row = 0; row < kIconCount; ++row) {
+        if (!IconTable[row].darkTransparent)
+            continue;
+        cXpmImage image;
+        image.LoadXpmIcon(row);
+        for (int k = 0; k < image.GetColourCount(); ++k) {
+            const Colour colour = image.GetColours()[k].colour;
+            if (colour.Value() != 0x00000000) {
+                EXPECT_GT(colour.alpha, 7) << "icon " << row << " colour " << image.GetColours()[k].code;
+            }
+        }
+    }
+}
