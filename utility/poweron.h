@@ -7,7 +7,8 @@
 // indices (a channel, b unit category, c sensor index); the layout table
 // gives its byte range. Nothing is cached: each access opens the image,
 // transfers, and closes it again; a write stores only the bytes that differ
-// and forces them to the medium.
+// and forces them to the medium. A setting that was never written reads as
+// absent (utility/written-map.h): its getter gives false.
 #pragma once
 
 #include <cstdint>
