@@ -77,6 +77,11 @@ public:
     // Forgets every child. True.
     bool RemoveAll();
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    // The child at the index of the list (0 first); null outside the list.
+    cGWindow* GetChild(int index) const
+    {
+        return index >= 0 && index < GetChildCount() ? m_children[static_cast<size_t>(index)] : nullptr;
+    }
 
     // Focus. GetFocus: the collection of the level (null: none); a level
     // above 3 ends the program. SetFocus: a new level first sets a held

@@ -10,6 +10,8 @@ void StopWatching(int) {}
 
 void WaitForInput(int) {}
 
+void SetBetweenPasses(void (*)()) {}
+
 bool MayHaveInput(int) { return true; }
 
 void WakeWithin(const void*, uint32_t) {}

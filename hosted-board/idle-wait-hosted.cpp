@@ -17,6 +17,9 @@
 
 namespace {
 
+// The test tool's work between passes (SetBetweenPasses).
+void (*g_betweenPasses)() = nullptr;
+
 // A descriptor found empty is not read again within this time: a reply is
 // taken a character at a time, each followed by another read of the port.
 constexpr int64_t kEmptyFreshNanoseconds = 100000;
@@ -240,8 +243,12 @@ void WaitForInput(int maxMicroseconds)
     if (limit > 0)
         WaitOnce(watch, limit);
     watch.looping = true;
+    if (g_betweenPasses)
+        g_betweenPasses();
     BeginPass();
 }
+
+void SetBetweenPasses(void (*work)()) { g_betweenPasses = work; }
 
 void WakeWithin(const void* owner, uint32_t microseconds)
 {

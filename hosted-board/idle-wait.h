@@ -19,6 +19,11 @@ void StopWatching(int fd);
 // or until the earliest time asked for with WakeWithin.
 void WaitForInput(int maxMicroseconds);
 
+// Test tools on a PC: a function run once between two passes, after the
+// wait (the command-bus driver answers its control socket there); null
+// removes it. The board runs none.
+void SetBetweenPasses(void (*work)());
+
 // Work of the owner falls due after the given time: the wait ends then, and
 // the passes that follow do not wait until the owner asks again (or one
 // round of the loop's channels has passed). Each owner has one such time.

@@ -6,11 +6,7 @@
 
 #include <new>
 
-#include "gui/framebuffer.h"
-#include "managers/commgr.h"
-#include "managers/instmgr.h"
-#include "managers/usbmgr.h"
-#include "screens/boot-progress.h"
+#include "main/program.h"
 #include "utility/log.h"
 #include "utility/system-call.h"
 
@@ -105,24 +101,8 @@ int main(int, char**)
         std::set_new_handler(OnNewFailure);
         InstallSignalHandlers();
 
-        cFrameBuffer frameBuffer;
-        cBootProgress bootProgress;
-        cUsbMgr usbMgr;
-        cCommunicationsMgr commMgr;
-
-        // Asked in this order: 2, 3, 4, 9, 7, 8, 11, 5, 1.
-        const int portA = cCommunicationsMgr::PortOfRole(ROLE_SENSOR_A);
-        const int portB = cCommunicationsMgr::PortOfRole(ROLE_SENSOR_B);
-        const int portC = cCommunicationsMgr::PortOfRole(ROLE_SENSOR_C);
-        const int portEthernet = cCommunicationsMgr::PortOfRole(ROLE_ETHERNET);
-        const int portRs232 = cCommunicationsMgr::PortOfRole(ROLE_RS232);
-        const int portUsb = cCommunicationsMgr::PortOfRole(ROLE_USB);
-        const int portGpib = cCommunicationsMgr::PortOfRole(ROLE_GPIB);
-        const int portBarometer = cCommunicationsMgr::PortOfRole(ROLE_BAROMETER);
-        const int portConsole = cCommunicationsMgr::PortOfRole(ROLE_CONSOLE);
-
-        cInstMgr instMgr(portA, portB, portC, portBarometer, portEthernet, portRs232, portUsb, portGpib, portConsole);
-        while (instMgr.Run()) {
+        cProgram program;
+        while (program.Run()) {
         }
 
         log.Write("exit to os...");

@@ -4,15 +4,14 @@
 
 #include "command/command.h"
 #include "utility/channels.h"
-#include "utility/stand-in-journal.h"
 
 namespace {
 
-void Note(const std::string& call) { StandInJournal::Record("cAppLeakTest::" + call); }
+constexpr TextId kTitle = 174;
 
 } // namespace
 
-cAppLeakTest::cAppLeakTest()
+cAppLeakTest::cAppLeakTest(const WindowAttributes& attributes) : cAppStub(attributes, "cAppLeakTest", kTitle)
 {
     cCommand* command = cCommand::Instance();
     for (int channel = 0; channel < kChannelCount; ++channel) {

@@ -4,12 +4,11 @@
 
 #include "command/command.h"
 #include "utility/channels.h"
-#include "utility/stand-in-journal.h"
 #include "utility/usb-logfile.h"
 
 namespace {
 
-void Note(const std::string& call) { StandInJournal::Record("cAppLogging::" + call); }
+constexpr TextId kTitle = 186;
 
 // The log of a selector; null for any other selector.
 USBLogFile* LogOf(int selector)
@@ -23,7 +22,8 @@ USBLogFile* LogOf(int selector)
 
 } // namespace
 
-cAppLogging::cAppLogging()
+cAppLogging::cAppLogging(const WindowAttributes& attributes)
+    : cAppStub(attributes, "cAppLogging", kTitle, CMD_APP_LOGGING_RESET, DCODE_SETTING)
 {
     cCommand* command = cCommand::Instance();
     for (int channel = 0; channel < kChannelCount; ++channel) {
@@ -43,7 +43,7 @@ const cResponse* cAppLogging::OnInputFile(cMessage& message)
     if (log->IsOpen()) {
         Note("Close " + std::to_string(message.GetIndex()));
         log->Close();
-        m_response.SetDCode(24);
+        m_response.SetDCode(DCODE_SETTING);
     } else {
         Note("AskFileName " + std::to_string(message.GetIndex()));
     }
@@ -85,7 +85,7 @@ const cResponse* cAppLogging::OnSetGraphFormat(cMessage& message)
     if (format != "DAT" && format != "CSV")
         return &m_response;
     m_grapher = format == "DAT";
-    m_response.SetDCode(24);
+    m_response.SetDCode(DCODE_SETTING);
     m_response.SetOk(true);
     return &m_response;
 }

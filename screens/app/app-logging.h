@@ -1,16 +1,18 @@
-// The logging screen: starts and stops the data log and the remote-traffic
-// log on the USB stick.
+// The logging screen (ScreenId 8): starts and stops the data log and the
+// remote-traffic log on the USB stick.
 //
-// Stand-in until the screens are built: it draws nothing and serves the
-// screen's commands that the instrument's logging commands run (file name
-// entered or sent, start/stop, graph format, stick removal), recording its
-// calls in the stand-in journal. The screen manager keeps the one object.
+// Stub until the screen is built (screens/app/app-stub.h): its title, its
+// reset command and a record of its calls; it serves the screen's commands
+// that the instrument's logging commands run (file name entered or sent,
+// start/stop, graph format, stick removal). The screen manager keeps the
+// one object.
 #pragma once
 
 #include "command/message.h"
 #include "command/response.h"
+#include "screens/app/app-stub.h"
 
-class cAppLogging {
+class cAppLogging : public cAppStub {
 public:
     // The screen's number among the application screens.
     static constexpr int kScreenId = 8;
@@ -21,9 +23,7 @@ public:
     static constexpr size_t kShortestName = 5;
 
     // Registers the screen's commands on all five channels.
-    cAppLogging();
-    cAppLogging(const cAppLogging&) = delete;
-    cAppLogging& operator=(const cAppLogging&) = delete;
+    explicit cAppLogging(const WindowAttributes& attributes);
 
     // The channel given to the data log when it is started here.
     int GetChannel() const { return m_channel; }
@@ -42,7 +42,6 @@ private:
     // CMD_APP_LOGGING_UNMOUNT_OK: closes every log before the stick goes.
     const cResponse* OnUnmountOk(cMessage& message);
 
-    cResponse m_response;
     int m_channel = 0;
     bool m_grapher = false;
 };

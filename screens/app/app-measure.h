@@ -1,28 +1,29 @@
-// The measurement screen: one, two or three frames of channel readings with
-// their auxiliary display lines.
+// The measurement screen (ScreenId 0): one, two or three frames of channel
+// readings with their auxiliary display lines.
 //
-// Stand-in until the screens are built: it draws nothing; it keeps the
-// frame layout (set by tests), the start-up flag and the three auxiliary
-// line settings of each channel, serves QRY_AUXDISP and CMD_AUXDISP on all
-// five channels and records its calls in the stand-in journal. The screen
-// manager keeps the one object.
+// Stub until the screen is built (screens/app/app-stub.h): its title, its
+// reset command and a record of its calls; it keeps the frame layout (set
+// by tests), the start-up flag and the three auxiliary line settings of
+// each channel, and serves QRY_AUXDISP and CMD_AUXDISP (and the display's
+// ids of the same lines, QRY_ and CMD_GUI_AUXILIARY_DISPLAY) on all five
+// channels. The screen manager keeps the one object.
 #pragma once
 
 #include <string>
 
 #include "command/message.h"
 #include "command/response.h"
+#include "screens/app/app-stub.h"
 #include "utility/channels.h"
 
-class cAppMeasure {
+class cAppMeasure : public cAppStub {
 public:
+    static constexpr int kScreenId = 0;
     static constexpr int kAuxiliaryLines = 3;
     static constexpr int kFrameSlots = 6;
 
     // Registers the screen's commands on all five channels.
-    cAppMeasure();
-    cAppMeasure(const cAppMeasure&) = delete;
-    cAppMeasure& operator=(const cAppMeasure&) = delete;
+    explicit cAppMeasure(const WindowAttributes& attributes);
 
     // 0 one frame, 1 two frames, 2 three frames.
     int GetDisplayFormat() const { return m_displayFormat; }
@@ -37,14 +38,14 @@ public:
     void SetFrameChannel(int slot, int channel);
 
 private:
-    // QRY_AUXDISP: the setting of the auxiliary line in the message's index
-    // for the message's channel, as text.
+    // QRY_AUXDISP, QRY_GUI_AUXILIARY_DISPLAY: the setting of the auxiliary
+    // line in the message's index for the message's channel, as text.
     const cResponse* OnAuxiliaryQuery(cMessage& message);
-    // CMD_AUXDISP: that setting from the parameter.
+    // CMD_AUXDISP, CMD_GUI_AUXILIARY_DISPLAY: that setting from the
+    // parameter.
     const cResponse* OnAuxiliarySet(cMessage& message);
     static bool IsLine(const cMessage& message);
 
-    cResponse m_response;
     bool m_startup = true;
     int m_displayFormat = 0;
     int m_frameChannels[kFrameSlots] = {0, 0, 1, 0, 1, 2};

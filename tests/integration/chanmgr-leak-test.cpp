@@ -317,9 +317,11 @@ TEST_F(LeakTest, ARemoteStartGoesThroughTheLeakTestScreen)
     EXPECT_TRUE(Run(CMD_LEAK_START, "", kChannelB, SOURCE_ETHERNET).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_STATE), "RUNNING");
     EXPECT_EQ(Text(QRY_LEAK_STATE, kChannelB), "IDLE");
+    // The screen is shown, so its refresh's display code reaches it.
     EXPECT_EQ(StandInJournal::EntriesStartingWith("cAppLeakTest::"),
-              (std::vector<std::string>{"cAppLeakTest::Channel 0", "cAppLeakTest::Start 0", "cAppLeakTest::Reset 0",
-                                        "cAppLeakTest::Menu"}));
+              (std::vector<std::string>{"cAppLeakTest::Channel 0", "cAppLeakTest::Activate 0 A",
+                                        "cAppLeakTest::Start 0", "cAppLeakTest::Reset 0",
+                                        "cAppLeakTest::HandleEvent 47 0", "cAppLeakTest::Menu"}));
     EXPECT_EQ(StandInJournal::EntriesStartingWith("cScreenMgr::AppLeakTest"),
               (std::vector<std::string>{"cScreenMgr::AppLeakTest 0"}));
     EXPECT_EQ(cError::Count(), 1u);
@@ -329,7 +331,7 @@ TEST_F(LeakTest, ARemoteStartGoesThroughTheLeakTestScreen)
     EXPECT_TRUE(Run(CMD_LEAK_STOP, "", kChannelA, SOURCE_ETHERNET).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_STATE), "COMPLETE");
     EXPECT_EQ(StandInJournal::EntriesStartingWith("cAppLeakTest::"),
-              (std::vector<std::string>{"cAppLeakTest::Reset 0"}));
+              (std::vector<std::string>{"cAppLeakTest::Reset 0", "cAppLeakTest::HandleEvent 47 0"}));
 }
 
 TEST(LeakSettings, AStoredPassRateAboveTheModulesRangeReadsZero)

@@ -152,3 +152,28 @@ TEST(CmdbusDriver, TheLeakDwellOfAChannelOutlivesARestart)
     auto state = RunDriver(sandbox, {"--channel", "2", "QRY_LEAK_STATE"});
     EXPECT_NE(state.output.find("text: \"IDLE\\r\\n\"\n"), std::string::npos) << state.output;
 }
+
+// After its command the driver lists the windows on show: here the
+// troubleshoot screen the command showed, with its title and indicators,
+// and the menu the start-up opened.
+TEST(CmdbusDriver, TheProbeListsTheWindowsOnShow)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    auto run = RunDriver(sandbox, {"--probe", "--param", "ERROR", "CMD_APP_TROUBLESHOOT"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> windows;
+    size_t at = 0;
+    while ((at = run.output.find("window: ", at)) != std::string::npos) {
+        const size_t end = run.output.find('\n', at);
+        windows.push_back(run.output.substr(at + 8, end - at - 8));
+        at = end;
+    }
+    ASSERT_GE(windows.size(), 9u) << run.output;
+    EXPECT_EQ(windows[0], "level=2 depth=0 class=cAppTroubleshoot x=0 y=0 w=539 h=480 id=0 state=- enabled=- icon=-");
+    EXPECT_EQ(windows[1], "level=2 depth=1 class=cGIconWindow x=0 y=0 w=538 h=44 id=0 state=- enabled=- "
+                          "icon=119/119 text0=\"Troubleshoot\"");
+    EXPECT_EQ(windows[5], "level=2 depth=1 class=cGIconButton x=276 y=4 w=52 h=36 id=63 state=up enabled=0 "
+                          "icon=119/119 text0=\"\"");
+    EXPECT_EQ(windows[8], "level=3 depth=0 class=cInputMenu x=539 y=0 w=260 h=480 id=0 state=- enabled=- icon=-");
+}

@@ -178,7 +178,15 @@ TEST_F(GuiRoad, TouchesReachTheDialogAndDisplayEventsBothLevels)
                             cCommand::Instance()->Execute(CMD_DCODE, message);
                         }}),
               (tRecord{"down:2 click | 10", "lift0:2 | 10", " | 10"}));
+    // Besides the new readings (event 12) of the computed channel.
+    const auto codes = [](const std::vector<std::pair<int, int>>& events) {
+        std::vector<std::pair<int, int>> others;
+        for (const auto& event : events)
+            if (event.first != 12)
+                others.push_back(event);
+        return others;
+    };
     const std::vector<std::pair<int, int>> event = {{33, 2}};
-    EXPECT_EQ(m_screen->events, event);
-    EXPECT_EQ(m_dialog->events, event);
+    EXPECT_EQ(codes(m_screen->events), event);
+    EXPECT_EQ(codes(m_dialog->events), event);
 }

@@ -204,12 +204,15 @@ TEST_F(TouchProgram, TouchCalibrationCommandThroughTheCommandBus)
 }
 
 // The title and one line per start-up step in navy over the start fill, at
-// the places the fonts' line heights give. Without a panel the program runs
-// and still writes its calibration.
+// the places the fonts' line heights give. They stay on the display until
+// the main loop's first copy of the screens: the command-bus driver builds
+// the instrument as the program does, without the loop. Without a panel
+// the program runs and still writes its calibration.
 TEST_F(TouchProgramWithoutPanel, BootLinesAndNoPanel)
 {
-    Start({ProgramPath()});
-    ASSERT_TRUE(LoopRuns()) << Output();
+    const sFinishedRun built =
+        RunToEnd(m_sandbox.Launch({ToolPath("cmdbus-driver"), "QRY_CURRENT_APP"}), m_sandbox.Root() + "/driver.out");
+    ASSERT_EQ(built.exitCode, 0) << built.output;
     int title = 0, line = 0;
     {
         cInSandbox inSandbox(m_sandbox);
@@ -254,6 +257,8 @@ TEST_F(TouchProgramWithoutPanel, BootLinesAndNoPanel)
         EXPECT_TRUE(in != ink.end() && *in < band.top + band.height) << "band at " << band.top;
     }
 
+    Start({ProgramPath()});
+    ASSERT_TRUE(LoopRuns()) << Output();
     Quit();
     EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
 }

@@ -1,6 +1,6 @@
 // The road of a touch from the hosted panel to the screen manager: the
 // injector writes packets into the panel's FIFO between passes of the main
-// loop, which hands presses and releases to the screen-manager stand-in.
+// loop, which hands presses and releases to the screen manager.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "support/instmgr-loop.h"
 #include "support/process.h"
 #include "support/sandbox.h"
+#include "support/touch-panel.h"
 
 namespace {
 
@@ -58,4 +59,26 @@ TEST_F(TouchRoad, PressesAndReleasesReachTheScreenManagerAtTheirPoints)
     EXPECT_EQ(Calls("cScreenMgr::OnTouch"),
               (tEntries{"Down 164,117", "Up 164,117", "Down 607,384", "Up 607,384", "Down -35,503", "Up -35,503",
                         "Down 164,117", "Up 164,117", "Down 607,384", "Up 607,384"}));
+}
+
+// In screen pixels the injector writes the raw values that the card's
+// calibration maps to the points, here one other than the defaults; the
+// corners and a point outside the screen included.
+TEST_F(TouchRoad, ScreenPointsLandWhereTheyAreAimed)
+{
+    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.touchrc"), kTappedCalibrationFile));
+    const std::vector<std::pair<int, std::vector<std::string>>> script = {
+        {30, {"--screen", "press", "450", "20"}}, {40, {"release"}},
+        {70, {"--screen", "press", "0", "479"}},  {80, {"release"}},
+        {110, {"--screen", "press", "799", "0"}}, {120, {"release"}},
+        {150, {"--screen", "press", "-40", "500"}}, {160, {"release"}},
+    };
+    m_onPass = [this, &script](int pass) {
+        for (const auto& [at, steps] : script)
+            if (at == pass)
+                Inject(steps);
+    };
+    EXPECT_FALSE(RunPasses(180));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 450,20", "Up 450,20", "Down 0,479", "Up 0,479",
+                                                      "Down 799,0", "Up 799,0", "Down -40,500", "Up -40,500"}));
 }

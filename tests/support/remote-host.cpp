@@ -34,7 +34,7 @@ void RemoteHost::TearDown()
 
 void RemoteHost::Start()
 {
-    cProcess::sOptions options = m_sandbox.Launch({ProgramPath()});
+    cProcess::sOptions options = m_sandbox.Launch(ProgramArguments());
     options.outputFile = m_sandbox.Path("/tmp/output.txt");
     m_program = std::make_unique<cProcess>(options);
     ASSERT_TRUE(m_program->Started());
@@ -46,6 +46,8 @@ void RemoteHost::Start()
     m_tcpInput.clear();
     ASSERT_TRUE(m_host.Connect(m_tcpPort));
 }
+
+std::vector<std::string> RemoteHost::ProgramArguments() const { return {ProgramPath()}; }
 
 void RemoteHost::Stop()
 {

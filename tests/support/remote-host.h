@@ -30,6 +30,8 @@ protected:
 
     // Starts the program and connects once its loop runs.
     void Start();
+    // The program and its arguments that Start runs: the instrument's program.
+    virtual std::vector<std::string> ProgramArguments() const;
     // Ends it with the console key (status 0 expected).
     void Stop();
 

@@ -52,7 +52,7 @@ const std::vector<sLayer> kLayers = {
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"installer host", {"tools/installer-host/"}, APART, {}},
     {"benchmark host", {"tools/remote-bench/"}, APART, {"tools/common/"}},
-    {"touch injector", {"tools/touch-inject/"}, APART, {}},
+    {"touch injector", {"tools/touch-inject/"}, APART, {"hosted-board/board-path.h"}},
     {"tests", {"tests/"}, APART, {""}},
 };
 

@@ -1,7 +1,10 @@
 // cmdbus-driver: executes one internal command on the instrument's command
-// bus and prints the response. A test tool, never a command of the product.
+// bus and prints the response, or runs the whole program with a control
+// socket for tests. A test tool, never a command of the product.
 //
 //   cmdbus-driver [options] ID
+//   cmdbus-driver --probe [options] [ID]
+//   cmdbus-driver --serve SOCKET
 //
 // ID is a number or a name (CMD_..., QRY_...). Options:
 //   --channel N   --source N   --param TEXT   --index N   --index2 N
@@ -10,29 +13,45 @@
 //                 answers ok with the parameter it received as its text
 //   --dcode N     the echo handler's display code
 //   --bare        the bus alone, without the instrument's handlers
+//   --probe       after the command (if any), the window probe: the visible
+//                 windows of focus levels 2 and 3, a "window: " line each
+//                 (window-probe.h)
 //
 // By default the driver builds the instrument as the program does (without
 // ports and without the main loop), so the managers, screens and dialogs
 // have registered their handlers. Where no CMD_DCODE handler is registered,
 // the driver's own prints the display codes it gets.
 //
+// --serve runs the program as main does, ports and main loop included, and
+// between two passes of the loop answers lines on the Unix socket SOCKET:
+//   probe          "OK " and the probe's lines joined by line feeds, the
+//                  whole escaped as tools/common/text-escape.h escapes
+//   exec OPTIONS ID
+//                  the command run in the program with the message options
+//                  above (a value in double quotes may hold blanks and
+//                  escapes): "OK ok=1 dcode=0 error=0 number=0 textid=1
+//                  text="..."" (the text escaped, '"' as \x22)
+// and "ERR" and a reason for anything else. The console key q ends it.
+//
 // Runs only on the hosted board (KTR_ROOT set, working directory the
 // sandbox's): the instrument reads and writes its settings there. Exit
-// status: 0 when the response is ok, 1 when not, 2 for a usage error.
+// status: 0 when the response is ok (--serve: the loop ended), 1 when not
+// (--serve: no socket), 2 for a usage error.
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "command/command.h"
-#include "gui/framebuffer.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
 #include "language/language.h"
-#include "managers/commgr.h"
-#include "managers/instmgr.h"
-#include "managers/usbmgr.h"
-#include "screens/boot-progress.h"
+#include "main/program.h"
+#include "tools/cmdbus-driver/window-probe.h"
+#include "tools/common/control-socket.h"
 #include "tools/common/text-escape.h"
 #include "utility/channels.h"
 #include "utility/system-call.h"
@@ -44,6 +63,8 @@ struct sOptions {
     cMessage message;
     bool echo = false;
     bool bare = false;
+    bool probe = false;
+    std::string serve;
     int dcode = 0;
     int language = -1;
 };
@@ -58,11 +79,11 @@ std::string Shown(const std::string& text)
     return shown + "\"";
 }
 
-bool ToInt(const char* text, int& value)
+bool ToInt(const std::string& text, int& value)
 {
     char* end = nullptr;
-    long parsed = strtol(text, &end, 10);
-    if (!*text || *end || parsed < -2147483648L || parsed > 2147483647L)
+    long parsed = strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || parsed < -2147483648L || parsed > 2147483647L)
         return false;
     value = static_cast<int>(parsed);
     return true;
@@ -72,9 +93,13 @@ void PrintUsage(FILE* out)
 {
     fprintf(out, "usage: cmdbus-driver [--channel N] [--source N] [--param TEXT] [--index N] [--index2 N]\n"
                  "                     [--from CODE] [--to CODE] [--format CODE] [--language N]\n"
-                 "                     [--echo] [--dcode N] [--bare] ID\n"
+                 "                     [--echo] [--dcode N] [--bare] [--probe] ID\n"
+                 "       cmdbus-driver --probe [options] [ID]\n"
+                 "       cmdbus-driver --serve SOCKET\n"
                  "Executes one internal command (a number or a CMD_/QRY_ name) on the command bus\n"
-                 "of an instrument built in the sandbox of KTR_ROOT, and prints the response.\n");
+                 "of an instrument built in the sandbox of KTR_ROOT, and prints the response;\n"
+                 "--probe prints the windows on show; --serve runs the program and answers the\n"
+                 "lines \"probe\" and \"exec [options] ID\" on the socket.\n");
 }
 
 int Usage(const char* why)
@@ -112,13 +137,48 @@ private:
     cResponse m_response;
 };
 
-bool ParseArguments(int argc, char** argv, sOptions& options, const char*& error)
+// The message options into the message; false for an option that is none
+// of them (or its value not a number).
+bool TakeMessageOption(const std::string& option, const std::string& value, cMessage& message, const char*& error)
 {
-    cMessage& message = options.message;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--echo" || arg == "--bare") {
-            (arg == "--echo" ? options.echo : options.bare) = true;
+    if (option == "--param") {
+        message.SetParam(value);
+        return true;
+    }
+    int number = 0;
+    if (!ToInt(value, number)) {
+        error = "not a number";
+        return false;
+    }
+    if (option == "--channel")
+        message.SetChannel(number);
+    else if (option == "--source")
+        message.SetSource(number);
+    else if (option == "--index")
+        message.SetIndex(number);
+    else if (option == "--index2")
+        message.SetIndex2(number);
+    else if (option == "--from")
+        message.SetUnitsFrom(number);
+    else if (option == "--to")
+        message.SetUnitsTo(number);
+    else if (option == "--format")
+        message.SetNumericFormat(number);
+    else {
+        error = "unknown option";
+        return false;
+    }
+    return true;
+}
+
+// Arguments after the program name. With messageOnly (the exec lines of
+// --serve) only the message options and the id are taken.
+bool ParseArguments(const std::vector<std::string>& args, bool messageOnly, sOptions& options, const char*& error)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!messageOnly && (arg == "--echo" || arg == "--bare" || arg == "--probe")) {
+            (arg == "--echo" ? options.echo : arg == "--bare" ? options.bare : options.probe) = true;
             continue;
         }
         if (arg.rfind("--", 0) != 0) {
@@ -129,44 +189,28 @@ bool ParseArguments(int argc, char** argv, sOptions& options, const char*& error
             options.id = arg;
             continue;
         }
-        if (i + 1 >= argc) {
+        if (i + 1 >= args.size()) {
             error = "option without value";
             return false;
         }
-        const char* value = argv[++i];
-        if (arg == "--param") {
-            message.SetParam(value);
+        const std::string& value = args[++i];
+        if (!messageOnly && arg == "--serve") {
+            options.serve = value;
             continue;
         }
-        int number = 0;
-        if (!ToInt(value, number)) {
-            error = "not a number";
-            return false;
+        if (!messageOnly && (arg == "--language" || arg == "--dcode")) {
+            int number = 0;
+            if (!ToInt(value, number)) {
+                error = "not a number";
+                return false;
+            }
+            (arg == "--language" ? options.language : options.dcode) = number;
+            continue;
         }
-        if (arg == "--channel")
-            message.SetChannel(number);
-        else if (arg == "--source")
-            message.SetSource(number);
-        else if (arg == "--index")
-            message.SetIndex(number);
-        else if (arg == "--index2")
-            message.SetIndex2(number);
-        else if (arg == "--from")
-            message.SetUnitsFrom(number);
-        else if (arg == "--to")
-            message.SetUnitsTo(number);
-        else if (arg == "--format")
-            message.SetNumericFormat(number);
-        else if (arg == "--language")
-            options.language = number;
-        else if (arg == "--dcode")
-            options.dcode = number;
-        else {
-            error = "unknown option";
+        if (!TakeMessageOption(arg, value, options.message, error))
             return false;
-        }
     }
-    if (options.id.empty()) {
+    if (options.id.empty() && !options.probe && options.serve.empty()) {
         error = "no id";
         return false;
     }
@@ -175,43 +219,129 @@ bool ParseArguments(int argc, char** argv, sOptions& options, const char*& error
 
 bool ResolveId(const std::string& text, int& id)
 {
-    if (ToInt(text.c_str(), id))
+    if (ToInt(text, id))
         return true;
     id = cInternalCommand::GetInstance().FindId(text);
     return id != -1;
 }
 
-// The program's long-lived objects in the program's order, without ports
-// (port 0 everywhere) and without the main loop.
-class cInstrument {
-public:
-    cInstrument() : m_instMgr(0, 0, 0, 0, 0, 0, 0, 0, 0) {}
-
-private:
-    cSystemCall m_systemCall;
-    cFrameBuffer m_frameBuffer;
-    cBootProgress m_bootProgress;
-    cUsbMgr m_usbMgr;
-    cCommunicationsMgr m_commMgr;
-    cInstMgr m_instMgr;
-};
-
-} // namespace
-
-int main(int argc, char** argv)
+void PrintResponse(const cResponse& result)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        PrintUsage(stdout);
-        return 0;
+    printf("ok: %d\n", result.IsOk() ? 1 : 0);
+    printf("dcode: %d\n", result.GetDCode());
+    printf("error: %d\n", result.GetErrorCode());
+    printf("number: %d\n", result.GetNumber());
+    printf("textid: %d\n", result.GetTextId());
+    printf("text: %s\n", Shown(result.GetRawText()).c_str());
+}
+
+// ---- --serve ----------------------------------------------------------------
+
+cControlServer* g_server = nullptr;
+
+// Blank-separated words; a word in double quotes may hold blanks, and its
+// text-escape escapes are undone.
+bool Words(const std::string& line, std::vector<std::string>& words)
+{
+    size_t at = 0;
+    while (at < line.size()) {
+        if (line[at] == ' ') {
+            ++at;
+            continue;
+        }
+        if (line[at] != '"') {
+            const size_t end = line.find(' ', at);
+            words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? line.size() : end;
+            continue;
+        }
+        const size_t close = line.find('"', at + 1);
+        std::string word;
+        if (close == std::string::npos || !UnescapeBytes(line.substr(at + 1, close - at - 1), word))
+            return false;
+        words.push_back(word);
+        at = close + 1;
     }
+    return true;
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string escaped;
+    for (char c : EscapeBytes(text))
+        escaped += c == '"' ? std::string("\\x22") : std::string(1, c);
+    return escaped;
+}
+
+std::string Exec(const std::string& arguments)
+{
+    std::vector<std::string> words;
+    if (!Words(arguments, words))
+        return "ERR unclosed quote or bad escape";
     sOptions options;
     const char* error = "";
-    if (!ParseArguments(argc, argv, options, error))
-        return Usage(error);
-    if (!IsHostedBoard())
-        return Usage("runs only in a sandbox board (KTR_ROOT)");
     int id = 0;
+    if (!ParseArguments(words, true, options, error))
+        return std::string("ERR ") + error;
     if (!ResolveId(options.id, id))
+        return "ERR unknown id name";
+    const cResponse result = *cCommand::Instance()->Execute(id, options.message);
+    return "OK ok=" + std::to_string(result.IsOk() ? 1 : 0) + " dcode=" + std::to_string(result.GetDCode()) +
+           " error=" + std::to_string(result.GetErrorCode()) + " number=" + std::to_string(result.GetNumber()) +
+           " textid=" + std::to_string(result.GetTextId()) + " text=\"" + Escaped(result.GetRawText()) + "\"";
+}
+
+std::string Answer(const std::string& line)
+{
+    if (line == "probe") {
+        std::string joined;
+        for (const std::string& window : ProbeWindows())
+            joined += (joined.empty() ? "" : "\n") + window;
+        return "OK " + EscapeBytes(joined);
+    }
+    if (line.rfind("exec ", 0) == 0)
+        return Exec(line.substr(5));
+    return "ERR unknown line";
+}
+
+void ServeBetweenPasses()
+{
+    std::vector<pollfd> fds;
+    g_server->AddPollFds(fds);
+    if (poll(fds.data(), fds.size(), 0) > 0)
+        g_server->Serve(fds);
+}
+
+int Serve(const std::string& socket)
+{
+    cSystemCall systemCall;
+    SetConsoleRaw();
+    cProgram program;
+    cControlServer server("cmdbus-driver", Answer);
+    if (!server.Open(socket))
+        return 1;
+    g_server = &server;
+    SetBetweenPasses(ServeBetweenPasses);
+    while (program.Run()) {
+    }
+    SetBetweenPasses(nullptr);
+    g_server = nullptr;
+    return 0;
+}
+
+// ---- one command ------------------------------------------------------------
+
+// The program's long-lived objects, without ports and without the loop.
+class cInstrument {
+private:
+    cSystemCall m_systemCall;
+    cProgram m_program{cProgram::NO_PORTS};
+};
+
+int RunOnce(const sOptions& options)
+{
+    int id = 0;
+    if (!options.id.empty() && !ResolveId(options.id, id))
         return Usage("unknown id name");
 
     if (options.language >= 0)
@@ -229,22 +359,42 @@ int main(int argc, char** argv)
         if (!cCommand::IsRegistered(channel, CMD_DCODE))
             bus->RegisterCmd(channel, CMD_DCODE, &handlers, &cDriverHandlers::DisplayCode);
     }
-    int channel = options.message.GetChannel();
+    const int channel = options.message.GetChannel();
     if (options.echo && !bus->RegisterCmd(channel, id, &handlers, &cDriverHandlers::Echo))
         return Usage("no registry slot for the echo handler");
 
-    printf("command: %d %s\n", id, cCommand::GetName(id).c_str());
-    const cResponse* response = bus->Execute(id, options.message);
-    cResponse result = *response;
-    printf("ok: %d\n", result.IsOk() ? 1 : 0);
-    printf("dcode: %d\n", result.GetDCode());
-    printf("error: %d\n", result.GetErrorCode());
-    printf("number: %d\n", result.GetNumber());
-    printf("textid: %d\n", result.GetTextId());
-    printf("text: %s\n", Shown(result.GetRawText()).c_str());
-    printf("dispatch: %s\n", Shown(bus->GetError().Current().message).c_str());
+    bool ok = true;
+    if (!options.id.empty()) {
+        printf("command: %d %s\n", id, cCommand::GetName(id).c_str());
+        const cResponse result = *bus->Execute(id, options.message);
+        PrintResponse(result);
+        printf("dispatch: %s\n", Shown(bus->GetError().Current().message).c_str());
+        ok = result.IsOk();
+    }
+    if (options.probe)
+        for (const std::string& window : ProbeWindows())
+            printf("window: %s\n", window.c_str());
     fflush(stdout);
 
     cCommand::DeleteInstance();
-    return result.IsOk() ? 0 : 1;
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    sOptions options;
+    const char* error = "";
+    if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), false, options, error))
+        return Usage(error);
+    if (!IsHostedBoard())
+        return Usage("runs only in a sandbox board (KTR_ROOT)");
+    if (!options.serve.empty())
+        return options.id.empty() ? Serve(options.serve) : Usage("--serve takes no id");
+    return RunOnce(options);
 }

@@ -2,9 +2,11 @@
 // move and release packets of Linux input events, in the host's own
 // struct input_event layout, into the panel's FIFO. A test tool.
 //
-//   touch-inject [--together] [--deadline SECONDS] FIFO STEP...
+//   touch-inject [--together] [--deadline SECONDS] [--screen] FIFO STEP...
 //
-// Steps, in order (X is the raw ABS_X value, Y the raw ABS_Y value):
+// Steps, in order (X is the raw ABS_X value, Y the raw ABS_Y value; with
+// --screen X and Y are screen pixels, turned into the raw values that the
+// board's touch calibration maps to them, see screen-points.h):
 //   press X Y   BTN_TOUCH 1, ABS_X, ABS_Y, ABS_PRESSURE 255, end of packet
 //   move X Y    ABS_X, ABS_Y, end of packet
 //   release     BTN_TOUCH 0, ABS_PRESSURE 0, end of packet
@@ -36,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+#include "hosted-board/board-path.h"
+#include "tools/touch-inject/screen-points.h"
 #include "tools/touch-inject/touch-packets.h"
 
 namespace {
@@ -51,7 +55,7 @@ struct sStep {
 int Usage(const char* why)
 {
     fprintf(stderr, "touch-inject: %s\n", why);
-    fprintf(stderr, "usage: touch-inject [--together] [--deadline SECONDS] FIFO "
+    fprintf(stderr, "usage: touch-inject [--together] [--deadline SECONDS] [--screen] FIFO "
                     "(press X Y | move X Y | release | taken | tap X Y)...\n");
     return 2;
 }
@@ -149,12 +153,15 @@ private:
 int main(int argc, char** argv)
 {
     bool together = false;
+    bool screen = false;
     int deadlineSeconds = 10;
     int i = 1;
     for (; i < argc && strncmp(argv[i], "--", 2) == 0; ++i) {
         const std::string option = argv[i];
         if (option == "--together") {
             together = true;
+        } else if (option == "--screen") {
+            screen = true;
         } else if (option == "--deadline") {
             if (++i >= argc || !ToInt(argv[i], deadlineSeconds) || deadlineSeconds < 0)
                 return Usage("--deadline needs a number of seconds");
@@ -166,6 +173,7 @@ int main(int argc, char** argv)
         return Usage("no FIFO");
     const std::string path = argv[i++];
 
+    const cScreenPoints screenPoints(BoardPath(cScreenPoints::kCalibrationFile));
     std::vector<sStep> steps;
     for (; i < argc; ++i) {
         const std::string name = argv[i];
@@ -175,6 +183,13 @@ int main(int argc, char** argv)
             return Usage("press, move and tap take X and Y");
         if (point)
             i += 2;
+        sRawTouch raw;
+        if (point && screen) {
+            if (!screenPoints.RawOf(x, y, raw))
+                return Usage("no raw value maps to the screen point");
+            x = raw.absX;
+            y = raw.absY;
+        }
         if (name == "press" || name == "tap")
             steps.push_back({sStep::Packet, Press(x, y)});
         else if (name == "move")

@@ -1,0 +1,102 @@
+// The screens of the hosted program, read through the window probe of the
+// command-bus driver, which runs the program: the measurement screen and
+// the menu after start-up, the indicators of the title bar following the
+// keypad lock set over TCP, a pending error and the USB stick, and the
+// screens they open through the remote-view feed and the console.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/probed-program.h"
+#include "support/wait.h"
+
+namespace {
+
+// The indicators of a screen's title bar, at level 2.
+constexpr int kUsbX = 276;
+constexpr int kLockX = 380;
+constexpr int kErrorsX = 432;
+constexpr int kIndicatorY = 4;
+
+class E2eScreens : public ProbedProgram {
+protected:
+    // The level-2 indicator at x as soon as it reads as wanted.
+    bool WaitForIndicator(int x, const std::string& state, const std::string& enabled, const std::string& icons)
+    {
+        return WaitForWindow([&](const sProbedWindow& w) {
+            return w.level == 2 && w.depth == 1 && w.at.x == x && w.at.y == kIndicatorY && w.state == state &&
+                   w.enabled == enabled && w.icons == icons;
+        });
+    }
+    bool WaitForScreen(const std::string& className)
+    {
+        return WaitForWindow([&](const sProbedWindow& w) { return w.level == 2 && w.depth == 0 && w.className == className; });
+    }
+    std::string KeypadLock() { return TcpReply("KEYLOCK?\r\n"); }
+};
+
+} // namespace
+
+TEST_F(E2eScreens, TheTitleBarFollowsTheKeypadLockAndAPendingError)
+{
+    StartProgram();
+    // The measurement screen at level 2 with its title and indicators; the
+    // menu at level 3.
+    std::vector<std::string> shown;
+    for (const sProbedWindow& w : Probe())
+        if (w.depth <= 1 && w.level == 2)
+            shown.push_back(w.className + " " + std::to_string(w.at.x) + "," + std::to_string(w.at.y) + " " +
+                            std::to_string(w.at.width) + "x" + std::to_string(w.at.height) + " " +
+                            std::to_string(w.id) + (w.texts.empty() ? "" : " " + w.texts[0]));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "cAppMeasure 0,0 539x480 0", "cGIconWindow 0,0 538x44 0 Measure",
+                         "cGIconButton 328,4 52x36 0 ", "cGIconButton 380,4 52x36 0 ", "cGIconButton 432,4 52x36 0 ",
+                         "cGIconButton 276,4 52x36 63 ", "cGIconButton 484,4 52x36 0 ", "cGWinCollection 0,49 538x430 0"}));
+    EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) { return w.level == 3 && w.depth == 0 && w.className == "cInputMenu"; }));
+
+    // Locked over TCP: the next reading shows the lock pressed. Five quick
+    // taps on the feed unlock it (tried again should a loaded machine let
+    // 750 ms pass within a series).
+    ASSERT_TRUE(m_host.Send("KEYLOCK ON\r\n"));
+    EXPECT_TRUE(WaitForIndicator(kLockX, "down", "0", "5/38"));
+    EXPECT_EQ(KeypadLock(), " YES\r\n");
+    for (int series = 0; series < 5 && KeypadLock() != " NO\r\n"; ++series)
+        for (int tap = 0; tap < 5; ++tap)
+            ASSERT_TRUE(Tap(400, 240));
+    EXPECT_EQ(KeypadLock(), " NO\r\n");
+    EXPECT_TRUE(WaitForIndicator(kLockX, "up", "0", "5/38"));
+
+    // An unknown keyword leaves an error: its indicator shows, and a touch
+    // on it opens the troubleshoot screen.
+    ASSERT_TRUE(m_host.Send("NOSUCHKEYWORD\r\n"));
+    EXPECT_TRUE(WaitForIndicator(kErrorsX, "up", "1", "15/5"));
+    ASSERT_TRUE(Tap(450, 20));
+    EXPECT_TRUE(WaitForScreen("cAppTroubleshoot"));
+    // Once the error is read, the indicator goes blank and takes no touch.
+    EXPECT_NE(TcpReply("ERRORNO?\r\n"), " NO ERROR OCCURRED\r\n");
+    EXPECT_TRUE(WaitForIndicator(kErrorsX, "up", "0", "5/5"));
+
+    // Back to the measurement screen through the driver.
+    EXPECT_EQ(Exec("CMD_APP_MEASURE"), "ok=1 dcode=0 error=0 number=0 textid=1 text=\"\"");
+    EXPECT_TRUE(WaitForScreen("cAppMeasure"));
+}
+
+TEST_F(E2eScreens, TheUsbIndicatorShowsAStickAndItsKeyOpensTheUpgradeScreen)
+{
+    StartProgram();
+    EXPECT_TRUE(WaitForIndicator(kUsbX, "up", "0", "119/119"));
+    ASSERT_TRUE(m_sandbox.InsertStick());
+    EXPECT_TRUE(WaitForIndicator(kUsbX, "up", "1", "90/90"));
+    ASSERT_TRUE(m_program->Write("?"));
+    EXPECT_TRUE(WaitForScreen("cAppUpgrade"));
+    // Pulled: the measurement screen comes back, without the indicator, and
+    // the key opens nothing.
+    ASSERT_TRUE(m_sandbox.RemoveStick());
+    EXPECT_TRUE(WaitForScreen("cAppMeasure"));
+    EXPECT_TRUE(WaitForIndicator(kUsbX, "up", "0", "119/119"));
+    ASSERT_TRUE(m_program->Write("?"));
+    ASSERT_TRUE(Tap(1, 1));
+    ASSERT_TRUE(Tap(1, 1));
+    EXPECT_EQ(WindowAt(2, 0, 0, 0).className, "cAppMeasure");
+}

@@ -1,0 +1,141 @@
+#include "support/probed-program.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "support/wait.h"
+#include "tools/common/control-socket.h"
+#include "tools/common/text-escape.h"
+
+namespace {
+
+// The value of "key=" in the line from its place on ("" when missing): up
+// to the next blank, or a quoted text with its escapes undone.
+bool Field(const std::string& line, const std::string& key, size_t& at, std::string& value)
+{
+    const std::string start = key + "=";
+    if (line.compare(at, start.size(), start) != 0)
+        return false;
+    at += start.size();
+    if (at < line.size() && line[at] == '"') {
+        const size_t close = line.find('"', at + 1);
+        if (close == std::string::npos || !UnescapeBytes(line.substr(at + 1, close - at - 1), value))
+            return false;
+        at = close + 1;
+    } else {
+        const size_t end = line.find(' ', at);
+        value = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? line.size() : end;
+    }
+    if (at < line.size() && line[at] == ' ')
+        ++at;
+    return true;
+}
+
+bool ParseLine(const std::string& line, sProbedWindow& window)
+{
+    size_t at = 0;
+    std::string fields[11];
+    const char* keys[] = {"level", "depth", "class", "x", "y", "w", "h", "id", "state", "enabled", "icon"};
+    for (int i = 0; i < 11; ++i)
+        if (!Field(line, keys[i], at, fields[i]))
+            return false;
+    try {
+        window.level = std::stoi(fields[0]);
+        window.depth = std::stoi(fields[1]);
+        window.className = fields[2];
+        window.at = {std::stoi(fields[3]), std::stoi(fields[4]), std::stoi(fields[5]), std::stoi(fields[6])};
+        window.id = std::stoi(fields[7]);
+    } catch (const std::exception&) {
+        return false;
+    }
+    window.state = fields[8];
+    window.enabled = fields[9];
+    window.icons = fields[10];
+    std::string text;
+    for (int slot = 0; slot < 2 && Field(line, "text" + std::to_string(slot), at, text); ++slot)
+        window.texts.push_back(text);
+    return true;
+}
+
+} // namespace
+
+std::vector<sProbedWindow> ParseProbe(const std::string& lines)
+{
+    std::vector<sProbedWindow> windows;
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line)) {
+        sProbedWindow window;
+        if (ParseLine(line, window))
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+std::vector<std::string> ProbedProgram::ProgramArguments() const
+{
+    return {ToolPath("cmdbus-driver"), "--serve", SocketPath()};
+}
+
+void ProbedProgram::StartProgram()
+{
+    Start();
+    // The list keeps at most 200.
+    for (int i = 0; i <= 200; ++i) {
+        const std::string reply = TcpReply("ERRORNO?\r\n");
+        if (reply == " NO ERROR OCCURRED\r\n" || reply.empty())
+            break;
+        std::cout << "error recorded at the start: " << reply;
+    }
+}
+
+bool ProbedProgram::Ask(const std::string& line, std::string& answer) const
+{
+    return SendControlLine(SocketPath(), line, answer) == eControlReach::Sent;
+}
+
+std::vector<sProbedWindow> ProbedProgram::Probe()
+{
+    std::string answer;
+    std::string lines;
+    if (!Ask("probe", answer) || answer.compare(0, 3, "OK ") != 0 || !UnescapeBytes(answer.substr(3), lines))
+        return {};
+    return ParseProbe(lines);
+}
+
+bool ProbedProgram::WaitForWindow(const std::function<bool(const sProbedWindow&)>& wanted, sProbedWindow* found)
+{
+    return WaitUntil([&] {
+        for (const sProbedWindow& window : Probe())
+            if (wanted(window)) {
+                if (found)
+                    *found = window;
+                return true;
+            }
+        return false;
+    });
+}
+
+sProbedWindow ProbedProgram::WindowAt(int level, int x, int y, int depth)
+{
+    for (const sProbedWindow& window : Probe())
+        if (window.level == level && window.depth == depth && window.at.x == x && window.at.y == y)
+            return window;
+    return {};
+}
+
+std::string ProbedProgram::Exec(const std::string& arguments)
+{
+    std::string answer;
+    if (!Ask("exec " + arguments, answer))
+        return "no answer";
+    return answer.compare(0, 3, "OK ") == 0 ? answer.substr(3) : answer;
+}
+
+bool ProbedProgram::Tap(int x, int y)
+{
+    const std::string feed = m_sandbox.Path("/dev/http_xy");
+    return cSandbox::WriteFile(feed, std::to_string(x) + "," + std::to_string(y) + "\n") &&
+           WaitUntil([&] { return cSandbox::ReadFile(feed) == "\n"; });
+}

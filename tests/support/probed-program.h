@@ -1,0 +1,57 @@
+// The hosted program run by the command-bus driver (tools/cmdbus-driver
+// --serve): the same program as ktr4700ii, ports and main loop included,
+// with the driver's control socket, through which a test reads the windows
+// on show (the window probe) and runs internal commands inside the running
+// program. Everything else as RemoteHost: the TCP host, the RS-232 and USB
+// lines, the console pipe (m_program->Write), the remote-view feed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/window-attributes.h"
+#include "support/remote-host.h"
+
+// One line of the probe (tools/cmdbus-driver/window-probe.h).
+struct sProbedWindow {
+    int level = 0;
+    int depth = 0;
+    std::string className;
+    Geometry at;
+    int id = 0;
+    std::string state;    // "up", "down", "-"
+    std::string enabled;  // "1", "0", "-"
+    std::string icons;    // "90/90", "-"
+    std::vector<std::string> texts;  // UTF-8
+};
+
+// The probe's lines, parsed; a line that does not read is left out.
+std::vector<sProbedWindow> ParseProbe(const std::string& lines);
+
+class ProbedProgram : public RemoteHost {
+protected:
+    std::vector<std::string> ProgramArguments() const override;
+
+    // Starts the program and reads away the errors its start recorded.
+    void StartProgram();
+
+    // The windows on show now; empty when the probe did not answer.
+    std::vector<sProbedWindow> Probe();
+    // The first window the probe shows that the predicate accepts, waited
+    // for with a deadline; false when none came.
+    bool WaitForWindow(const std::function<bool(const sProbedWindow&)>& wanted, sProbedWindow* found = nullptr);
+    // The window at the level and place, as the probe shows it now; a
+    // window with an empty class name when there is none.
+    sProbedWindow WindowAt(int level, int x, int y, int depth);
+    // An internal command run inside the program ("--param ON CMD_KLOCK"):
+    // the answer after "OK " ("ok=1 dcode=20 ..."), or "ERR ..." as sent.
+    std::string Exec(const std::string& arguments);
+
+    // A touch through the remote-view feed, taken by the next pass.
+    bool Tap(int x, int y);
+
+private:
+    std::string SocketPath() const { return m_sandbox.Root() + "/probe.sock"; }
+    bool Ask(const std::string& line, std::string& answer) const;
+};
