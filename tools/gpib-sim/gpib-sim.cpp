@@ -147,11 +147,15 @@ private:
             Record("SKIP speed " + std::to_string(baud) + " " + EscapeBytes(bytes));
             return;
         }
-        // The answer leaves after the wire time of the frames and the answer
-        // at the line's speed, as the board's serial link delivers it.
+        // The link carries one character after another: bytes read now have
+        // arrived their wire time after now or after the bytes before them,
+        // whichever is later, so a frame read in pieces is no sooner than a
+        // whole one. The answer leaves after its own wire time on top.
+        const int64_t now = NowMicroseconds();
+        m_arrived = std::max(now, m_arrived) + cPtyLink::WireMicroseconds(bytes.size(), baud);
         const std::string answer = m_board.Receive(bytes);
         if (!answer.empty())
-            Queue(answer, cPtyLink::WireMicroseconds(bytes.size() + answer.size(), baud));
+            Queue(answer, m_arrived - now + cPtyLink::WireMicroseconds(answer.size(), baud));
         for (const std::string& note : m_board.TakeNotes())
             Record(note);
     }
@@ -281,6 +285,8 @@ private:
     sOptions m_options;
     cGpibBoard m_board;
     std::deque<sPending> m_pending;
+    // When the last byte read from the link had crossed it, microseconds.
+    int64_t m_arrived = 0;
     cPtyLink m_line;
     std::string m_link;
     cTranscript m_transcript;
