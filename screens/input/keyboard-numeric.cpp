@@ -256,9 +256,7 @@ void cKeyboardNumeric::SetUpExtraKey()
     m_extraKey.Show();
     m_extraKey.Enable();
     m_extraKey.SetIcon(kIconExtra, kIconExtra);
-    TextStyle style = m_extraKey.GetTextStyle(0);
-    style.transparent = 0;
-    m_extraKey.SetTextStyle(style, 0);
+    m_extraKey.SetTextTransparent(false);
     m_extraKey.SetColours(ColoursKeypadEdit());
     m_extraKey.SetFlags(kLockoutFlags);
     m_extraKey.SetPressCommand(m_extraCommand, m_message, cGButton::kDown);

@@ -155,11 +155,16 @@ TEST_F(E2eKeypads, TouchesOnTheKeypadAndTheLockoutAfterOk)
     const std::string typed = TextAt(3, kFieldX, kFieldY);
     EXPECT_EQ(typed.find_first_not_of('5'), std::string::npos) << typed;
 
-    // Refused, the value stays.
+    // Refused, the value stays and the key sounds the alarm.
     ASSERT_EQ(Opener("answer 0"), "");
+    ASSERT_EQ(Opener("beeper on"), "");
     ASSERT_TRUE(Console("\n"));
     EXPECT_TRUE(WaitForResults({Result(kResult, 0, 0, "88>91", typed)}));
     EXPECT_EQ(TextAt(3, kFieldX, kFieldY), typed);
+    EXPECT_EQ(Opener("beeps"), "a");
+    ASSERT_TRUE(Console("0"));
+    EXPECT_TRUE(WaitForText(3, kFieldX, kFieldY, "0"));
+    EXPECT_EQ(Opener("beeps"), "c");
     ASSERT_EQ(Opener("answer 1"), "");
 
     // The channel shows psi: the command converts 1.5 psi to bar.
@@ -203,10 +208,18 @@ TEST_F(E2eKeypads, TheKeyboardOverTheWholeScreen)
     EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1.dat"));
     EXPECT_TRUE(WaitForScreen(2, "cInputAlpha"));
 
+    // A console key is pressed and released once per level: a character
+    // comes twice, Back takes two; M reaches the side column's hidden menu
+    // button first and types nothing.
     ASSERT_TRUE(Console("A"));
     EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1AA.dat"));
+    ASSERT_TRUE(Console("\x7f"));
+    EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1.dat"));
+    ASSERT_TRUE(Console("M"));
+    const auto x = Centre(2, 'X');
+    ASSERT_TRUE(Tap(x.first, x.second));
+    EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1X.dat"));
     const auto back = Centre(2, 127);
-    ASSERT_TRUE(Tap(back.first, back.second));
     ASSERT_TRUE(Tap(back.first, back.second));
     EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1.dat"));
 
