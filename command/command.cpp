@@ -168,6 +168,11 @@ void cCommand::SetUnitServices(const sUnitServices& services) { s_units = servic
 
 void cCommand::RestoreUnitServices() { s_units = {ModuleConvert, ModuleActiveUnit}; }
 
+double cCommand::ConvertUnits(int channel, int from, int to, double value)
+{
+    return s_units.convert(channel, from, to, value);
+}
+
 // ---- execution ----------------------------------------------------------
 
 void cCommand::Refuse(const std::string& message)

@@ -85,6 +85,9 @@ public:
     };
     static void SetUnitServices(const sUnitServices& services);
     static void RestoreUnitServices();
+    // A value of the channel from one unit code into another, as the
+    // dispatcher converts flagged commands and queries.
+    static double ConvertUnits(int channel, int from, int to, double value);
 
 private:
     cCommand();

@@ -7,6 +7,7 @@
 #include "managers/senmgr.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -58,6 +59,34 @@ const cResponse* AnswerModuleRange(cResponse& response, const cMessage& message,
     response.Clear();
     response.SetValue(SOURCE_LOCAL, decimals < 0 ? 0 : cResponse::LimitDecimals(decimals), value);
     return EndOk(response);
+}
+
+// A module word from field 0: a decimal number of 0 to 4294967295, 32 bits
+// unsigned as it goes to the module (blanks around it allowed); false for
+// anything else.
+bool ModuleWord(const cMessage& message, uint32_t& word)
+{
+    const std::string field = message.GetParamField(0);
+    const size_t first = field.find_first_not_of(" \t");
+    const size_t last = field.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const char* begin = field.data() + first + (field[first] == '+' ? 1 : 0);
+    const char* end = field.data() + last + 1;
+    unsigned long long value = 0;
+    const auto [at, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || at != end || value > std::numeric_limits<uint32_t>::max())
+        return false;
+    word = static_cast<uint32_t>(value);
+    return true;
+}
+
+// A module word command: the word refused as ModuleWord refuses it.
+template <typename tSetter>
+bool SetWord(const cMessage& message, tSetter setter)
+{
+    uint32_t word = 0;
+    return ModuleWord(message, word) && setter(word);
 }
 
 // Index in field 0 and value in field 1, only with a comma between.
@@ -176,34 +205,36 @@ const cResponse* cSensorMgr::OnModuleRangeMax(cMessage& message)
 // CMD_MSPGAIN
 const cResponse* cSensorMgr::OnModulePressureGain(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetPGain(static_cast<int>(message.GetFieldUInt(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetPGain(word); }));
 }
 
 // CMD_MSPOFFS: kept in the instrument only.
 const cResponse* cSensorMgr::OnModulePressureOffset(cMessage& message)
 {
-    return AnswerResult(m_response,
-                        GetSensorForMessage(message)->SetPOffset(static_cast<int>(message.GetFieldUInt(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetPOffset(word); }));
 }
 
 // CMD_MSTGAIN
 const cResponse* cSensorMgr::OnModuleTemperatureGain(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetTGain(static_cast<int>(message.GetFieldUInt(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetTGain(word); }));
 }
 
 // CMD_MSTOFFS
 const cResponse* cSensorMgr::OnModuleTemperatureOffset(cMessage& message)
 {
-    return AnswerResult(m_response,
-                        GetSensorForMessage(message)->SetTOffset(static_cast<int>(message.GetFieldUInt(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetTOffset(word); }));
 }
 
 // CMD_MSPROFFS: the module's pressure offset ("OP").
 const cResponse* cSensorMgr::OnModulePressureRangeOffset(cMessage& message)
 {
-    return AnswerResult(m_response,
-                        GetSensorForMessage(message)->SetPROffset(static_cast<int>(message.GetFieldULong(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetPROffset(word); }));
 }
 
 // CMD_MSCOEFF: "index,value", index 0 to 29.
@@ -226,8 +257,8 @@ const cResponse* cSensorMgr::OnModuleCalibrationDate(cMessage& message)
 // CMD_MSCKSUM
 const cResponse* cSensorMgr::OnModuleChecksum(cMessage& message)
 {
-    return AnswerResult(m_response,
-                        GetSensorForMessage(message)->SetChecksum(static_cast<int>(message.GetFieldULong(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetChecksum(word); }));
 }
 
 // CMD_MSSPEED

@@ -12,9 +12,13 @@ cAppMeasure::cAppMeasure(const WindowAttributes& attributes)
     : cAppStub(attributes, "cAppMeasure", kTitle, CMD_APP_MEASURE_RESET)
 {
     cCommand* command = cCommand::Instance();
+    // The emulation's peak line (PEAKUNIT) sets and reads the same lines
+    // through the display's own ids.
     for (int channel = 0; channel < kChannelCount; ++channel) {
         command->RegisterCmd(channel, QRY_AUXDISP, this, &cAppMeasure::OnAuxiliaryQuery);
         command->RegisterCmd(channel, CMD_AUXDISP, this, &cAppMeasure::OnAuxiliarySet);
+        command->RegisterCmd(channel, QRY_GUI_AUXILIARY_DISPLAY, this, &cAppMeasure::OnAuxiliaryQuery);
+        command->RegisterCmd(channel, CMD_GUI_AUXILIARY_DISPLAY, this, &cAppMeasure::OnAuxiliarySet);
     }
 }
 

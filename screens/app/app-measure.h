@@ -4,7 +4,8 @@
 // Stub until the screen is built (screens/app/app-stub.h): its title, its
 // reset command and a record of its calls; it keeps the frame layout (set
 // by tests), the start-up flag and the three auxiliary line settings of
-// each channel, and serves QRY_AUXDISP and CMD_AUXDISP on all five
+// each channel, and serves QRY_AUXDISP and CMD_AUXDISP (and the display's
+// ids of the same lines, QRY_ and CMD_GUI_AUXILIARY_DISPLAY) on all five
 // channels. The screen manager keeps the one object.
 #pragma once
 
@@ -37,10 +38,11 @@ public:
     void SetFrameChannel(int slot, int channel);
 
 private:
-    // QRY_AUXDISP: the setting of the auxiliary line in the message's index
-    // for the message's channel, as text.
+    // QRY_AUXDISP, QRY_GUI_AUXILIARY_DISPLAY: the setting of the auxiliary
+    // line in the message's index for the message's channel, as text.
     const cResponse* OnAuxiliaryQuery(cMessage& message);
-    // CMD_AUXDISP: that setting from the parameter.
+    // CMD_AUXDISP, CMD_GUI_AUXILIARY_DISPLAY: that setting from the
+    // parameter.
     const cResponse* OnAuxiliarySet(cMessage& message);
     static bool IsLine(const cMessage& message);
 
