@@ -1,5 +1,7 @@
 #include "screens/input/keyboard-numeric.h"
 
+#include <iterator>
+
 #include "command/command.h"
 #include "gui/framebuffer.h"
 #include "language/language.h"
@@ -115,20 +117,21 @@ char DecimalSeparator() { return static_cast<char>(cLanguage::GetDecimalSeparato
 } // namespace
 
 // Feature flags by entry type: sign, decimal, literal point, entry field,
-// range line, date separator, masked, extra key. Another type has none.
+// range line, date separator, masked, extra key; then the maximum length
+// the type sets. Another type has none.
 const cKeyboardNumeric::sFeatures& cKeyboardNumeric::FeaturesOf(int type)
 {
     static const sFeatures kTypes[] = {
-        {true, true, false, true, true, false, false, false},     // 0 signed decimal
-        {true, true, false, true, false, false, false, false},    // 1 signed decimal, no range line
-        {false, true, false, true, true, false, false, false},    // 2 unsigned decimal
-        {true, true, false, true, true, false, false, true},      // 3 signed decimal with the extra key
-        {true, false, false, true, true, false, false, false},    // 4 signed integer
-        {false, false, false, true, true, false, false, false},   // 5 unsigned integer
-        {false, true, true, true, false, false, false, false},    // 6 dotted address
-        {false, false, false, true, false, true, false, false},   // 7 date
-        {false, false, false, true, false, true, false, false},   // 8 date
-        {false, false, false, true, false, false, true, false},   // 9 masked digits
+        {true, true, false, true, true, false, false, false, 0},     // 0 signed decimal
+        {true, true, false, true, false, false, false, false, 0},    // 1 signed decimal, no range line
+        {false, true, false, true, true, false, false, false, 0},    // 2 unsigned decimal
+        {true, true, false, true, true, false, false, true, 0},      // 3 signed decimal with the extra key
+        {true, false, false, true, true, false, false, false, 0},    // 4 signed integer
+        {false, false, false, true, true, false, false, false, 0},   // 5 unsigned integer
+        {false, true, true, true, false, false, false, false, 15},   // 6 dotted address
+        {false, false, false, true, false, true, false, false, 0},   // 7 date
+        {false, false, false, true, false, true, false, false, 0},   // 8 date
+        {false, false, false, true, false, false, true, false, 0},   // 9 masked digits
     };
     static const sFeatures kNone = {};
     return type >= 0 && type < static_cast<int>(std::size(kTypes)) ? kTypes[type] : kNone;
@@ -184,8 +187,8 @@ void cKeyboardNumeric::SetType(int type)
 {
     m_type = type;
     m_features = FeaturesOf(type);
-    if (type == 6)
-        m_maxLength = 15;
+    if (m_features.maxLength != 0)
+        m_maxLength = m_features.maxLength;
 
     for (unsigned row = 0; row < kRows; ++row)
         for (unsigned column = 0; column < kColumns; ++column)

@@ -89,7 +89,8 @@ public:
     const cMString* DisplayText(bool pressed);
 
 private:
-    // The eight feature flags of an entry type.
+    // The eight feature flags of an entry type, and the maximum length it
+    // sets (0: the length stays).
     struct sFeatures {
         bool sign;
         bool decimal;
@@ -99,6 +100,7 @@ private:
         bool dateSeparator;
         bool masked;
         bool extraKey;
+        unsigned maxLength;
     };
     static const sFeatures& FeaturesOf(int type);
 
