@@ -19,6 +19,10 @@ cAppMeasure::cAppMeasure(const WindowAttributes& attributes)
         command->RegisterCmd(channel, CMD_AUXDISP, this, &cAppMeasure::OnAuxiliarySet);
         for (int id : {CMD_AUXDISP_RELOAD, CMD_CALDISP, CMD_APP_MEASURE_TARE})
             command->RegisterCmd(channel, id, this, &cAppMeasure::OnRecorded);
+        // The emulation's peak line (PEAKUNIT) sets and reads the same lines
+        // through the display's own ids.
+        command->RegisterCmd(channel, QRY_GUI_AUXILIARY_DISPLAY, this, &cAppMeasure::OnAuxiliaryQuery);
+        command->RegisterCmd(channel, CMD_GUI_AUXILIARY_DISPLAY, this, &cAppMeasure::OnAuxiliarySet);
     }
 }
 

@@ -5,9 +5,10 @@
 // reset command and a record of its calls; it keeps the frame layout (set
 // by the screen manager's display commands and by tests), the start-up
 // flag and the three auxiliary line settings of each channel, and serves
-// QRY_AUXDISP and CMD_AUXDISP on all five channels; its auxiliary reload,
-// calibration display and tare commands are recorded and answer ok. The
-// screen manager keeps the one object.
+// QRY_AUXDISP and CMD_AUXDISP (and the display's ids of the same lines,
+// QRY_ and CMD_GUI_AUXILIARY_DISPLAY) on all five channels; its auxiliary
+// reload, calibration display and tare commands are recorded and answer
+// ok. The screen manager keeps the one object.
 #pragma once
 
 #include <string>
@@ -51,10 +52,11 @@ private:
     // CMD_AUXDISP_RELOAD, CMD_CALDISP, CMD_APP_MEASURE_TARE: recorded with
     // the channel and the parameter, ok.
     const cResponse* OnRecorded(cMessage& message);
-    // QRY_AUXDISP: the setting of the auxiliary line in the message's index
-    // for the message's channel, as text.
+    // QRY_AUXDISP, QRY_GUI_AUXILIARY_DISPLAY: the setting of the auxiliary
+    // line in the message's index for the message's channel, as text.
     const cResponse* OnAuxiliaryQuery(cMessage& message);
-    // CMD_AUXDISP: that setting from the parameter.
+    // CMD_AUXDISP, CMD_GUI_AUXILIARY_DISPLAY: that setting from the
+    // parameter.
     const cResponse* OnAuxiliarySet(cMessage& message);
     static bool IsLine(const cMessage& message);
 
