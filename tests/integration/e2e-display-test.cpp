@@ -170,10 +170,12 @@ TEST_F(E2eDisplay, RemoteHostsSetTheDisplayAndShowScreensBehindTheirPortsPasswor
         const std::string line = std::string(x.line) + "\r\n";
         const bool query = std::string(x.line).find('?') != std::string::npos;
         EXPECT_EQ(query ? TcpReply(line) : TcpErrorAfter(line), std::string(x.reply) + "\r\n") << x.line;
-        if (x.setting >= 0)
+        if (x.setting >= 0) {
             EXPECT_EQ(StoredByte(x.setting), x.value) << x.line;
-        if (*x.backlight)
+        }
+        if (*x.backlight) {
             EXPECT_EQ(Backlight(), x.backlight) << x.line;
+        }
     }
     EXPECT_EQ(Text("QRY_SPEAKER_VOLUME"), "0");
 
