@@ -419,7 +419,9 @@ bool cScreenMgr::CopyDisplaySettings(int from, int to, bool invalidFormatAsSingl
     copy(SETTING_DISPLAY_BRIGHTNESS, inParameter, &cScreenMgr::OnDisplayBright);
     copy(
         SETTING_DISPLAY_FORMAT,
-        [this, invalidFormatAsSingle](uint8_t value) { m_message.SetIndex(invalidFormatAsSingle && value >= kFormatCount ? 0 : value); },
+        [this, invalidFormatAsSingle](uint8_t value) {
+            m_message.SetIndex(invalidFormatAsSingle && value >= kFormatCount ? 0 : value);
+        },
         &cScreenMgr::OnDisplayFormat);
     for (int slot = 0; slot < kSlots; ++slot)
         copy(
