@@ -254,7 +254,7 @@ TEST_F(ScreenMgrCommands, DialogsArePreparedForTheScreenThatOpensThem)
         {CMD_APP_SENSORS, CMD_INPUT_UNITS, 0, 13, {"cInputUnits::SetCallerApp 3", "cInputUnits::Open 0 0 "}},
         {CMD_APP_LOGGING, CMD_INPUT_GRAPHER_FORMAT, 0, 18,
          {"cInputGrapherFormat::SetCallerApp 8", "cInputGrapherFormat::Open 0 0 "}},
-        {CMD_APP_MEASURE, CMD_INPUT_ALPHA, 0, 14, {"cInputAlpha::SetText ", "cInputAlpha::Open 0 0 "}},
+        {CMD_APP_MEASURE, CMD_INPUT_ALPHA, 0, 14, {}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Run(c.show).IsOk());
@@ -263,14 +263,18 @@ TEST_F(ScreenMgrCommands, DialogsArePreparedForTheScreenThatOpensThem)
         EXPECT_TRUE(opened.IsOk()) << cCommand::GetName(c.open);
         EXPECT_EQ(opened.GetDCode(), 0) << cCommand::GetName(c.open);
         EXPECT_EQ(m_manager->GetCurrentInput(), c.inputId) << cCommand::GetName(c.open);
-        const std::string prefix = c.calls.front().substr(0, c.calls.front().find("::") + 2);
-        EXPECT_EQ(StandInJournal::EntriesStartingWith(prefix), c.calls) << cCommand::GetName(c.open);
+        if (!c.calls.empty()) {
+            const std::string prefix = c.calls.front().substr(0, c.calls.front().find("::") + 2);
+            EXPECT_EQ(StandInJournal::EntriesStartingWith(prefix), c.calls) << cCommand::GetName(c.open);
+        }
         EXPECT_EQ(cGWinCollection::GetFocus(3)->GetGeometry(), c.open == CMD_INPUT_ALPHA
                                                                   ? StyleFullScreen().geometry
                                                                   : StyleSideArea().geometry);
     }
-    // The keyboard covers the whole screen: it holds level 2 as well.
-    EXPECT_NE(Focused<cInputAlpha>(2), nullptr);
+    // The keyboard covers the whole screen: it holds level 2 as well, and
+    // opens empty.
+    ASSERT_NE(Focused<cInputAlpha>(2), nullptr);
+    EXPECT_EQ(Focused<cInputAlpha>(2)->GetEditText(), "");
     EXPECT_NE(Focused<cInputAlpha>(3), nullptr);
 }
 
@@ -286,48 +290,76 @@ TEST_F(ScreenMgrCommands, DialogSettersTakeValuesWithinTheirLimitsOnly)
         int index2;
         const char* param;
         bool ok;
-        const char* call;  // what the dialog was given; "" nothing
+        const char* change;  // the dialogs' state that changed; "" nothing
     } cases[] = {
-        {CMD_INPUT_ALPHA_TYPE, 1, 0, "", true, "cInputAlpha::SetType 1"},
+        {CMD_INPUT_ALPHA_TYPE, 1, 0, "", true, "type=1 "},
         {CMD_INPUT_ALPHA_TYPE, 2, 0, "", false, ""},
         {CMD_INPUT_ALPHA_TYPE, -1, 0, "", false, ""},
-        {CMD_INPUT_ALPHA_EXT, 0, 0, ".csv\r\nLOST", true, "cInputAlpha::SetExtension .csv"},
-        {CMD_INPUT_ALPHA_ICON, 119, 0, "", true, "cInputAlpha::SetIcon 119"},
+        {CMD_INPUT_ALPHA_EXT, 0, 0, ".csv\r\nLOST", true, "ext=.csv "},
+        {CMD_INPUT_ALPHA_ICON, 119, 0, "", true, "icon=119 "},
         {CMD_INPUT_ALPHA_ICON, 120, 0, "", false, ""},
         {CMD_INPUT_ALPHA_ICON, -1, 0, "", false, ""},
-        {CMD_INPUT_ALPHA_FCN, 4154, 348, "", true, "cInputAlpha::SetReturnCommands 4154 348"},
+        {CMD_INPUT_ALPHA_FCN, 4154, 348, "", true, "ok=4154 cancel=348 "},
         {CMD_INPUT_ALPHA_FCN, 4155, 348, "", false, ""},
         {CMD_INPUT_ALPHA_FCN, 347, -1, "", false, ""},
-        {CMD_INPUT_ALPHA_EDIT, 0, 0, "63", true, "cInputAlpha::SetMaxLength 63"},
+        {CMD_INPUT_ALPHA_EDIT, 0, 0, "63", true, "max=63 "},
         {CMD_INPUT_ALPHA_EDIT, 0, 0, "64", false, ""},
         {CMD_INPUT_ALPHA_EDIT, 0, 0, "-1", false, ""},
-        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 879, 3, "", true, "cInputInformation::SetTextFields 879 3 "},
-        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 880, 3, "", false, "cInputInformation::SetTextFields 1 3 "},
-        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 2, -4, "", false, "cInputInformation::SetTextFields 2 1 "},
-        {CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, 2999, 0, "", true, "cInputInformation::SetOkCommand 2999"},
+        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 879, 3, "", true, "title=879 body=3 "},
+        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 880, 3, "", false, "title=1 body=3 "},
+        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 2, -4, "", false, "title=2 body=1 "},
+        {CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, 2999, 0, "", true, "box-ok=2999 "},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, 3000, 0, "", false, ""},
-        {CMD_INPUT_INFORMATION_LOAD_FUNCTION_CANCEL, 0, 0, "", true, "cInputInformation::SetCancelCommand 0"},
+        {CMD_INPUT_INFORMATION_LOAD_FUNCTION_CANCEL, 0, 0, "", true, "box-cancel=0 "},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_CANCEL, -1, 0, "", false, ""},
-        {CMD_INPUT_INFORMATION_LOAD_FUNCTION_RETURN, 1, 0, "", true, "cInputInformation::SetReturnCommand 1"},
+        {CMD_INPUT_INFORMATION_LOAD_FUNCTION_RETURN, 1, 0, "", true, "box-return=1 "},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_RETURN, -2, 0, "", false, ""},
     };
+    // The manager's keyboard, reached once through its open command.
+    ASSERT_TRUE(Run(CMD_APP_MEASURE).IsOk());
+    ASSERT_TRUE(Run(CMD_INPUT_ALPHA).IsOk());
+    const cInputAlpha* alpha = Focused<cInputAlpha>(2);
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_TRUE(Run(CMD_APP_MEASURE).IsOk());
     ASSERT_TRUE(Run(CMD_INPUT_LANGUAGE).IsOk());
+    // Each field as "name=value ", so a row's change is one substring.
+    const auto state = [alpha] {
+        std::string fields[] = {
+            "type=" + std::to_string(alpha->GetType()),
+            "max=" + std::to_string(alpha->GetMaxLength()),
+            "icon=" + std::to_string(cInputAlpha::GetIcon()),
+            "ext=" + cInputAlpha::GetExtension(),
+            "ok=" + std::to_string(alpha->GetOkCommand()),
+            "cancel=" + std::to_string(alpha->GetCancelCommand()),
+            "title=" + std::to_string(cInputInformation::GetTitle()),
+            "body=" + std::to_string(cInputInformation::GetBody()),
+            "box-ok=" + std::to_string(cInputInformation::GetOkCommand()),
+            "box-cancel=" + std::to_string(cInputInformation::GetCancelCommand()),
+            "box-return=" + std::to_string(cInputInformation::GetReturnCommand()),
+        };
+        std::string all;
+        for (const std::string& field : fields)
+            all += field + " ";
+        return all;
+    };
+    // Values no row sets, so every accepted row changes what it names.
+    ASSERT_TRUE(Run(CMD_INPUT_INFORMATION_LOAD_FUNCTION_CANCEL, 7).IsOk());
     for (const auto& c : cases) {
         const std::string what = cCommand::GetName(c.id) + " " + std::to_string(c.index) + " " +
                                  std::to_string(c.index2) + " " + c.param;
-        StandInJournal::Clear();
+        const std::string before = state();
         EXPECT_EQ(Run(c.id, c.index, c.param, SOURCE_LOCAL, c.index2).IsOk(), c.ok) << what;
-        tLog calls = StandInJournal::EntriesStartingWith("cInputAlpha::");
-        for (const std::string& call : StandInJournal::EntriesStartingWith("cInputInformation::"))
-            calls.push_back(call);
-        EXPECT_EQ(calls, *c.call ? tLog{c.call} : tLog{}) << what;
+        const std::string after = state();
+        if (*c.change)
+            EXPECT_NE(after.find(c.change), std::string::npos) << what << ": " << after;
+        else
+            EXPECT_EQ(after, before) << what;
         EXPECT_EQ(m_manager->GetCurrentInput(), 1) << what;
     }
     cMessage titled;
     titled.SetTextId(513);
-    StandInJournal::Clear();
     EXPECT_TRUE(cCommand::Instance()->Execute(CMD_INPUT_ALPHA_TITLE, titled)->IsOk());
-    EXPECT_EQ(Journal("cInputAlpha::"), (tLog{"cInputAlpha::SetTitle 513"}));
+    EXPECT_EQ(cInputAlpha::GetTitle(), 513);
 }
 
 // The prompts open over the screen without changing the InputId; OK and
@@ -343,7 +375,8 @@ TEST_F(ScreenMgrCommands, PromptsKeepTheInputIdAndReturnToTheirScreens)
     EXPECT_EQ(m_manager->GetCurrentInput(), 1);
     ASSERT_NE(Focused<cInputNag>(3), nullptr);
     EXPECT_EQ(Focused<cInputNag>(3)->MessageWindow().GetTextId(), 867);
-    EXPECT_EQ(Journal("cInputNag::SetCommands"), (tLog{"cInputNag::SetCommands 327 328"}));
+    EXPECT_EQ(Focused<cInputNag>(3)->GetOkCommand(), 327);
+    EXPECT_EQ(Focused<cInputNag>(3)->GetCancelCommand(), 328);
 
     // OK: the operating time's answer, after the menu is back on the usage
     // screen (reset).
@@ -376,7 +409,8 @@ TEST_F(ScreenMgrCommands, PromptsKeepTheInputIdAndReturnToTheirScreens)
         EXPECT_EQ(m_manager->GetCurrentScreen(), 21);
         ASSERT_NE(Focused<cInputNag>(3), nullptr);
         EXPECT_EQ(Focused<cInputNag>(3)->MessageWindow().GetTextId(), 358);
-        EXPECT_EQ(Journal("cInputNag::SetCommands"), (tLog{"cInputNag::SetCommands 332 333"}));
+        EXPECT_EQ(Focused<cInputNag>(3)->GetOkCommand(), 332);
+        EXPECT_EQ(Focused<cInputNag>(3)->GetCancelCommand(), 333);
         EXPECT_EQ(Run(c.ok ? CMD_APP_TOUCHCAL_OK : CMD_APP_TOUCHCAL_CANCEL).IsOk(), c.ok) << c.show;
         EXPECT_EQ(m_bus.CallsOf(CMD_TOUCHCAL).size(), c.ok ? 1u : 0u) << c.show;
         EXPECT_EQ(m_manager->GetCurrentScreen(), c.back) << c.show;
