@@ -177,6 +177,7 @@ void cCommEthernet::RunDhcpClient()
 
 void cCommEthernet::CloseSockets()
 {
+    EndSession();
     CloseSocket(m_client);
     CloseSocket(m_listen);
     m_clientConnected = false;
@@ -187,6 +188,7 @@ void cCommEthernet::DropClient()
 {
     if (m_client < 0 && !m_clientConnected)
         return;
+    EndSession();
     CloseSocket(m_client);
     m_clientConnected = false;
     m_connectionChanged = true;

@@ -3,10 +3,12 @@
 //
 // Stub until the screen is built (screens/app/app-stub.h): its title, its
 // reset command and a record of its calls; it keeps the frame layout (set
-// by tests), the start-up flag and the three auxiliary line settings of
-// each channel, and serves QRY_AUXDISP and CMD_AUXDISP (and the display's
-// ids of the same lines, QRY_ and CMD_GUI_AUXILIARY_DISPLAY) on all five
-// channels. The screen manager keeps the one object.
+// by the screen manager's display commands and by tests), the start-up
+// flag and the three auxiliary line settings of each channel, and serves
+// QRY_AUXDISP and CMD_AUXDISP (and the display's ids of the same lines,
+// QRY_ and CMD_GUI_AUXILIARY_DISPLAY) on all five channels; its auxiliary
+// reload, calibration display and tare commands are recorded and answer
+// ok. The screen manager keeps the one object.
 #pragma once
 
 #include <string>
@@ -21,6 +23,7 @@ public:
     static constexpr int kScreenId = 0;
     static constexpr int kAuxiliaryLines = 3;
     static constexpr int kFrameSlots = 6;
+    static constexpr int kFormats = 3;
 
     // Registers the screen's commands on all five channels.
     explicit cAppMeasure(const WindowAttributes& attributes);
@@ -33,11 +36,22 @@ public:
     void SetStartup(bool startup);
     bool IsStartup() const { return m_startup; }
 
-    // Stand-in: the layout the screen shows.
-    void SetDisplayFormat(int format) { m_displayFormat = format; }
-    void SetFrameChannel(int slot, int channel);
+    // The layout the screen shows: a format outside 0..2, a slot outside
+    // 0..5, are refused (false, nothing changes).
+    bool SetDisplayFormat(int format);
+    bool SetFrameChannel(int slot, int channel);
+    // Recorded; the layout of the air-data modes waits for the screen:
+    // false, nothing changes.
+    bool ApplyInstrumentMode(int mode);
+    // Recorded: the auxiliary lines and calibration display of every frame
+    // from the settings, and their copy between configurations.
+    void RestoreSettings();
+    void CopySettings(int from, int to);
 
 private:
+    // CMD_AUXDISP_RELOAD, CMD_CALDISP, CMD_APP_MEASURE_TARE: recorded with
+    // the channel and the parameter, ok.
+    const cResponse* OnRecorded(cMessage& message);
     // QRY_AUXDISP, QRY_GUI_AUXILIARY_DISPLAY: the setting of the auxiliary
     // line in the message's index for the message's channel, as text.
     const cResponse* OnAuxiliaryQuery(cMessage& message);

@@ -78,6 +78,13 @@ public:
 
     int GetEntryState() const { return m_state; }
     const std::string& GetEditText() const { return m_text; }
+    int GetType() const { return m_type; }
+    unsigned GetMaxLength() const { return m_maxLength; }
+    int GetOkCommand() const { return m_okCommand; }
+    int GetCancelCommand() const { return m_cancelCommand; }
+    static TextId GetTitle() { return s_title; }
+    static IconId GetIcon() { return s_icon; }
+    static const std::string& GetExtension() { return s_extension; }
 
     // The five command keys, in their order (named apart from the input
     // event codes of <linux/input.h>, which are macros).
