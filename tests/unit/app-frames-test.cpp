@@ -12,6 +12,7 @@
 #include "screens/app/app-frames.h"
 #include "screens/display-codes.h"
 #include "screens/screen-style.h"
+#include "support/golden.h"
 #include "support/screen-bench.h"
 
 namespace {
@@ -215,4 +216,16 @@ TEST_F(AppFrames, EventsRedrawTheRowsOrTheScreen)
     m_slots[0] = 4;
     screen.HandleEvent(DCODE_CHANNEL, 0);
     EXPECT_EQ(Rows(screen)[1], "Frame single|Delta|4");
+}
+
+// The screen in the dual format, the slots on A, B, the barometer and the
+// computed channel, the dual-top row down.
+TEST_F(AppFrames, GoldenScreen)
+{
+    cAppFrames screen(StyleAppArea());
+    cMessage show;
+    screen.Activate(show);
+    screen.Draw(false);
+    KeyOn(screen, '#');
+    EXPECT_TRUE(MatchesGolden("frames-screen", {0, 0}, {539, 480}));
 }
