@@ -7,7 +7,6 @@
 #include "managers/senmgr.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -61,21 +60,14 @@ const cResponse* AnswerModuleRange(cResponse& response, const cMessage& message,
     return EndOk(response);
 }
 
-// A module word from field 0: a decimal number of 0 to 4294967295, 32 bits
-// unsigned as it goes to the module (blanks around it allowed); false for
-// anything else.
+// A module word from field 0: a whole number of 0 to 4294967295, 32 bits
+// unsigned as it goes to the module; false for anything else (a fraction
+// too).
 bool ModuleWord(const cMessage& message, uint32_t& word)
 {
-    const std::string field = message.GetParamField(0);
-    const size_t first = field.find_first_not_of(" \t");
-    const size_t last = field.find_last_not_of(" \t");
-    if (first == std::string::npos)
-        return false;
-    const char* begin = field.data() + first + (field[first] == '+' ? 1 : 0);
-    const char* end = field.data() + last + 1;
-    unsigned long long value = 0;
-    const auto [at, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || at != end || value > std::numeric_limits<uint32_t>::max())
+    double value = 0.0;
+    if (!message.ReadFieldNumber(0, value) || value != std::trunc(value) || value < 0.0 ||
+        value > std::numeric_limits<uint32_t>::max())
         return false;
     word = static_cast<uint32_t>(value);
     return true;
