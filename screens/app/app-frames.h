@@ -1,18 +1,51 @@
-// The frames screen (ScreenId 2): the display format and the channel of
-// each frame of the measurement screen.
+// The frames screen (ScreenId 2): the display format of the measurement
+// screen and the channel of each of its six frame slots, one row each.
 //
-// Stub until the screen is built: its title, its reset command and a
-// record of its calls (screens/app/app-stub.h).
+// It keeps no settings of its own: every value is asked of the screen
+// manager's display queries at each draw and refresh. A row acts when the
+// touch ends on it: the format row opens the frame-format dialog, a slot's
+// row the channel dialog, whose choice comes back through
+// CMD_APP_FRAMES_CHAN and is applied with CMD_DISPLAY_CHANNEL. All six slots
+// are listed whatever the format, so a slot not shown can be changed too.
 #pragma once
 
-#include "screens/app/app-stub.h"
+#include "command/message.h"
+#include "command/response.h"
+#include "gui/gui-radio.h"
+#include "screens/app/app-base.h"
+#include "utility/mstring.h"
 
-class cAppFrames : public cAppStub {
+class cAppFrames : public cAppBase {
 public:
     static constexpr int kScreenId = 2;
+    static constexpr unsigned kRows = 10;
 
-    explicit cAppFrames(const WindowAttributes& attributes)
-        : cAppStub(attributes, "cAppFrames", 12, CMD_APP_FRAMES_RESET)
-    {
-    }
+    explicit cAppFrames(const WindowAttributes& attributes);
+    ~cAppFrames() override;
+
+    // The screen manager's show entry: the message kept, the rows coloured
+    // and set up.
+    void Activate(const cMessage& message);
+    // The base's handling; 1, 3, 4: rows coloured, the whole screen drawn;
+    // 2, 6, 47: rows coloured, the row list drawn. True.
+    bool HandleEvent(int code, int param) override;
+
+    // Each slot's row in the button colours of the channel the slot shows.
+    void Refresh();
+    // The right-hand text of a row: the format's name (row 0), the label of
+    // the slot's channel (slot rows), else empty.
+    const cMString* RowValueText(bool pressed, unsigned row);
+
+    cGRadioButtons& Rows() { return m_rows; }
+
+private:
+    // CMD_APP_FRAMES_CHAN: the slot (index) shows the channel; ok.
+    const cResponse* OnChannel(cMessage& message);
+    // CMD_APP_FRAMES_RESET: every row up; ok, display code 47.
+    const cResponse* OnReset(cMessage& message);
+
+    cGRadioButtons m_rows;
+    // Source 1 and channel 0 until shown; the display queries go with it.
+    cMessage m_framesMessage;
+    cResponse m_framesResponse;
 };

@@ -1,27 +1,97 @@
-// The main menu (InputId 0): every screen by its item, on four pages, with the
-// calibration and service pages behind their passwords.
+// The main menu (InputId 0): the navigation panel that stays in the side
+// column. A grid of 3 x 2 cells on four pages, each cell one screen by its
+// menu item (the item id is the screen's ScreenId); a touch or the cell's
+// hot key shows that screen at once while the menu stays open. The page
+// arrows move through the pages and show the screen of the new page's
+// marked cell. The calibration page (2) and the service page (3) show only
+// their first cell until their password has been accepted on the
+// calibration and service screen, which unlocks them; both start locked at
+// every start.
 //
-// Stub until the dialog is built: a record of its calls
-// (screens/input/input-stub.h) and its go-to-info flag, which keeps the
-// next return to the menu from replacing a dialog a screen has just
-// opened: CMD_INPUT_MENU_GO_TO_INFO sets it from its parameter,
-// QRY_INPUT_MENU_GO_TO_INFO answers it ("YES", "NO") and clears it.
+// The screen manager opens it with CMD_INPUT_MENU; everything else reaches
+// it through its own commands, registered on every channel.
 #pragma once
 
 #include "command/message.h"
 #include "command/response.h"
-#include "screens/input/input-stub.h"
+#include "gui/gui-radio.h"
+#include "screens/input/input-base.h"
 
-class cInputMenu : public cInputStub {
+class cInputMenu : public cInputBase {
 public:
     static constexpr int kInputId = 0;
+    static constexpr int kPages = 4;
+    static constexpr unsigned kRows = 3;
+    static constexpr unsigned kColumns = 2;
+    // Item ids 0 to 26; 25 in a command stands for the current item.
+    static constexpr int kItems = 27;
+    static constexpr int kCurrentItem = 25;
+    // A page's marked cell when it has none.
+    static constexpr GridCell kNoCell = {3, 2};
 
-    // Registers the flag's command and query on all five channels.
     explicit cInputMenu(const WindowAttributes& attributes);
+    ~cInputMenu() override;
+
+    // The base's opening; the menu's message takes the opener's (channel 0,
+    // no conversion); an index 0 to 26 becomes the current item, whose cell
+    // is marked on its page; that page is shown. True.
+    bool Open(const cMessage& message);
+    // The base's handling; 48 (a page change) also draws the grid and the
+    // page buttons up. True.
+    bool HandleEvent(int code, int param) override;
+
+    // The cell of an item on its page; (0, 0) for an item without a cell.
+    static GridCell ItemCell(int item);
+    // The item of a page's cell; 0 outside the grid or the pages.
+    static int CellItem(int page, unsigned row, unsigned column);
+    // The page of an item: 25 is the current item; 24 and 26 make the
+    // current item 0. 0 for an item without a cell.
+    int ItemPage(int item);
+    // The grid filled with the page's cells, marked, locked or unlocked
+    // (nothing drawn); a page above 3 does nothing.
+    void ShowPage(int page);
+
+    int GetCurrentPage() const { return m_currentPage; }
+    int GetCurrentItem() const { return m_currentItem; }
+    cGRadioButtons& Grid() { return m_grid; }
 
 private:
-    const cResponse* OnGoToInfo(cMessage& message);
-    const cResponse* OnGoToInfoQuery(cMessage& message);
+    const cResponse* PageForward(cMessage& message);
+    const cResponse* PageBackward(cMessage& message);
+    const cResponse* Select(cMessage& message);
+    const cResponse* Lock(cMessage& message);
+    const cResponse* Unlock(cMessage& message);
+    const cResponse* SetCurrent(cMessage& message);
+    const cResponse* GoToInfo(cMessage& message);
+    const cResponse* QueryMenu(cMessage& message);
+    const cResponse* QueryPage(cMessage& message);
+    const cResponse* QueryGoToInfo(cMessage& message);
 
+    // The page shown, then its marked cell's item selected (item 0 without
+    // one); ok, display code 48.
+    const cResponse* ChangePage(int page);
+    // The item (25: the current one) made current and marked on the current
+    // page; its screen shown. The show command's answer.
+    const cResponse* SelectItem(int item);
+    // The current page's cells but (0, 0) disabled and hidden (on pages 2
+    // and 3); both pages locked.
+    void LockPage();
+    // The page's cells enabled and shown, blank ones and the hidden Frames
+    // cell left out; pages 2 and 3 unlocked.
+    void UnlockPage(int page);
+    // The cell is blank, or the Frames cell that option 64 hides.
+    static bool IsHiddenCell(int page, unsigned row, unsigned column);
+    static bool IsItem(int item) { return static_cast<unsigned>(item) < static_cast<unsigned>(kItems); }
+
+    cGRadioButtons m_grid;
+    // The message of every command the menu runs, and the cells' template;
+    // channel 0, no conversion.
+    cMessage m_menuMessage;
+    cResponse m_menuResponse;
+    int m_currentPage = 0;
+    int m_currentItem = 0;
+    GridCell m_marked[kPages];
+    bool m_calibrationLocked = true;
+    bool m_serviceLocked = true;
     bool m_goToInfo = false;
 };

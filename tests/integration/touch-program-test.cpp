@@ -74,7 +74,9 @@ public:
 
 private:
     bool TargetA() const { return HasPicture(1, 415, 64, 64); }
-    bool TargetB() const { return HasPicture(735, 1, 64, 64); }
+    // The left part of target B only: the main menu's forward button and
+    // its first cells take the rest of its place once the calibration ends.
+    bool TargetB() const { return HasPicture(735, 1, 20, 50); }
 
     int m_fd;
 };

@@ -234,14 +234,16 @@ TEST_F(ScreenMgr, EventsReachTheLevelsAndNewReadingsTheTroubleshootScreen)
 // main menu, the screen on show kept.
 TEST_F(ScreenMgr, ConsoleKeyMOnADialogReturnsToTheMenuKeepingTheScreen)
 {
-    cMessage message;
-    ASSERT_TRUE(cCommand::Instance()->Execute(CMD_INPUT_MENU, message)->IsOk());
+    // A dialog with its menu button (the menu itself has none).
+    cInputBase dialog(StyleSideArea());
+    dialog.Draw(false);
     m_bus.Answer(CMD_INPUT_MENU, "");
-    cGWinCollection::SetFocus(nullptr, 2);
+    Focus(nullptr, &dialog);
     m_manager->OnKey('M');
     const std::vector<cMessage> menu = m_bus.CallsOf(CMD_INPUT_MENU);
     ASSERT_EQ(menu.size(), 1u);
     EXPECT_EQ(menu[0].GetIndex(), 25);
+    Focus(nullptr, nullptr);
 }
 
 TEST_F(ScreenMgr, ClearingTheScreenLeavesItBlackAndTheFocusAsItWas)
