@@ -8,6 +8,7 @@
 #include "screens/screen-style.h"
 #include "utility/channels.h"
 #include "utility/log.h"
+#include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
 #include "utility/timer.h"
 
@@ -224,9 +225,39 @@ const cResponse* cScreenMgr::Ok()
 
 // ---- Stand-ins until the display settings are built -------------------------
 
-bool cScreenMgr::LoadDisplaySettings() { return true; }
+// The stored format (one frame when it is none) and the stored channel of
+// each frame that has a module, straight to the measurement screen.
+bool cScreenMgr::LoadDisplaySettings()
+{
+    cPowerOn* powerOn = cPowerOn::GetInstance();
+    uint8_t format = 0;
+    powerOn->GetByte(SETTING_DISPLAY_FORMAT, format);
+    if (!m_appMeasure.SetDisplayFormat(format))
+        m_appMeasure.SetDisplayFormat(0);
+    for (int slot = 0; slot < cAppMeasure::kFrameSlots; ++slot) {
+        uint8_t channel = 0;
+        if (!powerOn->GetByte(SETTING_DISPLAY_CHANNEL_1 + slot, channel) || channel >= kChannelCount)
+            continue;
+        m_message.SetChannel(channel);
+        if (cCommand::Instance()->Execute(QRY_PRESENT, m_message)->GetFieldBool(0))
+            m_appMeasure.SetFrameChannel(slot, channel);
+    }
+    return m_appMeasure.RestoreSettings();
+}
 
-void cScreenMgr::ApplyInstrumentMode(int mode) { Note("ApplyInstrumentMode " + std::to_string(mode)); }
+// The measurement screen's layout of the mode, stored as the layout to
+// start with.
+bool cScreenMgr::ApplyInstrumentMode(int mode)
+{
+    Note("ApplyInstrumentMode " + std::to_string(mode));
+    if (!m_appMeasure.ApplyInstrumentMode(mode))
+        return false;
+    cPowerOn* powerOn = cPowerOn::GetInstance();
+    powerOn->SetByte(SETTING_DISPLAY_FORMAT, static_cast<uint8_t>(m_appMeasure.GetDisplayFormat()));
+    for (int slot = 0; slot < cAppMeasure::kFrameSlots; ++slot)
+        powerOn->SetByte(SETTING_DISPLAY_CHANNEL_1 + slot, static_cast<uint8_t>(m_appMeasure.GetFrameChannel(slot)));
+    return true;
+}
 
 bool cScreenMgr::DefaultLayout()
 {
@@ -268,9 +299,6 @@ bool cScreenMgr::RegisterCommands()
         {CMD_APP_TUNNEL, &cScreenMgr::OnAppTunnel},
         {CMD_APP_TUNNEL_SET_STRING, &cScreenMgr::OnTunnelText},
         {QRY_CURRENT_MENU, &cScreenMgr::OnCurrentMenu},
-        {CMD_AUXDISP_RELOAD, &cScreenMgr::OnAuxiliaryReload},
-        {CMD_CALDISP, &cScreenMgr::OnCalibrationKeys},
-        {CMD_APP_MEASURE_TARE, &cScreenMgr::OnTareKey},
         {CMD_INSTALL_SCREEN, &cScreenMgr::OnInstallScreen},
         {CMD_INSTALL_STATUS, &cScreenMgr::OnInstallScreen},
         {CMD_INSTALL_ERROR, &cScreenMgr::OnInstallScreen},
@@ -376,22 +404,4 @@ const cResponse* cScreenMgr::OnCurrentMenu(cMessage&)
     Ok();
     m_response.SetText(m_currentMenu);
     return &m_response;
-}
-
-const cResponse* cScreenMgr::OnAuxiliaryReload(cMessage&)
-{
-    Note("AuxiliaryReload");
-    return &RESPONSE_OK;
-}
-
-const cResponse* cScreenMgr::OnCalibrationKeys(cMessage& message)
-{
-    Note("CalibrationKeys " + std::to_string(message.GetChannel()) + " " + message.GetParam());
-    return &RESPONSE_OK;
-}
-
-const cResponse* cScreenMgr::OnTareKey(cMessage& message)
-{
-    Note("TareKey " + std::to_string(message.GetChannel()) + " " + message.GetParam());
-    return &RESPONSE_OK;
 }

@@ -23,9 +23,9 @@
 // run are registered: the display-code hook, the display clear, the
 // measurement, logging, leak-test, troubleshoot and upgrade screens, the
 // menu, the current-screen queries, the tunnel panel and its text, the
-// install screen, and the measurement screen's auxiliary reload,
-// calibration keys and tare key), the display settings and the
-// configuration copies. The calls of the main loop (keys, touches, new
+// install screen), the display settings (but the layout the measurement
+// screen starts with and that of an instrument mode) and the configuration
+// copies. The calls of the main loop (keys, touches, new
 // readings) are recorded there too, for the instrument manager's tests.
 #pragma once
 
@@ -127,11 +127,15 @@ public:
     int GetCurrentScreen() const { return m_currentScreen; }
     int GetCurrentInput() const { return m_currentInput; }
 
-    // Stand-ins until the display settings are built: nothing is loaded,
-    // the instrument mode is recorded; the layout and the configuration
-    // copies are recorded and answer what SetStoreResult set.
+    // Stand-ins until the display settings are built: the stored layout goes
+    // straight to the measurement screen (the frames whose channel has a
+    // module); the default layout and the configuration copies are recorded
+    // and answer what SetStoreResult set.
     bool LoadDisplaySettings();
-    void ApplyInstrumentMode(int mode);
+    // The measurement screen's layout of the instrument mode, stored
+    // (settings 16 to 22); false, nothing stored, for a mode without one.
+    // Recorded.
+    bool ApplyInstrumentMode(int mode);
     bool DefaultLayout();
     bool LoadConfig(int n);
     bool SaveConfig(int n);
@@ -177,10 +181,6 @@ private:
     const cResponse* OnInstallScreen(cMessage& message);
     const cResponse* OnCurrentApp(cMessage& message);
     const cResponse* OnCurrentMenu(cMessage& message);
-    // The measurement screen's commands: recorded, answered ok.
-    const cResponse* OnAuxiliaryReload(cMessage& message);
-    const cResponse* OnCalibrationKeys(cMessage& message);
-    const cResponse* OnTareKey(cMessage& message);
 
     // The application screens, built in this order with StyleAppArea.
     cAppMeasure m_appMeasure;

@@ -15,9 +15,15 @@ void cRecordingBus::AnswerWith(int id, std::function<std::string(const cMessage&
     m_answers[id].text = std::move(text);
 }
 
+void cRecordingBus::RespondWith(int id, std::function<cResponse(const cMessage&)> response)
+{
+    Answer(id, cResponse(true));
+    m_answers[id].respond = std::move(response);
+}
+
 void cRecordingBus::Answer(int id, const cResponse& response, tAction action)
 {
-    m_answers[id] = {response, std::move(action), {}};
+    m_answers[id] = {response, std::move(action), {}, {}};
     for (int channel = 0; channel < kChannelCount; ++channel)
         cCommand::Instance()->RegisterCmd(channel, id, this, &cRecordingBus::Handle);
 }
@@ -31,6 +37,8 @@ const cResponse* cRecordingBus::Handle(cMessage& message)
     m_response = answer.response;
     if (answer.text)
         m_response.SetText(answer.text(message));
+    if (answer.respond)
+        m_response = answer.respond(message);
     return &m_response;
 }
 

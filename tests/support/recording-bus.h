@@ -20,6 +20,8 @@ public:
     void Answer(int id, const cResponse& response, tAction action = {});
     // The id answers ok with the text the function gives for each call.
     void AnswerWith(int id, std::function<std::string(const cMessage&)> text);
+    // The id answers with the response the function gives for each call.
+    void RespondWith(int id, std::function<cResponse(const cMessage&)> response);
 
     const std::vector<cMessage>& Calls() const { return m_calls; }
     // The messages of the calls of one id, in order.
@@ -35,6 +37,7 @@ private:
         cResponse response;
         tAction action;
         std::function<std::string(const cMessage&)> text;
+        std::function<cResponse(const cMessage&)> respond;
     };
     std::map<int, sAnswer> m_answers;
     std::vector<cMessage> m_calls;

@@ -33,6 +33,25 @@
 
 namespace {
 
+// The measurement screen's reload of the auxiliary lines, recorded in the
+// journal among the screen manager's calls.
+class cReloadRecorder {
+public:
+    cReloadRecorder()
+    {
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            cCommand::Instance()->RegisterCmd(channel, CMD_AUXDISP_RELOAD, this, &cReloadRecorder::Reload);
+    }
+    ~cReloadRecorder() { cCommand::Forget(this); }
+
+private:
+    const cResponse* Reload(cMessage&)
+    {
+        StandInJournal::Record("cAppMeasure::AuxiliaryReload");
+        return &RESPONSE_OK;
+    }
+};
+
 class InstMgrCommands : public InstMgrLoop {
 protected:
     static cMessage Message(const std::string& param = "", int index = 0, int source = SOURCE_LOCAL)
@@ -260,6 +279,7 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         SetByte(SETTING_INSTRUMENT_MODE, 6);
         for (int channel = 0; channel < kChannelCount; ++channel)
             ASSERT_TRUE(Run(CMD_LEAK_DWELL, OnChannel(channel, "25")).IsOk()) << channel;
+        cReloadRecorder reloads;
         StandInJournal::Clear();
         cReplays replays;
         const cResponse reply = Run(CMD_DEFAULT);
@@ -278,21 +298,27 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         }
         // Each channel's defaults set its resolution: the auxiliary displays
         // follow.
-        tEntries expected(kChannelCount, "cScreenMgr::AuxiliaryReload");
+        tEntries expected(kChannelCount, "cAppMeasure::AuxiliaryReload");
         expected.push_back("cScreenMgr::DefaultLayout");
         if (adts) {
             // The mode sets the resolution of A, B and the computed channel
             // again, and the auxiliary displays follow.
             for (int channel : {kChannelA, kChannelB, kChannelComputed}) {
-                expected.push_back("cScreenMgr::AuxiliaryReload");
+                expected.push_back("cAppMeasure::AuxiliaryReload");
                 expected.push_back("cScreenMgr::OnDcode 13 " + std::to_string(channel));
             }
+            // The air-data layout: the menu back beside the new frames.
             expected.push_back("cScreenMgr::ApplyInstrumentMode 1");
+            expected.push_back("cScreenMgr::InputMenu 0");
         }
         expected.push_back("cScreenMgr::OnDcode 2 0");
         tEntries calls;
         for (const std::string& entry : StandInJournal::Entries())
-            if (entry.find("cScreenMgr::") == 0 || entry.find("cRemoteMgr::") == 0)
+            // Left out: the frames given channels put those channels' tare
+            // off (code 24).
+            if ((entry.find("cScreenMgr::") == 0 || entry.find("cRemoteMgr::") == 0 ||
+                 entry.find("cAppMeasure::") == 0) &&
+                entry.find("cScreenMgr::OnDcode 24 ") != 0)
                 calls.push_back(entry);
         EXPECT_EQ(calls, expected) << adts;
         EXPECT_EQ(Byte(SETTING_INSTRUMENT_MODE), adts ? 1 : 6) << adts;

@@ -22,6 +22,7 @@
 #include "utility/log.h"
 #include "modules/touchscreen.h"
 #include "screens/boot-progress.h"
+#include "screens/app/app-measure.h"
 #include "support/instmgr-loop.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -55,13 +56,9 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     // channels 0, 1 and 4 is set again (display code 13), then the screens
     // take the mode. Besides, each channel's defaults (a new module: no
     // serial number stored yet) reload the auxiliary displays.
-    tEntries screens;
-    for (const std::string& call : Calls("cScreenMgr::"))
-        if (call != "AuxiliaryReload")
-            screens.push_back(call);
-    EXPECT_EQ(screens, (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0", "DisplayClear",
+    EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0", "DisplayClear",
                                  "AppMeasure", "InputMenu 0"}));
-    EXPECT_EQ(Calls("cAppMeasure::SetStartup "), (tEntries{"0"}));
+    EXPECT_FALSE(cAppMeasure::IsStartup());
 }
 
 // Without modules channels 0, 1 and 3 are skipped; each fifth pass serves
