@@ -56,7 +56,7 @@ static_assert(std::size(kIds) == kNamedIdCount, "id list: 924 named ids");
 static_assert(std::size(kBlocks) == 22, "id list: 22 blocks");
 static_assert(ListFillsBlocks(), "id list: every block complete, ascending, nothing between blocks");
 static_assert(CountFlagged(0, kLastCommandId) == kFlaggedCommandCount, "29 flagged commands");
-static_assert(CountFlagged(kFirstQueryId, CMD_END) == kFlaggedQueryCount, "98 flagged queries");
+static_assert(CountFlagged(kFirstQueryId, CMD_END) == kFlaggedQueryCount, "97 flagged queries");
 static_assert(CountFlagged(kLastCommandId + 1, kFirstQueryId - 1) == 0, "QRY_START is not flagged");
 static_assert(CMD_END == 4154 && kCommandSlots == 4155, "4155 id slots per channel");
 

@@ -210,7 +210,12 @@ const cResponse* cZentarCommand::PeakUnitQuery(cMessage& message)
     m_response.Clear();
     message.SetIndex(0);
     message.SetUnitsTo(kNoConversion);
+    // The id counts as a command, whose text never reaches a remote caller:
+    // the line is read as the instrument itself reads it.
+    const int32_t source = message.GetSource();
+    message.SetSource(SOURCE_INTERNAL);
     const bool peak = Holds(Run(QRY_GUI_AUXILIARY_DISPLAY, message).GetTextUpper(), "PEAK");
+    message.SetSource(source);
     m_response.SetText(peak ? "1,PEAK+" : "0,NONE");
     return &m_response;
 }
@@ -303,7 +308,16 @@ const cResponse* cZentarCommand::ReadingQuery(cMessage& message)
     FormatFromDecimalPoint(message);
     message.SetUnitsFrom(kBaseUnit);
     message.SetUnitsTo(kDisplayUnit);
-    return &Run(QRY_READING, message);
+    // The reading comes in the base unit of display 0's kind and the bus
+    // leaves it so: it is answered in the display unit, as "UNIT?" names it.
+    const int format = message.GetNumericFormat();
+    message.SetNumericFormat(FORMAT_FULL);
+    Run(QRY_READING, message);
+    message.SetNumericFormat(format);
+    if (m_response.IsOk())
+        m_response.SetValue(message.GetSource(), format,
+                            cCommand::ConvertUnits(message.GetChannel(), kBaseUnit, kDisplayUnit, m_response.GetDouble()));
+    return &m_response;
 }
 
 const cResponse* cZentarCommand::UnitQuery(cMessage& message)

@@ -1,5 +1,6 @@
 #include "command/cmd-zentar.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "command/cmd-internal.h"
@@ -36,6 +37,13 @@ cZentarCommand::cZentarCommand()
     m_error.SetSource(kSource);
     BuildSimpleMap();
     BuildCustomMap();
+}
+
+bool cZentarCommand::IsPasswordCode(int code)
+{
+    return std::any_of(std::begin(kSimpleRows), std::end(kSimpleRows), [code](const sSimpleEntry& row) {
+        return row.code == code && cInternalCommand::IsPasswordBearing(row.id);
+    });
 }
 
 void cZentarCommand::BuildSimpleMap()

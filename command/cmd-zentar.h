@@ -43,6 +43,8 @@ public:
     // The code of the first simple row (ascending codes) of an internal id;
     // 0 when none.
     int CodeOfCommand(int id) const;
+    // True for a code whose simple row runs a command that takes a password.
+    static bool IsPasswordCode(int code);
 
     // The error record of the command set (the error query's, and the
     // code-6 record of Execute).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "command/number-forms.h"
 #include "utility/units.h"
 
 cCommand* cCommand::s_instance = nullptr;
@@ -168,6 +169,11 @@ void cCommand::SetUnitServices(const sUnitServices& services) { s_units = servic
 
 void cCommand::RestoreUnitServices() { s_units = {ModuleConvert, ModuleActiveUnit}; }
 
+double cCommand::ConvertUnits(int channel, int from, int to, double value)
+{
+    return s_units.convert(channel, from, to, value);
+}
+
 // ---- execution ----------------------------------------------------------
 
 void cCommand::Refuse(const std::string& message)
@@ -190,15 +196,21 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
     const bool channelValid = channel >= 0 && channel < kChannelCount;
     cInternalCommand& table = cInternalCommand::GetInstance();
 
-    // A flagged command's parameter is converted, before any check.
-    if (IsCommandId(id) && table.IsUnitsConversion(id) && channelValid && !ConvertsOwnFields(id) &&
-        cMessage::HasDigit(work.GetParam())) {
-        double value = work.GetFieldDouble(0);
-        work.SetParam(s_units.convert(channel, work.GetUnitsFrom(), work.GetUnitsTo(), value));
-    }
-
     // The response starts cleared.
     ClearResponse();
+
+    // A parameter that should carry numbers and does not is refused before
+    // anything acts on it.
+    if (!TakeNumbers(id, work)) {
+        m_log.Write("Not a number: " + GetName(id) + " " + work.GetParam());
+        return &m_response;
+    }
+
+    // A flagged command's number is converted, before any other check.
+    double value;
+    if (IsCommandId(id) && table.IsUnitsConversion(id) && channelValid && !ConvertsOwnFields(id) &&
+        work.ReadFieldNumber(0, value))
+        work.SetParam(s_units.convert(channel, work.GetUnitsFrom(), work.GetUnitsTo(), value));
 
     // Checks; a password never reaches a message.
     const std::string param = IsPasswordBearing(id) ? std::string() : work.GetParam();

@@ -2,10 +2,12 @@
 //
 // Execute(id, message) finds the functor registered for the message's
 // channel and the id, runs it on a private work copy of the message and
-// gives the address of the dispatcher's own response. On the way it converts
-// units for flagged commands and queries, passes a display code of an ok
-// response to the channel's CMD_DCODE handler, and strips the reply text of
-// commands sent by remote ports.
+// gives the address of the dispatcher's own response. On the way it refuses
+// a parameter that should carry numbers and does not (not ok, and no
+// handler runs; command/number-forms.h), converts units for flagged
+// commands and queries, passes a display code of an ok response to the
+// channel's CMD_DCODE handler, and strips the reply text of commands sent
+// by remote ports.
 //
 // The response is overwritten by every execution, nested ones included:
 // callers copy what they need before executing anything else.
@@ -85,6 +87,9 @@ public:
     };
     static void SetUnitServices(const sUnitServices& services);
     static void RestoreUnitServices();
+    // A value of the channel from one unit code into another, as the
+    // dispatcher converts flagged commands and queries.
+    static double ConvertUnits(int channel, int from, int to, double value);
 
 private:
     cCommand();

@@ -1,6 +1,7 @@
 #include "command/message.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +246,51 @@ double cMessage::ToDouble(const std::string& text)
 {
     // The program never changes the numeric locale, so '.' is the point.
     return strtod(SkipSpace(text.c_str()), nullptr);
+}
+
+bool cMessage::ReadNumber(const std::string& text, double& value)
+{
+    const char* at = SkipSpace(text.c_str());
+    const char* const start = at;
+    const auto digits = [&at] {
+        const char* from = at;
+        while (*at >= '0' && *at <= '9')
+            ++at;
+        return at - from;
+    };
+    if (*at == '+' || *at == '-')
+        ++at;
+    long mantissa = digits();
+    if (*at == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (*at == 'e' || *at == 'E') {
+        ++at;
+        if (*at == '+' || *at == '-')
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    // Nothing after the number but blanks (a zero byte ends nothing).
+    if (SkipSpace(at) != text.c_str() + text.size())
+        return false;
+    // The form above is one strtod reads whole.
+    const double read = strtod(start, nullptr);
+    if (!std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool cMessage::StartsAsNumber(const std::string& text)
+{
+    const char* start = SkipSpace(text.c_str());
+    char* end = nullptr;
+    strtod(start, &end);
+    return end != start;
 }
 
 bool cMessage::HasDigit(const std::string& text)

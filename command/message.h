@@ -174,9 +174,21 @@ public:
     // Field n begins with Y, T, 1 or ON (any case).
     static bool FieldIsTrue(const std::string& field);
     // atoi / atol / atof without overflow UB; '.' is the decimal point.
+    // They read what they can; a command's number is read with ReadNumber.
     static int ToInt(const std::string& text);
     static long ToLong(const std::string& text);
     static double ToDouble(const std::string& text);
+    // The one reader of a number in a command's text: a sign, digits with
+    // a decimal point, or a point and digits, and an exponent, each but the
+    // digits optional, with blanks around. False, and the value untouched,
+    // for anything else (no digits, text after the number, a hexadecimal
+    // form, "inf", "nan") and for a value that is not finite.
+    static bool ReadNumber(const std::string& text, double& value);
+    // ReadNumber of ","-field n.
+    bool ReadFieldNumber(int n, double& value) const { return ReadNumber(GetParamField(n), value); }
+    // True when the C library's readers take a number from the start of the
+    // text: a number, but also "inf", "nan", "0x1F" or "5 PSI".
+    static bool StartsAsNumber(const std::string& text);
     // True when the text holds a decimal digit.
     static bool HasDigit(const std::string& text);
 

@@ -6,6 +6,7 @@
 #include "command/cmd-internal.h"
 #include "command/command.h"
 #include "command/keyword-line.h"
+#include "command/password-mask.h"
 #include "utility/channels.h"
 #include "utility/line-edit.h"
 
@@ -73,11 +74,12 @@ void cDQuartzParser::Record(int code, const std::string& text, bool push)
 
 bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*portValue*/)
 {
-    m_log.Write("received:" + line);
+    // Passwords never show: a host may send one in another set's syntax.
+    m_log.Write("received:" + MaskPasswords(line));
     std::string text = ApplyBackspaces(cMessage::Upper(line));
-    m_log.Write("edited:" + text);
+    m_log.Write("edited:" + MaskPasswords(text));
     text.erase(0, text.find_first_not_of("\r\n"));
-    m_log.Write("stripped:" + text);
+    m_log.Write("stripped:" + MaskPasswords(text));
     if (text.empty())
         return true;
 
@@ -87,7 +89,7 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
     const bool hasKeyword = start < text.size();
     if (!hasKeyword)
         Record(ERR_SYNTAX, "Only whitespace", false);
-    KTR_DIAG(stderr, 0, "instring:%s\r\n", text.c_str());
+    KTR_DIAG(stderr, 0, "instring:%s\r\n", MaskPasswords(text).c_str());
 
     if (!SelectChannels(text, message))
         return false;
@@ -96,9 +98,10 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
 
     const sKeywordLine parts = SplitKeywordLine(text, start);
     const auto found = m_keywords.find(parts.keyword);
-    m_log.Write("keyword:" + parts.keyword);
+    const std::string shownKeyword = MaskPasswords(parts.keyword);
+    m_log.Write("keyword:" + shownKeyword);
     if (found == m_keywords.end()) {
-        Record(ERR_SYNTAX, "Syntax error:" + parts.keyword, true);
+        Record(ERR_SYNTAX, "Syntax error:" + shownKeyword, true);
         return true;
     }
     message.SetParam(parts.param);

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "command/cmd-internal.h"
 #include "command/command.h"
 #include "utility/channels.h"
 #include "utility/units.h"
-#include "utility/usb-logfile.h"
 
 namespace {
 
@@ -203,15 +203,48 @@ int LeadingNumber(const std::string& digits)
 // The parameter as it may be shown in a log.
 std::string Shown(int code, const std::string& parameter)
 {
-    if (code != kPasswordCode)
-        return parameter;
-    const std::string header = "SYST:PASS:CEN ";
-    return RemoteLogFile::MaskPassword(header + parameter).substr(header.size());
+    return code == kPasswordCode ? std::string(parameter.size(), '*') : parameter;
 }
+
+// Where the password parameters of one line begin: the scan's only record.
+class cPasswordStarts : public cScpiScanner::cRules {
+public:
+    void StartLine() override {}
+    void NextCommand(bool) override {}
+    void TakeSuffix(int, const std::string&) override {}
+    cScpiScanner::eStep Complete(const sScpiCommand&) override { return cScpiScanner::STEP_ON; }
+    void CompleteCommon(int, const std::string&) override {}
+    void ParameterFound(int code, size_t start) override
+    {
+        if (code == kPasswordCode)
+            starts.push_back(start);
+    }
+    std::vector<size_t> starts;
+};
 
 const cResponse* RunOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
 
 } // namespace
+
+bool cScpiGeParser::MaskPasswords(std::string& text)
+{
+    // The scan's log stays off, so that it shows no line itself.
+    static cLog silent;
+    bool masked = false;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        cPasswordStarts rules;
+        cScpiScanner scanner(Tree(), ScpiGeCommonCommands, kSyntax, rules, silent, end - start + 1);
+        scanner.Scan(text.substr(start, end - start));
+        for (size_t at : rules.starts) {
+            for (at += start; at < end && text[at] != ';'; ++at)
+                text[at] = '*';
+            masked = true;
+        }
+        start = end + 1;
+    }
+    return masked;
+}
 
 const cScpiTree& cScpiGeParser::Tree()
 {

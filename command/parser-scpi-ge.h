@@ -76,6 +76,11 @@ public:
     // The parameter as the command set gets it for a code: numbers written
     // "#B101", "#Q17", "#H1F" or with a factor letter ("1.5M", "2K") read.
     static std::string ParameterForm(int code, const std::string& text);
+    // Each line of the text read as this parser's scanner reads it (every
+    // form, suffix and chain it resolves, whatever its length): the
+    // parameter of the calibration-enable password, to the next ";" or the
+    // line end, becomes one asterisk per character. False when nothing was.
+    static bool MaskPasswords(std::string& text);
 
 protected:
     // Hands a resolved command to the command set (tests record here).

@@ -7,7 +7,7 @@
 
 #include "command/cmd-internal.h"
 #include "command/parser-zentar.h"
-#include "utility/usb-logfile.h"
+#include "command/password-mask.h"
 
 namespace {
 
@@ -39,20 +39,19 @@ size_t WordEnd(const std::string& text, size_t from, size_t lineEnd)
     return std::min(text.find_first_of(kSeparators, from), lineEnd);
 }
 
-} // namespace
+// One command of an emulation line: its keyword, and its parameter to the
+// line end.
+struct sEmulationCommand {
+    size_t keywordStart;
+    size_t keywordEnd;
+    size_t paramStart;
+    size_t lineEnd;
+};
 
-void cZentarParser::BuildEmulationTable()
+// Calls the function with each command of the (upper-cased) text.
+template <typename tEach>
+void ForEachEmulationCommand(const std::string& text, tEach each)
 {
-    m_emulationKeywords.clear();
-    for (const sEmulationRow& row : kEmulationRows)
-        m_emulationKeywords[row.keyword] = row.code;
-}
-
-bool cZentarParser::ParseEmulation(const std::string& text, cMessage& message)
-{
-    // Password parameters masked; the positions are those of the text.
-    const std::string shown = RemoteLogFile::MaskPassword(text);
-    m_log.Write("tmq7:" + shown);
     const bool twoWords = std::any_of(std::begin(kTwoWordMarks), std::end(kTwoWordMarks),
                                       [&](const char* mark) { return text.find(mark) != kNone; });
 
@@ -70,18 +69,7 @@ bool cZentarParser::ParseEmulation(const std::string& text, cMessage& message)
             end = second == kNone ? lineEnd : WordEnd(text, second, lineEnd);
         }
         const size_t paramStart = std::min(text.find_first_not_of(kSeparators, end), lineEnd);
-
-        const auto found = m_emulationKeywords.find(text.substr(start, end - start));
-        if (found == m_emulationKeywords.end()) {
-            // Recorded here only: the host gets no reply and no error.
-            m_error.SetCode(ERR_SYNTAX);
-            m_error.SetMessage("Syntax error:" + shown.substr(start, end - start));
-        } else {
-            message.SetParam(text.substr(paramStart, lineEnd - paramStart));
-            // A code without a row (or a refused split parameter) runs
-            // nothing, silently.
-            m_commandSet.Convert(found->second, message);
-        }
+        each(sEmulationCommand{start, end, paramStart, lineEnd});
 
         // The next command: past the first separator at or after the line
         // end. Every round moves forward, since that separator lies at or
@@ -89,7 +77,63 @@ bool cZentarParser::ParseEmulation(const std::string& text, cMessage& message)
         const size_t separator = text.find_first_of(kSeparators, lineEnd);
         start = separator == kNone ? kNone : text.find_first_not_of(kSeparators, separator);
     }
+}
+
+int EmulationCode(const std::string& keyword)
+{
+    for (const sEmulationRow& row : kEmulationRows)
+        if (keyword == row.keyword)
+            return row.code;
+    return -1;
+}
+
+} // namespace
+
+void cZentarParser::BuildEmulationTable()
+{
+    m_emulationKeywords.clear();
+    for (const sEmulationRow& row : kEmulationRows)
+        m_emulationKeywords[row.keyword] = row.code;
+}
+
+bool cZentarParser::ParseEmulation(const std::string& text, cMessage& message)
+{
+    // Password parameters masked; the positions are those of the text.
+    const std::string shown = ::MaskPasswords(text);
+    m_log.Write("tmq7:" + shown);
+    ForEachEmulationCommand(text, [&](const sEmulationCommand& command) {
+        const auto found = m_emulationKeywords.find(text.substr(command.keywordStart, command.keywordEnd - command.keywordStart));
+        if (found == m_emulationKeywords.end()) {
+            // Recorded here only: the host gets no reply and no error.
+            m_error.SetCode(ERR_SYNTAX);
+            m_error.SetMessage("Syntax error:" +
+                               shown.substr(command.keywordStart, command.keywordEnd - command.keywordStart));
+            return;
+        }
+        message.SetParam(text.substr(command.paramStart, command.lineEnd - command.paramStart));
+        // A code without a row (or a refused split parameter) runs
+        // nothing, silently.
+        m_commandSet.Convert(found->second, message);
+    });
     return true;
+}
+
+bool cZentarParser::MaskEmulationPasswords(std::string& text)
+{
+    const std::string upper = cMessage::Upper(text);
+    if (upper.find(kEmulationPrefix) == kNone)
+        return false;
+    // Read as the parser reads the line: from its first character that is
+    // no line end.
+    const size_t offset = std::min(upper.find_first_not_of(kLineEnds), upper.size());
+    bool masked = false;
+    ForEachEmulationCommand(upper.substr(offset), [&](const sEmulationCommand& command) {
+        const size_t length = command.keywordEnd - command.keywordStart;
+        const sCommandSpan span = {offset + command.keywordStart, length, offset + command.paramStart,
+                                   command.lineEnd - command.paramStart};
+        masked |= MaskCommand(text, span, EmulationCode(upper.substr(span.keywordStart, length)));
+    });
+    return masked;
 }
 
 // The short form has no commands: every such line is refused as a whole.

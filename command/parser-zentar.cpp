@@ -1,14 +1,19 @@
 #include "command/parser-zentar.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <vector>
+
 #include "command/cmd-internal.h"
 #include "command/command.h"
+#include "command/keyword-line.h"
+#include "command/password-mask.h"
 #include "utility/line-edit.h"
-#include "utility/usb-logfile.h"
 
 namespace {
 
 constexpr const char* kSource = "parser-zentar";
-constexpr const char* kEmulationPrefix = "_TMQ7";
 
 struct sKeywordRow {
     int32_t code;
@@ -22,22 +27,85 @@ constexpr sKeywordRow kKeywordRows[] = {
 };
 static_assert(sizeof kKeywordRows / sizeof kKeywordRows[0] == 441, "the build enters 441 keyword rows");
 
-// Separators of the native syntax: control bytes, blank, '=' and 0xFF;
-// NUL is none.
-bool IsSeparator(char ch)
-{
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    return (byte >= 0x01 && byte <= 0x20) || byte == '=' || byte == 0xFF;
-}
-
 bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // A text as logs may show it: password parameters masked.
-std::string Shown(const std::string& text) { return RemoteLogFile::MaskPassword(text); }
+std::string Shown(const std::string& text) { return MaskPasswords(text); }
+
+// The native keywords whose command takes a password.
+const std::vector<std::string>& PasswordKeywords()
+{
+    static const std::vector<std::string> keywords = [] {
+        std::vector<std::string> found;
+        for (const sKeywordRow& row : kKeywordRows)
+            if (cZentarCommand::IsPasswordCode(row.code))
+                found.emplace_back(row.keyword);
+        return found;
+    }();
+    return keywords;
+}
 
 } // namespace
+
+bool cZentarParser::MaskCommand(std::string& text, const sCommandSpan& command, int code)
+{
+    size_t from = command.paramStart;
+    if (code < 0) {
+        // A keyword this reading does not know that is a password keyword
+        // (an emulation line's "INSTPW") or begins with one, the password
+        // glued on ("INSTPW,205938"); a letter or '_' after it makes another
+        // word.
+        const std::string keyword = cMessage::Upper(text.substr(command.keywordStart, command.keywordLength));
+        const auto& passwords = PasswordKeywords();
+        const auto prefix = std::find_if(passwords.begin(), passwords.end(), [&](const std::string& word) {
+            if (keyword.compare(0, word.size(), word) != 0)
+                return false;
+            const char next = keyword.size() > word.size() ? keyword[word.size()] : ' ';
+            return !(next >= 'A' && next <= 'Z') && next != '_';
+        });
+        if (prefix == passwords.end())
+            return false;
+        const size_t keywordEnd = command.keywordStart + command.keywordLength;
+        size_t at = command.keywordStart + prefix->size();
+        while (at < keywordEnd && !std::isalnum(static_cast<unsigned char>(text[at])))
+            ++at;
+        std::fill(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(keywordEnd),
+                  '*');
+    } else if (!cZentarCommand::IsPasswordCode(code)) {
+        return false;
+    }
+    const size_t to = command.paramStart + command.paramLength;
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to), '*');
+    return true;
+}
+
+bool cZentarParser::MaskPasswords(std::string& text)
+{
+    // Each line read as the native syntax reads a line: a keyword, its
+    // separators (line ends among them) and the parameter to the line end.
+    const std::string upper = cMessage::Upper(text);
+    bool masked = false;
+    size_t at = 0;
+    for (;;) {
+        at = std::find_if_not(upper.begin() + static_cast<std::ptrdiff_t>(at), upper.end(), IsKeywordSeparator) -
+             upper.begin();
+        if (at >= upper.size())
+            break;
+        const sKeywordLine line = SplitKeywordLine(upper, at);
+        const sCommandSpan command = {at, line.keyword.size(), line.paramStart, line.param.size()};
+        const auto code = [&] {
+            const auto found = std::find_if(std::begin(kKeywordRows), std::end(kKeywordRows),
+                                            [&](const sKeywordRow& row) { return line.keyword == row.keyword; });
+            return found == std::end(kKeywordRows) ? -1 : found->code;
+        }();
+        masked |= MaskCommand(text, command, code);
+        at = line.paramStart + line.param.size();
+    }
+    masked |= MaskEmulationPasswords(text);
+    return masked;
+}
 
 cZentarParser::cZentarParser()
 {
@@ -97,36 +165,25 @@ bool cZentarParser::Parse(const std::string& line, cMessage& message, int /*port
 
 bool cZentarParser::ParseNative(const std::string& text, cMessage& message)
 {
-    size_t at = 0;
-    while (at < text.size() && IsSeparator(text[at]))
-        ++at;
-    if (at == text.size()) {
+    const size_t start = std::find_if_not(text.begin(), text.end(), IsKeywordSeparator) - text.begin();
+    if (start == text.size()) {
         Record(ERR_SYNTAX, "Only whitespace", false);
         return true;
     }
-    const size_t keywordStart = at;
-    while (at < text.size() && !IsSeparator(text[at]))
-        ++at;
-    const std::string keyword = text.substr(keywordStart, at - keywordStart);
-    while (at < text.size() && IsSeparator(text[at]))
-        ++at;
-    const size_t paramStart = at;
-    while (at < text.size() && !IsLineEnd(text[at]))
-        ++at;
-    const std::string param = text.substr(paramStart, at - paramStart);
+    const sKeywordLine line = SplitKeywordLine(text, start);
+    // Masking keeps every position: keyword and parameter show as masked.
+    const std::string shown = Shown(text);
 
-    const auto found = m_keywords.find(keyword);
-    m_log.Write("keyword:" + keyword);
+    const auto found = m_keywords.find(line.keyword);
+    m_log.Write("keyword:" + shown.substr(start, line.keyword.size()));
     if (found == m_keywords.end()) {
-        Record(ERR_SYNTAX, "Syntax error:" + keyword, true);
+        Record(ERR_SYNTAX, "Syntax error:" + shown.substr(start, line.keyword.size()), true);
         return true;
     }
-    message.SetParam(param);
-    if (!m_commandSet.Convert(found->second, message)) {
-        // Masking keeps every position, so the parameter shows as masked.
-        const std::string shownParam = Shown(text).substr(paramStart, param.size());
-        Record(ERR_PARAMETER, "Parameter error:" + keyword + shownParam, true);
-    }
+    message.SetParam(line.param);
+    if (!m_commandSet.Convert(found->second, message))
+        Record(ERR_PARAMETER, "Parameter error:" + line.keyword + shown.substr(line.paramStart, line.param.size()),
+               true);
     return true;
 }
 

@@ -14,6 +14,9 @@
 
 class cZentarParser : public cParser {
 public:
+    // The prefix keyword that makes a line one of the emulation dialect.
+    static constexpr const char* kEmulationPrefix = "_TMQ7";
+
     // The dialect of the last parsed line.
     enum eMode { MODE_NATIVE = 0, MODE_EMULATION = 1, MODE_SHORT_FORM = 2 };
 
@@ -40,7 +43,26 @@ public:
     const std::map<std::string, int32_t>& EmulationKeywords() const { return m_emulationKeywords; }
     cZentarCommand& CommandSet() { return m_commandSet; }
 
+    // Every command of the text read as this parser reads it, in its own
+    // syntax (each line) and, in a text holding "_TMQ7", in the emulation
+    // dialect: the parameter of a command whose code takes a password
+    // becomes one asterisk per character, and so does what follows a
+    // password keyword that begins an unknown keyword ("INSTPW,205938").
+    // False when nothing was masked.
+    static bool MaskPasswords(std::string& text);
+
 private:
+    // Where one command's keyword and parameter stand in a text.
+    struct sCommandSpan {
+        size_t keywordStart;
+        size_t keywordLength;
+        size_t paramStart;
+        size_t paramLength;
+    };
+    // Masks one command as MaskPasswords does; code -1: an unknown keyword.
+    static bool MaskCommand(std::string& text, const sCommandSpan& command, int code);
+    static bool MaskEmulationPasswords(std::string& text);
+
     void SetMode(eMode mode);
     void BuildKeywordTable();
     void BuildEmulationTable();

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "command/message.h"
+#include "command/password-mask.h"
 #include "utility/line-edit.h"
-#include "utility/usb-logfile.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ int FindScpiCommonCode(const ScpiCommonRecord* table, const std::string& header)
 }
 
 cScpiScanner::cScpiScanner(const cScpiTree& tree, const ScpiCommonRecord* common, const sScpiSyntax& syntax,
-                           cRules& rules, cLog& log)
-    : m_tree(tree), m_common(common), m_syntax(syntax), m_rules(rules), m_log(log)
+                           cRules& rules, cLog& log, size_t workingLength)
+    : m_tree(tree), m_common(common), m_syntax(syntax), m_rules(rules), m_log(log), m_workingLength(workingLength)
 {
 }
 
@@ -49,7 +49,7 @@ std::string cScpiScanner::CleanLine(const std::string& line)
     return ApplyBackspaces(start == std::string::npos ? std::string() : line.substr(start));
 }
 
-std::string cScpiScanner::WorkingLine(const std::string& cleaned)
+std::string cScpiScanner::WorkingLine(const std::string& cleaned, size_t length)
 {
     std::string line = cMessage::Upper(cleaned);
     const size_t cr = line.find('\r');
@@ -57,7 +57,7 @@ std::string cScpiScanner::WorkingLine(const std::string& cleaned)
         line[cr] = '\n';
     if (line.find('\n') == std::string::npos)
         line += '\n';
-    line.resize(std::min(line.size(), kScpiWorkingLength));
+    line.resize(std::min(line.size(), length));
     const size_t zero = line.find('\0');
     if (zero != std::string::npos)
         line.resize(zero);
@@ -81,12 +81,16 @@ size_t cScpiScanner::Find(size_t from, bool (*inSet)(char)) const
 bool cScpiScanner::Scan(const std::string& line)
 {
     const std::string cleaned = CleanLine(line);
-    // A password in the line is never logged.
-    m_log.Write(RemoteLogFile::MaskPassword(cleaned));
+    // A password in the line is never logged. The masking scans lines
+    // itself, with its log off: only a log that is on shows them.
+    const bool logging = m_log.GetMode() != LOG_OFF;
+    if (logging)
+        m_log.Write(MaskPasswords(cleaned));
     if (cleaned.empty())
         return true;
-    m_line = WorkingLine(cleaned);
-    m_log.Write(RemoteLogFile::MaskPassword(m_line));
+    m_line = WorkingLine(cleaned, m_workingLength);
+    if (logging)
+        m_log.Write(MaskPasswords(m_line));
 
     m_at = 0;
     m_level = 0;
@@ -178,6 +182,7 @@ cScpiScanner::eStep cScpiScanner::Header()
         done = Current() == '\n';
         if (!done && Current() != ';' && Current() != ':') {
             parameterStart = m_at;
+            m_rules.ParameterFound(m_tree.Code(m_row), parameterStart);
             parameterEnd = Find(m_at, IsScpiParameterEnd);
             if (parameterEnd == std::string::npos)
                 return STEP_FAIL;

@@ -115,10 +115,15 @@ public:
         virtual eStep Complete(const sScpiCommand& command) = 0;
         // A common command of the table; the line is then accepted.
         virtual void CompleteCommon(int code, const std::string& parameter) = 0;
+        // The parameter of a resolved header begins at the position of the
+        // working line, whether or not its command completes later.
+        virtual void ParameterFound(int /*code*/, size_t /*start*/) {}
     };
 
+    // The working line holds at most workingLength characters (without its
+    // zero byte).
     cScpiScanner(const cScpiTree& tree, const ScpiCommonRecord* common, const sScpiSyntax& syntax, cRules& rules,
-                 cLog& log);
+                 cLog& log, size_t workingLength = kScpiWorkingLength);
     cScpiScanner(const cScpiScanner&) = delete;
     cScpiScanner& operator=(const cScpiScanner&) = delete;
 
@@ -131,9 +136,9 @@ public:
     // before it.
     static std::string CleanLine(const std::string& line);
     // Upper case, the first CR made LF (LF appended when there is none), at
-    // most 79 characters up to a zero byte: a line longer than 78
-    // characters before its end loses its LF.
-    static std::string WorkingLine(const std::string& cleaned);
+    // most 79 characters (or the length given) up to a zero byte: a line
+    // longer than 78 characters before its end loses its LF.
+    static std::string WorkingLine(const std::string& cleaned, size_t length = kScpiWorkingLength);
 
 private:
     char At(size_t at) const { return at < m_line.size() ? m_line[at] : '\0'; }
@@ -157,6 +162,7 @@ private:
     sScpiSyntax m_syntax;
     cRules& m_rules;
     cLog& m_log;
+    size_t m_workingLength;
 
     // Scan state of one line.
     std::string m_line;

@@ -32,6 +32,7 @@ public:
     bool SetLabel(const char* text);
     bool SetNotes(const char* text);
     cMString& GetLabel() { return m_label; }
+    const cMString& GetNotes() const { return m_notes; }
     // The 8-bit forms (the low byte of each code unit).
     std::string GetLabelText() const { return m_label.ToBytes(); }
     std::string GetNotesText() const { return m_notes.ToBytes(); }

@@ -104,10 +104,10 @@ double cProtocolPell::GetUncertaintyReading() { return QueryDouble("ZEN_PCNTR?")
 bool cProtocolPell::SetPressureGain(unsigned gain) { return Send("ZEN_ADP1", gain); }
 bool cProtocolPell::SetTemperatureGain(unsigned gain) { return Send("ZEN_ADT1", gain); }
 bool cProtocolPell::SetPressureOffset(unsigned long offset) { return Send("ZEN_ADP2", offset); }
-int cProtocolPell::GetPressureGain() { return QueryInt("ZEN_ADP1?"); }
-int cProtocolPell::GetTemperatureGain() { return QueryInt("ZEN_ADT1?"); }
-long cProtocolPell::GetPressureOffset() { return QueryLong("ZEN_ADP2?"); }
-long cProtocolPell::GetTemperatureOffset() { return QueryLong("ZEN_ADT2?"); }
+uint32_t cProtocolPell::GetPressureGain() { return QueryWord("ZEN_ADP1?"); }
+uint32_t cProtocolPell::GetTemperatureGain() { return QueryWord("ZEN_ADT1?"); }
+uint32_t cProtocolPell::GetPressureOffset() { return QueryWord("ZEN_ADP2?"); }
+uint32_t cProtocolPell::GetTemperatureOffset() { return QueryWord("ZEN_ADT2?"); }
 int cProtocolPell::GetUnitIndex() { return QueryInt("UNIT_INDEX?"); }
 bool cProtocolPell::SetUnitIndex(unsigned index) { return Send("UNIT_INDEX", index); }
 bool cProtocolPell::SetRangeMin(double value) { return Send("ZEN_RANGE_MIN", value); }

@@ -62,10 +62,10 @@ double cProtocolZentar::GetUncertaintyReading() { return 0.0; }
 bool cProtocolZentar::SetPressureGain(unsigned gain) { return Send("GP", gain); }
 bool cProtocolZentar::SetTemperatureGain(unsigned gain) { return Send("GT", gain); }
 bool cProtocolZentar::SetPressureOffset(unsigned long offset) { return Send("OP", offset); }
-int cProtocolZentar::GetPressureGain() { return QueryInt("GP?"); }
-int cProtocolZentar::GetTemperatureGain() { return QueryInt("GT?"); }
-long cProtocolZentar::GetPressureOffset() { return QueryLong("OP?"); }
-long cProtocolZentar::GetTemperatureOffset() { return QueryLong("DT?"); }
+uint32_t cProtocolZentar::GetPressureGain() { return QueryWord("GP?"); }
+uint32_t cProtocolZentar::GetTemperatureGain() { return QueryWord("GT?"); }
+uint32_t cProtocolZentar::GetPressureOffset() { return QueryWord("OP?"); }
+uint32_t cProtocolZentar::GetTemperatureOffset() { return QueryWord("DT?"); }
 int cProtocolZentar::GetUnitIndex() { return QueryInt("U?"); }
 bool cProtocolZentar::SetUnitIndex(unsigned index) { return Send("U", index); }
 bool cProtocolZentar::SetRangeMin(double value) { return Send("R-", value); }

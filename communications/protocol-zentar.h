@@ -47,10 +47,10 @@ public:
     bool SetPressureGain(unsigned gain) override;
     bool SetTemperatureGain(unsigned gain) override;
     bool SetPressureOffset(unsigned long offset) override;
-    int GetPressureGain() override;
-    int GetTemperatureGain() override;
-    long GetPressureOffset() override;
-    long GetTemperatureOffset() override;
+    uint32_t GetPressureGain() override;
+    uint32_t GetTemperatureGain() override;
+    uint32_t GetPressureOffset() override;
+    uint32_t GetTemperatureOffset() override;
     int GetUnitIndex() override;
     bool SetUnitIndex(unsigned index) override;
     bool SetRangeMin(double value) override;

@@ -1,5 +1,6 @@
 #include "communications/protocol.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -206,7 +207,9 @@ bool cProtocol::WaitReady(int timeoutMicroseconds)
         return true;
     for (;;) {
         uint32_t elapsed = m_waitWatch.ElapsedMicroseconds();
-        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds) {
+        // A port whose device is gone (closed by a failed write) brings no
+        // acknowledgement: the wait ends at once.
+        if (static_cast<int64_t>(elapsed) > timeoutMicroseconds || !m_port->IsConnected()) {
             m_log.Write(DeviceText("Wait ready timeout device:", m_port->GetPortIndex(), elapsed));
             m_waitingReady = false;
             m_lastReady = false;
@@ -275,6 +278,12 @@ long cProtocol::QueryLong(const std::string& command)
     return value.empty() ? 0 : LeadingLong(value);
 }
 
+uint32_t cProtocol::QueryWord(const std::string& command)
+{
+    const std::string value = Query(command);
+    return value.empty() ? 0 : LeadingWord(value);
+}
+
 double cProtocol::QueryDouble(const std::string& command)
 {
     std::string value = Query(command);
@@ -327,18 +336,33 @@ size_t SkipDigits(const std::string& text, size_t i)
     return i;
 }
 
+// The leading decimal integer's text (blanks skipped, a sign kept); empty
+// without digits.
+std::string LeadingInteger(const std::string& text)
+{
+    const size_t start = SkipBlanks(text);
+    size_t i = start;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const size_t end = SkipDigits(text, i);
+    return end == i ? std::string() : text.substr(start, end - start);
+}
+
 } // namespace
 
 long cProtocol::LeadingLong(const std::string& text)
 {
-    size_t start = SkipBlanks(text);
-    size_t i = start;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    size_t end = SkipDigits(text, i);
-    if (end == i)
+    const std::string number = LeadingInteger(text);
+    return number.empty() ? 0 : strtol(number.c_str(), nullptr, 10);
+}
+
+uint32_t cProtocol::LeadingWord(const std::string& text)
+{
+    const std::string number = LeadingInteger(text);
+    if (number.empty())
         return 0;
-    return strtol(text.substr(start, end - start).c_str(), nullptr, 10);
+    const long long value = std::strtoll(number.c_str(), nullptr, 10);
+    return static_cast<uint32_t>(std::clamp<long long>(value, INT32_MIN, UINT32_MAX));
 }
 
 double cProtocol::LeadingDouble(const std::string& text)

@@ -7,6 +7,7 @@
 // command set follows the query operations.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "utility/error.h"
@@ -70,6 +71,10 @@ public:
     virtual double QueryDouble(const std::string& command);
     virtual double QueryIndexed(const std::string& command, int index);
     virtual char QueryChar(const std::string& command);
+    // A module word: the leading decimal integer as 32 bits unsigned (a
+    // negative one in two's complement, beyond the range the nearer end);
+    // 0 for an empty value.
+    uint32_t QueryWord(const std::string& command);
     // Writes the command; with a '?' waits for the reply and gives its value.
     // The text is one per protocol class: copy it before the next query.
     virtual const std::string& Query(const std::string& command) = 0;
@@ -111,10 +116,11 @@ public:
     virtual bool SetPressureGain(unsigned gain) = 0;
     virtual bool SetTemperatureGain(unsigned gain) = 0;
     virtual bool SetPressureOffset(unsigned long offset) = 0;
-    virtual int GetPressureGain() = 0;
-    virtual int GetTemperatureGain() = 0;
-    virtual long GetPressureOffset() = 0;
-    virtual long GetTemperatureOffset() = 0;
+    // The module's 32-bit words, unsigned.
+    virtual uint32_t GetPressureGain() = 0;
+    virtual uint32_t GetTemperatureGain() = 0;
+    virtual uint32_t GetPressureOffset() = 0;
+    virtual uint32_t GetTemperatureOffset() = 0;
     virtual int GetUnitIndex() = 0;
     virtual bool SetUnitIndex(unsigned index) = 0;
     virtual bool SetRangeMin(double value) = 0;
@@ -223,6 +229,8 @@ public:
     // whatever the locale).
     // The leading decimal integer (blanks skipped); 0 without digits.
     static long LeadingLong(const std::string& text);
+    // The same as a module word, as QueryWord reads it.
+    static uint32_t LeadingWord(const std::string& text);
     // The leading decimal floating-point number (blanks skipped); 0.0
     // without one.
     static double LeadingDouble(const std::string& text);

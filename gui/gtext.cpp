@@ -18,15 +18,9 @@ bool IsCjkLanguage(int language)
     return language == LANGUAGE_CHINESE || language == LANGUAGE_KOREAN || language == LANGUAGE_JAPANESE;
 }
 
-// The CJK font that draws a font in Chinese, Korean and Japanese.
-int CjkStandIn(int font)
-{
-    if (font >= 0 && font <= 2)
-        return kFontCjkSmall;
-    if (font >= 3 && font <= 9)
-        return kFontCjkLarge;
-    return font;  // 28 and 29 draw themselves
-}
+// The CJK font that draws a substitutable font (0 to 9, 28, 29) in
+// Chinese, Korean and Japanese: 28 for fonts 0 to 2, 29 for all others.
+int CjkStandIn(int font) { return font >= 0 && font <= 2 ? kFontCjkSmall : kFontCjkLarge; }
 
 int LineCount(const char* text)
 {

@@ -9,7 +9,7 @@
 // right edge (x0 + width < x + w); nothing clips at the bottom.
 //
 // In Chinese, Korean and Japanese the 16-bit forms draw fonts 0 to 2 in
-// font 28 and fonts 3 to 9 in font 29.
+// font 28 and fonts 3 to 9, 28 and 29 in font 29.
 #pragma once
 
 #include <cstdint>

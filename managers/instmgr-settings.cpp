@@ -69,10 +69,10 @@ bool cInstMgr::LoadNvMem()
     m_powerOn->GetString(SETTING_SALES_SPECIAL, m_salesSpecial, kSalesSpecialLength);
     m_powerOn->GetString(SETTING_DEVIATION, m_deviation, kDeviationLength);
 
-    // 5. Date of manufacture.
-    uint8_t month = 0;
-    uint8_t day = 0;
-    int year = 0;
+    // 5. Date of manufacture; an item never stored keeps its default.
+    uint8_t month = static_cast<uint8_t>(m_month);
+    uint8_t day = static_cast<uint8_t>(m_day);
+    int year = m_year;
     m_powerOn->GetByte(SETTING_MANUFACTURE_MONTH, month);
     m_powerOn->GetByte(SETTING_MANUFACTURE_DAY, day);
     m_powerOn->GetUShort(SETTING_MANUFACTURE_YEAR, year);
@@ -81,7 +81,8 @@ bool cInstMgr::LoadNvMem()
     m_year = Limited(year, 9999);
     RebuildDateText();
 
-    // 6. User units: scales, bases (by the stored unit's keyword), names.
+    // 6. User units: scales, bases (by the stored unit's keyword), names;
+    // one never stored keeps its default.
     const struct {
         unsigned index;
         int scale;
@@ -93,18 +94,18 @@ bool cInstMgr::LoadNvMem()
     };
     for (const auto& unit : kUserUnits) {
         float scale = 0.0f;
-        m_powerOn->GetFloat(unit.scale, scale);
-        SetUserUnitScale(unit.index, scale);
+        if (m_powerOn->GetFloat(unit.scale, scale))
+            SetUserUnitScale(unit.index, scale);
     }
     for (const auto& unit : kUserUnits) {
         uint8_t base = 0;
-        m_powerOn->GetByte(unit.base, base);
-        SetUserUnitBaseFromText(unit.index, GetUnitKeyword(base));
+        if (m_powerOn->GetByte(unit.base, base))
+            SetUserUnitBaseFromText(unit.index, GetUnitKeyword(base));
     }
     for (const auto& unit : kUserUnits) {
         std::string name;
-        m_powerOn->GetString(unit.name, name, kUserUnitNameLength);
-        SetUserUnitName(unit.index, name);
+        if (m_powerOn->GetString(unit.name, name, kUserUnitNameLength))
+            SetUserUnitName(unit.index, name);
     }
 
     // 7. Asset tag; 8. data-log interval.

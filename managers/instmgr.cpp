@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "command/password-mask.h"
 #include "gui/framebuffer.h"
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
@@ -126,6 +127,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     progress.push_back(std::make_unique<cBootProgress>("Register Commands"));
     RegisterCommands();
     USBLogFile::SetDataSource(&m_logQueries);
+    RemoteLogFile::SetTextMask(&MaskPasswords);
 
     m_log.Write("Load NvMem...\n");
     m_serialNumber = kDefaultSerialNumber;
@@ -176,6 +178,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
 cInstMgr::~cInstMgr()
 {
     USBLogFile::SetDataSource(nullptr);
+    RemoteLogFile::SetTextMask(nullptr);
     // The handlers use the manager's members.
     cCommand::Forget(this);
 }

@@ -191,8 +191,11 @@ void cRemoteMgr::ApplyStoredSettings()
 bool cRemoteMgr::CopyConfiguration(int from, int to)
 {
     cPowerOn* store = cPowerOn::GetInstance();
+    // The live set holds no command set until one is chosen: the native
+    // set of every port's start.
     uint8_t kind = 0;
-    const bool read = store->SetConfiguration(from) && store->GetByte(SETTING_COMMAND_SET, kind);
+    const bool read = store->SetConfiguration(from) && (from == 0 ? store->GetByteOrZero(SETTING_COMMAND_SET, kind)
+                                                                  : store->GetByte(SETTING_COMMAND_SET, kind));
     const bool written = read && store->SetConfiguration(to) && store->SetByte(SETTING_COMMAND_SET, kind);
     const bool live = store->SetConfiguration(0);
     if (read && to == 0)

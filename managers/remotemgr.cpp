@@ -5,6 +5,7 @@
 
 #include "command/command.h"
 #include "command/parser.h"
+#include "command/password-mask.h"
 #include "communications/comm-ethernet.h"
 #include "communications/comm-gpib.h"
 #include "communications/comm-rs232.h"
@@ -14,7 +15,6 @@
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/units.h"
-#include "utility/usb-logfile.h"
 
 namespace {
 
@@ -272,7 +272,7 @@ void cRemoteMgr::AnswerTalkRequest(int port, cComm& comm)
 
 std::string cRemoteMgr::Cleaned(const std::string& line)
 {
-    std::string cleaned = RemoteLogFile::MaskPassword(ApplyBackspaces(line));
+    std::string cleaned = MaskPasswords(ApplyBackspaces(line));
     RemoveAll(cleaned, "\r\n");
     return cleaned;
 }
@@ -361,7 +361,7 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
             name.erase(0, 1);
         m_message.SetParam(name);
         if (!SetCommandSet(m_message)->IsOk()) {
-            Report(port, ERR_PARAMETER, "Parameter error: " + RemoteLogFile::MaskPassword(line));
+            Report(port, ERR_PARAMETER, "Parameter error: " + MaskPasswords(line));
         } else {
             m_message.SetIndex(kDisplayRemoteSettings);
             Execute(CMD_DCODE, m_message);

@@ -60,6 +60,27 @@ const cResponse* AnswerModuleRange(cResponse& response, const cMessage& message,
     return EndOk(response);
 }
 
+// A module word from field 0: a whole number of 0 to 4294967295, 32 bits
+// unsigned as it goes to the module; false for anything else (a fraction
+// too).
+bool ModuleWord(const cMessage& message, uint32_t& word)
+{
+    double value = 0.0;
+    if (!message.ReadFieldNumber(0, value) || value != std::trunc(value) || value < 0.0 ||
+        value > std::numeric_limits<uint32_t>::max())
+        return false;
+    word = static_cast<uint32_t>(value);
+    return true;
+}
+
+// A module word command: the word refused as ModuleWord refuses it.
+template <typename tSetter>
+bool SetWord(const cMessage& message, tSetter setter)
+{
+    uint32_t word = 0;
+    return ModuleWord(message, word) && setter(word);
+}
+
 // Index in field 0 and value in field 1, only with a comma between.
 template <typename tSetter>
 bool SetIndexed(const cMessage& message, tSetter setter)
@@ -176,34 +197,36 @@ const cResponse* cSensorMgr::OnModuleRangeMax(cMessage& message)
 // CMD_MSPGAIN
 const cResponse* cSensorMgr::OnModulePressureGain(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetPGain(static_cast<int>(message.GetFieldUInt(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetPGain(word); }));
 }
 
 // CMD_MSPOFFS: kept in the instrument only.
 const cResponse* cSensorMgr::OnModulePressureOffset(cMessage& message)
 {
-    return AnswerResult(m_response,
-                        GetSensorForMessage(message)->SetPOffset(static_cast<int>(message.GetFieldUInt(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetPOffset(word); }));
 }
 
 // CMD_MSTGAIN
 const cResponse* cSensorMgr::OnModuleTemperatureGain(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetTGain(static_cast<int>(message.GetFieldUInt(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetTGain(word); }));
 }
 
 // CMD_MSTOFFS
 const cResponse* cSensorMgr::OnModuleTemperatureOffset(cMessage& message)
 {
-    return AnswerResult(m_response,
-                        GetSensorForMessage(message)->SetTOffset(static_cast<int>(message.GetFieldUInt(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetTOffset(word); }));
 }
 
 // CMD_MSPROFFS: the module's pressure offset ("OP").
 const cResponse* cSensorMgr::OnModulePressureRangeOffset(cMessage& message)
 {
-    return AnswerResult(m_response,
-                        GetSensorForMessage(message)->SetPROffset(static_cast<int>(message.GetFieldULong(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetPROffset(word); }));
 }
 
 // CMD_MSCOEFF: "index,value", index 0 to 29.
@@ -226,8 +249,8 @@ const cResponse* cSensorMgr::OnModuleCalibrationDate(cMessage& message)
 // CMD_MSCKSUM
 const cResponse* cSensorMgr::OnModuleChecksum(cMessage& message)
 {
-    return AnswerResult(m_response,
-                        GetSensorForMessage(message)->SetChecksum(static_cast<int>(message.GetFieldULong(0))));
+    cPSensor* sensor = GetSensorForMessage(message);
+    return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetChecksum(word); }));
 }
 
 // CMD_MSSPEED

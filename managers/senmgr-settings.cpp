@@ -183,7 +183,9 @@ bool cSensorMgr::ApplyStoredSettings()
     if (!GetCurrentSensor()->SetDisplayCategory(airdataShown ? static_cast<int>(category0) : 0))
         m_response.SetOk(false);
 
-    s_published.remoteSensorSpeed = static_cast<int>(ReadByte(SETTING_REMOTE_SENSOR_BAUD));
+    uint8_t speed = 0;
+    if (Store()->GetByte(SETTING_REMOTE_SENSOR_BAUD, speed))
+        s_published.remoteSensorSpeed = speed;
     return true;
 }
 

@@ -104,7 +104,7 @@ public:
         bool computedInput = false;  // A, B or C has a reading the computed channel has not used
         bool startupReady = false;
         int startupCount = 0;
-        int remoteSensorSpeed = 0;  // speed index of the remote sensor link (setting 68)
+        int remoteSensorSpeed = 3;  // speed index of the remote sensor link (setting 68), 57600 baud
         cSensorMgr* managers[4] = {};  // channels 0..3
     };
     static const sPublished& Published() { return s_published; }

@@ -30,8 +30,10 @@ constexpr const char* kLabelKeyword = "SEQLABEL ";
 constexpr const char* kNotesKeyword = "SEQNOTES ";
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kSequenceFolder = "seq";
-// Lines are read in pieces of at most 63 characters.
+// Lines are read whole, in pieces of at most 63 characters; a line longer
+// than any a host can send is no sequence line and ends the loading.
 constexpr int kPieceSize = 64;
+constexpr size_t kLongestLine = 1 << 20;
 
 constexpr const char* kStateNames[] = {"Command", "Delay", "Wait", "Paused", "Complete"};
 
@@ -79,13 +81,20 @@ bool ParseLine(const std::string& line, cMessage& message, cMessage& parsed)
     return queued;
 }
 
-bool ReadPiece(FILE* file, std::string& piece)
+// One whole line with its line end; false at the end of the file and for a
+// line too long to be one.
+bool ReadLine(FILE* file, std::string& line)
 {
+    line.clear();
     char buffer[kPieceSize];
-    if (!fgets(buffer, sizeof buffer, file))
-        return false;
-    piece = buffer;
-    return true;
+    while (fgets(buffer, sizeof buffer, file)) {
+        line += buffer;
+        if (line.back() == '\n')
+            return true;
+        if (line.size() > kLongestLine)
+            return false;
+    }
+    return !line.empty();
 }
 
 } // namespace
@@ -113,13 +122,27 @@ std::string cSequenceMgr::FilePath(int n)
 
 std::string cSequenceMgr::StepKeyword(const cMessage& step)
 {
-    // A keyword holding a blank is never read back: its synonym is written.
+    // A native keyword holding a blank is never read back, nor is the empty
+    // one: a synonym is written.
     cZentarParser& parser = Parser();
     const int code = step.GetCommand() == CMD_PARSER_SPECIFIC ? step.GetParserCode()
                                                               : parser.CommandSet().CodeOfCommand(step.GetCommand());
     for (const auto& [keyword, keywordCode] : parser.Keywords())
-        if (keywordCode == code && keyword.find(' ') == std::string::npos)
+        if (keywordCode == code && !keyword.empty() && keyword.find(' ') == std::string::npos)
             return keyword;
+    // A step of the emulation dialect alone goes back in its own form, the
+    // prefix first; a one-word keyword where there is one.
+    if (step.GetCommand() == CMD_PARSER_SPECIFIC) {
+        std::string found;
+        for (const auto& [keyword, keywordCode] : parser.EmulationKeywords()) {
+            if (keywordCode != code || keyword.empty())
+                continue;
+            if (found.empty() || (found.find(' ') != std::string::npos && keyword.find(' ') == std::string::npos))
+                found = keyword;
+        }
+        if (!found.empty())
+            return std::string(cZentarParser::kEmulationPrefix) + " " + found;
+    }
     return cMessage::Line(parser.ResponseText(step.GetCommand()));
 }
 
@@ -384,7 +407,7 @@ bool cSequenceMgr::Load(int n)
     // Header, label and notes; a file ending before them loads nothing.
     std::string lines[3];
     for (std::string& line : lines)
-        if (!ReadPiece(file.get(), line))
+        if (!ReadLine(file.get(), line))
             return true;
     for (int i = 1; i < 3; ++i) {
         m_work.SetSource(SOURCE_LOCAL);
@@ -395,7 +418,7 @@ bool cSequenceMgr::Load(int n)
         }
     }
     // Steps are read from fresh messages of the local user interface.
-    for (std::string line; ReadPiece(file.get(), line);) {
+    for (std::string line; ReadLine(file.get(), line);) {
         cMessage message;
         message.SetSource(SOURCE_LOCAL);
         message.SetChannel(m_channel);
@@ -424,8 +447,10 @@ bool cSequenceMgr::Save(int n)
 
     cSequence& record = Record(n);
     std::string text = std::string(kHeader) + kLineEnd;
-    text += std::string(kLabelKeyword) + " " + record.GetLabelText() + kLineEnd;
-    text += std::string(kNotesKeyword) + " " + record.GetNotesText() + kLineEnd;
+    // In UTF-8, which the load reads back: the 8-bit copy of a character
+    // beyond ASCII would not be (and one whose low byte is 0 ends a line).
+    text += std::string(kLabelKeyword) + " " + record.GetLabel().ToUtf8() + kLineEnd;
+    text += std::string(kNotesKeyword) + " " + record.GetNotes().ToUtf8() + kLineEnd;
     m_work.SetChannel(m_channel);
     m_work.SetParam(n);
     Execute(CMD_SEQSEL, m_work);

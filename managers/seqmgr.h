@@ -58,7 +58,8 @@ public:
     void Update();
 
     // Record n (0 to 19) from its file, or into it; false for another n or
-    // a file that cannot be opened or written.
+    // a file that cannot be opened or written. Lines are read whole; label
+    // and notes are written in UTF-8, as the load reads them.
     bool Load(int n);
     bool Save(int n);
     // Selects record n (0 to 28) and rewinds it; a user sequence is stored
@@ -81,7 +82,8 @@ public:
     // directory.
     static std::string FilePath(int n);
     // The keyword a step is written with, which the parser reads back: a
-    // custom step's by its parser code, any other step's by its command.
+    // custom step's by its parser code, any other step's by its command; a
+    // step of the emulation dialect's own codes as "_TMQ7" and its keyword.
     static std::string StepKeyword(const cMessage& step);
 
 private:

@@ -87,6 +87,8 @@ bool cPSensorSerial::Poll()
         m_reply.interval = m_watches.reply.ElapsedMicroseconds();
         m_watches.reply.Start();
         m_state.requestOpen = false;
+        m_state.unanswered = 0;
+        m_state.silenceReported = false;
         ParseReading(Active().GetResponse());
     }
 
@@ -105,6 +107,8 @@ bool cPSensorSerial::Poll()
         // connect leave a time-out of their own behind.
         if (channel == kChannelC && m_state.requestOpen)
             CountTimeout();
+        else if (m_state.requestOpen)
+            CountSilence();
         m_state.requestOpen = false;
     }
 
@@ -140,6 +144,21 @@ void cPSensorSerial::CountTimeout()
     }
     KTR_DIAG(stderr, 1, "Channel C timed out, times:%u\n", *count);
     ++*count;
+}
+
+void cPSensorSerial::CountSilence()
+{
+    // Channels A and B keep their last reading; after as many unanswered
+    // requests as unplug channel C, the error list says it is stale, once
+    // until replies come again. A port whose device is gone has said so.
+    const unsigned channel = GetChannel();
+    if ((channel != kChannelA && channel != kChannelB) || !Active().GetComm()->IsConnected())
+        return;
+    if (++m_state.unanswered <= kCountedTimeouts || m_state.silenceReported)
+        return;
+    m_state.silenceReported = true;
+    const char letter = static_cast<char>('A' + channel);
+    PushError(ERR_TIMEOUT, (std::string("Channel ") + letter + " module not answering").c_str());
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "command/message.h"
+#include "communications/comm.h"
 #include "communications/unlock-sequence.h"
 #include "utility/channels.h"
 #include "utility/option.h"
@@ -94,11 +95,17 @@ cPSensorSerial::cWriteScope::~cWriteScope()
 // ---------------------------------------------------------------------------
 // Unlock
 
+bool cPSensorSerial::IsReachable() { return m_state.found && Active().GetComm()->IsConnected(); }
+
 bool cPSensorSerial::UnlockForSave()
 {
+    cWriteScope scope(*this, "unlock");
+    if (!IsReachable()) {
+        NoteWriteFailure();
+        return false;
+    }
     if (m_state.unlocked)
         return true;
-    cWriteScope scope(*this, "unlock");
     Active().Write(UnlockSequence());
     Active().ExpectReady();
     if (Active().WaitReady(Active().GetResponseTimeout())) {
@@ -178,8 +185,8 @@ bool cPSensorSerial::TransferData()
     ReadModuleCoefficients();
     SetPGain(module.GetPressureGain());
     SetTGain(module.GetTemperatureGain());
-    SetPROffset(static_cast<int>(module.GetPressureOffset()));
-    SetTOffset(static_cast<int>(module.GetTemperatureOffset()));
+    SetPROffset(module.GetPressureOffset());
+    SetTOffset(module.GetTemperatureOffset());
     m_module.window = module.GetWindow();
     // The instrument filters; the module's own filter goes off.
     Apply(&cProtocol::SetFilter, 0u);

@@ -101,6 +101,10 @@ public:
 
     // ---- Parameter transfer and saving ----
     bool UnlockForSave();
+    // A module that can hear a write: found, on a port that is open. No
+    // answer can come from any other, so a write to it fails at once rather
+    // than wait out a time-out.
+    bool IsReachable();
     // One module write: unlock, the setter, end of transaction. True when
     // both the unlock and the setter succeeded.
     template <typename... tArgs, typename... tValues>
@@ -205,6 +209,8 @@ private:
     void StoreRate(const std::string& text);
     void CheckRange();
     void CountTimeout();
+    // An unanswered reading request on channel A or B.
+    void CountSilence();
 
     // Transfer steps.
     void ReadAccuracy(double fullScale);
@@ -221,7 +227,7 @@ private:
     template <typename... tArgs, typename... tValues>
     bool Apply(bool (cProtocol::*setter)(tArgs...), tValues... values)
     {
-        if (!(IsSendable(values) && ...)) {
+        if (!IsReachable() || !(IsSendable(values) && ...)) {
             NoteWriteFailure();
             return false;
         }
@@ -287,6 +293,8 @@ private:
         bool requestOpen = false; // a reading request awaits its reply
         bool longCoefficientBlock = false;
         uint32_t rateSkips = 0;   // replies whose rate was not used; never reset
+        uint32_t unanswered = 0;  // reading requests in a row without a reply (A and B)
+        bool silenceReported = false;  // the error list holds this silence
     };
     sModuleState m_state;
     sCapabilities m_capabilities;

@@ -183,8 +183,8 @@ public:
     const char* GetSerialNumber() const { return m_identity.serialNumber; }
     bool SetVersion(float version) { m_identity.version = version; return true; }
     float GetVersion() const { return m_identity.version; }
-    bool SetChecksum(int checksum) { m_identity.checksum = checksum; return true; }
-    int GetChecksum() const { return m_identity.checksum; }
+    bool SetChecksum(uint32_t checksum) { m_identity.checksum = checksum; return true; }
+    uint32_t GetChecksum() const { return m_identity.checksum; }
     bool SetModuleSeries(int series) { m_identity.series = series; return true; }
     int GetModuleSeries() const { return m_identity.series; }
     const char* GetAccuracyString() const { return m_identity.accuracyText; }
@@ -217,17 +217,17 @@ public:
     bool SetAccuracy(uint32_t accuracy) { m_range.accuracyWord = accuracy; return true; }
     uint32_t GetAccuracy() const { return m_range.accuracyWord; }
 
-    // ---- Module words ----
-    bool SetPGain(int value) { m_module.pressureGain = value; return true; }
-    int GetPGain() const { return m_module.pressureGain; }
-    bool SetTGain(int value) { m_module.temperatureGain = value; return true; }
-    int GetTGain() const { return m_module.temperatureGain; }
-    bool SetPOffset(int value) { m_module.pressureOffset = value; return true; }
-    int GetPOffset() const { return m_module.pressureOffset; }
-    bool SetTOffset(int value) { m_module.temperatureOffset = value; return true; }
-    int GetTOffset() const { return m_module.temperatureOffset; }
-    bool SetPROffset(int value) { m_module.pressureRangeOffset = value; return true; }
-    int GetPROffset() const { return m_module.pressureRangeOffset; }
+    // ---- Module words: 32 bits unsigned, as they go to the module ----
+    bool SetPGain(uint32_t value) { m_module.pressureGain = value; return true; }
+    uint32_t GetPGain() const { return m_module.pressureGain; }
+    bool SetTGain(uint32_t value) { m_module.temperatureGain = value; return true; }
+    uint32_t GetTGain() const { return m_module.temperatureGain; }
+    bool SetPOffset(uint32_t value) { m_module.pressureOffset = value; return true; }
+    uint32_t GetPOffset() const { return m_module.pressureOffset; }
+    bool SetTOffset(uint32_t value) { m_module.temperatureOffset = value; return true; }
+    uint32_t GetTOffset() const { return m_module.temperatureOffset; }
+    bool SetPROffset(uint32_t value) { m_module.pressureRangeOffset = value; return true; }
+    uint32_t GetPROffset() const { return m_module.pressureRangeOffset; }
     // Index 0..29 (0..9 for the CM values); a read beyond answers 1.0.
     bool SetModuleCoefficient(unsigned index, double value);
     double GetModuleCoefficient(unsigned index) const;
@@ -595,7 +595,7 @@ protected:
         char serialNumber[12] = "00000000";
         float version = 0.0f;
         int series = 0;  // 0 for a sensor without a module
-        int checksum = 0;
+        uint32_t checksum = 0;
         char accuracyText[15] = "";
         char certificate[17] = "";
         char calibrationDate[16] = "07/14/00";
@@ -622,11 +622,11 @@ protected:
         double coefficients[kAnalogCoefficients] = {};
     };
     struct sModuleWords {
-        int pressureGain = 0;         // PGAIN
-        int temperatureGain = 0;      // TGAIN
-        int pressureOffset = 0;       // POFFS, kept in the instrument only
-        int temperatureOffset = 0;    // TOFFS
-        int pressureRangeOffset = 0;  // PROFFS, the module's "OP"
+        uint32_t pressureGain = 0;         // PGAIN
+        uint32_t temperatureGain = 0;      // TGAIN
+        uint32_t pressureOffset = 0;       // POFFS, kept in the instrument only
+        uint32_t temperatureOffset = 0;    // TOFFS
+        uint32_t pressureRangeOffset = 0;  // PROFFS, the module's "OP"
         int window = 0;               // the module's "W" word
         long serialNumberValue = 0;   // the serial number read as a number
         uint32_t outputCode = 0;      // OC, the module address 0..255

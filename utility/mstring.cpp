@@ -120,6 +120,34 @@ std::string cMString::ToBytes() const
     return bytes;
 }
 
+std::string cMString::ToUtf8() const
+{
+    std::string text;
+    for (size_t i = 0; i < m_units.size() && m_units[i] != 0; ++i) {
+        uint32_t point = m_units[i];
+        const bool pair = point >= 0xD800 && point <= 0xDBFF && i + 1 < m_units.size() && m_units[i + 1] >= 0xDC00 &&
+                          m_units[i + 1] <= 0xDFFF;
+        if (pair)
+            point = 0x10000 + ((point - 0xD800) << 10) + (m_units[++i] - 0xDC00);
+        if (point < 0x80) {
+            text += static_cast<char>(point);
+        } else if (point < 0x800) {
+            text += static_cast<char>(0xC0 | (point >> 6));
+            text += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            text += static_cast<char>(0xE0 | (point >> 12));
+            text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (point >> 18));
+            text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+    return text;
+}
+
 const char* cMString::c_str() const
 {
     SharedBuffer() = ToBytes();

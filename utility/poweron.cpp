@@ -16,6 +16,7 @@
 #include "hosted-board/pass-record.h"
 #include "utility/channels.h"
 #include "utility/sdcard.h"
+#include "utility/written-map.h"
 
 namespace {
 
@@ -317,17 +318,24 @@ bool cPowerOn::ReadImage(int offset, void* buffer, int length, bool zeroPastEnd)
         BoardMount(kCardDevice, m_base, "vfat", kRemountFlags);
         MakePrivateDirectory(directory);
     }
-    const int fd = OpenImage(ImagePath(m_base));
+    const std::string path = ImagePath(m_base);
+    const int fd = OpenImage(path);
     if (fd < 0)
         return OpenFailed(1, "restore file open error class cPowerOn...\n");
-    uint8_t* bytes = static_cast<uint8_t*>(buffer);
-    int got = ReadAt(fd, bytes, length, offset);
     struct stat image;
-    if (got < length && zeroPastEnd && fstat(fd, &image) == 0 && image.st_size <= offset + got) {
+    if (fstat(fd, &image) != 0) {
+        close(fd);
+        return false;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    // Bytes never written hold no value: they read as past the end.
+    const bool stored = cWrittenMap(path, image.st_size).AnyWritten(offset, length);
+    int got = stored ? ReadAt(fd, bytes, length, offset) : 0;
+    close(fd);
+    if (got < length && zeroPastEnd && (!stored || image.st_size <= offset + got)) {
         std::memset(bytes + got, 0, static_cast<size_t>(length - got));
         got = length;
     }
-    close(fd);
     return got == length;
 }
 
@@ -349,6 +357,12 @@ bool cPowerOn::Write(int offset, const void* data, int length)
         KTR_DIAG(stderr, 2, "could not open poweron file:%s\n", path.c_str());
         return OpenFailed(1, "store file open error class cPowerOn...\n");
     }
+    struct stat image;
+    if (fstat(fd, &image) != 0) {
+        close(fd);
+        return OpenFailed(1, "store file open error class cPowerOn...\n");
+    }
+    cWrittenMap written(path, image.st_size);
     // Only the bytes that differ from the stored ones (or lie past the end
     // of the image) are written, in runs of consecutive bytes.
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -368,6 +382,8 @@ bool cPowerOn::Write(int offset, const void* data, int length)
         i = end;
     }
     ok = fsync(fd) == 0 && ok;
+    // The map follows the image: a value is marked once it is on the medium.
+    ok = fstat(fd, &image) == 0 && written.Mark(offset, length, image.st_size) && ok;
     close(fd);
     if (!ok)
         KTR_DIAG(stderr, 2, "could not write poweron file:%s\n", path.c_str());
@@ -394,6 +410,10 @@ bool cPowerOn::SetChar(int id, int8_t value, int a, int b, int c) { return SetVa
 bool cPowerOn::GetChar(int id, int8_t& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
 bool cPowerOn::SetByte(int id, uint8_t value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
 bool cPowerOn::GetByte(int id, uint8_t& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
+bool cPowerOn::GetByteOrZero(int id, uint8_t& value, int a, int b, int c)
+{
+    return GetValue(id, value, a, b, c, true);
+}
 bool cPowerOn::SetShort(int id, int16_t value, int a, int b, int c) { return SetValue(id, value, a, b, c); }
 bool cPowerOn::GetShort(int id, int16_t& value, int a, int b, int c) { return GetValue(id, value, a, b, c); }
 bool cPowerOn::SetUShort(int id, uint16_t value, int a, int b, int c) { return SetValue(id, value, a, b, c); }

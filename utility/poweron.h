@@ -7,7 +7,8 @@
 // indices (a channel, b unit category, c sensor index); the layout table
 // gives its byte range. Nothing is cached: each access opens the image,
 // transfers, and closes it again; a write stores only the bytes that differ
-// and forces them to the medium.
+// and forces them to the medium. A setting that was never written reads as
+// absent (utility/written-map.h): its getter gives false.
 #pragma once
 
 #include <cstdint>
@@ -55,12 +56,15 @@ public:
     bool GetChar(int id, int8_t& value, int a = 0, int b = 0, int c = 0);
     bool SetByte(int id, uint8_t value, int a = 0, int b = 0, int c = 0);
     bool GetByte(int id, uint8_t& value, int a = 0, int b = 0, int c = 0);
+    // As GetByte, but a value never written reads as 0; false only when the
+    // image cannot be opened or read.
+    bool GetByteOrZero(int id, uint8_t& value, int a = 0, int b = 0, int c = 0);
     bool SetShort(int id, int16_t value, int a = 0, int b = 0, int c = 0);
     bool GetShort(int id, int16_t& value, int a = 0, int b = 0, int c = 0);
     bool SetUShort(int id, uint16_t value, int a = 0, int b = 0, int c = 0);
     bool GetUShort(int id, int& value, int a = 0, int b = 0, int c = 0);
-    // As GetUShort, but a value lying past the end of the image (never
-    // written) reads as 0; false only when the image cannot be opened or read.
+    // As GetUShort, but a value never written reads as 0; false only when
+    // the image cannot be opened or read.
     bool GetUShortOrZero(int id, int& value, int a = 0, int b = 0, int c = 0);
     bool SetInt(int id, int32_t value, int a = 0, int b = 0, int c = 0);
     bool GetInt(int id, int32_t& value, int a = 0, int b = 0, int c = 0);

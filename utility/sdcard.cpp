@@ -11,23 +11,27 @@
 #include "utility/log.h"
 #include "utility/nand-flash.h"
 #include "utility/system-call.h"
+#include "utility/written-map.h"
 
 namespace {
 
 // What the copy to permanent storage takes from the card, in order. An
 // essential file must be copied; any other is copied when the card has it.
+// A settings image the store keeps goes with its map of written bytes, or
+// without one, so that the flash never pairs an image with a map of another.
 struct sCopyItem {
     const char* name;
     bool inSettings;
     bool essential;
+    bool mapped;
 };
 
 constexpr sCopyItem kCopyItems[] = {
-    {"ktr4700ii", false, true},   {".ifconfig", true, false},   {".options", true, true},
-    {".poweron", true, true},     {".poweron-1", true, false},  {".poweron-2", true, false},
-    {".poweron-3", true, false},  {".poweron-4", true, false},  {".poweron-5", true, false},
-    {".poweron-6", true, false},  {".poweron-7", true, false},  {".poweron-8", true, false},
-    {".touchrc", true, false},
+    {"ktr4700ii", false, true, false},   {".ifconfig", true, false, false},   {".options", true, true, false},
+    {".poweron", true, true, true},      {".poweron-1", true, false, true},   {".poweron-2", true, false, true},
+    {".poweron-3", true, false, true},   {".poweron-4", true, false, true},   {".poweron-5", true, false, false},
+    {".poweron-6", true, false, false},  {".poweron-7", true, false, false},  {".poweron-8", true, false, false},
+    {".touchrc", true, false, false},
 };
 
 // Option and image files stay private wherever they are copied.
@@ -119,13 +123,24 @@ sPermanentCopyResult CopyToPermanentStorage()
             result.failedStep = "mount";
             return;
         }
+        const auto copy = [&result](const std::string& from, const std::string& to, const std::string& name) {
+            if (Run("cp " + ShellPath(from) + " " + ShellPath(to)) != 0 && result.failedStep.empty())
+                result.failedStep = name;
+        };
         for (const sCopyItem& item : kCopyItems) {
             const std::string from = std::string(item.inSettings ? kCardSettings : kCardMount) + "/" + item.name;
             const std::string to = std::string(item.inSettings ? kFlashSettings : kFlashWorkDir) + "/" + item.name;
             if (!item.essential && !Exists(from))
                 continue;
-            if (Run("cp " + ShellPath(from) + " " + ShellPath(to)) != 0 && result.failedStep.empty())
-                result.failedStep = item.name;
+            copy(from, to, item.name);
+            if (!item.mapped)
+                continue;
+            const std::string fromMap = cWrittenMap::PathOf(from);
+            const std::string toMap = cWrittenMap::PathOf(to);
+            if (Exists(fromMap))
+                copy(fromMap, toMap, cWrittenMap::PathOf(item.name));
+            else
+                unlink(BoardPath(toMap).c_str());
         }
         ProtectSettingsFiles(kFlashSettings);
     });

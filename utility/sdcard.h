@@ -20,7 +20,8 @@ struct sPermanentCopyResult {
     std::string failedStep;
 };
 
-// Copies the program file and the settings files from the card to the flash.
+// Copies the program file and the settings files from the card to the flash
+// (the settings images with their maps of written bytes, utility/written-map.h).
 // Copied only when the flash was mounted and "ktr4700ii", ".options",
 // ".poweron" and every other listed file the card holds were copied; a
 // failure pushes a code-15 record naming the step. The flash is unmounted

@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/pass-record.h"
-#include "utility/line-edit.h"
 #include "utility/log.h"
 
 namespace {
@@ -74,86 +72,21 @@ unsigned long StampPart(double value)
     return value >= static_cast<double>(UINT32_MAX) ? UINT32_MAX : static_cast<unsigned long>(value);
 }
 
-// Keyword separators of a remote line: control bytes, blank, '=' and 0xFF.
-bool IsSeparator(char ch)
+// Until the instrument hands in its masking, no remote text is shown: each
+// character but the line ends becomes an asterisk.
+std::string HideAll(const std::string& text)
 {
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    return (byte >= 0x01 && byte <= 0x20) || byte == '=' || byte == 0xFF;
+    std::string hidden = text;
+    for (char& ch : hidden)
+        if (ch != '\r' && ch != '\n')
+            ch = '*';
+    return hidden;
 }
 
-std::string Upper(std::string text)
+RemoteLogFile::tTextMask& TextMask()
 {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
-}
-
-// Native keywords whose parameter is a password.
-constexpr const char* kPasswordKeywords[] = {"INSTPW"};
-// Nodes of a command header ("SYST:PASS:CEN") that make it a password command.
-constexpr const char* kPasswordNodes[] = {"PASS", "PASSWORD"};
-
-bool IsPasswordKeyword(const std::string& keyword)
-{
-    const std::string upper = Upper(keyword);
-    for (const char* word : kPasswordKeywords)
-        if (upper == word)
-            return true;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = upper.find(':', start);
-        const std::string node = upper.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        for (const char* word : kPasswordNodes)
-            if (node == word)
-                return true;
-        if (end == std::string::npos)
-            return false;
-        start = end + 1;
-    }
-}
-
-// Masks the parameter of the command that starts at `from` in place; false
-// when it is no password command.
-bool MaskParameter(std::string& line, size_t from = 0)
-{
-    size_t at = from;
-    while (at < line.size() && IsSeparator(line[at]))
-        ++at;
-    const size_t keywordStart = at;
-    while (at < line.size() && !IsSeparator(line[at]))
-        ++at;
-    if (!IsPasswordKeyword(line.substr(keywordStart, at - keywordStart)))
-        return false;
-    while (at < line.size() && IsSeparator(line[at]))
-        ++at;
-    for (; at < line.size() && line[at] != '\r' && line[at] != '\n'; ++at)
-        line[at] = '*';
-    return true;
-}
-
-// Lines of the native parser's emulation dialect (the prefix anywhere) have
-// no password command, yet whatever follows a password keyword anywhere in
-// them, up to its line end, is masked in place. False when nothing was.
-constexpr const char* kEmulationPrefix = "_TMQ7";
-constexpr const char* kEmulationSeparators = " ,\t";
-
-bool MaskEmulationLine(std::string& line)
-{
-    const std::string upper = Upper(line);
-    if (upper.find(kEmulationPrefix) == std::string::npos)
-        return false;
-    bool masked = false;
-    for (const char* word : kPasswordKeywords) {
-        for (size_t at = upper.find(word); at != std::string::npos; at = upper.find(word, at)) {
-            at = std::min(upper.find_first_not_of(kEmulationSeparators, at + strlen(word)), line.size());
-            for (; at < line.size() && line[at] != '\r' && line[at] != '\n'; ++at) {
-                line[at] = '*';
-                masked = true;
-            }
-        }
-    }
-    return masked;
+    static RemoteLogFile::tTextMask mask = nullptr;
+    return mask;
 }
 
 } // namespace
@@ -376,20 +309,11 @@ void RemoteLogFile::WriteRecord(const char* tag, int portType, const std::string
     if (port.find("GPIB") != std::string::npos)
         port = "GPIB" + std::to_string(Source().GpibAddress());
     const std::string stamp = TimeStamp();
-    const std::string shown = MaskPassword(data);
+    const std::string shown = TextMask() ? TextMask()(data) : HideAll(data);
     FILE* file = Stream();
     KTR_DIAG(file, 0, "<%s>%s %s<data>", tag, stamp.c_str(), port.c_str());
     fwrite(shown.data(), 1, shown.size(), file);
     KTR_DIAG(file, 0, "</data></%s>\r\n", tag);
 }
 
-std::string RemoteLogFile::MaskPassword(const std::string& line)
-{
-    std::string masked = line.find('\b') == std::string::npos ? line : ApplyBackspaces(line);
-    const bool emulation = MaskEmulationLine(masked);
-    bool native = MaskParameter(masked);
-    // An SCPI password command after ";" (the rest of its line is masked).
-    for (size_t at = masked.find(';'); !native && at != std::string::npos; at = masked.find(';', at + 1))
-        native = MaskParameter(masked, at + 1);
-    return emulation || native ? masked : line;
-}
+void RemoteLogFile::SetTextMask(tTextMask mask) { TextMask() = mask; }

@@ -136,18 +136,17 @@ private:
 class RemoteLogFile : public USBLogFile {
 public:
     // A line received, or bytes sent, on a remote port of the given kind;
-    // nothing is written while no file is open. Passwords are masked.
+    // nothing is written while no file is open. The text is shown through
+    // the text mask.
     void LogReceived(int portType, const char* text);
     void LogSent(int portType, const char* bytes, int length);
 
-    // The line with the parameter of a password-bearing command ("INSTPW",
-    // or a command header with a PASS or PASSWORD node) replaced by one
-    // asterisk per character; any other line comes back as it is. The
-    // keyword is read as the native parser reads it, after backspace
-    // editing; a masked line is given in its edited form. In a line of the
-    // emulation dialect ("_TMQ7" anywhere) the text after "INSTPW", wherever
-    // it stands, is masked up to the line end.
-    static std::string MaskPassword(const std::string& line);
+    // How the records show the text: the instrument hands in the masking
+    // of passwords (it reads lines as the parsers do, above this layer);
+    // null, as before it is handed in, shows every character but the line
+    // ends as an asterisk.
+    using tTextMask = std::string (*)(const std::string& text);
+    static void SetTextMask(tTextMask mask);
 
 protected:
     void WriteHeader() override;

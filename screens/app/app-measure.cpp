@@ -67,6 +67,10 @@ void cAppMeasure::RegisterCommands()
         {CMD_AUXDISP_RELOAD, &cAppMeasure::OnAuxDisplayReload},
         {CMD_AUXDISP, &cAppMeasure::OnAuxDisplay},
         {QRY_AUXDISP, &cAppMeasure::QueryAuxDisplay},
+        // The emulation's peak line sets and reads the same lines through
+        // the display's own ids.
+        {CMD_GUI_AUXILIARY_DISPLAY, &cAppMeasure::OnAuxDisplay},
+        {QRY_GUI_AUXILIARY_DISPLAY, &cAppMeasure::QueryAuxDisplay},
         {CMD_CALDISP, &cAppMeasure::OnCalDisplay},
         {QRY_CALDISP, &cAppMeasure::QueryCalDisplay},
         {CMD_APP_MEASURE_NUMERIC, &cAppMeasure::OnZeroProcedure},

@@ -62,13 +62,14 @@ TEST(CmdbusDriver, ExecutesByNumberAndName)
 }
 
 // Parameter and text are shown quoted, with quotes, backslashes, line ends
-// and other bytes outside printable ASCII escaped.
+// and other bytes outside printable ASCII escaped (on a command that takes
+// a text: 1105, CMD_CERTIFICATE).
 TEST(CmdbusDriver, ShowsTextEscaped)
 {
     cSandbox sandbox;
     ASSERT_TRUE(sandbox.Ok());
 
-    auto echo = RunDriver(sandbox, {"--bare", "--echo", "--param", "say \"hi\"\\\t\xB5\r\n", "1153"});
+    auto echo = RunDriver(sandbox, {"--bare", "--echo", "--param", "say \"hi\"\\\t\xB5\r\n", "1105"});
     EXPECT_EQ(echo.exitCode, 0) << echo.output;
     EXPECT_NE(echo.output.find("param:\"say \\\"hi\\\"\\\\\\x09\\xB5\\r\\n\"\n"), std::string::npos) << echo.output;
     EXPECT_NE(echo.output.find("text: \"say \\\"hi\\\"\\\\\\x09\\xB5\\r\\n\"\n"), std::string::npos) << echo.output;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "command/password-mask.h"
 #include "communications/comm-rs232.h"
 #include "support/pty.h"
 #include "support/usb-log.h"
@@ -17,7 +18,13 @@ namespace {
 
 class SerialPort : public ::testing::Test {
 protected:
-    void SetUp() override { cError::ClearAll(); }
+    // The remote log shows the traffic through the instrument's masking.
+    void SetUp() override
+    {
+        cError::ClearAll();
+        RemoteLogFile::SetTextMask(&MaskPasswords);
+    }
+    void TearDown() override { RemoteLogFile::SetTextMask(nullptr); }
 
     // A port object bound to a number, with a pty at its device.
     std::unique_ptr<cPty> Line(int number)

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "command/password-mask.h"
 #include "communications/comm-rs232.h"
 #include "communications/comm-usb.h"
 #include "managers/commgr.h"
@@ -17,7 +18,13 @@ namespace {
 
 class UsbPort : public ::testing::Test {
 protected:
-    void SetUp() override { cError::ClearAll(); }
+    // The remote log shows the traffic through the instrument's masking.
+    void SetUp() override
+    {
+        cError::ClearAll();
+        RemoteLogFile::SetTextMask(&MaskPasswords);
+    }
+    void TearDown() override { RemoteLogFile::SetTextMask(nullptr); }
 
     static std::string Device(int number) { return "/dev/ttyUSB" + std::to_string(number - 17); }
 

@@ -125,3 +125,28 @@ TEST_F(DQuartzHost, AddressesMoveThePortToPresentModulesInTheirTableOrder)
     Expect("ERRORNO?\r\n", " E45-TMQ500 COMMAND FORMAT ERROR\r\n");
     Expect("ERRORNO?\r\n", " NO ERROR OCCURRED\r\n");
 }
+
+TEST_F(DQuartzHost, TheModulesSpanFactorIsTheSameInEveryUnit)
+{
+    InstallOption();
+    cModuleSim::sConfig config;
+    config.device = "/dev/ttyUSB1";
+    for (const std::string& value :
+         cSensorBench::BarModule(10.0, 'A', "ZENTAR, DPM100, 600111, V3.10", {"SI=1.0002000e+00"}).values) {
+        config.extra.push_back("--value");
+        config.extra.push_back(value);
+    }
+    const cModuleSim module(m_sandbox.Root(), config);
+    ASSERT_TRUE(module.Ok());
+    Start();
+    // The native query and the DQuartz one, in psi, bar and mbar.
+    for (const char* unit : {"PSI", "BAR", "MBAR"}) {
+        ASSERT_TRUE(m_host.Send(std::string("UNITS ") + unit + "\r\n"));
+        Expect("CALSPAN?\r\n", " +1.00020E+00\r\n");
+    }
+    ASSERT_TRUE(m_host.Send("CMDSET RWS\r\n"));
+    for (const char* number : {"1", "3", "2"}) {
+        Expect(std::string("*0100UN=") + number + "\r\n", std::string("*0001UN=") + number + "\r\n");
+        Expect("*0100PM\r\n", "*0001PM=1.0002000\r\n");
+    }
+}

@@ -38,7 +38,7 @@ const std::vector<sBadInput> kBadInputs = {
 const std::vector<std::pair<std::string, std::string>> kUntouched = {
     {"UNITS?\r\n", " PSI\r\n"},
     {"RESOLUTION?\r\n", " 6\r\n"},
-    {"LOG_TIME_INTERVAL?\r\n", " 0\r\n"},
+    {"LOG_TIME_INTERVAL?\r\n", " 100\r\n"},
     {"LANGUAGE?\r\n", " ENGLISH (USA)\r\n"},
 };
 

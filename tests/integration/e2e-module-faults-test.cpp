@@ -22,21 +22,32 @@ constexpr double kPsiPerBar = 14.503773773;
 
 TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
 {
-    // No reading comes of a fault: the channel keeps its last one. Once the
-    // module answers properly again the channel reads its new pressure. A
-    // keyword reply of three commas or fewer is no reading.
+    // No reading comes of a fault: the channel keeps its last one. A module
+    // that does not answer is in the error list once, from its third
+    // unanswered request on, whatever it lasts; a reply that is no reading
+    // (garbage, another address, a keyword reply of three commas or fewer)
+    // is no silence. Once the module
+    // answers properly again the channel reads its new pressure.
     const struct {
         eModule module;
         const char* fault;
         const char* end;
         const char* query;
+        std::vector<std::string> errors;
     } faults[] = {
-        {MODULE_A, "silent on", "silent off", "A?\r\n"},
-        {MODULE_A, "keyword-reply ? 1 #GARBAGE#\\r\\n", "keyword-reply ? off", "A?\r\n"},
-        {MODULE_A, "wrong-address 7", "wrong-address off", "A?\r\n"},
-        {MODULE_B, "silent on", "silent off", "B?\r\n"},
-        {MODULE_B, "keyword-reply PRESS? #GARBAGE#\\r\\n", "keyword-reply PRESS? off", "B?\r\n"},
-        {MODULE_B, "keyword-reply PRESS? 1.0,0,0,20\\r\\n", "keyword-reply PRESS? off", "B?\r\n"},
+        {MODULE_A, "silent on", "silent off", "A?\r\n", {"CHANNEL A MODULE NOT ANSWERING\r\n"}},
+        {MODULE_A, "keyword-reply ? 1 #GARBAGE#\\r\\n", "keyword-reply ? off", "A?\r\n", {}},
+        {MODULE_A, "wrong-address 7", "wrong-address off", "A?\r\n", {}},
+        {MODULE_B, "silent on", "silent off", "B?\r\n", {"CHANNEL B MODULE NOT ANSWERING\r\n"}},
+        {MODULE_B, "keyword-reply PRESS? #GARBAGE#\\r\\n", "keyword-reply PRESS? off", "B?\r\n", {}},
+        {MODULE_B, "keyword-reply PRESS? 1.0,0,0,20\\r\\n", "keyword-reply PRESS? off", "B?\r\n", {}},
+    };
+    // The pending errors without the error mark.
+    auto pending = [&] {
+        std::vector<std::string> taken = TakeErrors();
+        for (std::string& error : taken)
+            error.erase(0, 1);
+        return taken;
     };
     cModuleSim& moduleA = Module(MODULE_A);
     double bar[kModules] = {20.0, 20.0, 0.0};
@@ -56,9 +67,14 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
             << fault.fault << ": " << reply;
 
         ASSERT_TRUE(module.Control(fault.fault)) << fault.fault;
-        const size_t requests = module.Records("RX").size();
+        size_t requests = module.Records("RX").size();
         ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() >= requests + 5; }, std::chrono::seconds(20)))
             << fault.fault;
+        EXPECT_EQ(pending(), fault.errors) << fault.fault;
+        requests = module.Records("RX").size();
+        ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() >= requests + 3; }, std::chrono::seconds(20)))
+            << fault.fault;
+        EXPECT_EQ(pending(), std::vector<std::string>()) << fault.fault;
         EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity) << fault.fault;
         EXPECT_EQ(Ask(fault.query, ReadingReply(pressure * kPsiPerBar)), ReadingReply(pressure * kPsiPerBar)) << fault.fault;
 

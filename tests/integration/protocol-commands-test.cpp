@@ -55,7 +55,7 @@ private:
 // Results as text, so one table column holds every kind.
 std::string Show(bool value) { return value ? "true" : "false"; }
 std::string Show(int value) { return std::to_string(value); }
-std::string Show(long value) { return std::to_string(value); }
+std::string Show(unsigned value) { return std::to_string(value); }
 std::string Show(char value) { return value ? std::string(1, value) : "NUL"; }
 std::string Show(const std::string& value) { return "'" + EscapeBytes(value) + "'"; }
 std::string Show(double value)
@@ -207,14 +207,16 @@ const sRow kRows[] = {
     {"GetUncertaintyAdditive", OP(GetUncertaintyAdditive()), {nullptr, "ZEN_UNC_ADD?\r"}, {"false", "true"}},
     {"GetUncertaintyFs", OP(GetUncertaintyFs()), {nullptr, "ZEN_PCNTFS?\r"}, {"0", "0.02"}},
     {"GetUncertaintyReading", OP(GetUncertaintyReading()), {nullptr, "ZEN_PCNTR?\r"}, {"0", "0.01"}},
-    {"SetPressureGain", OP(SetPressureGain(40000)), {"#1GP 40000\r", "ZEN_ADP1 40000\r"}, {"true", "true"}},
+    {"SetPressureGain", OP(SetPressureGain(4000000000u)), {"#1GP 4000000000\r", "ZEN_ADP1 4000000000\r"},
+     {"true", "true"}},
     {"SetTemperatureGain", OP(SetTemperatureGain(30000)), {"#1GT 30000\r", "ZEN_ADT1 30000\r"}, {"true", "true"}},
     {"SetPressureOffset(-5)", OP(SetPressureOffset(static_cast<unsigned long>(-5L))),
      {"#1OP 4294967291\r", "ZEN_ADP2 4294967291\r"}, {"true", "true"}},
-    {"GetPressureGain", OP(GetPressureGain()), {"#1GP?\r", "ZEN_ADP1?\r"}, {"40000", "40000"}},
+    {"GetPressureGain", OP(GetPressureGain()), {"#1GP?\r", "ZEN_ADP1?\r"}, {"4000000000", "4000000000"}},
     {"GetTemperatureGain", OP(GetTemperatureGain()), {"#1GT?\r", "ZEN_ADT1?\r"}, {"30000", "30000"}},
     {"GetPressureOffset", OP(GetPressureOffset()), {"#1OP?\r", "ZEN_ADP2?\r"}, {"4294967291", "4294967291"}},
-    {"GetTemperatureOffset", OP(GetTemperatureOffset()), {"#1DT?\r", "ZEN_ADT2?\r"}, {"-12", "-12"}},
+    // Words are unsigned: a negative reply is taken in two's complement.
+    {"GetTemperatureOffset", OP(GetTemperatureOffset()), {"#1DT?\r", "ZEN_ADT2?\r"}, {"4294967284", "4294967284"}},
     {"GetUnitIndex", OP(GetUnitIndex()), {"#1U?\r", "UNIT_INDEX?\r"}, {"2", "2"}},
     {"SetUnitIndex", OP(SetUnitIndex(5)), {"#1U 5\r", "UNIT_INDEX 5\r"}, {"true", "true"}},
     {"SetRangeMin", OP(SetRangeMin(-1.0)), {"#1R- -1.0000000e+00\r", "ZEN_RANGE_MIN -1.0000000e+00\r"},

@@ -142,11 +142,25 @@ TEST(PSensorSerialPoll, OneRequestPerReadingPeriodAndNoneWhileAReplyIsExpected)
     EXPECT_EQ(polled.Line().WrittenSince(mark), 4u);
     EXPECT_EQ(polled.Line().FramesSince(mark), tFrames(4, AddressedFrame("?")));
 
-    // On channel A time-outs only delay the next request.
+    // On channel A time-outs only delay the next request. From the third in
+    // a row the error list says the module does not answer, once for the
+    // silence; a reply ends it, and the next silence is reported again.
+    cSerialSensorLine::TakeErrors();
+    const tFrames silence = {"3 0 Channel A module not answering"};
     for (int i = 0; i < 4; ++i)
         polled.TimeOut();
     EXPECT_TRUE(sensor.IsFound());
-    EXPECT_TRUE(polled.Line().TakeDiagnostics().empty());
+    EXPECT_EQ(cSerialSensorLine::TakeErrors(), silence);
+    ASSERT_TRUE(polled.Line().Sim().Control("silent off"));
+    EXPECT_TRUE(polled.Cycle());
+    ASSERT_TRUE(polled.Line().Sim().Control("silent on"));
+    for (int i = 0; i < 2; ++i)
+        polled.TimeOut();
+    EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames());
+    polled.TimeOut();
+    EXPECT_EQ(cSerialSensorLine::TakeErrors(), silence);
+    EXPECT_EQ(polled.Line().TakeDiagnostics(),
+              tFrames(2, "Push:Channel A module not answering\r\n"));
 }
 
 TEST(PSensorSerialPoll, NoRequestsOnATunnelledPort)

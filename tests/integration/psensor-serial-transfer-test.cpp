@@ -439,8 +439,10 @@ TEST(PSensorSerialTransfer, TheUnlockIsTheConfiguredSequence)
     cSerialSensorLine line(Module("addressed"));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(SetUnlockSequence("@!"));
+    // The module knows only its own sequence and stays silent: found, its
+    // parameters are not read, and it stays locked.
+    ASSERT_TRUE(line.Sensor().Connect());
     const cSerialSensorLine::sMark mark = line.Mark();
-    // The module knows only its own sequence and stays silent.
     EXPECT_FALSE(line.Sensor().UnlockForSave());
     EXPECT_EQ(line.FramesSince(mark), Addressed({"@!"}));
     ASSERT_TRUE(SetUnlockSequence(kDefaultUnlockSequence));

@@ -249,3 +249,49 @@ TEST(PSensorSerialWrites, AKeywordModuleLacksTheAnalogOutputAndTheOutputCode)
 }
 
 } // namespace
+
+TEST(PSensorSerialWrites, AModuleThatIsNotThereFailsEveryWriteAtOnce)
+{
+    // Not found, and pulled out of its USB-serial port after it was found:
+    // no answer can come, so nothing waits for one. The time-outs are an
+    // hour: a write that waited would outlast the test's deadline.
+    constexpr int kHour = 2000000000;
+    for (const bool pulledOut : {false, true}) {
+        SCOPED_TRACE(pulledOut ? "pulled out" : "not found");
+        cSerialSensorLine::sConfig config = Module("addressed", kBarModule);
+        config.usb = true;
+        cSerialSensorLine line(config);
+        ASSERT_TRUE(line.Ok());
+        if (pulledOut) {
+            ASSERT_TRUE(line.Sensor().Connect());
+            ASSERT_TRUE(line.Sim().Control("unplug"));
+        }
+        for (cProtocol* protocol : {static_cast<cProtocol*>(&line.Addressed()), static_cast<cProtocol*>(&line.Keyword())}) {
+            protocol->SetReadyTimeout(kHour);
+            protocol->SetResponseTimeout(kHour);
+        }
+        cSerialSensorLine::TakeErrors();
+        const uint32_t outputCode = line.Sensor().GetOutputCode();
+        const struct {
+            const char* label;
+            std::function<bool(cPSensorSerial&)> run;
+            bool result;
+        } writes[] = {
+            // The results of a refused unlock: true for a single value, false
+            // for a set, a mirror (the model keeps its value) or a restore.
+            {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, true},
+            {"user calibration", [](cPSensorSerial& s) { return s.WriteUserCalibration(); }, false},
+            {"span", [](cPSensorSerial& s) { return s.SetSpan(1.005); }, false},
+            {"output code", [](cPSensorSerial& s) { return s.SetOutputCode(7); }, false},
+            {"save to module", [](cPSensorSerial& s) { return s.SaveToModule(); }, false},
+        };
+        for (const auto& write : writes) {
+            EXPECT_EQ(write.run(line.Sensor()), write.result) << write.label;
+            const std::vector<std::string> errors = cSerialSensorLine::TakeErrors();
+            ASSERT_FALSE(errors.empty()) << write.label;
+            EXPECT_EQ(errors.back().rfind("4 0 Module write failed: ", 0), 0u) << write.label << ": " << errors.back();
+        }
+        EXPECT_DOUBLE_EQ(line.Sensor().GetSpan(), 1.005);
+        EXPECT_EQ(line.Sensor().GetOutputCode(), outputCode);
+    }
+}

@@ -127,6 +127,10 @@ TEST_F(SdCardSeeding, ACompleteCardIsLeftAlone)
 
 TEST_F(CopyToPermanent, ProgramAndSettingsReachTheFlashWhichIsUnmountedAfter)
 {
+    // An image goes with its map of written bytes, or without one: the map
+    // of an image the flash held before does not stay beside another.
+    cSandbox::WriteFile(sandbox.Path("/media/sdcard1/nvmem/.poweron-2.written"), "card map 2");
+    cSandbox::WriteFile(sandbox.Path("/flash/zentar/nvmem/.poweron.written"), "an old flash map");
     const sPermanentCopyResult result = CopyToPermanentStorage();
     EXPECT_EQ(result.outcome, ePermanentCopy::Copied);
     EXPECT_EQ(result.failedStep, "");
@@ -135,6 +139,8 @@ TEST_F(CopyToPermanent, ProgramAndSettingsReachTheFlashWhichIsUnmountedAfter)
     EXPECT_EQ(Flash("nvmem/.poweron"), "card /media/sdcard1/nvmem/.poweron");
     EXPECT_EQ(Flash("nvmem/.poweron-2"), "card /media/sdcard1/nvmem/.poweron-2");
     EXPECT_EQ(Flash("nvmem/.touchrc"), "card /media/sdcard1/nvmem/.touchrc");
+    EXPECT_EQ(Flash("nvmem/.poweron-2.written"), "card map 2");
+    EXPECT_FALSE(cSandbox::Exists(sandbox.Path("/flash/zentar/nvmem/.poweron.written")));
     EXPECT_EQ(Flash("nvmem/.poweron-1"), "flash poweron-1"); // not on the card: skipped
     EXPECT_FALSE(cSandbox::Exists(sandbox.Path("/flash/zentar/nvmem/.ifconfig")));
     EXPECT_EQ(cSandbox::Mode(sandbox.Path("/flash/zentar/nvmem/.poweron")), 0600);

@@ -274,11 +274,11 @@ private:
     cResponse m_response;
 };
 
-unsigned StoredByte(int id, int channel)
+// A byte setting as stored; -1 when it was never stored.
+int StoredByte(int id, int channel)
 {
-    uint8_t value = 0xEE;
-    EXPECT_TRUE(Store()->GetByte(id, value, channel));
-    return value;
+    uint8_t value = 0;
+    return Store()->GetByte(id, value, channel) ? value : -1;
 }
 
 float StoredFloat(int id, int channel)
@@ -308,7 +308,7 @@ TEST(SensorMgrSettings, LinkedHeadSettingsReachThePresentChannelsOnceStartUpIsOv
     bench.InitChannel(kChannelB);
     setMedia(kChannelA, 1);
     EXPECT_EQ(media(kChannelB), 0u);
-    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelB), 0u);
+    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelB), -1);
 
     for (int channel : {kChannelA, kChannelC, kChannelComputed, kChannelBarometric})
         bench.InitChannel(channel);
@@ -316,9 +316,9 @@ TEST(SensorMgrSettings, LinkedHeadSettingsReachThePresentChannelsOnceStartUpIsOv
     EXPECT_TRUE(setMedia(kChannelA, 1));
     EXPECT_EQ(media(kChannelA), 1u);
     EXPECT_EQ(media(kChannelB), 1u);
-    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelA), 1u);
-    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelB), 1u);
-    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelC), 0u);
+    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelA), 1);
+    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelB), 1);
+    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelC), -1);
 
     const auto setHeight = [&bench](int channel, double value) {
         return bench.Manager(channel).ApplyToLinkedChannels(value, SETTING_HEAD_HEIGHT, &cHeadCorrection::SetHeight,

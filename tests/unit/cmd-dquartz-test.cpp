@@ -246,7 +246,7 @@ TEST_F(DQuartzCommand, UserFactorBaudAndModuleValues)
     m_bus.Answer(QRY_USER1S, "2.5000000");
     m_bus.Answer(QRY_SBAUD, "19200");
     m_bus.Answer(QRY_MSZERO, "0.0012000");
-    m_bus.Answer(QRY_MSPAN, "1.0001");  // flagged: the bus formats it
+    m_bus.Answer(QRY_MSPAN, "1.0001000");
     m_bus.Answer(QRY_MSSN, "K1234");
     const struct {
         int code;

@@ -39,7 +39,7 @@ TEST(InternalCommand, CountsAndRebuild)
     EXPECT_EQ(table.Size(), 924u);
     EXPECT_EQ(count(-10, 5000, false), 924);
     EXPECT_EQ(count(0, 2999, true), 29);
-    EXPECT_EQ(count(3000, 4154, true), 98);
+    EXPECT_EQ(count(3000, 4154, true), 97);
     table.BuildTable();
     EXPECT_EQ(table.Size(), 924u);
     EXPECT_EQ(count(-10, 5000, false), 924);
@@ -53,7 +53,8 @@ TEST(InternalCommand, UnitConversionFlags)
     for (int id : {290, 604, 611, 1012, 1109, 1112, 1153, 1162, 3013, 3039, 3103, 3109, 3114, 3119, 3506, 3510,
                    3801, 3806, 3810, 3923, 3953, 3970, 3977, 3983})
         EXPECT_TRUE(table.IsUnitsConversion(id)) << id;
-    for (int id : {0, 7, 289, 1113, 1163, 3000, 3012, 3100, 3102, 3115, 3507, 3800, 3984, 4154})
+    // The module's span (3901) is a factor, no pressure.
+    for (int id : {0, 7, 289, 1113, 1163, 3000, 3012, 3100, 3102, 3115, 3507, 3800, 3901, 3984, 4154})
         EXPECT_FALSE(table.IsUnitsConversion(id)) << id;
     EXPECT_EQ(table.GetError().GetCode(), 0);
 

@@ -247,10 +247,11 @@ TEST_F(ScpiCommand, HandlersPrepareTheirMessages)
         int format;  // -1: a flagged query, which the bus asks at full precision
         bool selected;
         int unitsToAfter;  // as the handler left the message
+        const char* param = "";
     } cases[] = {
         {87, QRY_SPECIFIC_READING, 16, 93, 0, -1, true, 93},
         {89, QRY_RATE_SEC, 91, 16, 0, -1, true, 93},
-        {59, CMD_HEADHEIGHT, 69, 65, 6, FORMAT_DEFAULT, true, 93},
+        {59, CMD_HEADHEIGHT, 69, 65, 6, FORMAT_DEFAULT, true, 93, "1.5"},
         {108, QRY_HEADHEIGHT, 65, 69, 6, -1, true, 93},
         {61, CMD_MEDIADENSITY, 80, 78, 9, FORMAT_DEFAULT, true, 78},
         {110, QRY_MEDIADENSITY, 78, 80, 9, -1, false, 93},
@@ -260,7 +261,7 @@ TEST_F(ScpiCommand, HandlersPrepareTheirMessages)
     };
     for (const auto& c : cases) {
         m_bus.Clear();
-        Custom(c.code);
+        Custom(c.code, c.param);
         const std::vector<cMessage> calls = m_bus.CallsOf(c.id);
         ASSERT_EQ(calls.size(), 1u) << c.code;
         const cMessage& sent = calls[0];

@@ -244,6 +244,7 @@ TEST_F(Dispatcher, FlaggedCommandGetsItsFirstFieldConverted)
 {
     cOwner owner;
     Register(1, CMD_HEADHEIGHT, owner);
+    Register(1, CMD_APP_TWOPT_ADJ, owner);
     Register(1, CMD_TARE, owner);
 
     struct Case {
@@ -254,9 +255,9 @@ TEST_F(Dispatcher, FlaggedCommandGetsItsFirstFieldConverted)
     const Case cases[] = {
         {CMD_HEADHEIGHT, 30, 31, "10,2", "2.0000000000000000e+01"},
         {CMD_HEADHEIGHT, 93, 93, "10,2", "1.0000000000000000e+01"},
-        {CMD_HEADHEIGHT, 30, 31, "abc1", "0.0000000000000000e+00"},  // a digit, no number
-        {CMD_HEADHEIGHT, 30, 31, "none", "none"},                    // no digit: untouched
-        {CMD_TARE, 30, 31, "10,2", "10,2"},                          // not flagged
+        {CMD_APP_TWOPT_ADJ, 30, 31, "abc1", "abc1"},  // no number: left to the handler
+        {CMD_APP_TWOPT_ADJ, 30, 31, "none", "none"},
+        {CMD_TARE, 30, 31, "10,2", "10,2"},           // not flagged
     };
     for (const Case& c : cases) {
         cMessage message = Message(1, c.param);
@@ -267,7 +268,7 @@ TEST_F(Dispatcher, FlaggedCommandGetsItsFirstFieldConverted)
         EXPECT_EQ(owner.received.back().GetParam(), c.received) << c.param;
         EXPECT_EQ(message.GetParam(), c.param);  // the caller's message is untouched
     }
-    ASSERT_EQ(s_conversions.size(), 3u);
+    ASSERT_EQ(s_conversions.size(), 2u);
     EXPECT_EQ(s_conversions[0].channel, 1);
     EXPECT_EQ(s_conversions[0].from, 30);
     EXPECT_EQ(s_conversions[0].to, 31);
@@ -280,6 +281,66 @@ TEST_F(Dispatcher, FlaggedCommandGetsItsFirstFieldConverted)
     bus->Execute(CMD_HEADHEIGHT, message);
     EXPECT_EQ(bus->GetError().Current().message,
               "Command not registered:CMD_HEADHEIGHT (1153) 2.0000000000000000e+01, i");  // 70 characters kept
+}
+
+// A command whose parameter should carry numbers reaches its handler only
+// when it does; fields taken as whole numbers arrive as plain decimals.
+TEST_F(Dispatcher, NumbersThatAreNoNumbersAreRefusedBeforeTheHandler)
+{
+    struct Case {
+        int id;
+        const char* param;
+        const char* received; // nullptr: refused, the handler not called
+    };
+    const Case cases[] = {
+        {CMD_LEAK_DWELL, "5", "5"},
+        {CMD_LEAK_DWELL, "+1.5E+03", "+1.5E+03"},
+        {CMD_LEAK_DWELL, "-0", "-0"},
+        {CMD_LEAK_DWELL, ".5,x", ".5,x"}, // only field 0 is the number
+        {CMD_LEAK_DWELL, "nan", nullptr},
+        {CMD_LEAK_DWELL, "-inf", nullptr},
+        {CMD_LEAK_DWELL, "1e999", nullptr},
+        {CMD_LEAK_DWELL, "0X1F", nullptr},
+        {CMD_LEAK_DWELL, "X", nullptr},
+        {CMD_LEAK_DWELL, "", nullptr},
+        {CMD_LEAK_DWELL, "5 s", nullptr},
+        {CMD_RES, "6.9", "6"},
+        {CMD_RES, "+1.5E+03", "1500"},
+        {CMD_RES, "-0", "0"},
+        {CMD_RES, "0x1F", nullptr},
+        {CMD_MSPANA, "?", "?"},
+        {CMD_MSPANA, "1.001", "1.001"},
+        {CMD_MSPANA, "nan", nullptr},
+        {CMD_MSPANA, "", nullptr},
+        {CMD_ZERO, "", ""},
+        {CMD_ZERO, " ?", " ?"},
+        {CMD_ZERO, "X", nullptr},
+        {CMD_MEDIADENSITY, "NITROGEN", "NITROGEN"},
+        {CMD_MEDIADENSITY, "nan", nullptr},
+        {CMD_MEDIADENSITY, "0x1F", nullptr},
+        {CMD_MSCOEFF, "5.7,1.5", "5,1.5"},
+        {CMD_MSCOEFF, "5", nullptr},
+        {CMD_MSCOEFF, "5,inf", nullptr},
+        {CMD_2PT, "1,2,3,4", "1,2,3,4"},
+        {CMD_2PT, "1,2,3", nullptr},
+        {CMD_UTABLE, "", ""},
+        {CMD_UTABLE, "2e1,7", "20,7"},
+        {CMD_UTABLE, "1,X", nullptr},
+        {CMD_TARE, "nan", "nan"}, // not a number-taking command
+    };
+    for (const Case& c : cases) {
+        cOwner owner;
+        Register(1, c.id, owner);
+        const cResponse* response = bus->Execute(c.id, Message(1, c.param));
+        if (!c.received) {
+            EXPECT_TRUE(owner.received.empty()) << c.id << " " << c.param;
+            EXPECT_FALSE(response->IsOk()) << c.id << " " << c.param;
+            continue;
+        }
+        ASSERT_EQ(owner.received.size(), 1u) << c.id << " " << c.param;
+        EXPECT_TRUE(response->IsOk()) << c.id << " " << c.param;
+        EXPECT_EQ(owner.received.back().GetParam(), c.received) << c.id << " " << c.param;
+    }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "command/password-mask.h"
 #include "language/unit-texts.h"
 #include "managers/datalog-queries.h"
 #include "support/board-root.h"
@@ -98,11 +99,13 @@ protected:
         m_root.MakeDirectory(m_root.Path("/media/sda1"));
         cCommand::SetUnitServices({RecordConvert, ActiveUnit});
         USBLogFile::SetDataSource(&m_queries);
+        RemoteLogFile::SetTextMask(&MaskPasswords);
     }
     void TearDown() override
     {
         USBLogFile::CloseAll();
         USBLogFile::SetDataSource(nullptr);
+        RemoteLogFile::SetTextMask(nullptr);
         cCommand::DeleteInstance();
         cCommand::RestoreUnitServices();
     }

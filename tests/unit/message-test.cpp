@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "command/message.h"
 
@@ -150,6 +151,46 @@ TEST(Message, TypedFieldReaders)
     EXPECT_TRUE(message.Contains("C,d"));
     EXPECT_TRUE(message.Contains('d'));
     EXPECT_FALSE(message.Contains('x'));
+}
+
+// What a command's number may be, and what it may not.
+TEST(Message, ReadNumberTakesDecimalNumbersAndNothingElse)
+{
+    const struct {
+        const char* text;
+        double value;
+    } numbers[] = {
+        {"5", 5.0},        {"+1.5E+03", 1500.0}, {"-0", -0.0},        {".5", 0.5},      {"5.", 5.0},
+        {"-2.25e-2", -0.0225}, {" \t7 ", 7.0},   {"1e-400", 0.0},     {"0012", 12.0},   {"1E308", 1e308},
+    };
+    for (const auto& c : numbers) {
+        double value = 99.0;
+        EXPECT_TRUE(cMessage::ReadNumber(c.text, value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    const std::vector<std::string> refused = {
+        "",    " ",  "X",  "nan", "NAN", "inf", "-inf", "infinity", "1e999", "-1e999", "0x1F", "0X1F", "5abc", "5 5",
+        "5,6", "1.2.3", "+", "-.", ".",  "e5",  "5e",   "5e+",      "--5",   "+-5",    "５",   std::string("5\0" "1", 3),
+    };
+    for (const std::string& text : refused) {
+        double value = 99.0;
+        EXPECT_FALSE(cMessage::ReadNumber(text, value)) << text;
+        EXPECT_EQ(value, 99.0) << text;
+    }
+
+    cMessage message;
+    message.SetParam("3,-4.5e1,x");
+    double value = 0;
+    EXPECT_TRUE(message.ReadFieldNumber(1, value));
+    EXPECT_EQ(value, -45.0);
+    EXPECT_FALSE(message.ReadFieldNumber(2, value));
+    EXPECT_FALSE(message.ReadFieldNumber(3, value));
+
+    // What the C library takes for a number at the start of a text.
+    for (const char* text : {"5", "nan", "INF", "0x1F", " 5 PSI", "-.5"})
+        EXPECT_TRUE(cMessage::StartsAsNumber(text)) << text;
+    for (const char* text : {"", "NITROGEN", "DRY AIR", "S", "X5", "."})
+        EXPECT_FALSE(cMessage::StartsAsNumber(text)) << text;
 }
 
 TEST(Message, LineCaseAndTrimViews)

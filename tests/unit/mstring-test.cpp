@@ -75,6 +75,25 @@ TEST(MString, EightBitTextAndCopy)
     EXPECT_STREQ(cMString(0ul).c_str(), "0");
 }
 
+TEST(MString, Utf8ReadsBackUnitForUnitAndHoldsNoZeroByte)
+{
+    const std::vector<uint16_t> cases[] = {
+        {'A', 'b'},       {0xB5, 0xE9},  {0x0100, 0x4E2D, 0x20AC}, {0xD83D, 0xDE00},
+        {0xD800, 'x'},    {'x', 0xDFFF}, {0x07FF, 0x0800, 0xFFFF}, {},
+    };
+    for (const std::vector<uint16_t>& units : cases) {
+        cMString text;
+        for (uint16_t unit : units)
+            text += cMString(static_cast<unsigned short>(unit));
+        const std::string utf8 = text.ToUtf8();
+        EXPECT_EQ(utf8.find('\0'), std::string::npos);
+        EXPECT_EQ(Units(cMString(utf8.c_str())), units) << utf8;
+    }
+    EXPECT_EQ(cMString("\xC2\xB5m").ToUtf8(), "\xC2\xB5m");
+    // A 0 unit ends the text.
+    EXPECT_EQ(cMString("ab\x80z").ToUtf8(), "ab");
+}
+
 TEST(MString, Queries)
 {
     EXPECT_TRUE(cMString(static_cast<unsigned short>(0x0130)).HasDigit());

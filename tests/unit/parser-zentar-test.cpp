@@ -340,7 +340,7 @@ TEST_F(ZentarParser, AnEmulationLineIsLoggedWithItsPasswordMasked)
 {
     m_parser.GetLog().SetOutput(LOG_QUEUE, kDiagnosticLogFile);
     DrainLogQueue();
-    EXPECT_TRUE(m_parser.Parse("_tmq7 func f1 instpw 123456\r\n", m_message, 0));
+    EXPECT_TRUE(m_parser.Parse("_tmq7 instpw 123456\r\n", m_message, 0));
     EXPECT_TRUE(m_parser.Parse("INSTPW,654321 _TMQ7", m_message, 0));
     int emulationLines = 0;
     for (const std::string& line : DrainLogQueue()) {

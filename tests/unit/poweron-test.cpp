@@ -176,15 +176,84 @@ TEST_F(PowerOnTest, WritesExtendTheImageAndReadsPastItsEndFail)
     EXPECT_EQ(Image().substr(0, 16), std::string(16, '\0'));
 
     uint8_t language = 42;
-    EXPECT_TRUE(store->GetByte(3, language));
-    EXPECT_EQ(language, 0); // never written: zero
-    language = 42;
+    EXPECT_FALSE(store->GetByte(3, language)); // never written: absent, as past the end
     EXPECT_FALSE(store->GetByte(253, language, 4)); // past the end
     EXPECT_EQ(language, 42);                        // a 1-byte getter leaves the byte as it was
     uint8_t bytes[4] = {};
     EXPECT_FALSE(store->Read(221777, bytes, 4)); // straddles the end
     EXPECT_TRUE(store->Read(221777, bytes, 2));
     EXPECT_FALSE(store->Read(-1, bytes, 1));
+}
+
+// A setting never written reads as absent, however long the image has
+// grown; one written reads as stored, zero or not. The map beside the image
+// says which; the image itself is laid out as ever.
+TEST_F(PowerOnTest, OnAFreshImageASettingNeverWrittenIsAbsent)
+{
+    EXPECT_TRUE(store->SetFloat(215, 0.0f, 4)); // the leak dwell of channel 4: far into the image
+    EXPECT_TRUE(store->SetByte(68, 0));         // a zero, as the zero fill
+
+    std::string password = "kept";
+    EXPECT_FALSE(store->GetString(7, password, 6));
+    EXPECT_EQ(password, "kept");
+    uint32_t interval = 7;
+    EXPECT_FALSE(store->GetUInt(67, interval));
+    EXPECT_EQ(interval, 7u);
+    uint8_t bytes[8];
+    EXPECT_FALSE(store->Read(0, bytes, 8));
+    int minutes = 5;
+    EXPECT_TRUE(store->GetUShortOrZero(62, minutes)); // a counter never written counts from 0
+    EXPECT_EQ(minutes, 0);
+
+    uint8_t speed = 9;
+    EXPECT_TRUE(store->GetByte(68, speed));
+    EXPECT_EQ(speed, 0);
+    float dwell = 1.0f;
+    EXPECT_TRUE(store->GetFloat(215, dwell, 4));
+    EXPECT_EQ(dwell, 0.0f);
+    EXPECT_TRUE(store->Read(241, bytes, 4)); // one written byte (68 at 243) makes a range present
+
+    // The image is the plain image: zero bytes up to the last setting.
+    const std::string image = Image();
+    EXPECT_EQ(image.size(), static_cast<size_t>(cPowerOn::GetAddress(215, 4) + 4));
+    EXPECT_EQ(image, std::string(image.size(), '\0'));
+    // A written value stays written across store instances.
+    cPowerOn::DeleteInstance();
+    store = cPowerOn::GetInstance();
+    speed = 9;
+    EXPECT_TRUE(store->GetByte(68, speed));
+    EXPECT_FALSE(store->GetString(7, password, 6));
+}
+
+TEST_F(PowerOnTest, AnImageWithoutAFittingMapReadsAsItAlwaysDid)
+{
+    const std::string folder = "/media/sdcard1/nvmem/";
+    // An existing board's image, written before maps were kept.
+    std::string legacy(300, '\0');
+    legacy.replace(21, 6, "123456");
+    board.WriteFile(board.Path(folder + ".poweron"), legacy);
+    std::string password;
+    EXPECT_TRUE(store->GetString(7, password, 6));
+    EXPECT_EQ(password, "123456");
+    uint8_t language = 9;
+    EXPECT_TRUE(store->GetByte(3, language));
+    EXPECT_EQ(language, 0);
+    EXPECT_TRUE(store->SetByte(68, 2));
+    EXPECT_FALSE(board.Exists(board.Path(folder + ".poweron.written")));
+    legacy[243] = 2;
+    EXPECT_EQ(Image(), legacy); // byte for byte
+
+    // A tracked image replaced by other means: its map no longer fits.
+    ASSERT_TRUE(store->SetConfiguration(1));
+    EXPECT_TRUE(store->SetByte(68, 1));
+    EXPECT_TRUE(board.Exists(board.Path(folder + ".poweron-1.written")));
+    EXPECT_FALSE(store->GetByte(3, language));
+    board.WriteFile(board.Path(folder + ".poweron-1"), legacy);
+    EXPECT_TRUE(store->GetString(7, password, 6));
+    EXPECT_EQ(password, "123456");
+    EXPECT_TRUE(store->SetByte(3, 4));
+    EXPECT_FALSE(board.Exists(board.Path(folder + ".poweron-1.written"))); // gone, never to fit by chance
+    EXPECT_TRUE(store->GetString(7, password, 6));
 }
 
 TEST_F(PowerOnTest, ConfigurationsSelectTheirImages)

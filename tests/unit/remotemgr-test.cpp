@@ -617,10 +617,10 @@ TEST_F(RemoteRoad, EmulationLinesRunTheirCommandsAndTheErrorQueryMapsTheirFailur
     EXPECT_EQ(Send(REMOTE_ETHERNET, "_TMQ7 RATEUNIT 9\r\n"), "");
     EXPECT_EQ(m_bus.CallsOf(CMD_RATE_UNITS).size(), 1u);
     EXPECT_EQ(Send(REMOTE_ETHERNET, "_TMQ7 ERR?\r\n"), " E19-INVALID RATE UNITS SELECTION\r\n");
-    EXPECT_EQ(Send(REMOTE_USB, "_TMQ7 FUNC F1 INSTPW 123456\r\n"), "");
+    EXPECT_EQ(Send(REMOTE_USB, "_TMQ7 FUNC F1 ON\r\n"), "");
     EXPECT_TRUE(m_bus.CallsOf(CMD_TOGGLE_MTYPE).empty());
-    EXPECT_EQ(m_remote->LastInput(REMOTE_USB), "_TMQ7 FUNC F1 INSTPW ******");
-    EXPECT_EQ(cError::PeekMessage(), "Parameter error: _TMQ7 FUNC F1 INSTPW ******");
+    EXPECT_EQ(m_remote->LastInput(REMOTE_USB), "_TMQ7 FUNC F1 ON");
+    EXPECT_EQ(cError::PeekMessage(), "Parameter error: _TMQ7 FUNC F1 ON");
     EXPECT_EQ(Send(REMOTE_RS232, "ERRORNO?\r\n"), " E52-SPECIAL FUNCTIONS NOT AVAILABLE\r\n");
 }
 

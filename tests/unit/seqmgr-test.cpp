@@ -422,6 +422,55 @@ TEST_F(SequenceMgr, SavedFilesReadBackAsTheSameSteps)
     EXPECT_EQ(Text(QRY_SEQCMD, 1), "RESOLUTION");
 }
 
+TEST_F(SequenceMgr, LoadSaveLoadSaveGivesTheSameFileAndTheSameSteps)
+{
+    // Native steps, steps of the emulation dialect (its own codes and one it
+    // shares), a long label, notes beyond ASCII (one whose low byte is 0);
+    // written as a save writes them, so the first save gives the file back.
+    const std::string file = "ZENTAR TEST PROCEDURE FILE V1.0\r\n"
+                             "SEQLABEL  LEAK TEST OF THE TEN-BAR MODULE, CHANNEL A, SECOND RUN OF 17\r\n"
+                             "SEQNOTES  PR\xC3\x9C" "FUNG 2 BAR \xE2\x80\x93 \xE8\xA9\xA6\xE9\xA8\x93 \xC4\x80\r\n"
+                             "RESOLUTION 5\r\n"
+                             "ZERO \r\n"
+                             "AUXDISP 2 PEAK\r\n"
+                             "_TMQ7 RATEUNIT 9\r\n"
+                             "_TMQ7 FUNC EMUL \r\n"
+                             "_TMQ7 PEAKUNIT 1\r\n"
+                             "_TMQ7 READING? \r\n"
+                             "_TMQ7 CAL ATM \r\n"
+                             "*AAD \r\n"
+                             "UNITS BAR\r\n"
+                             "DELAY 2\r\n";
+    Build();
+    m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem/seq"));
+    m_board.WriteFile(m_board.Path("/media/sdcard1/nvmem/seq/seq5.txt"), file);
+    auto steps = [] {
+        std::vector<std::string> shown;
+        cSequence& record = cSequenceMgr::Record(5);
+        for (int n = 1; n <= record.GetCount(); ++n) {
+            const cMessage* step = record.StepAt(n);
+            shown.push_back(std::to_string(step->GetCommand()) + " " + std::to_string(step->GetParserCode()) + " " +
+                            std::to_string(step->GetUnitsFrom()) + ">" + std::to_string(step->GetUnitsTo()) + " " +
+                            std::to_string(step->GetIndex()) + " [" + step->GetParam() + "]");
+        }
+        return shown;
+    };
+
+    ASSERT_TRUE(Run(CMD_SEQSEL, "5").IsOk());
+    ASSERT_TRUE(Run(CMD_SEQLOAD).IsOk());
+    const std::vector<std::string> loaded = steps();
+    EXPECT_EQ(loaded.size(), 11u);
+    EXPECT_EQ(Text(QRY_SEQNAME).size(), 60u);
+    ASSERT_TRUE(Run(CMD_SEQSAVE).IsOk());
+    EXPECT_EQ(File(5), file);
+
+    cSequenceMgr::Record(5).Clear();
+    ASSERT_TRUE(Run(CMD_SEQLOAD).IsOk());
+    EXPECT_EQ(steps(), loaded);
+    ASSERT_TRUE(Run(CMD_SEQSAVE).IsOk());
+    EXPECT_EQ(File(5), file);
+}
+
 TEST_F(SequenceMgr, FilesThatEndEarlyOrHoldLinesTheParserRefuses)
 {
     Build();
@@ -442,12 +491,10 @@ TEST_F(SequenceMgr, FilesThatEndEarlyOrHoldLinesTheParserRefuses)
         {"120 steps", header + steps, "A", "B", 98},
         {"a blank line ends the steps", header + "RESOLUTION 1\r\n\r\nRESOLUTION 2\r\n", "A", "B", 1},
         {"an unknown keyword ends the steps", header + "RESOLUTION 1\r\nFOO\r\nRESOLUTION 2\r\n", "A", "B", 1},
-        // A line is read in pieces of 63 characters: the rest of a long
-        // label is the next line.
-        // (the notes line is then the first step).
+        // Lines are read whole, however long.
         {"long label",
-         "ZENTAR TEST PROCEDURE FILE V1.0\r\nSEQLABEL  " + std::string(60, 'x') + "\r\nSEQNOTES N\r\nRESOLUTION 1\r\n",
-         std::string(53, 'X'), "", 2},
+         "ZENTAR TEST PROCEDURE FILE V1.0\r\nSEQLABEL  " + std::string(600, 'x') + "\r\nSEQNOTES N\r\nRESOLUTION 1\r\n",
+         std::string(600, 'X'), "N", 1},
     };
     for (const auto& c : cases) {
         m_board.WriteFile(m_board.Path("/media/sdcard1/nvmem/seq/seq9.txt"), c.file);

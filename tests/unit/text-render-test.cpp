@@ -190,7 +190,7 @@ TEST_F(TextRender, ChineseKoreanAndJapaneseDrawFontsZeroToNineInTheCjkFonts)
     const sCase cases[] = {
         {LANGUAGE_KOREAN, 0, 28}, {LANGUAGE_KOREAN, 2, 28},  {LANGUAGE_JAPANESE, 9, 29}, {LANGUAGE_CHINESE, 3, 29},
         {LANGUAGE_CHINESE, 20, 20}, {LANGUAGE_CHINESE, 12, 12}, {LANGUAGE_RUSSIAN, 1, 1},   {LANGUAGE_ENGLISH_US, 7, 7},
-        {LANGUAGE_CHINESE, 28, 28}, {LANGUAGE_JAPANESE, 29, 29}, {LANGUAGE_ENGLISH_US, 28, 28},
+        {LANGUAGE_CHINESE, 28, 29}, {LANGUAGE_KOREAN, 28, 29}, {LANGUAGE_JAPANESE, 29, 29}, {LANGUAGE_ENGLISH_US, 28, 28},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "language " << c.language << " font " << c.font);

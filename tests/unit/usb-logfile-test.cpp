@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "command/password-mask.h"
 #include "hosted-board/board-path.h"
 #include "support/sandbox.h"
 #include "support/usb-log.h"
@@ -38,11 +39,13 @@ protected:
         setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
         ReloadBoardRoot();
         USBLogFile::SetDataSource(&m_source);
+        RemoteLogFile::SetTextMask(&MaskPasswords);
     }
     void TearDown() override
     {
         USBLogFile::CloseAll();
         USBLogFile::SetDataSource(nullptr);
+        RemoteLogFile::SetTextMask(nullptr);
         unsetenv("KTR_ROOT");
         ReloadBoardRoot();
     }
@@ -217,37 +220,14 @@ TEST_F(UsbLogFileTest, RemoteRecordsCarryTagStampPortAndTheBytesWithPasswordsMas
     EXPECT_NE(log.find("<RX>000:00:00:00.000 RS232<data>*IDN?\n</data></RX>\r\n"), std::string::npos);
 }
 
-TEST(RemoteLogMaskTest, PasswordParametersBecomeOneAsteriskPerCharacter)
+TEST_F(UsbLogFileTest, WithoutTheInstrumentsMaskNoRemoteTextShows)
 {
-    const struct {
-        const char* line;
-        const char* masked;
-    } cases[] = {
-        {"INSTPW 123456\r\n", "INSTPW ******\r\n"},
-        {"instpw=abc", "instpw=***"},
-        {"\r\n  INSTPW \t secret word\r\nnext", "\r\n  INSTPW \t ***********\r\nnext"},
-        {"INSTPW\r\n123456", "INSTPW\r\n******"},  // the native parser reads 123456 as its parameter
-        {"INSTPW\r\n", "INSTPW\r\n"},
-        {":SYST:PASS:CEN 4321\n", ":SYST:PASS:CEN ****\n"},
-        {"system:password:cenable 4321", "system:password:cenable ****"},
-        {"UNIT:PRES PSI;:syst:pass:cen=4321", "UNIT:PRES PSI;:syst:pass:cen=****"},
-        {"SENS:PRES?; SYSTEM:PASSWORD:CEN 4321\r\n", "SENS:PRES?; SYSTEM:PASSWORD:CEN ****\r\n"},
-        {"INSTPX\bW 123456", "INSTPW ******"},  // edited into a password line
-        // Emulation lines: after "INSTPW" wherever it stands, to its line end.
-        {"_TMQ7 INSTPW 123456\r\n", "_TMQ7 INSTPW ******\r\n"},
-        {"_tmq7 func f1 instpw,secret\r\n_TMQ7 UNIT PSI", "_tmq7 func f1 instpw,******\r\n_TMQ7 UNIT PSI"},
-        {"INSTPW 12 _TMQ7", "INSTPW ********"},
-        // Not password commands: kept as received.
-        {"INSTPWX 123456", "INSTPWX 123456"},
-        {"LEAK_PASS_RATE 5", "LEAK_PASS_RATE 5"},
-        {"SOUR:LPASS 5", "SOUR:LPASS 5"},
-        {"UNITS PSI\b\bA", "UNITS PSI\b\bA"},
-        {"UNITS PSI INSTPW 1234", "UNITS PSI INSTPW 1234"},
-        {"_TMQ7 INSTPW\r\n", "_TMQ7 INSTPW\r\n"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RemoteLogFile::MaskPassword(c.line), c.masked) << c.line;
+    RemoteLogFile::SetTextMask(nullptr);
+    ASSERT_TRUE(gRemoteLogFile.OpenFile("remote.txt"));
+    gRemoteLogFile.LogReceived(4, "instpw 4711\r\n");
+    gRemoteLogFile.LogSent(4, "OK\r\n", 4);
+    gRemoteLogFile.Close();
+    EXPECT_EQ(RemoteLogRecords(Read("remote.txt")), (tLines{"RX RS232 ***********\r\n", "TX RS232 **\r\n"}));
 }
 
 TEST_F(UsbLogFileTest, CloseAllClosesBothLogsAndLaterRecordsWriteNothing)

@@ -1,0 +1,21 @@
+// What of a remote line may be shown: the logs, the remote-traffic log on
+// the stick, a port's last input and the error texts show remote lines
+// through this.
+//
+// Every line of the text is read as the parsers read it (the native syntax
+// and its emulation dialect, the PACE-emulation SCPI scanner), whatever
+// command set is selected, so that a password sent in another set's syntax
+// is hidden too. The parameter of a command they resolve to a password
+// command becomes one asterisk per character: "INSTPW" in every spelling
+// the native parser reads, the calibration-enable code in every spelling
+// the SCPI scanner reads (short and long forms, suffixes, ";" and ":"
+// chains). So does what follows a password keyword glued to its password
+// ("INSTPW,205938"). The parameters of other commands are never touched.
+//
+// The text is read after backspace editing; a masked text comes back in
+// that edited form (every position kept), any other text as it is.
+#pragma once
+
+#include <string>
+
+std::string MaskPasswords(const std::string& text);

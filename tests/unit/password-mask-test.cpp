@@ -1,0 +1,59 @@
+// The masking of passwords in remote lines: every spelling the parsers take
+// for a password command, and the lines that must come back untouched.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command/password-mask.h"
+
+TEST(PasswordMask, ThePasswordOfEverySpellingTheParsersResolveBecomesAsterisks)
+{
+    const std::string longCode(90, '7');
+    const struct {
+        std::string line;
+        std::string masked;
+    } cases[] = {
+        // The native keyword: case, '=' and blanks, line ends among the
+        // separators, backspace editing.
+        {"INSTPW 123456\r\n", "INSTPW ******\r\n"},
+        {"instpw=abc", "instpw=***"},
+        {"\r\n  InStPw \t= secret word\r\nnext", "\r\n  InStPw \t= ***********\r\nnext"},
+        {"INSTPW\r\n123456", "INSTPW\r\n******"},  // the native parser reads 123456 as its parameter
+        {"INSTPX\bW 123456", "INSTPW ******"},
+        // Glued on, so the parser finds no keyword: masked all the same.
+        {"INSTPW,205938", "INSTPW,******"},
+        {"instpw;205938\r\n", "instpw;******\r\n"},
+        {"INSTPW205938 x", "INSTPW****** *"},
+        // Emulation lines: the native reading, and the dialect's own.
+        {"_TMQ7 INSTPW 123456\r\n", "_TMQ7 INSTPW ******\r\n"},
+        {"_tmq7,instpw,123456", "_tmq7,instpw,******"},
+        {"INSTPW 12 _TMQ7", "INSTPW ********"},
+        // The calibration-enable code of the PACE emulation: short and long
+        // forms, suffixes, '=' and blanks, ";" and ":" chains.
+        {":SYST:PASS:CEN 4321\n", ":SYST:PASS:CEN ****\n"},
+        {"system:password:cenable 4321", "system:password:cenable ****"},
+        {"SYST:PASS2:CEN 1234567", "SYST:PASS2:CEN *******"},
+        {":syst:pass1:cen2 1234567\r\n", ":syst:pass1:cen2 *******\r\n"},
+        {"SYSTEM:PASSWORD3:CENABLE 1234567", "SYSTEM:PASSWORD3:CENABLE *******"},
+        {"SYST:PASS:CEN=4321", "SYST:PASS:CEN=****"},
+        {"UNIT:PRES PSI;:syst:pass:cen = 4321", "UNIT:PRES PSI;:syst:pass:cen = ****"},
+        {"SENS:PRES?; SYSTEM:PASSWORD:CEN 4321\r\n", "SENS:PRES?; SYSTEM:PASSWORD:CEN ****\r\n"},
+        {"SYST:PASS:CEN 12:34", "SYST:PASS:CEN *****"},
+        {"SYST:PASS:CEN " + longCode, "SYST:PASS:CEN " + std::string(longCode.size(), '*')},
+        // Other commands' parameters stay.
+        {"SYST:PASS:CEN 4321;:UNIT:PRES PSI", "SYST:PASS:CEN ****;:UNIT:PRES PSI"},
+        {"INSTPWX 123456", "INSTPWX 123456"},
+        {"LEAK_PASS_RATE 5", "LEAK_PASS_RATE 5"},
+        {"SOUR:LPASS 5", "SOUR:LPASS 5"},
+        {"UNITS PSI\b\bA", "UNITS PSI\b\bA"},
+        {"UNITS PSI INSTPW 1234", "UNITS PSI INSTPW 1234"},
+        {"SEQLABEL SYST:PASS:CEN 12", "SEQLABEL SYST:PASS:CEN 12"},
+        {"_tmq7 func f1 instpw,secret", "_tmq7 func f1 instpw,secret"},
+        {"SYST:PASS:CEN:STAT?", "SYST:PASS:CEN:STAT?"},
+        {"INSTPW\r\n", "INSTPW\r\n"},
+        {"_TMQ7 INSTPW\r\n", "_TMQ7 INSTPW\r\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskPasswords(c.line), c.masked) << c.line;
+}
