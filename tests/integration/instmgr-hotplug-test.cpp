@@ -150,7 +150,9 @@ TEST(HotPlug, AModuleIsFoundAtItsSpeedAndReportedWhenPulledOut)
     for (const std::string& entry : atFound)
         if (entry.rfind("cScreenMgr::OnDcode", 0) == 0)
             found.push_back(entry);
-    EXPECT_EQ(found, (tEntries{"cScreenMgr::OnDcode 3 2", "cScreenMgr::OnDcode 1 2"}));
+    // The three lines set on C (display options), then the found module.
+    EXPECT_EQ(found, (tEntries{"cScreenMgr::OnDcode 26 2", "cScreenMgr::OnDcode 26 2", "cScreenMgr::OnDcode 26 2",
+                               "cScreenMgr::OnDcode 3 2", "cScreenMgr::OnDcode 1 2"}));
     // The module shows the lines set before it came.
     EXPECT_EQ(linesAtFound, (tEntries{"Peak", "Rate", "None"}));
 
