@@ -173,6 +173,7 @@ void cCommEthernet::RunDhcpClient()
 
 void cCommEthernet::CloseSockets()
 {
+    EndSession();
     CloseSocket(m_client);
     CloseSocket(m_listen);
     m_clientConnected = false;
@@ -183,6 +184,7 @@ void cCommEthernet::DropClient()
 {
     if (m_client < 0 && !m_clientConnected)
         return;
+    EndSession();
     CloseSocket(m_client);
     m_clientConnected = false;
     m_connectionChanged = true;

@@ -174,6 +174,12 @@ public:
     // The port's own error reporter (code and message of its last failure).
     cError& GetError() { return m_error; }
 
+    // The host's session on the port: a number that changes whenever a
+    // session ends (the TCP client gone, go-to-local, the port set up
+    // anew), so what a host was granted can be held to its own session.
+    uint32_t GetSession() const { return m_session; }
+    void EndSession() { ++m_session; }
+
     // Tunnel. OpenTunnel is called on the remote port with the device port;
     // false when refused (null partner, or either port already tunnelled).
     bool OpenTunnel(cComm* other);
@@ -198,6 +204,8 @@ protected:
 
 private:
     void CloseTunnel();
+
+    uint32_t m_session = 0;
 
     cComm* m_partner = nullptr;
     bool m_pumping = false;

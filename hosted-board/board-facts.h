@@ -45,6 +45,9 @@ constexpr const char* kRemoteTouchFeed = "/dev/http_xy";
 constexpr const char* kScreenCapture = "/var/www/screenshots/capture.png";
 constexpr const char* kScreenCaptureTool = "fbgrab";
 
+// The backlight's PWM duty cycle in percent.
+constexpr const char* kBacklightDuty = "/sys/class/pwm/ecap.0/duty_percent";
+
 // The USB-serial driver module of the running system.
 constexpr const char* kSerialDriverModule = "/lib/modules/3.2.0/kernel/drivers/usb/serial/cp210x.ko";
 

@@ -150,6 +150,8 @@ bool cRemoteMgr::IsPortRow(int port)
     return false;
 }
 
+uint32_t cRemoteMgr::SessionOf(int row) { return IsPortRow(row) ? PortOf(row)->GetSession() : 0; }
+
 cInstallCommand::sRequestPort cRemoteMgr::InstallPort(int source) const
 {
     if (!IsPortRow(source))
@@ -213,8 +215,10 @@ const cResponse* cRemoteMgr::GoToLocal(cMessage&)
     cMessage unlock;
     unlock.SetParam("FALSE");
     Execute(CMD_KLOCK, unlock);
-    for (int port : kPollOrder)
+    for (int port : kPollOrder) {
         PortOf(port)->GoToLocal();
+        PortOf(port)->EndSession();
+    }
     m_remoteState = false;
     return Answer(true, kDisplayRemoteSettings);
 }

@@ -220,8 +220,10 @@ const cResponse* cRemoteMgr::SetGpibAddress(cMessage& message)
 {
     cComm* gpib = PortOf(REMOTE_GPIB);
     const bool ok = gpib->SetPrimaryAddress(message.GetFieldInt(0));
-    if (ok)
+    if (ok) {
+        gpib->EndSession();
         cPowerOn::GetInstance()->SetByte(SETTING_INSTRUMENT_ADDRESS, static_cast<uint8_t>(gpib->GetPrimaryAddress()));
+    }
     return Answer(ok, ok ? kDisplayRemoteSettings : 0);
 }
 
@@ -233,6 +235,8 @@ const cResponse* cRemoteMgr::SerialSetting(cMessage& message)
     cCommRs232* rs232 = PortAs<cCommRs232>(REMOTE_RS232);
     const bool ok = setting && rs232 && setting->apply(*rs232, message);
     if (ok) {
+        rs232->EndSession();
+        PortOf(REMOTE_USB)->EndSession();
         cCommRs232* usb = PortAs<cCommRs232>(REMOTE_USB);
         if (!usb || !setting->apply(*usb, message)) {
             cError refusal;
@@ -252,6 +256,8 @@ const cResponse* cRemoteMgr::EthernetSetting(cMessage& message)
     const sEthernetSetting* setting = RowOf(kEthernetSettings, message.GetCommand());
     cCommEthernet* ethernet = PortAs<cCommEthernet>(REMOTE_ETHERNET);
     const bool ok = setting && ethernet && setting->apply(*ethernet, message);
+    if (ok)
+        ethernet->EndSession();
     return Answer(ok, ok ? kDisplayRemoteSettings : 0);
 }
 

@@ -67,6 +67,10 @@ public:
 
     // The port object of a remote port index (any other index: Ethernet).
     static cComm* PortOf(int port);
+    // The host session on a port row (cComm::GetSession): it changes when
+    // the TCP client goes, at go-to-local and when the port's settings
+    // change; 0 for a row without a port.
+    static uint32_t SessionOf(int row);
     // Runs the tunnel-stop handler with the work message.
     void StopTunnel();
 

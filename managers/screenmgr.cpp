@@ -8,7 +8,6 @@
 #include "screens/screen-style.h"
 #include "utility/channels.h"
 #include "utility/log.h"
-#include "utility/poweron.h"
 #include "utility/stand-in-journal.h"
 #include "utility/timer.h"
 
@@ -17,14 +16,7 @@ namespace {
 // Screen managers constructed in this run: only the first takes up its work.
 int g_screenManagers = 0;
 
-constexpr int kLevelScreen = 2;
-constexpr int kLevelDialog = 3;
-constexpr int kLevels[] = {kLevelScreen, kLevelDialog};
-
-// CMD_INPUT_MENU's indexes that keep the screen on show; a larger index
-// counts as the first.
-constexpr int kMenuKeepScreen = 25;
-constexpr int kMenuKeepScreenLast = 26;
+constexpr int kLevels[] = {cScreenMgr::kLevelScreen, cScreenMgr::kLevelDialog};
 
 // The install screen: the whole display, its status and error texts and
 // the progress bar between them.
@@ -33,12 +25,6 @@ constexpr WindowAttributes kInstallScreen = {ScreenPercentToGeometry(0.0f, 0.0f,
 constexpr WindowAttributes InstallLine(float yPercent, const FrameStyle& frame)
 {
     return {ScreenPercentToGeometry(10.0f, yPercent, 80.0f, 14.0f), ColoursPopup(), frame};
-}
-
-void Note(const std::string& call)
-{
-    if (StandInJournal::IsEnabled())
-        StandInJournal::Record("cScreenMgr::" + call);
 }
 
 std::string PointText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
@@ -100,6 +86,7 @@ cScreenMgr::cScreenMgr()
       m_installError(InstallLine(67.0f, FrameStyleNone()), TextStyleFont4Left(), 0),
       m_installProgress(InstallLine(43.0f, FrameStyleRoundClear2()), InstallProgressLayout(), InstallProgressBar())
 {
+    m_error.SetSource("screenmgr");
     if (g_screenManagers != 0) {
         LogPrintf(stderr, 0, "managers/screenmgr", __LINE__, "Only one screen manager allowed...");
         return;
@@ -113,6 +100,12 @@ cScreenMgr::cScreenMgr()
 }
 
 cScreenMgr::~cScreenMgr() { cCommand::Forget(this); }
+
+void cScreenMgr::Note(const std::string& call)
+{
+    if (StandInJournal::IsEnabled())
+        StandInJournal::Record("cScreenMgr::" + call);
+}
 
 // ---- Input and events ------------------------------------------------------
 
@@ -196,212 +189,47 @@ bool cScreenMgr::IsKeypadLocked() { return cCommand::Instance()->Execute(QRY_KLO
 
 // ---- Showing screens and opening dialogs -----------------------------------
 
-template <class tScreen>
-const cResponse* cScreenMgr::ShowScreen(int screenId, tScreen& screen, const cMessage& message)
+const cResponse* cScreenMgr::ShowScreen(const sScreenRow& screen, const cMessage& message)
 {
-    m_currentScreen = screenId;
-    screen.Activate(message);
-    SetFocus(&screen, kLevelScreen);
-    screen.Draw(false);
+    m_currentScreen = screen.screenId;
+    cGWinCollection& shown = screen.activate(*this, message);
+    SetFocus(&shown, kLevelScreen);
+    shown.Draw(false);
     return Ok();
 }
 
-template <class tDialog>
-const cResponse* cScreenMgr::OpenDialog(int inputId, tDialog& dialog, const cMessage& message)
+void cScreenMgr::OpenMenu()
 {
-    m_currentInput = inputId;
-    dialog.Open(message);
-    SetFocus(&dialog, kLevelDialog);
-    dialog.Draw(false);
-    return Ok();
+    m_currentInput = cInputMenu::kInputId;
+    m_inputMenu.Open(m_message);
+    SetFocus(&m_inputMenu, kLevelDialog);
+    m_inputMenu.Draw(false);
 }
 
-const cResponse* cScreenMgr::Ok()
+const cResponse* cScreenMgr::Ok() { return Answer(true); }
+
+const cResponse* cScreenMgr::Answer(bool ok, int displayCode)
 {
     m_response.Clear();
-    m_response.SetOk(true);
+    m_response.SetDCode(displayCode);
+    m_response.SetOk(ok);
     return &m_response;
 }
 
-// ---- Stand-ins until the display settings are built -------------------------
-
-// The stored format (one frame when it is none) and the stored channel of
-// each frame that has a module, straight to the measurement screen.
-bool cScreenMgr::LoadDisplaySettings()
+const cResponse* cScreenMgr::AnswerText(const std::string& text)
 {
-    cPowerOn* powerOn = cPowerOn::GetInstance();
-    uint8_t format = 0;
-    powerOn->GetByte(SETTING_DISPLAY_FORMAT, format);
-    if (!m_appMeasure.SetDisplayFormat(format))
-        m_appMeasure.SetDisplayFormat(0);
-    for (int slot = 0; slot < cAppMeasure::kFrameSlots; ++slot) {
-        uint8_t channel = 0;
-        if (!powerOn->GetByte(SETTING_DISPLAY_CHANNEL_1 + slot, channel) || channel >= kChannelCount)
-            continue;
-        m_message.SetChannel(channel);
-        if (cCommand::Instance()->Execute(QRY_PRESENT, m_message)->GetFieldBool(0))
-            m_appMeasure.SetFrameChannel(slot, channel);
-    }
-    return m_appMeasure.RestoreSettings();
+    Ok();
+    m_response.SetText(text);
+    return &m_response;
 }
 
-// The measurement screen's layout of the mode, stored as the layout to
-// start with.
-bool cScreenMgr::ApplyInstrumentMode(int mode)
+const cResponse* cScreenMgr::Execute(int id, const cMessage& message)
 {
-    Note("ApplyInstrumentMode " + std::to_string(mode));
-    if (!m_appMeasure.ApplyInstrumentMode(mode))
-        return false;
-    cPowerOn* powerOn = cPowerOn::GetInstance();
-    powerOn->SetByte(SETTING_DISPLAY_FORMAT, static_cast<uint8_t>(m_appMeasure.GetDisplayFormat()));
-    for (int slot = 0; slot < cAppMeasure::kFrameSlots; ++slot)
-        powerOn->SetByte(SETTING_DISPLAY_CHANNEL_1 + slot, static_cast<uint8_t>(m_appMeasure.GetFrameChannel(slot)));
-    return true;
-}
-
-bool cScreenMgr::DefaultLayout()
-{
-    Note("DefaultLayout");
-    return m_storeResult;
-}
-
-bool cScreenMgr::LoadConfig(int n)
-{
-    Note("LoadConfig " + std::to_string(n));
-    return m_storeResult;
-}
-
-bool cScreenMgr::SaveConfig(int n)
-{
-    Note("SaveConfig " + std::to_string(n));
-    return m_storeResult;
-}
-
-// ---- Stand-ins until the screen-manager commands are built -------------------
-
-bool cScreenMgr::RegisterCommands()
-{
-    using tHandler = const cResponse* (cScreenMgr::*)(cMessage&);
-    struct sRow {
-        int id;
-        tHandler handler;
-    };
-    static const sRow kRows[] = {
-        {CMD_DCODE, &cScreenMgr::OnDcode},
-        {CMD_DISPLAY_CLEAR, &cScreenMgr::OnDisplayClear},
-        {CMD_APP_MEASURE, &cScreenMgr::OnAppMeasure},
-        {CMD_APP_LOGGING, &cScreenMgr::OnAppLogging},
-        {CMD_APP_LEAKTEST, &cScreenMgr::OnAppLeakTest},
-        {CMD_APP_TROUBLESHOOT, &cScreenMgr::OnAppTroubleshoot},
-        {CMD_APP_UPGRADE, &cScreenMgr::OnAppUpgrade},
-        {CMD_INPUT_MENU, &cScreenMgr::OnInputMenu},
-        {QRY_CURRENT_APP, &cScreenMgr::OnCurrentApp},
-        {CMD_APP_TUNNEL, &cScreenMgr::OnAppTunnel},
-        {CMD_APP_TUNNEL_SET_STRING, &cScreenMgr::OnTunnelText},
-        {QRY_CURRENT_MENU, &cScreenMgr::OnCurrentMenu},
-        {CMD_INSTALL_SCREEN, &cScreenMgr::OnInstallScreen},
-        {CMD_INSTALL_STATUS, &cScreenMgr::OnInstallScreen},
-        {CMD_INSTALL_ERROR, &cScreenMgr::OnInstallScreen},
-        {CMD_INSTALL_PROGRESS, &cScreenMgr::OnInstallScreen},
-        {CMD_INSTALL_COMPLETE, &cScreenMgr::OnInstallScreen},
-    };
-    cCommand* command = cCommand::Instance();
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        for (const sRow& row : kRows)
-            command->RegisterCmd(channel, row.id, this, row.handler);
-    return true;
+    return cCommand::Instance()->Execute(id, message);
 }
 
 const cResponse* cScreenMgr::OnDcode(cMessage& message)
 {
     Note("OnDcode " + std::to_string(message.GetIndex()) + " " + std::to_string(message.GetChannel()));
-    BroadcastEvent(message.GetIndex(), message.GetChannel());
-    return Ok();
-}
-
-const cResponse* cScreenMgr::OnDisplayClear(cMessage&)
-{
-    Note("DisplayClear");
-    m_response.Clear();
-    m_response.SetOk(ClearScreen());
-    return &m_response;
-}
-
-const cResponse* cScreenMgr::OnAppMeasure(cMessage& message)
-{
-    Note("AppMeasure");
-    return ShowScreen(cAppMeasure::kScreenId, m_appMeasure, message);
-}
-
-const cResponse* cScreenMgr::OnAppLogging(cMessage& message)
-{
-    Note("AppLogging");
-    return ShowScreen(cAppLogging::kScreenId, m_appLogging, message);
-}
-
-const cResponse* cScreenMgr::OnAppLeakTest(cMessage& message)
-{
-    Note("AppLeakTest " + std::to_string(message.GetChannel()));
-    return ShowScreen(cAppLeakTest::kScreenId, m_appLeakTest, message);
-}
-
-// The two screens the indicators of every screen open.
-const cResponse* cScreenMgr::OnAppTroubleshoot(cMessage& message)
-{
-    Note("AppTroubleshoot " + message.GetParam());
-    return ShowScreen(cAppTroubleshoot::kScreenId, m_appTroubleshoot, message);
-}
-
-const cResponse* cScreenMgr::OnAppUpgrade(cMessage& message)
-{
-    Note("AppUpgrade");
-    return ShowScreen(cAppUpgrade::kScreenId, m_appUpgrade, message);
-}
-
-// The menu opened on the screen of the index; until the menu's return is
-// built, no screen is reset.
-const cResponse* cScreenMgr::OnInputMenu(cMessage& message)
-{
-    Note("InputMenu " + std::to_string(message.GetIndex()));
-    m_message = message;
-    const int index = message.GetIndex() > kMenuKeepScreenLast ? kMenuKeepScreen : message.GetIndex();
-    if (index != kMenuKeepScreen && index != kMenuKeepScreenLast)
-        m_currentScreen = index;
-    m_message.SetIndex(m_currentScreen);
-    return OpenDialog(cInputMenu::kInputId, m_inputMenu, m_message);
-}
-
-const cResponse* cScreenMgr::OnAppTunnel(cMessage&)
-{
-    Note("AppTunnel");
-    return &RESPONSE_OK;
-}
-
-const cResponse* cScreenMgr::OnTunnelText(cMessage& message)
-{
-    Note("TunnelText " + message.GetParam());
-    return &RESPONSE_OK;
-}
-
-// The remote installer's screen: its command id, the index (status or
-// percentage) and the text.
-const cResponse* cScreenMgr::OnInstallScreen(cMessage& message)
-{
-    Note("Install " + std::to_string(message.GetCommand()) + " " + std::to_string(message.GetIndex()) + " " +
-         message.GetParam());
-    return &RESPONSE_OK;
-}
-
-const cResponse* cScreenMgr::OnCurrentApp(cMessage&)
-{
-    Ok();
-    m_response.SetText(m_currentScreen);
-    return &m_response;
-}
-
-const cResponse* cScreenMgr::OnCurrentMenu(cMessage&)
-{
-    Ok();
-    m_response.SetText(m_currentMenu);
-    return &m_response;
+    return Answer(BroadcastEvent(message.GetIndex(), message.GetChannel()));
 }

@@ -17,17 +17,26 @@
 // dialog sets the current InputId, calls its Open, gives it level 3 and
 // draws it.
 //
-// Not built yet, kept as stand-ins recorded in the stand-in journal: the
-// screen-manager commands (only the ones the instrument manager, the sensor
-// managers, the remote manager, the installer and the screens' indicators
-// run are registered: the display-code hook, the display clear, the
-// measurement, logging, leak-test, troubleshoot and upgrade screens, the
-// menu, the current-screen queries, the tunnel panel and its text, the
-// install screen), the display settings (but the layout the measurement
-// screen starts with and that of an instrument mode) and the configuration
-// copies. The calls of the main loop (keys, touches, new
-// readings) are recorded there too, for the instrument manager's tests.
+// It answers the 97 commands of the display (managers/screenmgr-commands.cpp):
+// the show commands of the screens, the open commands and setters of the
+// dialogs, the return to the main menu through the current screen's reset,
+// the prompts of the operating-time reset and the touch calibration, the
+// display-code hook, the install screen of the remote installer and the
+// queries of what is on show; the remote show command by name behind the
+// calibration and service passwords (managers/screenmgr-remote.cpp); and
+// the display settings: brightness, loudness, the display format and the
+// channel of each of the six frame slots of the measurement screen, the
+// display enables, the default layout and the copies to and from the
+// stored configurations (managers/screenmgr-display.cpp).
+//
+// The calls of the main loop (keys, touches, new readings), the display
+// codes and the instrument manager's calls of the layout and configuration
+// operations are written to the stand-in journal too, for the instrument
+// manager's tests.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "command/message.h"
 #include "command/response.h"
@@ -95,6 +104,9 @@ public:
     // the first, unlock it.
     static constexpr int kUnlockTaps = 5;
     static constexpr uint32_t kUnlockMicroseconds = 750000;
+    // The focus levels of the screen and of the dialog on show.
+    static constexpr int kLevelScreen = 2;
+    static constexpr int kLevelDialog = 3;
 
     // Builds everything (a second screen manager only reports itself).
     cScreenMgr();
@@ -124,43 +136,87 @@ public:
     cAppLeakTest* GetAppLeakTest() { return &m_appLeakTest; }
     // The remote installer's screen: status text, progress bar, error text.
     const cGWinCollection& GetInstallScreen() const { return m_install; }
+    const cGBarGraph& GetInstallProgress() const { return m_installProgress; }
     int GetCurrentScreen() const { return m_currentScreen; }
     int GetCurrentInput() const { return m_currentInput; }
 
-    // Stand-ins until the display settings are built: the stored layout goes
-    // straight to the measurement screen (the frames whose channel has a
-    // module); the default layout and the configuration copies are recorded
-    // and answer what SetStoreResult set.
+    // Display settings.
+    // The working settings applied through the handlers (at construction).
     bool LoadDisplaySettings();
-    // The measurement screen's layout of the instrument mode, stored
-    // (settings 16 to 22); false, nothing stored, for a mode without one.
-    // Recorded.
-    bool ApplyInstrumentMode(int mode);
+    // Brightness 50 %, loudness 0 and the frame layout of the channels
+    // present (the first row of the layout table that applies). True.
     bool DefaultLayout();
-    bool LoadConfig(int n);
-    bool SaveConfig(int n);
+    // The display settings of configuration `from` into `to` (0 the
+    // working one: applied through the handlers); configuration 0 is
+    // selected again at the end. False when the settings store failed or a
+    // configuration is outside 0..4.
+    bool CopyConfig(int from, int to);
+    bool LoadConfig(int slot);
+    bool SaveConfig(int slot);
+    // The measurement screen's layout of an instrument mode, stored as the
+    // working layout; false (nothing stored) when the screen refuses it.
+    bool ApplyInstrumentMode(int mode);
+    bool GetZeroDisplayEnable() const { return m_zeroEnable != 0; }
+
+    // What a remote host may show by name (CMD_CURRENT_APP): the screen's
+    // name and show command, and the password it needs. Screens without a
+    // name have command 0.
+    struct RemoteAppEntry {
+        const char* name;
+        int command;
+        bool calibration;
+        bool service;
+    };
+    static RemoteAppEntry GetRemoteAppEntry(int screenId);
 
     // CMD_DCODE: the display code in the message's index, its argument in
     // the message's channel, broadcast as an event.
     const cResponse* OnDcode(cMessage& message);
 
-    // Stand-in: the screen on show as QRY_CURRENT_APP reports it.
-    void SetCurrentApp(int screen) { m_currentScreen = screen; }
-    // Stand-in: what the layout and the configuration copies report.
-    void SetStoreResult(bool ok) { m_storeResult = ok; }
-    // Stand-in: the menu on show, as QRY_CURRENT_MENU reports it (13 to 16
-    // are the calibration screens).
-    void SetCurrentMenu(int menu) { m_currentMenu = menu; }
-
 private:
+    using tHandler = const cResponse* (cScreenMgr::*)(cMessage&);
+    // A screen or dialog made ready for a command's message (Activate or
+    // Open); the collection to focus.
+    using tPrepare = cGWinCollection& (*)(cScreenMgr&, const cMessage&);
+    enum eAccess { ACCESS_NONE, ACCESS_CALIBRATION, ACCESS_SERVICE };
+    // The screens by ScreenId: show and reset commands, the name a remote
+    // host shows it by ("" none) and the password it needs.
+    struct sScreenRow {
+        int screenId;
+        int showId;
+        int resetId;
+        const char* remoteName;
+        eAccess access;
+        tPrepare activate;
+        tHandler handler;
+    };
+    struct sDialogRow {
+        int openId;
+        int inputId;
+        tPrepare open;
+        tHandler handler;
+    };
+    struct sCommandRow {
+        int id;
+        tHandler handler;
+    };
+    static const sScreenRow kScreens[];
+    static const sDialogRow kDialogs[];
+    static const sCommandRow kCommands[];
+    static const sScreenRow* ScreenOfShow(int showId);
+    static const sScreenRow* ScreenOfId(int screenId);
+
+    template <auto tScreen>
+    static cGWinCollection& Activate(cScreenMgr& manager, const cMessage& message);
+    template <auto tDialog>
+    static cGWinCollection& Open(cScreenMgr& manager, const cMessage& message);
+
     // The show pattern: current ScreenId, the screen's Activate with the
     // message, focus level 2, drawn; ok.
-    template <class tScreen>
-    const cResponse* ShowScreen(int screenId, tScreen& screen, const cMessage& message);
-    // The open pattern: current InputId, the dialog's Open with the message,
-    // focus level 3, drawn; ok.
-    template <class tDialog>
-    const cResponse* OpenDialog(int inputId, tDialog& dialog, const cMessage& message);
+    const cResponse* ShowScreen(const sScreenRow& screen, const cMessage& message);
+    // The open pattern: current InputId, the dialog's Open with the
+    // message, focus level 3, drawn; ok.
+    const cResponse* OpenDialog(const cMessage& message);
     // The press (or release) of a key or a point at levels 2 and 3.
     template <class tInput>
     const cResponse* OfferToLevels(tInput input);
@@ -168,19 +224,93 @@ private:
     bool IsKeypadLocked();
 
     bool RegisterCommands();
+    // A call written to the stand-in journal as "cScreenMgr::<call>".
+    static void Note(const std::string& call);
     const cResponse* Ok();
-    const cResponse* OnDisplayClear(cMessage& message);
-    const cResponse* OnAppMeasure(cMessage& message);
-    const cResponse* OnAppLogging(cMessage& message);
-    const cResponse* OnAppLeakTest(cMessage& message);
+    const cResponse* Answer(bool ok, int displayCode = 0);
+    const cResponse* AnswerText(const std::string& text);
+    const cResponse* Execute(int id, const cMessage& message);
+    // The menu opened at level 3 and drawn, with the work message's index
+    // as its item; InputId 0.
+    void OpenMenu();
+
+    // Show and open commands, prompts (managers/screenmgr-commands.cpp).
+    const cResponse* OnShow(cMessage& message);
     const cResponse* OnAppTroubleshoot(cMessage& message);
-    const cResponse* OnAppUpgrade(cMessage& message);
+    const cResponse* OnOpen(cMessage& message);
+    const cResponse* OnInputAlpha(cMessage& message);
+    const cResponse* OnInputChannel(cMessage& message);
+    const cResponse* OnInputHeadPressChannel(cMessage& message);
+    const cResponse* OnInputUnits(cMessage& message);
+    const cResponse* OnInputGrapherFormat(cMessage& message);
     const cResponse* OnInputMenu(cMessage& message);
-    const cResponse* OnAppTunnel(cMessage& message);
-    const cResponse* OnTunnelText(cMessage& message);
+    const cResponse* OnUsageResetNag(cMessage& message);
+    const cResponse* OnUsageResetOk(cMessage& message);
+    const cResponse* OnUsageResetCancel(cMessage& message);
+    const cResponse* OnTouchCalibration(cMessage& message);
+    const cResponse* OnTouchCalibrationOk(cMessage& message);
+    const cResponse* OnTouchCalibrationCancel(cMessage& message);
+    // The prompt opened at level 3 with the question and its two commands.
+    void OpenPrompt(const cMessage& message, TextId question, int okCommand, int cancelCommand);
+    // Dialog setters.
+    const cResponse* OnAlphaType(cMessage& message);
+    const cResponse* OnAlphaTitle(cMessage& message);
+    const cResponse* OnAlphaExtension(cMessage& message);
+    const cResponse* OnAlphaIcon(cMessage& message);
+    const cResponse* OnAlphaCommands(cMessage& message);
+    const cResponse* OnAlphaLength(cMessage& message);
+    const cResponse* OnInformationTexts(cMessage& message);
+    const cResponse* OnInformationCommand(cMessage& message);
+    // Screen clear, queries, install screen.
+    const cResponse* OnDisplayClear(cMessage& message);
+    const cResponse* OnCurrentScreenQuery(cMessage& message);
+    const cResponse* OnCurrentInputQuery(cMessage& message);
+    const cResponse* OnCurrentScreenName(cMessage& message);
+    const cResponse* OnPageInfo(cMessage& message);
     const cResponse* OnInstallScreen(cMessage& message);
+    const cResponse* OnInstallStatus(cMessage& message);
+    const cResponse* OnInstallError(cMessage& message);
+    const cResponse* OnInstallProgress(cMessage& message);
+    const cResponse* OnInstallComplete(cMessage& message);
+
+    // Remote access (managers/screenmgr-remote.cpp).
     const cResponse* OnCurrentApp(cMessage& message);
-    const cResponse* OnCurrentMenu(cMessage& message);
+    const cResponse* OnInstrumentPassword(cMessage& message);
+    // The password of a kind given on the source's port in its present
+    // session.
+    bool HasAccess(eAccess kind, int source) const;
+    void Grant(eAccess kind, int source);
+
+    // Display settings (managers/screenmgr-display.cpp).
+    const cResponse* OnSpeakerVolume(cMessage& message);
+    const cResponse* OnDisplayBright(cMessage& message);
+    const cResponse* OnSpeakerVolumeQuery(cMessage& message);
+    const cResponse* OnDisplayBrightQuery(cMessage& message);
+    // A display enable: its command and query, its setting and its field
+    // (none: the setting alone).
+    struct sEnable {
+        int command;
+        int query;
+        int setting;
+        uint8_t cScreenMgr::*field;
+    };
+    static const sEnable* EnableOf(int id);
+    const cResponse* OnDisplayEnable(cMessage& message);
+    const cResponse* OnDisplayEnableQuery(cMessage& message);
+    const cResponse* OnDisplayFormat(cMessage& message);
+    const cResponse* OnDisplayFormatNext(cMessage& message);
+    const cResponse* OnDisplayChannel(cMessage& message);
+    const cResponse* OnDisplayChannelNext(cMessage& message);
+    const cResponse* OnDisplayFormatQuery(cMessage& message);
+    const cResponse* OnDisplayChannelQuery(cMessage& message);
+    const cResponse* OnDisplayChannelText(cMessage& message);
+    // The nine display settings of configuration `from` into `to`
+    // (CopyConfig); invalidFormatAsSingle: a stored format outside 0..2 applies 0.
+    bool CopyDisplaySettings(int from, int to, bool invalidFormatAsSingle);
+    // The slot of the message: a remote request's frame number (0 counts
+    // as 1) within the current format, a local request's index; -1 when it
+    // names none.
+    int SlotOf(const cMessage& message) const;
 
     // The application screens, built in this order with StyleAppArea.
     cAppMeasure m_appMeasure;
@@ -249,7 +379,23 @@ private:
     cError m_error;
 
     int m_currentScreen = kScreenMeasure;
+    int m_returnScreen = 0;
     int m_currentInput = 0;
-    int m_currentMenu = 0;
-    bool m_storeResult = true;
+
+    // Display settings: brightness in percent, loudness 0..100, the rate,
+    // zero and barometer display enables (0 until their commands).
+    uint8_t m_brightness = 0;
+    uint8_t m_loudness = 0;
+    uint8_t m_rateStateEnable = 0;
+    uint8_t m_zeroEnable = 0;
+    uint8_t m_barometerEnable = 0;
+
+    // The passwords a remote host gave, per message source, each held to
+    // the session of the port it came on.
+    static constexpr int kSources = 10;
+    struct sAccess {
+        bool granted = false;
+        uint32_t session = 0;
+    };
+    sAccess m_access[2][kSources];
 };

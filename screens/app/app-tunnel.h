@@ -3,26 +3,26 @@
 // screen: no title, no indicators, no ScreenId; it takes both focus levels
 // on its own command.
 //
-// Stub until the panel is built: its window and a record of the events it
-// gets ("cAppTunnel::HandleEvent 1 0"); the screen manager still serves its
-// two commands.
+// Stub until the panel is built: its window and a record of its two
+// commands and the events it gets ("cAppTunnel::Show",
+// "cAppTunnel::Text <parameter>", "cAppTunnel::HandleEvent 1 0"); both
+// commands answer ok.
 #pragma once
 
-#include <string>
-
+#include "command/message.h"
+#include "command/response.h"
 #include "gui/gui-wincoll.h"
-#include "screens/screen-style.h"
-#include "utility/stand-in-journal.h"
 
 class cAppTunnel : public cGWinCollection {
 public:
-    cAppTunnel() : cGWinCollection({ScreenPercentToGeometry(15.0f, 15.0f, 70.0f, 70.0f), ColoursClear(), FrameStyleNone()})
-    {
-    }
+    // Registers CMD_APP_TUNNEL and CMD_APP_TUNNEL_SET_STRING on all five
+    // channels.
+    cAppTunnel();
+    ~cAppTunnel() override;
 
-    bool HandleEvent(int code, int param) override
-    {
-        StandInJournal::Record("cAppTunnel::HandleEvent " + std::to_string(code) + " " + std::to_string(param));
-        return true;
-    }
+    bool HandleEvent(int code, int param) override;
+
+private:
+    const cResponse* OnShow(cMessage& message);
+    const cResponse* OnText(cMessage& message);
 };

@@ -322,8 +322,7 @@ TEST_F(LeakTest, ARemoteStartGoesThroughTheLeakTestScreen)
               (std::vector<std::string>{"cAppLeakTest::Channel 0", "cAppLeakTest::Activate 0 A",
                                         "cAppLeakTest::Start 0", "cAppLeakTest::Reset 0",
                                         "cAppLeakTest::HandleEvent 47 0", "cAppLeakTest::Menu"}));
-    EXPECT_EQ(StandInJournal::EntriesStartingWith("cScreenMgr::AppLeakTest"),
-              (std::vector<std::string>{"cScreenMgr::AppLeakTest 0"}));
+    EXPECT_EQ(Text(QRY_CURRENT_APP), "6");
     EXPECT_EQ(cError::Count(), 1u);
 
     // A remote stop refreshes the screen.

@@ -52,8 +52,7 @@ TEST_F(E2eScreens, TheTitleBarFollowsTheKeypadLockAndAPendingError)
     EXPECT_EQ(shown, (std::vector<std::string>{
                          "cAppMeasure 0,0 539x480 0", "cGIconWindow 0,0 538x44 0 Measure",
                          "cGIconButton 328,4 52x36 0 ", "cGIconButton 380,4 52x36 0 ", "cGIconButton 432,4 52x36 0 ",
-                         "cGIconButton 276,4 52x36 63 ", "cGIconButton 484,4 52x36 0 ", "cGWinCollection 0,49 538x430 0",
-                         "cGWinCollection 0,49 538x430 0"}));
+                         "cGIconButton 276,4 52x36 63 ", "cGIconButton 484,4 52x36 0 ", "cGWinCollection 0,49 538x430 0"}));
     EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) { return w.level == 3 && w.depth == 0 && w.className == "cInputMenu"; }));
 
     // Locked over TCP: the next reading shows the lock pressed. Five quick

@@ -87,7 +87,7 @@ TEST(InstMgrHandlers, IdentityMarksAndDates)
         {"12A", false, "123456789"},      {"none", false, "123456789"},        {"0042", true, "42"},
         {"2147483647", true, "2147483647"}, {"NONE", true, ""},
     };
-    bench.SetCurrentMenu(5);
+    bench.ShowScreen(CMD_APP_INFO);
     for (const auto& c : sales) {
         const cResponse reply = Bench::Run(CMD_SALES_SPECIAL, c.param);
         EXPECT_EQ(reply.IsOk(), c.ok) << c.param;
@@ -96,7 +96,7 @@ TEST(InstMgrHandlers, IdentityMarksAndDates)
         EXPECT_EQ(Stored(SETTING_SALES_SPECIAL, 8), Padded(std::string(c.mark).substr(0, 8), 8)) << c.param;
     }
     EXPECT_EQ(Text(QRY_SALES_SPECIAL, "", kRemote), "NOT A SALES SPECIAL\r\n");
-    bench.SetCurrentMenu(0);
+    bench.ShowScreen(CMD_APP_MEASURE);
     EXPECT_EQ(Bench::Run(CMD_SALES_SPECIAL, "7").GetDCode(), 0);
 
     const struct {

@@ -94,7 +94,6 @@ TEST_F(ScreenRoads, TheErrorIndicatorOpensTheErrorListAndGoesOnceTheErrorIsRead)
     cTouchScreen::SetLockoutObserver(nullptr);
     EXPECT_EQ(looks, (std::vector<std::string>{"15/5 up enabled", "5/5 up disabled"}));
     // The indicator's command: the troubleshoot screen on its error list.
-    EXPECT_EQ(Calls("cScreenMgr::AppTroubleshoot "), (tEntries{"ERROR"}));
     EXPECT_EQ(Calls("cAppTroubleshoot::Activate "), (tEntries{"0 ERROR"}));
     // The press armed the lockout (the release on the troubleshoot screen's
     // own indicator arms it again).
@@ -150,7 +149,7 @@ TEST_F(ScreenRoadsWithStick, TheUsbIndicatorShowsAMountedStickAndItsKeyOpensTheU
     EXPECT_EQ(looks, (std::vector<std::string>{"90/90 up enabled", "119/119 up disabled"}));
     // The first key opened the upgrade screen; pulling the stick showed the
     // measurement screen again; the second key found no indicator.
-    EXPECT_EQ(Calls("cScreenMgr::AppUpgrade"), (tEntries{""}));
+    EXPECT_EQ(Calls("cAppUpgrade::Activate").size(), 1u);
     EXPECT_EQ(Calls("cScreenMgr::OnDcode 52 "), (tEntries{"0"}));
     EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 0);
 }

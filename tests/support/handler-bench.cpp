@@ -1,5 +1,7 @@
 #include "support/handler-bench.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "command/command.h"
@@ -231,4 +233,4 @@ const cResponse* cHandlerBench::PortChannel(cMessage& message)
     return &m_response;
 }
 
-void cHandlerBench::SetCurrentMenu(int menu) { cInstMgr::ScreenMgr()->SetCurrentMenu(menu); }
+void cHandlerBench::ShowScreen(int showCommand) { ASSERT_TRUE(Run(showCommand, cMessage()).IsOk()); }

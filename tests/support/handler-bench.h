@@ -80,12 +80,14 @@ public:
     cSequenceStandIn& Sequences() { return *m_sequences; }
 
     // What the port of a source answers: command set, output format (0 to
-    // 6), dialect, channel name; the current menu.
+    // 6), dialect, channel name.
     void SetCommandSet(int source, int kind) { m_commandSet[source] = kind; }
     void SetOutputFormat(int source, int format) { m_outputFormat[source] = format; }
     void SetDialect(int source, int dialect) { m_dialect[source] = dialect; }
     void SetPortChannel(int source, const std::string& name) { m_portChannel[source] = name; }
-    void SetCurrentMenu(int menu);
+    // The screen manager shows a screen (its show command): the current
+    // menu that QRY_CURRENT_MENU reports.
+    static void ShowScreen(int showCommand);
 
     // Executes an id on the bus; the response copied.
     static cResponse Run(int id, const cMessage& message);

@@ -189,13 +189,14 @@ TEST_F(InstMgrLogging, LoggingScreenOpensAndClosesTheLogsAsItsCommandsAsk)
 
     // A local start shows the screen again; a remote one only while it is
     // on show.
-    cInstMgr::ScreenMgr()->SetCurrentApp(cScreenMgr::kScreenMeasure);
+    ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_MEASURE, cMessage())->IsOk());
     StandInJournal::Clear();
     ASSERT_TRUE(run(CMD_APP_LOGGING_ALPHA_EX, "C.csv", 6, 6).IsOk());
-    EXPECT_TRUE(Calls("cScreenMgr::AppLogging").empty());
-    cInstMgr::ScreenMgr()->SetCurrentApp(cScreenMgr::kScreenLogging);
+    EXPECT_TRUE(Calls("cAppLogging::Activate").empty());
+    ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_LOGGING, cMessage())->IsOk());
+    StandInJournal::Clear();
     ASSERT_TRUE(run(CMD_APP_LOGGING_ALPHA_EX, "D.csv", 6, 6).IsOk());
-    EXPECT_EQ(Calls("cScreenMgr::AppLogging").size(), 1u);
+    EXPECT_EQ(Calls("cAppLogging::Activate").size(), 1u);
 
     const cResponse closed = run(CMD_APP_LOGGING_INPUT_FILE, "", 6, SOURCE_LOCAL);
     EXPECT_TRUE(closed.IsOk());

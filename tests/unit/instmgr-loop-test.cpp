@@ -15,6 +15,7 @@
 #include "hosted-board/board-path.h"
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
+#include "command/command.h"
 #include "communications/comm.h"
 #include "communications/protocol.h"
 #include "managers/screenmgr.h"
@@ -54,10 +55,12 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     EXPECT_EQ(cBootProgress::LineCount() - lines, 4);
     // The replay applies instrument mode 0 (no "ADTS"): the resolution of
     // channels 0, 1 and 4 is set again (display code 13), then the screens
-    // take the mode. Besides, each channel's defaults (a new module: no
-    // serial number stored yet) reload the auxiliary displays.
-    EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0", "DisplayClear",
-                                 "AppMeasure", "InputMenu 0"}));
+    // take the mode. Then the measurement screen is shown and the menu
+    // returns on it: its reset's code reaches it twice.
+    EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0",
+                                               "OnDcode 47 0", "OnDcode 47 0"}));
+    EXPECT_EQ(Calls("cInputMenu::Open "), (tEntries{"0 0 "}));
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 0);
     EXPECT_FALSE(cAppMeasure::IsStartup());
 }
 
@@ -204,7 +207,7 @@ TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLog
     m_onPass = [&](int pass) {
         if (pass == 25) {
             EXPECT_TRUE(gGraphLogFile.AppendFile("data.csv", 0));
-            cInstMgr::ScreenMgr()->SetCurrentApp(cScreenMgr::kScreenLogging);
+            ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_LOGGING, cMessage())->IsOk());
         }
         // Pulled between the remote poll and the stick step of pass 30.
         if (pass == 30) {
@@ -214,7 +217,8 @@ TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLog
     StandInJournal::SetObserver([&](const std::string& entry) {
         if (entry == "cScreenMgr::OnDcode 52 0")
             mountedAt = m_pass;
-        if (entry == "cScreenMgr::AppLogging")
+        // The logging screen shown again once the stick is gone.
+        if (entry.rfind("cAppLogging::Activate", 0) == 0 && m_pass > 25)
             removedAt = m_pass;
     });
     EXPECT_FALSE(RunPasses(35));
@@ -224,8 +228,11 @@ TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLog
     EXPECT_TRUE(cSandbox::Exists(m_sandbox.StickDir() + "/data.csv"));
     // The link to the stick is gone, and the logging screen shown again.
     EXPECT_FALSE(cSandbox::Exists(m_sandbox.Path("/media/sda1")));
-    EXPECT_EQ(Calls("cScreenMgr::OnDcode "), (tEntries{"52 0"}));
-    EXPECT_EQ(Calls("cScreenMgr::InputMenu "), (tEntries{"8"}));
+    // The menu's return resets the logging screen, which gets the reset's
+    // code twice.
+    EXPECT_EQ(Calls("cScreenMgr::OnDcode "), (tEntries{"52 0", "24 0", "24 0"}));
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 8);
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentInput(), 0);
 }
 
 TEST_F(InstMgrStick, AStickOnTheRootFileSystemIsNeverMounted)

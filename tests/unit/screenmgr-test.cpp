@@ -219,13 +219,15 @@ TEST_F(ScreenMgr, EventsReachTheLevelsAndNewReadingsTheTroubleshootScreen)
     };
     EXPECT_EQ(events(), (tLog{"cAppTroubleshoot::HandleEvent 12 2"}));
 
+    // Shown from another screen, it comes with the menu at level 3.
     message.SetParam("ERROR");
     ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_TROUBLESHOOT, message)->IsOk());
     EXPECT_EQ(m_manager->GetCurrentScreen(), 7);
     StandInJournal::Clear();
     m_manager->NotifyNewData(4);
-    EXPECT_EQ(events(), (tLog{"cAppTroubleshoot::HandleEvent 12 4", "cAppTroubleshoot::HandleEvent 12 4"}));
-    EXPECT_EQ(Take(), (tLog{"3 event 12 4"}));
+    EXPECT_EQ(events(), (tLog{"cAppTroubleshoot::HandleEvent 12 4", "cAppTroubleshoot::HandleEvent 12 4",
+                              "cInputMenu::HandleEvent 12 4"}));
+    EXPECT_TRUE(Take().empty());
 }
 
 // The console key M on a dialog runs the menu with index 25: back to the
@@ -269,9 +271,9 @@ TEST_F(ScreenMgr, ASecondScreenManagerRegistersNothingAndHoldsNoInstallScreen)
     auto second = std::make_unique<cScreenMgr>();
     EXPECT_EQ(TakeReports(), (std::vector<std::string>{"Only one screen manager allowed..."}));
     EXPECT_EQ(second->GetInstallScreen().GetChildCount(), 0);
-    // The first still answers the current-screen query.
-    m_manager->SetCurrentApp(8);
+    // The first still answers the show commands and the current-screen query.
     cMessage message;
+    ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_LOGGING, message)->IsOk());
     EXPECT_EQ(cCommand::Instance()->Execute(QRY_CURRENT_APP, message)->GetText(), "8");
 }
 
