@@ -1,67 +1,194 @@
-// The measurement screen (ScreenId 0): one, two or three frames of channel
-// readings with their auxiliary display lines.
+// The measurement screen (ScreenId 0), the instrument's main display: the
+// live pressure of up to three channels at once.
 //
-// Stub until the screen is built (screens/app/app-stub.h): its title, its
-// reset command and a record of its calls; it keeps the frame layout (set
-// by the screen manager's display commands and by tests), the start-up
-// flag and the three auxiliary line settings of each channel, and serves
-// QRY_AUXDISP and CMD_AUXDISP (and the display's ids of the same lines,
-// QRY_ and CMD_GUI_AUXILIARY_DISPLAY) on all five channels; its auxiliary
-// reload, calibration display and tare commands are recorded and answer
-// ok. The screen manager keeps the one object.
+// Six frame slots make three display formats: 0 one large frame (slot 0),
+// 1 two stacked frames (slots 1 and 2), 2 three (slots 3, 4 and 5). Only
+// the panels of the current format are children of the screen; the other
+// slots keep their windows, channels and lines until their format returns.
+// A frame shows its channel's label and range, the reading, the unit and
+// measure type, a zero or a tare button and three auxiliary lines (none,
+// peak, rate, secondary reading, uncertainty, temperature, the 15-second
+// leak result). Every text is asked for at each drawing through the
+// windows' text functors; a reading is drawn two characters a new reading
+// of its channel.
+//
+// The line types and the calibration display (zero and tare buttons) are
+// per channel, in the settings store (settings 96 to 98, 212 and 213), and
+// go to every frame showing the channel whenever a frame gets a channel.
+//
+// The screen manager builds the one screen with StyleAppArea, shows it
+// (Activate) and sets its format and frame channels; everything else goes
+// through the screen's commands, registered on every channel.
 #pragma once
 
 #include <string>
 
 #include "command/message.h"
 #include "command/response.h"
-#include "screens/app/app-stub.h"
+#include "screens/app/app-base.h"
+#include "screens/app/app-measure-frame.h"
 #include "utility/channels.h"
+#include "utility/mstring.h"
 
-class cAppMeasure : public cAppStub {
+class cAppMeasure : public cAppBase {
 public:
     static constexpr int kScreenId = 0;
-    static constexpr int kAuxiliaryLines = 3;
     static constexpr int kFrameSlots = 6;
+    static constexpr int kAuxiliaryLines = kMeasureAuxLines;
     static constexpr int kFormats = 3;
 
-    // Registers the screen's commands on all five channels.
+    // Builds every frame and registers the screen's commands on all five
+    // channels; the format and the frames' channels come later from the
+    // screen manager.
     explicit cAppMeasure(const WindowAttributes& attributes);
+    ~cAppMeasure() override;
 
-    // 0 one frame, 1 two frames, 2 three frames.
+    // The show entry: the message (no conversion, channel 0) through the
+    // reset command's handler.
+    void Activate(const cMessage& message);
+
+    // 0 one frame, 1 two, 2 three.
     int GetDisplayFormat() const { return m_displayFormat; }
-    // The channel of a frame slot (0 for one frame, 1 and 2 for two, 3 to 5
-    // for three); 0 outside the slots.
-    int GetFrameChannel(int slot) const;
-    void SetStartup(bool startup);
-    bool IsStartup() const { return m_startup; }
-
-    // The layout the screen shows: a format outside 0..2, a slot outside
-    // 0..5, are refused (false, nothing changes).
+    // Shows the format's frames and sets each of them to its channel again;
+    // after start-up an unchanged format does nothing, and a change made on
+    // this screen brings the menu back beside it. A format outside 0..2 is
+    // refused (false, nothing changes). Nothing is drawn.
     bool SetDisplayFormat(int format);
+    // The channel of a slot 0 to 5 (0 for any other slot).
+    int GetFrameChannel(int slot) const;
+    // The slot shows the channel: colours, button commands, the channel
+    // button pressable in slot 0 while two channels are present, and the
+    // stored lines and calibration display of every channel again. A slot
+    // outside 0..5 or a channel outside 0..4 is refused (false).
     bool SetFrameChannel(int slot, int channel);
-    // Recorded; the layout of the air-data modes waits for the screen:
-    // false, nothing changes.
+    // The format and channels of an air-data instrument mode; false when
+    // the mode sets none (nothing changed).
     bool ApplyInstrumentMode(int mode);
-    // Recorded: the auxiliary lines and calibration display of every frame
-    // from the settings, and their copy between configurations.
-    void RestoreSettings();
-    void CopySettings(int from, int to);
+    // The slot belongs to the current format.
+    bool IsFrameSlotUsed(int slot) const;
+
+    // The start-up flag, set when the program starts and cleared by the
+    // instrument manager at the end of its start-up: meanwhile an unchanged
+    // format is shown again, the menu is never reopened and the measure-type
+    // buttons are never drawn on their own.
+    static void SetStartup(bool startup);
+    static bool IsStartup();
+
+    // The stored line types and calibration display of every channel to the
+    // frames showing it (a temperature line only while the module reports a
+    // temperature; none of the two buttons on the computed channel). True.
+    bool RestoreSettings();
+    // The line types and calibration display of every channel from one
+    // configuration to another; into configuration 0 they are applied to
+    // the frames as well. True.
+    bool CopySettings(int from, int to);
+
+    // 1, 4, 6, 26, 47 and 24 draw the whole screen (24 re-attaches the lines
+    // first); 10, 13 and 27 rebuild the frames; 12 draws the channel's new
+    // reading. False while a reading has characters still to draw.
+    bool HandleEvent(int code, int param) override;
+
+    // The reading a frame shows for the message's channel: the display
+    // reading padded to 9 characters, blanks without a module (with
+    // BARATRON_ZERO "?" last), ">" last on channel A in error with
+    // BARATRON_ZERO.
+    cMString ReadingText(const cMessage& message) const;
+    // The channel's frames offer a choice of measure type: a sensor channel
+    // (C only with ADTS) showing a pressure unit other than % of range.
+    static bool HasMeasureTypeChoice(int channel);
+    // The line type a CMD_AUXDISP keyword chooses: the first row of the
+    // type table whose words the keyword holds and whose condition is met.
+    static int AuxLineType(const std::string& keyword, bool hasTemperature);
+
+    // Windows of the frames by channel, for the first slot of the current
+    // format that shows it, or of the given slot when it shows it; a window
+    // of size 0 x 0 that draws nothing otherwise.
+    cGTextWindow& FindReadingWindow(int channel);
+    cGIconButton& FindZeroButton(int channel);
+    cGTextWindow& SlotReadingWindow(int channel, int slot);
+    cGIconButton& SlotAuxLine(int channel, int line, int slot);
 
 private:
-    // CMD_AUXDISP_RELOAD, CMD_CALDISP, CMD_APP_MEASURE_TARE: recorded with
-    // the channel and the parameter, ok.
-    const cResponse* OnRecorded(cMessage& message);
-    // QRY_AUXDISP, QRY_GUI_AUXILIARY_DISPLAY: the setting of the auxiliary
-    // line in the message's index for the message's channel, as text.
-    const cResponse* OnAuxiliaryQuery(cMessage& message);
-    // CMD_AUXDISP, CMD_GUI_AUXILIARY_DISPLAY: that setting from the
-    // parameter.
-    const cResponse* OnAuxiliarySet(cMessage& message);
-    static bool IsLine(const cMessage& message);
+    enum eAsker { ASKER_UNITS_BUTTON, ASKER_LINE };
+    // The text of a window, asked with the channel at each drawing.
+    using tLineText = const cMString* (cAppMeasure::*)(bool, unsigned);
+    // The auxiliary line types 0 to 6 (app-measure-lines.cpp).
+    static constexpr int kAuxLineTypeCount = 7;
+    struct sAuxLineType;
+    static const sAuxLineType kAuxLineTypes[kAuxLineTypeCount];
 
-    bool m_startup = true;
+    // ---- frames (app-measure-frames.cpp) ----
+    void BuildFrames();
+    void BuildFrame(int slot);
+    // The slots of the current format: the first and one past the last.
+    int FirstSlot() const;
+    int EndSlot() const;
+    bool ShowsChannel(int slot, int channel) const;
+    void RebuildFrame(int slot);
+    void RefreshMeasureTypeButton(int slot);
+    // The zero button of a slot set for the channel's measure type: an
+    // absolute sensor's opens the entry of the zero value (unless its
+    // command is kept), a gauge sensor's zeroes to 0 at every press.
+    void ConfigureZeroButton(int slot, bool absolute, bool keepDownCommand);
+    bool CurrentMenuIsThis();
+
+    // ---- lines, readings and calibration display (app-measure-lines.cpp) ----
+    void SetAuxLine(int slot, int line, int type);
+    void ReapplyAuxLines();
+    // The channel's calibration display in every frame showing it.
+    void ShowCalibrationDisplay(int channel, bool zero, bool tare);
+    void DrawNewReading(int channel, bool& pending);
+    static const char* CalDisplayParameter(bool zero, bool tare);
+
+    // ---- commands (app-measure.cpp) ----
+    void RegisterCommands();
+    const cResponse* OnReset(cMessage& message);
+    const cResponse* OnChannel(cMessage& message);
+    const cResponse* OnUnits(cMessage& message);
+    const cResponse* OnRateUnits(cMessage& message);
+    const cResponse* OnSubUnits(cMessage& message);
+    const cResponse* OnTemperatureUnits(cMessage& message);
+    const cResponse* OnMeasureType(cMessage& message);
+    const cResponse* OnTare(cMessage& message);
+    const cResponse* OnZeroProcedure(cMessage& message);
+    // The units dialog, after the other down buttons of the shown frames are
+    // put up: of the units buttons (but the asking one) or of the lines.
+    const cResponse* OpenUnits(const cMessage& message, eAsker asker, int unitsKind, int index);
+
+    const cResponse* OnAuxDisplay(cMessage& message);
+    const cResponse* OnAuxDisplayReload(cMessage& message);
+    const cResponse* QueryAuxDisplay(cMessage& message);
+    const cResponse* OnCalDisplay(cMessage& message);
+    const cResponse* QueryCalDisplay(cMessage& message);
+    const cResponse* OnLeakTest15sStart(cMessage& message);
+
+    // ---- text functors: each keeps its own text (app-measure-lines.cpp) ----
+    const cMString* ChannelButtonText(bool pressed, unsigned slot);
+    const cMString* UnitsButtonText(bool pressed, unsigned channel);
+    const cMString* MeasureTypeButtonText(bool pressed, unsigned channel);
+    const cMString* PeakMinText(bool pressed, unsigned channel);
+    const cMString* PeakMaxText(bool pressed, unsigned channel);
+    const cMString* RateText(bool pressed, unsigned channel);
+    const cMString* SecondaryReadingText(bool pressed, unsigned channel);
+    const cMString* UncertaintyText(bool pressed, unsigned channel);
+    const cMString* TemperatureText(bool pressed, unsigned channel);
+    const cMString* LeakText(bool pressed, unsigned channel);
+    // The functors' queries go with a message of their own, so that drawing
+    // never changes what the screen's commands send.
+    cMessage& TextMessage(unsigned channel);
+    const cResponse* Ask(int query, const cMessage& message) const;
+
+    sMeasureFrame m_frames[kFrameSlots];
     int m_displayFormat = 0;
-    int m_frameChannels[kFrameSlots] = {0, 0, 1, 0, 1, 2};
-    std::string m_auxiliary[kChannelCount][kAuxiliaryLines];
+    int m_primaryChannel = kChannelA;
+    // Per channel: the zero and the tare button are part of its frames; the
+    // last 15-second leak result has been taken into its leak lines.
+    bool m_zeroShown[kChannelCount] = {};
+    bool m_tareShown[kChannelCount] = {};
+    bool m_leakResultShown[kChannelCount] = {};
+    cMessage m_textMessage;
+    // What the look-ups give for a channel no frame shows: windows of size
+    // 0 x 0, never added anywhere, into which drawing draws nothing.
+    cGTextWindow m_placeholderText;
+    cGIconButton m_placeholderButton;
 };

@@ -105,6 +105,7 @@ TEST(HotPlug, AModuleIsFoundAtItsSpeedAndReportedWhenPulledOut)
     // Plugged in: found at 38400.
     enum { PLUG, FOUND, PULLED } phase = PLUG;
     tEntries atFound;
+    tEntries linesAtFound;
     tEntries atPulled;
     int speedAtFound = -1;
     int speedAtPulled = -1;
@@ -122,6 +123,8 @@ TEST(HotPlug, AModuleIsFoundAtItsSpeedAndReportedWhenPulledOut)
                 if (!cInstMgr::ChannelMgr(kChannelC)->GetSensorMgr()->GetCurrentSensor()->IsFound())
                     return false;
                 atFound = StandInJournal::Entries();
+                for (int line = 0; line < 3; ++line)
+                    linesAtFound.push_back(cInstrumentBench::Execute(QRY_AUXDISP, kChannelC, "", line).GetText());
                 speedAtFound = cInstrumentBench::PortC()->GetBaudIndex();
                 deltaAtFound = cOption::IsInstalled(OPTION_DELTA);
                 StandInJournal::Clear();
@@ -146,11 +149,13 @@ TEST(HotPlug, AModuleIsFoundAtItsSpeedAndReportedWhenPulledOut)
     EXPECT_TRUE(deltaAtFound);
     tEntries found;
     for (const std::string& entry : atFound)
-        if (entry.rfind("cAppMeasure::SetAuxiliary", 0) == 0 || entry.rfind("cScreenMgr::OnDcode", 0) == 0)
+        if (entry.rfind("cScreenMgr::OnDcode", 0) == 0)
             found.push_back(entry);
-    EXPECT_EQ(found, (tEntries{"cAppMeasure::SetAuxiliary 2 0 PEAK", "cAppMeasure::SetAuxiliary 2 1 RATE",
-                               "cAppMeasure::SetAuxiliary 2 2 ", "cScreenMgr::OnDcode 3 2",
-                               "cScreenMgr::OnDcode 1 2"}));
+    // The three lines set on C (display options), then the found module.
+    EXPECT_EQ(found, (tEntries{"cScreenMgr::OnDcode 26 2", "cScreenMgr::OnDcode 26 2", "cScreenMgr::OnDcode 26 2",
+                               "cScreenMgr::OnDcode 3 2", "cScreenMgr::OnDcode 1 2"}));
+    // The module shows the lines set before it came.
+    EXPECT_EQ(linesAtFound, (tEntries{"Peak", "Rate", "None"}));
 
     // Pulled out: 3 and 1, option 17 off, the port at the speed it had.
     tEntries pulled;

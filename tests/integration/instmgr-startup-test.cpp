@@ -15,6 +15,7 @@
 
 #include "command/command.h"
 #include "managers/senmgr.h"
+#include "screens/app/app-measure.h"
 #include "support/instrument-bench.h"
 #include "utility/channels.h"
 #include "utility/error.h"
@@ -79,7 +80,7 @@ TEST(InstrumentStartUp, TheInstrumentsIdsAreRegisteredOnEveryChannel)
         EXPECT_EQ(cInstrumentBench::Execute(QRY_ID, channel).GetText().rfind("ZENTAR,KTR4700,", 0), 0u) << channel;
         EXPECT_EQ(cInstrumentBench::Execute(QRY_LEAK_STATE, channel).GetText(), "IDLE") << channel;
     }
-    EXPECT_EQ(cInstrumentBench::Calls("cAppMeasure::SetStartup "), (tEntries{"0"}));
+    EXPECT_FALSE(cAppMeasure::IsStartup());
 }
 
 // Option 17 follows the channels A, B, C with modules, unless an option

@@ -65,6 +65,7 @@ cInstrumentBench::cInstrumentBench(const std::vector<std::string>& sandboxFlags)
 cInstrumentBench::~cInstrumentBench()
 {
     m_instMgr.reset();
+    m_frameBuffer.reset();
     SetDroppedDiagnosticRecorder(nullptr);
     for (int port : cRemoteMgr::kPollOrder)
         cRemoteMgr::UsePort(port, nullptr);
@@ -108,7 +109,11 @@ bool cInstrumentBench::WriteOptions(const std::vector<int>& options)
     return written;
 }
 
-void cInstrumentBench::Build() { m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7); }
+void cInstrumentBench::Build()
+{
+    m_frameBuffer = std::make_unique<cFrameBuffer>();
+    m_instMgr = std::make_unique<cInstMgr>(18, 17, 19, 21, 37, 4, 1, 3, 7);
+}
 
 bool cInstrumentBench::RunUntil(const std::function<bool()>& condition, int deadlineMs)
 {

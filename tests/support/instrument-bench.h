@@ -16,6 +16,7 @@
 
 #include "command/message.h"
 #include "command/response.h"
+#include "gui/framebuffer.h"
 #include "managers/instmgr.h"
 #include "managers/remotemgr.h"
 #include "support/module-sim.h"
@@ -56,7 +57,8 @@ public:
     // Before Build: the option file's 66 flags, with these options set.
     bool WriteOptions(const std::vector<int>& options);
 
-    // Builds the instrument with the default port roles.
+    // Builds the frame buffer (the substitute buffer without a display),
+    // then the instrument with the default port roles.
     void Build();
     cInstMgr& Instrument() { return *m_instMgr; }
 
@@ -87,6 +89,8 @@ private:
     std::unique_ptr<cSystemCall> m_shell;
     std::map<int, std::unique_ptr<cModuleSim>> m_sims;
     cRemotePort m_remotePorts[cRemoteMgr::kRows];
+    // Before the instrument, as in the program: the screen's size.
+    std::unique_ptr<cFrameBuffer> m_frameBuffer;
     std::unique_ptr<cInstMgr> m_instMgr;
     std::function<void()> m_watcher;
     std::function<void()> m_pass;

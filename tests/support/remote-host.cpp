@@ -127,10 +127,23 @@ std::string RemoteHost::SettingsFolder() const
     return cSandbox::Exists(card) ? card : m_sandbox.WorkDir() + "/nvmem";
 }
 
-int RemoteHost::StoredByte(int setting, int configuration) const
+int RemoteHost::StoredByte(int setting, int configuration, int channel) const
 {
     const std::string suffix = configuration == 0 ? "" : "-" + std::to_string(configuration);
     const std::string image = cSandbox::ReadFile(SettingsFolder() + "/.poweron" + suffix);
-    const int address = cPowerOn::GetAddress(setting);
+    const int address = cPowerOn::GetAddress(setting, channel);
     return address >= 0 && static_cast<size_t>(address) < image.size() ? static_cast<unsigned char>(image[address]) : -1;
+}
+
+bool RemoteHost::StoreByte(int setting, uint8_t value, int channel) const
+{
+    const std::string path = SettingsFolder() + "/.poweron";
+    std::string image = cSandbox::ReadFile(path);
+    const int address = cPowerOn::GetAddress(setting, channel);
+    if (address < 0)
+        return false;
+    if (image.size() <= static_cast<size_t>(address))
+        image.resize(static_cast<size_t>(address) + 1, '\0');
+    image[static_cast<size_t>(address)] = static_cast<char>(value);
+    return cSandbox::WriteFile(path, image);
 }

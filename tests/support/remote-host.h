@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +58,11 @@ protected:
     // a card.
     std::string SettingsFolder() const;
     // A one-byte setting of a configuration's settings image (-1 when the
-    // image is shorter).
-    int StoredByte(int setting, int configuration = 0) const;
+    // image is shorter); a channel's setting with its channel.
+    int StoredByte(int setting, int configuration = 0, int channel = 0) const;
+    // Writes a one-byte setting of the working settings image before the
+    // program starts (the image grows with zeros to hold it).
+    bool StoreByte(int setting, uint8_t value, int channel = 0) const;
 
     cSandbox m_sandbox;
     int m_tcpPort = 0;

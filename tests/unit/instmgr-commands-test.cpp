@@ -33,6 +33,25 @@
 
 namespace {
 
+// The measurement screen's reload of the auxiliary lines, recorded in the
+// journal among the screen manager's calls.
+class cReloadRecorder {
+public:
+    cReloadRecorder()
+    {
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            cCommand::Instance()->RegisterCmd(channel, CMD_AUXDISP_RELOAD, this, &cReloadRecorder::Reload);
+    }
+    ~cReloadRecorder() { cCommand::Forget(this); }
+
+private:
+    const cResponse* Reload(cMessage&)
+    {
+        StandInJournal::Record("cAppMeasure::AuxiliaryReload");
+        return &RESPONSE_OK;
+    }
+};
+
 class InstMgrCommands : public InstMgrLoop {
 protected:
     static cMessage Message(const std::string& param = "", int index = 0, int source = SOURCE_LOCAL)
@@ -260,6 +279,7 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         SetByte(SETTING_INSTRUMENT_MODE, 6);
         for (int channel = 0; channel < kChannelCount; ++channel)
             ASSERT_TRUE(Run(CMD_LEAK_DWELL, OnChannel(channel, "25")).IsOk()) << channel;
+        cReloadRecorder reloads;
         StandInJournal::Clear();
         cReplays replays;
         const cResponse reply = Run(CMD_DEFAULT);
@@ -282,7 +302,12 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         expected.push_back("cScreenMgr::DefaultLayout");
         // No module: the layout keeps its frames and resets the measurement
         // screen on show (with the channel it asked last).
-        expected.push_back(adts ? "cScreenMgr::OnDcode 47 1" : "cScreenMgr::OnDcode 47 3");
+        // Under ADTS the measurement screen takes the air-data frames as well,
+        // each reset on show.
+        if (adts)
+            expected.insert(expected.end(), 3, "cScreenMgr::OnDcode 47 0");
+        else
+            expected.push_back("cScreenMgr::OnDcode 47 3");
         if (adts) {
             // The mode sets the resolution of A, B and the computed channel
             // again, and the auxiliary displays follow.
@@ -295,7 +320,11 @@ TEST_F(InstMgrCommands, DefaultsResetIntervalChannelsLayoutTunnelAndUnderAdtsThe
         expected.push_back("cScreenMgr::OnDcode 2 0");
         tEntries calls;
         for (const std::string& entry : StandInJournal::Entries())
-            if (entry.find("cScreenMgr::") == 0 || entry.find("cRemoteMgr::") == 0)
+            // Left out: the frames given channels put those channels' tare
+            // off (code 24).
+            if ((entry.find("cScreenMgr::") == 0 || entry.find("cRemoteMgr::") == 0 ||
+                 entry.find("cAppMeasure::") == 0) &&
+                entry.find("cScreenMgr::OnDcode 24 ") != 0)
                 calls.push_back(entry);
             else if (entry.find("cAppMeasure::AuxiliaryReload") == 0)
                 calls.push_back("cAppMeasure::AuxiliaryReload");

@@ -23,6 +23,7 @@
 #include "utility/log.h"
 #include "modules/touchscreen.h"
 #include "screens/boot-progress.h"
+#include "screens/app/app-measure.h"
 #include "support/instmgr-loop.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -58,10 +59,9 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     // returns on it: its reset's code reaches it twice.
     EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0",
                                                "OnDcode 47 0", "OnDcode 47 0"}));
-    EXPECT_EQ(Calls("cAppMeasure::Activate").size(), 1u);
     EXPECT_EQ(Calls("cInputMenu::Open "), (tEntries{"0 0 "}));
     EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 0);
-    EXPECT_EQ(Calls("cAppMeasure::SetStartup "), (tEntries{"0"}));
+    EXPECT_FALSE(cAppMeasure::IsStartup());
 }
 
 // Without modules channels 0, 1 and 3 are skipped; each fifth pass serves

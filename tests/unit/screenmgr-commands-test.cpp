@@ -714,7 +714,6 @@ TEST_F(ScreenMgrCommands, ConfigurationsKeepAndBringBackTheDisplaySettings)
         EXPECT_EQ(Stored(settings[i], 3), saved[i]) << settings[i];
     EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
     EXPECT_EQ(StandInJournal::EntriesStartingWith("cAppMeasure::Set"), tLog{});
-    EXPECT_EQ(Journal("cAppMeasure::CopySettings"), (tLog{"cAppMeasure::CopySettings 0 3"}));
 
     // Another layout, then the load.
     ASSERT_TRUE(Run(CMD_DISPLAY_BRIGHT, 0, "30").IsOk());
@@ -727,7 +726,6 @@ TEST_F(ScreenMgrCommands, ConfigurationsKeepAndBringBackTheDisplaySettings)
     EXPECT_EQ(Text(QRY_SPEAKER_VOLUME), "20");
     for (size_t i = 0; i < std::size(settings); ++i)
         EXPECT_EQ(Stored(settings[i], 0), saved[i]) << settings[i];
-    EXPECT_EQ(Journal("cAppMeasure::CopySettings"), (tLog{"cAppMeasure::CopySettings 3 0"}));
     EXPECT_EQ(cPowerOn::GetInstance()->GetConfiguration(), 0);
     ASSERT_TRUE(Run(CMD_DISPLAY_BRIGHT, 0, "40").IsOk());
     EXPECT_EQ(Stored(SETTING_DISPLAY_BRIGHTNESS, 0), 40);
@@ -767,7 +765,8 @@ TEST_F(ScreenMgrCommands, RemoteHostsShowScreensByNameBehindThePasswordsOfTheirP
         {tcp, CMD_REMOTE_APP_INST_PW, kCalibrationPassword, true, 20, "", ""},
         {tcp, CMD_CURRENT_APP, "caldata", true, 13, "", "cAppCalData::Activate 1 "},
         {rs232, CMD_CURRENT_APP, "LINEARIZE", true, 13, calRequired, ""},
-        {tcp, CMD_CURRENT_APP, "INFO MEASURE", true, 0, "", "cAppMeasure::Activate 1 "},
+        // The measurement screen keeps no journal: its screen id tells.
+        {tcp, CMD_CURRENT_APP, "INFO MEASURE", true, 0, "", ""},
         {tcp, CMD_CURRENT_APP, "LEAK", true, 6, "", "cAppLeakTest::Activate 1 "},
         {rs232, CMD_CURRENT_APP, "leak", true, 6, "", "cAppLeakTest::Activate 0 "},
     };
