@@ -24,8 +24,10 @@ void cChannelAnswers::SetAll(int id, const std::string& text, int number)
 
 const cResponse* cChannelAnswers::Handle(cMessage& message)
 {
-    if (message.GetCommand() < 3000)
+    if (message.GetCommand() < 3000) {
         commands.push_back(cCommand::GetName(message.GetCommand()) + " " + std::to_string(message.GetChannel()));
+        params.push_back(message.GetParam());
+    }
     const auto found = m_answers.find({message.GetCommand(), message.GetChannel()});
     m_response = found == m_answers.end() ? cResponse(false) : found->second;
     return &m_response;

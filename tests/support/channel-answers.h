@@ -1,7 +1,7 @@
 // Answers on the real command bus per id and channel, for screens tested
 // without an instrument: an id without an answer on a channel reads as not
 // ok. Every command (id below 3000) run through it is kept with its name
-// and channel ("CMD_LEAK_START 0").
+// and channel ("CMD_LEAK_START 0"), and its parameter as the handler got it.
 #pragma once
 
 #include <map>
@@ -18,6 +18,7 @@ public:
     void Set(int id, int channel, const std::string& text, int number = 0, bool ok = true);
     void SetAll(int id, const std::string& text, int number = 0);
     std::vector<std::string> commands;
+    std::vector<std::string> params;
 
 private:
     const cResponse* Handle(cMessage& message);

@@ -3,6 +3,7 @@
 // each unit category, and what the rows show under ALL.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,36 @@ TEST_F(AppHeadPressure, DensityRowAndToggles)
     const cResponse* toggled = cCommand::Instance()->Execute(CMD_APP_HEADPRESS_MEDIA, row);
     EXPECT_TRUE(toggled->IsOk());
     EXPECT_EQ(toggled->GetDCode(), 47);
+}
+
+// Values typed in the shown unit reach the sensor manager in its own; the
+// keypad's limits are shown in the category's unit, "?" for a row without.
+TEST_F(AppHeadPressure, EntriesAndLimitsInTheShownUnits)
+{
+    m_answers.SetAll(QRY_LGRAVITY_LOWERLIMIT, "9.7536");
+    m_answers.SetAll(QRY_LGRAVITY_UPPERLIMIT, "9.87552");
+    m_answers.SetAll(CMD_HEADHEIGHT, "");
+    cAppHeadPressure screen(StyleAppArea());
+    cMessage opening;
+    screen.Activate(opening);
+    // "\xe2\x86\x93" is the down arrow, "\xe2\x86\x91" the up arrow.
+    EXPECT_TRUE(*screen.GetKeypadMinText(false, 0) == cMString("\xe2\x86\x93 9.75360"));
+    EXPECT_TRUE(*screen.GetKeypadMaxText(false, 0) == cMString(" 9.87552\xe2\x86\x91"));
+    EXPECT_TRUE(*screen.GetKeypadMaxText(false, 2) == cMString("?\xe2\x86\x91"));
+    m_answers.SetAll(QRY_HEADUNITSCATEGORY, "IMPERIAL", 0);
+    EXPECT_TRUE(*screen.GetKeypadMinText(false, 0) == cMString("\xe2\x86\x93 32.0000"));
+    EXPECT_TRUE(*screen.GetKeypadMaxText(false, 0) == cMString(" 32.4000\xe2\x86\x91"));
+
+    m_answers.SetAll(QRY_HEADUNITSCATEGORY, "METRIC", 1);
+    screen.Keypad().SetText(cMString("50"));
+    cMessage typed;
+    typed.SetIndex(cAppHeadPressure::kHeightRow);
+    typed.SetParam("50");
+    EXPECT_TRUE(cCommand::Instance()->Execute(CMD_APP_HEADPRESS_NUMERIC_EX, typed)->IsOk());
+    ASSERT_FALSE(m_answers.params.empty());
+    EXPECT_EQ(m_answers.commands.front(), "CMD_HEADHEIGHT 0");
+    EXPECT_DOUBLE_EQ(std::atof(m_answers.params.front().c_str()), 0.5);
+    EXPECT_EQ(m_answers.commands.back(), "CMD_INPUT_MENU 0");
 }
 
 // Channel A alone, water at 1.5 m in metric units: every row, the

@@ -250,3 +250,43 @@ TEST_F(AppLeakTest, GoldenPassedTest)
     screen.Draw(false);
     EXPECT_TRUE(MatchesGolden("leak-test-screen", {0, 0}, {539, 480}));
 }
+
+// The measure-type button by channel: shown, disabled and clear on the
+// barometer; hidden on the computed channel; with a barometer live and
+// down while the channel emulates; without one a disabled value field.
+TEST_F(AppLeakTest, MeasureTypeButtonByChannel)
+{
+    cAppLeakTest screen(StyleAppArea());
+    cGIconButton& button = screen.MeasureTypeButton();
+
+    m_instrument.SetAll(QRY_PRESENT, "NO");
+    m_instrument.Set(QRY_PRESENT, 3, "YES");
+    Show(screen);
+    ASSERT_EQ(screen.GetChannel(), 3);
+    EXPECT_TRUE(button.IsVisible());
+    EXPECT_TRUE(button.IsDisabled());
+    EXPECT_TRUE(ColourSetEquals(button.GetColours(), ColoursClear()));
+
+    m_instrument.Set(QRY_PRESENT, 3, "NO");
+    m_instrument.Set(QRY_PRESENT, 4, "YES");
+    Show(screen);
+    ASSERT_EQ(screen.GetChannel(), 4);
+    EXPECT_TRUE(button.IsHidden());
+
+    m_instrument.Set(QRY_PRESENT, 4, "NO");
+    m_instrument.Set(QRY_PRESENT, 0, "YES");
+    m_instrument.SetAll(QRY_BARO_PRESENT, "YES");
+    m_instrument.SetAll(QRY_EMULATION, "YES");
+    Show(screen);
+    ASSERT_EQ(screen.GetChannel(), 0);
+    EXPECT_TRUE(button.IsVisible());
+    EXPECT_TRUE(button.IsEnabled());
+    EXPECT_TRUE(button.IsDown());
+
+    m_instrument.SetAll(QRY_BARO_PRESENT, "NO");
+    m_instrument.SetAll(QRY_EMULATION, "NO");
+    Show(screen);
+    EXPECT_TRUE(button.IsDisabled());
+    EXPECT_TRUE(ColourSetEquals(button.GetColours(), ChannelValueColours(0)));
+    EXPECT_FALSE(button.IsDown());
+}
