@@ -14,6 +14,7 @@
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
+#include "screens/app/app-leaktest.h"
 #include "support/sensor-bench.h"
 #include "utility/channel-names.h"
 #include "utility/channels.h"
@@ -311,26 +312,23 @@ TEST_F(LeakTest, ARemoteStartGoesThroughTheLeakTestScreen)
     EXPECT_EQ(reader.Current().code, 15);
     EXPECT_EQ(reader.Current().message, "Leak Test: Invalid channel");
     EXPECT_EQ(Text(QRY_LEAK_STATE), "IDLE");
-    EXPECT_TRUE(StandInJournal::EntriesStartingWith("cAppLeakTest::").empty());
+    EXPECT_FALSE(cInstMgr::ScreenMgr()->GetAppLeakTest()->IsRunning());
 
     port.name = "A";
     EXPECT_TRUE(Run(CMD_LEAK_START, "", kChannelB, SOURCE_ETHERNET).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_STATE), "RUNNING");
     EXPECT_EQ(Text(QRY_LEAK_STATE, kChannelB), "IDLE");
-    // The screen is shown, so its refresh's display code reaches it.
-    EXPECT_EQ(StandInJournal::EntriesStartingWith("cAppLeakTest::"),
-              (std::vector<std::string>{"cAppLeakTest::Channel 0", "cAppLeakTest::Activate 0 A",
-                                        "cAppLeakTest::Start 0", "cAppLeakTest::Reset 0",
-                                        "cAppLeakTest::HandleEvent 47 0", "cAppLeakTest::Menu"}));
+    // The screen shows the test on the port's channel, running.
+    const cAppLeakTest* screen = cInstMgr::ScreenMgr()->GetAppLeakTest();
+    EXPECT_EQ(screen->GetChannel(), kChannelA);
+    EXPECT_TRUE(screen->IsRunning());
     EXPECT_EQ(Text(QRY_CURRENT_APP), "6");
     EXPECT_EQ(cError::Count(), 1u);
 
-    // A remote stop refreshes the screen.
-    StandInJournal::Clear();
+    // A remote stop ends the test; the screen sees it complete at its next
+    // reading.
     EXPECT_TRUE(Run(CMD_LEAK_STOP, "", kChannelA, SOURCE_ETHERNET).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_STATE), "COMPLETE");
-    EXPECT_EQ(StandInJournal::EntriesStartingWith("cAppLeakTest::"),
-              (std::vector<std::string>{"cAppLeakTest::Reset 0", "cAppLeakTest::HandleEvent 47 0"}));
 }
 
 TEST(LeakSettings, AStoredPassRateAboveTheModulesRangeReadsZero)

@@ -1,0 +1,180 @@
+// The leak-test screen of the hosted program with simulated modules: values
+// typed on its keypad at the console, a test started with a touch and run
+// to its result, a host's start shown on the screen, read back through the
+// window probe and over TCP. (A host's start on a channel without a module
+// is the channel manager's test.)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/module-sim.h"
+#include "support/probed-program.h"
+#include "support/wait.h"
+
+namespace {
+
+// The numeric entry field of the side column.
+constexpr int kFieldX = 547;
+constexpr int kFieldY = 54;
+
+bool HasText(const sProbedWindow& w, int slot, const std::string& text)
+{
+    return static_cast<int>(w.texts.size()) > slot && w.texts[slot].find(text) != std::string::npos;
+}
+
+class E2eLeakTestScreen : public ProbedProgram {
+protected:
+    // Channel A (addressed family) and B (keyword family), before the
+    // program starts so that its start-up finds them.
+    void StartWithModules()
+    {
+        const struct {
+            const char* device;
+            const char* family;
+        } places[] = {{"/dev/ttyUSB1", "addressed"}, {"/dev/ttyUSB0", "keyword"}};
+        for (const auto& place : places) {
+            cModuleSim::sConfig config;
+            config.device = place.device;
+            config.family = place.family;
+            m_modules.push_back(std::make_unique<cModuleSim>(m_sandbox.Root(), config));
+            ASSERT_TRUE(m_modules.back()->Ok()) << place.device;
+        }
+        StartProgram();
+    }
+    void TearDown() override
+    {
+        ProbedProgram::TearDown();
+        m_modules.clear();
+    }
+
+    // The leak-test row whose label starts with the text, as the probe
+    // shows it now.
+    sProbedWindow Row(const std::string& label)
+    {
+        for (const sProbedWindow& w : Probe())
+            if (w.level == 2 && w.className == "cGIconButton" && !w.texts.empty() &&
+                w.texts[0].compare(0, label.size(), label) == 0)
+                return w;
+        return {};
+    }
+    bool WaitForRow(const std::string& label, const std::function<bool(const sProbedWindow&)>& wanted)
+    {
+        return WaitUntil([&] {
+            const sProbedWindow row = Row(label);
+            return !row.className.empty() && wanted(row);
+        });
+    }
+    bool TapRow(const std::string& label)
+    {
+        const sProbedWindow row = Row(label);
+        return !row.className.empty() && Tap(row.at.x + row.at.width / 2, row.at.y + row.at.height / 2);
+    }
+    // The text after "text=" of an internal command's answer.
+    std::string ExecText(const std::string& arguments)
+    {
+        const std::string answer = Exec(arguments);
+        const size_t at = answer.find("text=\"");
+        return at == std::string::npos ? "" : answer.substr(at + 6, answer.find("\\r\\n", at) - at - 6);
+    }
+    // The value cell of the result table's row with the label.
+    std::string ResultCell(const std::string& label)
+    {
+        const std::vector<sProbedWindow> windows = Probe();
+        for (const sProbedWindow& cell : windows)
+            if (cell.level == 2 && cell.className == "cGTextWindow" && HasText(cell, 0, label) &&
+                cell.texts[0] == label)
+                for (const sProbedWindow& value : windows)
+                    if (value.level == 2 && value.className == "cGTextWindow" && value.at.y == cell.at.y &&
+                        value.at.x > cell.at.x && !value.texts.empty())
+                        return value.texts[0];
+        return "(none)";
+    }
+    bool Typed(const std::string& keys) { return m_program->Write(keys); }
+    bool WaitForDialog(const std::string& className)
+    {
+        return WaitForWindow(
+            [&](const sProbedWindow& w) { return w.level == 3 && w.depth == 0 && w.className == className; });
+    }
+
+    std::vector<std::unique_ptr<cModuleSim>> m_modules;
+};
+
+} // namespace
+
+// Dwell and pass rate typed in the display unit and refused beyond their
+// limits; a touch on Start runs the test to its result; a stop before the
+// end leaves no result.
+TEST_F(E2eLeakTestScreen, TypedSettingsAndATestToItsResult)
+{
+    StartWithModules();
+    EXPECT_NE(Exec("CMD_APP_LEAKTEST").find("ok=1"), std::string::npos);
+    EXPECT_TRUE(WaitForRow("Channel:A", [](const sProbedWindow& w) { return w.enabled == "1"; }));
+    EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
+
+    // 4000 s is refused: the setting stays; 2 s is taken.
+    ASSERT_NE(Exec("--index 4 CMD_APP_LEAKTEST_NUMERIC").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(WaitForDialog("cInputNumeric"));
+    const std::string dwell = ExecText("QRY_LEAK_DWELL");
+    ASSERT_TRUE(Typed("4000\n"));
+    EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) {
+        return w.level == 3 && w.at.x == kFieldX && w.at.y == kFieldY && HasText(w, 0, "4000");
+    }));
+    EXPECT_EQ(ExecText("QRY_LEAK_DWELL"), dwell);
+    ASSERT_TRUE(Typed("x2\n"));
+    EXPECT_TRUE(WaitForRow("Time", [](const sProbedWindow& w) { return HasText(w, 1, "2.0 Sec"); }));
+
+    // One psi, stored in bar.
+    ASSERT_NE(Exec("--index 5 CMD_APP_LEAKTEST_NUMERIC").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(Typed("1\n"));
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(std::atof(ExecText("--format 11 QRY_LEAK_PASS_RATE").c_str()) - 0.068948) < 1e-6; }))
+        << ExecText("--format 11 QRY_LEAK_PASS_RATE");
+    EXPECT_TRUE(WaitForRow("Delta", [](const sProbedWindow& w) { return HasText(w, 1, "psi"); }));
+
+    // Start: the settings locked while the status counts down.
+    ASSERT_TRUE(TapRow("Start"));
+    EXPECT_TRUE(WaitForRow("Stop", [](const sProbedWindow&) { return true; }));
+    EXPECT_EQ(Row("Time").enabled, "0");
+    EXPECT_TRUE(WaitForRow("Status", [](const sProbedWindow& w) { return HasText(w, 1, "Time: "); }));
+
+    // A steady module passes: the final and delta cells fill.
+    EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
+    EXPECT_EQ(TcpReply("LEAK_PASS?\r\n"), " YES\r\n");
+    EXPECT_TRUE(WaitUntil([&] { return ResultCell("Final").find_first_of("0123456789") != std::string::npos; }))
+        << ResultCell("Final");
+    EXPECT_NE(ResultCell("Delta").find_first_of("0123456789"), std::string::npos);
+    EXPECT_EQ(Row("Time").enabled, "1");
+    EXPECT_TRUE(WaitForRow("Status", [](const sProbedWindow& w) { return HasText(w, 1, "Time: 0"); }));
+
+    // With a pass rate of 0 even a steady module fails.
+    ASSERT_TRUE(m_host.Send("LEAK_PASS_RATE 0\r\n"));
+    EXPECT_TRUE(WaitUntil([&] { return std::atof(ExecText("--format 11 QRY_LEAK_PASS_RATE").c_str()) == 0.0; }));
+    ASSERT_TRUE(TapRow("Start"));
+    EXPECT_TRUE(WaitForRow("Stop", [](const sProbedWindow&) { return true; }));
+    EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
+    EXPECT_EQ(TcpReply("LEAK_PASS?\r\n"), " NO\r\n");
+
+    // Stopped at once: complete, no new result.
+    ASSERT_TRUE(TapRow("Start"));
+    EXPECT_TRUE(WaitForRow("Stop", [](const sProbedWindow&) { return true; }));
+    ASSERT_TRUE(TapRow("Stop"));
+    EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
+    EXPECT_EQ(TcpReply("LEAK_STATE?\r\n"), " COMPLETE\r\n");
+}
+
+// A host's start on its port's channel shows the screen with the test
+// running.
+TEST_F(E2eLeakTestScreen, AHostsStartShowsOnTheScreen)
+{
+    StartWithModules();
+    EXPECT_EQ(ExecText("QRY_CURRENT_APP"), "0");
+    ASSERT_TRUE(m_host.Send("CHAN B\r\nLEAK_DWELL 60\r\nLEAK_START\r\n"));
+    EXPECT_TRUE(WaitForRow("Stop", [](const sProbedWindow&) { return true; }));
+    EXPECT_EQ(ExecText("QRY_CURRENT_APP"), "6");
+    EXPECT_TRUE(WaitForRow("Channel:B", [](const sProbedWindow&) { return true; }));
+    EXPECT_EQ(TcpReply("LEAK_STATE?\r\n"), " RUNNING\r\n");
+    EXPECT_NE(TcpReply("LEAK_CHAN?\r\n").find('B'), std::string::npos);
+}
