@@ -15,8 +15,10 @@
 #include "screens/app/app-linearize.h"
 #include "screens/display-codes.h"
 #include "screens/screen-style.h"
+#include "support/golden.h"
 #include "support/screen-bench.h"
 #include "support/window-tree.h"
+#include "utility/units.h"
 
 namespace {
 
@@ -168,8 +170,15 @@ protected:
         for (int id : {CMD_ENTER_CAL_SCREEN, CMD_INPUT_MENU, CMD_INPUT_LINEARIZATION, CMD_INPUT_MENU_GO_TO_INFO,
                        CMD_INPUT_INFORMATION, CMD_INPUT_INFORMATION_SET_TEXT_FIELDS,
                        CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, CMD_INPUT_INFORMATION_LOAD_FUNCTION_CANCEL,
-                       CMD_INPUT_INFORMATION_LOAD_FUNCTION_RETURN, QRY_MSSN, QRY_CHAN_TO_TEXT})
-            m_bus.Answer(id, id == QRY_MSSN ? "620123" : "");
+                       CMD_INPUT_INFORMATION_LOAD_FUNCTION_RETURN})
+            m_bus.Answer(id, "");
+        m_bus.Answer(QRY_MSSN, "620123");
+        cResponse label(true);
+        label.SetNumber(53);
+        label.SetText("A");
+        m_bus.Answer(QRY_CHAN_TO_TEXT, label);
+        InitUnitsDefaults();
+        SetUnit(0, 0, UNIT_BAR);
         m_screen = std::make_unique<cAppLinearize>(StyleAppArea());
         m_sensor = std::make_unique<cSensorStandIn>();
         // The screen manager's part: display codes become the screen's events.
@@ -400,3 +409,35 @@ TEST_F(Linearize, AdjustmentRunsOnTheSeventhReadingOfItsChannelAndZeroesTheError
 }
 
 } // namespace
+
+// Pictures: the data page of a two-direction grid after an upscale and a
+// downscale entry, and the error graph of two points off their references
+// against an additive band of 0.01 % of full scale and 0.02 % of reading.
+TEST_F(Linearize, GoldenTwoDirectionGrid)
+{
+    m_sensor->two = true;
+    m_sensor->points = 5;
+    Start();
+    Touch(1, 1);
+    Type("5.004");
+    Touch(1, 2);
+    Type("5.008");
+    EXPECT_TRUE(MatchesGolden("linearize-two-directions", {8, 47}, {523, 431}));
+}
+
+TEST_F(Linearize, GoldenErrorGraph)
+{
+    m_bus.Answer(QRY_UNCERTAINTY_INFO_ADDITIVE, "YES");
+    m_bus.Answer(QRY_UNCERTAINTY_INFO_FSERROR, "0.01");
+    m_bus.Answer(QRY_UNCERTAINTY_INFO_READINGERROR, "0.02");
+    m_sensor->points = 5;
+    Start();
+    Touch(1, 1);
+    Type("5.006");
+    Touch(3, 1);
+    Type("14.992");
+    Exec(CMD_APP_LINEARIZE_GRAPH);
+    const auto& graph = *dynamic_cast<cGXYGraph*>(Panel().GetChild(1));
+    EXPECT_DOUBLE_EQ(graph.GetStyle().yMax, 0.05);
+    EXPECT_TRUE(MatchesGolden("linearize-error-graph", {8, 47}, {523, 431}));
+}
