@@ -536,31 +536,20 @@ const cResponse* cAppLinearize::OnDirection(cMessage& message)
 
 // ---- Restore and clear -------------------------------------------------------------
 
-namespace {
-
-// The prompt's question and key commands. The prompt's stub lacks the
-// setters until the dialog is built; the question then stays unset.
-template <class tPrompt>
-auto SetPrompt(tPrompt& prompt, TextId text, int okCommand, int cancelCommand, int)
-    -> decltype(prompt.SetCommands(okCommand, cancelCommand), void())
+// The prompt in the order it expects: opened, focused, its text and keys, drawn.
+void cAppLinearize::Prompt(TextId text, int okCommand, int cancelCommand)
 {
-    prompt.MessageWindow().SetText(text);
-    prompt.SetCommands(okCommand, cancelCommand);
+    m_prompt.Open(m_message);
+    cGWinCollection::SetFocus(&m_prompt, 3);
+    m_prompt.MessageWindow().SetText(text);
+    m_prompt.SetCommands(okCommand, cancelCommand);
+    m_prompt.Draw(false);
 }
-template <class tPrompt>
-void SetPrompt(tPrompt&, TextId, int, int, long)
-{
-}
-
-} // namespace
 
 const cResponse* cAppLinearize::AskToConfirm(TextId question, int okCommand)
 {
     AimMessage(false);
-    m_prompt.Open(m_message);
-    cGWinCollection::SetFocus(&m_prompt, 3);
-    SetPrompt(m_prompt, question, okCommand, CMD_APP_LINEARIZE_SETUP_CANCEL, 0);
-    m_prompt.Draw(false);
+    Prompt(question, okCommand, CMD_APP_LINEARIZE_SETUP_CANCEL);
     return Answer(true, DCODE_NONE);
 }
 
@@ -577,15 +566,15 @@ const cResponse* cAppLinearize::Confirmed(const cMessage& keys, int command, uns
 
     // The outcome has OK only. Its keys carry index 0, so its OK runs the
     // setup's own return, which reopens the menu on this screen's item.
-    m_prompt.Open(m_message);
-    cGWinCollection::SetFocus(&m_prompt, 3);
-    SetPrompt(m_prompt, outcome.IsOk() ? done : failed, CMD_APP_LINEARIZE_SETUP_CANCEL, CMD_NONE, 0);
-    m_prompt.Draw(false);
+    Prompt(outcome.IsOk() ? done : failed, CMD_APP_LINEARIZE_SETUP_CANCEL, CMD_NONE);
     m_response = outcome;
     return &m_response;
 }
 
-const cResponse* cAppLinearize::OnRestore(cMessage&) { return AskToConfirm(kRestoreQuestion, CMD_APP_LINEARIZE_RESTORE_OK); }
+const cResponse* cAppLinearize::OnRestore(cMessage&)
+{
+    return AskToConfirm(kRestoreQuestion, CMD_APP_LINEARIZE_RESTORE_OK);
+}
 
 const cResponse* cAppLinearize::OnRestoreOk(cMessage& message)
 {

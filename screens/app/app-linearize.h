@@ -86,6 +86,7 @@ private:
     const cResponse* OnSetupCancel(cMessage& message);
     void SetUpSetupRow(unsigned row, bool present);
     void SetupRowsUp();
+    void Prompt(TextId text, int okCommand, int cancelCommand);
     // The question of the restore or the clear.
     const cResponse* AskToConfirm(TextId question, int okCommand);
     // The restore or the clear run, and its outcome in the prompt.

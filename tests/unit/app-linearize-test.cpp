@@ -13,6 +13,7 @@
 #include "command/command.h"
 #include "gui/gui-wincoll.h"
 #include "screens/app/app-linearize.h"
+#include "screens/input/input-nag.h"
 #include "screens/display-codes.h"
 #include "screens/screen-style.h"
 #include "support/golden.h"
@@ -409,6 +410,54 @@ TEST_F(Linearize, AdjustmentRunsOnTheSeventhReadingOfItsChannelAndZeroesTheError
 }
 
 } // namespace
+
+// Restore and clear ask first; the answer goes to the screen's channel
+// although the prompt's keys carry channel 0, and the outcome's OK, like a
+// cancel, reopens the menu on the linearization item.
+TEST_F(Linearize, RestoreAndClearAskThenActOnTheScreensChannel)
+{
+    const struct {
+        int ask;
+        int command;
+        TextId question;
+        bool ok;
+        TextId outcome;
+    } cases[] = {
+        {CMD_APP_LINEARIZE_RESTORE, CMD_LINEARITY_RESTORE_FACTORY, 563, true, 564},
+        {CMD_APP_LINEARIZE_RESTORE, CMD_LINEARITY_RESTORE_FACTORY, 563, false, 565},
+        {CMD_APP_LINEARIZE_CLEAR, CMD_LINEARITY_SET_DEFAULT, 569, true, 566},
+        {CMD_APP_LINEARIZE_CLEAR, CMD_LINEARITY_SET_DEFAULT, 569, false, 567},
+    };
+    cMessage channelB;
+    channelB.SetChannel(1);
+    cCommand::Instance()->Execute(CMD_APP_LINEARIZE_CHAN, channelB);
+    const auto shownText = [] {
+        return dynamic_cast<cInputNag&>(*cGWinCollection::GetFocus(3)).MessageWindow().GetTextId();
+    };
+    for (const auto& c : cases) {
+        m_bus.Answer(c.command, "", c.ok);
+        m_bus.Clear();
+        Exec(c.ask);
+        EXPECT_EQ(shownText(), c.question);
+        Exec(CMD_INPUT_NAG_OK);
+        const std::vector<cMessage> sent = m_bus.CallsOf(c.command);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].GetChannel(), 1);
+        EXPECT_EQ(shownText(), c.outcome);
+        EXPECT_TRUE(m_bus.CallsOf(CMD_INPUT_MENU).empty());
+        Exec(CMD_INPUT_NAG_OK);
+        const std::vector<cMessage> menus = m_bus.CallsOf(CMD_INPUT_MENU);
+        ASSERT_EQ(menus.size(), 1u);
+        EXPECT_EQ(menus[0].GetIndex(), cAppLinearize::kScreenId);
+
+        m_bus.Clear();
+        Exec(c.ask);
+        Exec(CMD_INPUT_NAG_CANCEL);
+        EXPECT_TRUE(m_bus.CallsOf(c.command).empty());
+        ASSERT_EQ(m_bus.CallsOf(CMD_INPUT_MENU).size(), 1u);
+        EXPECT_EQ(m_bus.CallsOf(CMD_INPUT_MENU)[0].GetIndex(), cAppLinearize::kScreenId);
+    }
+}
 
 // Pictures: the data page of a two-direction grid after an upscale and a
 // downscale entry, and the error graph of two points off their references
