@@ -411,6 +411,31 @@ TEST_F(Linearize, AdjustmentRunsOnTheSeventhReadingOfItsChannelAndZeroesTheError
 
 } // namespace
 
+// Full scale is the larger magnitude of the range ends: on -20 to 5 bar an
+// error of 0.012 bar is 0.06 % (not 0.048 % of the span, nor 0.24 % of 5 bar).
+TEST_F(Linearize, TheGraphScalesErrorsByTheLargerRangeEnd)
+{
+    m_sensor->low = -20;
+    m_sensor->high = 5;
+    Start();  // -20, -7.5, 5
+    Touch(1, 1);
+    ASSERT_TRUE(Type("-7.488").IsOk());
+    Exec(CMD_APP_LINEARIZE_GRAPH);
+    const auto& graph = *dynamic_cast<cGXYGraph*>(Panel().GetChild(1));
+    EXPECT_DOUBLE_EQ(graph.GetStyle().yMax, 0.1);
+    EXPECT_DOUBLE_EQ(graph.GetStyle().yMin, -0.1);
+    EXPECT_DOUBLE_EQ(graph.GetStyle().xMin, -20);
+    EXPECT_DOUBLE_EQ(graph.GetStyle().xMax, 5);
+
+    // The graph's back button: the data page again, every value kept.
+    const Geometry& back = Panel().GetChild(2)->GetGeometry();
+    m_screen->PressAt(back.x + back.width / 2, back.y + back.height / 2);
+    m_screen->ReleaseAt(back.x + back.width / 2, back.y + back.height / 2);
+    ASSERT_EQ(Panel().GetChildCount(), 7);
+    EXPECT_EQ(Cell(1, 1), "-7.488");
+    EXPECT_EQ(Cell(2, 0), "5.000");
+}
+
 // Restore and clear ask first; the answer goes to the screen's channel
 // although the prompt's keys carry channel 0, and the outcome's OK, like a
 // cancel, reopens the menu on the linearization item.
