@@ -13,8 +13,9 @@ board_pid=
 board_input=
 board_sims=()
 
-# Roles, devices and families of the simulated modules: A, B, barometer.
-board_modules=("2 /dev/ttyUSB1 addressed A" "3 /dev/ttyUSB0 keyword B" "5 /dev/ttyUSB4 addressed baro")
+# Roles, devices, families, names and channels of the simulated modules: A,
+# B, barometer.
+board_modules=("2 /dev/ttyUSB1 addressed A 0" "3 /dev/ttyUSB0 keyword B 1" "5 /dev/ttyUSB4 addressed baro 3")
 # Their pressures in the modules' unit, bar.
 board_pressures=("ramp 1 0.01 90" "leak 5 1.01325 600" "1.01325")
 
@@ -25,8 +26,7 @@ board_make() {
   "$top/tools/sandbox/make-sandbox" "$board" --stick --program "$build/ktr4700ii" \
     --png-tool "$tool_bin/fb-png/fb-png" --fonts "$build/fonts" >/dev/null
   board_port=$("$tool_bin/remote-bench/remote-bench" free-port)
-  printf 'IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=%s\nDHCP=no\n' "$board_port" \
-    >"$board/media/sdcard1/nvmem/.ifconfig"
+  "$top/tools/sandbox/make-sandbox" --tcp-port "$board" "$board_port"
   local i role device family
   for i in "${!board_modules[@]}"; do
     read -r role device family _ <<<"${board_modules[$i]}"
@@ -98,3 +98,14 @@ board_ticks() {
 
 # A figure of /proc/PID/status in kB (VmRSS, VmHWM).
 board_memory() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$board_pid/status"; }
+
+# The peak resident memory in kB of the instrument and its children (the
+# shell-command process), each at its own peak.
+board_peak_memory() {
+  local pid total=0
+  for pid in "$board_pid" $(ps -o pid= --ppid "$board_pid" 2>/dev/null); do
+    [ -r "/proc/$pid/status" ] || continue
+    total=$((total + $(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status")))
+  done
+  echo "$total"
+}

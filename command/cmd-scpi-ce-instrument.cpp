@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int32_t kNoConversion = static_cast<int32_t>(UNIT_NONE);
-constexpr int32_t kFormat = FORMAT_FIXED_7_POINT;
+constexpr int32_t kInstrumentNoConversion = static_cast<int32_t>(UNIT_NONE);
+constexpr int32_t kInstrumentFormat = FORMAT_FIXED_7_POINT;
 
 // The serial-number and unit-name suffixes.
 constexpr int kLastSerialNumber = 7;
@@ -81,8 +81,8 @@ const cResponse* cScpiCeCommand::RangeQuery(cMessage& message)
 {
     m_response.Clear();
     message.SetSensorSelected(true);
-    message.SetUnitsFrom(kNoConversion);
-    message.SetNumericFormat(kFormat);
+    message.SetUnitsFrom(kInstrumentNoConversion);
+    message.SetNumericFormat(kInstrumentFormat);
     const std::string text = RangeText(QRY_MSRNGMAX, message);
     message.SetSensorSelected(false);
     return Reply(text);
@@ -92,8 +92,8 @@ const cResponse* cScpiCeCommand::RangeLowQuery(cMessage& message)
 {
     m_response.Clear();
     message.SetSensorSelected(true);
-    message.SetUnitsFrom(kNoConversion);
-    message.SetNumericFormat(kFormat);
+    message.SetUnitsFrom(kInstrumentNoConversion);
+    message.SetNumericFormat(kInstrumentFormat);
     const std::string text = RangeText(QRY_MSRNGMIN, message);
     message.SetSensorSelected(false);
     return Reply(text);
@@ -105,7 +105,7 @@ const cResponse* cScpiCeCommand::FullScaleQuery(cMessage& message)
     message.SetSensorSelected(true);
     message.SetUnitsFrom(static_cast<int32_t>(UNIT_BASE));
     message.SetUnitsTo(static_cast<int32_t>(UNIT_DISPLAY0));
-    message.SetNumericFormat(kFormat);
+    message.SetNumericFormat(kInstrumentFormat);
     const std::string upper = Bus()->Execute(QRY_RANGEMAX, message)->GetText();
     return Reply(upper + ", " + Bus()->Execute(QRY_RANGEMIN, message)->GetText());
 }
@@ -124,9 +124,9 @@ const cResponse* cScpiCeCommand::CatalogQuery(cMessage& message)
 {
     m_response.Clear();
     message.SetSensorSelected(true);
-    message.SetUnitsFrom(kNoConversion);
-    message.SetUnitsTo(kNoConversion);
-    message.SetNumericFormat(kFormat);
+    message.SetUnitsFrom(kInstrumentNoConversion);
+    message.SetUnitsTo(kInstrumentNoConversion);
+    message.SetNumericFormat(kInstrumentFormat);
     message.SetSensor(0);
     std::string list;
     for (int channel : kCatalogChannels) {

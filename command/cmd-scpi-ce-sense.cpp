@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kNoConversion = static_cast<int32_t>(UNIT_NONE);
+constexpr int32_t kSenseNoConversion = static_cast<int32_t>(UNIT_NONE);
 constexpr int32_t kBar = static_cast<int32_t>(UNIT_BAR);
 constexpr int32_t kDisplayUnit = static_cast<int32_t>(UNIT_DISPLAY0);
 constexpr int32_t kBaseUnit = static_cast<int32_t>(UNIT_BASE);
@@ -42,7 +42,7 @@ constexpr int kAuxiliaryDisplays = 3;
 
 bool Holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
-cCommand* Bus() { return cCommand::Instance(); }
+cCommand* SenseBus() { return cCommand::Instance(); }
 
 } // namespace
 
@@ -64,7 +64,7 @@ const cResponse* cScpiCeCommand::Pressure(cMessage& message)
     message.SetUnitsFrom(kBar);
     message.SetUnitsTo(m_currentUnit);
     Run(QRY_PRESSURE, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     return &m_response;
 }
 
@@ -75,7 +75,7 @@ const cResponse* cScpiCeCommand::Slew(cMessage& message)
     message.SetUnitsFrom(kBaseUnit);
     message.SetUnitsTo(m_currentUnit);
     Run(QRY_RATE, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     return &m_response;
 }
 
@@ -86,7 +86,7 @@ const cResponse* cScpiCeCommand::Barometer(cMessage& message)
     message.SetUnitsFrom(kBaseUnit);
     message.SetUnitsTo(m_currentUnit);
     Run(QRY_BARO_PRESS, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     return &m_response;
 }
 
@@ -101,7 +101,7 @@ const cResponse* cScpiCeCommand::OffsetQuery(cMessage& message)
     message.SetUnitsFrom(kBar);
     message.SetUnitsTo(kDisplayUnit);
     Run(QRY_TARE, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     return &m_response;
 }
 
@@ -112,22 +112,22 @@ const cResponse* cScpiCeCommand::Offset(cMessage& message)
     message.SetUnitsFrom(kDisplayUnit);
     message.SetUnitsTo(kBar);
     Run(CMD_TARE_VALUE, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     return &m_response;
 }
 
 const cResponse* cScpiCeCommand::OffsetState(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsFrom(kNoConversion);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsFrom(kSenseNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     return &Run(CMD_TARE_EN, message);
 }
 
 const cResponse* cScpiCeCommand::OffsetStateQuery(cMessage& message)
 {
-    message.SetUnitsFrom(kNoConversion);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsFrom(kSenseNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     const bool on = Run(QRY_TARE_EN, message).GetFieldBool(0);
     const bool ok = m_response.IsOk();
     return Reply(on ? "1" : "0", ok);
@@ -139,7 +139,7 @@ const cResponse* cScpiCeCommand::OffsetStateQuery(cMessage& message)
 const cResponse* cScpiCeCommand::BandQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     message.SetNumericFormat(kFormat);
     return &Run(QRY_WINDOW, message);
 }
@@ -147,7 +147,7 @@ const cResponse* cScpiCeCommand::BandQuery(cMessage& message)
 const cResponse* cScpiCeCommand::FrequencyQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     message.SetNumericFormat(kFormat);
     return &Run(QRY_FILTERFREQ, message);
 }
@@ -186,13 +186,13 @@ const cResponse* cScpiCeCommand::HeadState(cMessage& message)
 const cResponse* cScpiCeCommand::HeadQuery(cMessage& message)
 {
     m_response.Clear();
-    const bool dryAir = Bus()->Execute(QRY_HEADPRESSUREGASTYPE, message)->GetInt() != 0;
+    const bool dryAir = SenseBus()->Execute(QRY_HEADPRESSUREGASTYPE, message)->GetInt() != 0;
     cResponse name;
     name.SetText(cLanguage::GetText(0, dryAir ? kDryAirText : kNitrogenText));
     const std::string gas = name.GetTextUpperTrimmed();
     if (gas.empty())
         return Reply("", false);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSenseNoConversion);
     message.SetNumericFormat(kFormat);
     const double metres = Run(QRY_HEADHEIGHT, message).GetDouble();
     const unsigned to = m_metric ? UNIT_CENTIMETER : UNIT_INCH;
@@ -268,18 +268,18 @@ const cResponse* cScpiCeCommand::AutoZero(cMessage& message)
 {
     message.SetUnitsFrom(kDisplayUnit);
     message.SetUnitsTo(kBaseUnit);
-    const bool locked = Bus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0);
+    const bool locked = SenseBus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0);
     cMessage lock;
     lock.SetSource(message.GetSource());
     lock.SetChannel(message.GetChannel());
     if (locked) {
         lock.SetParam("FALSE");
-        Bus()->Execute(CMD_CALDISABLE, lock);
+        SenseBus()->Execute(CMD_CALDISABLE, lock);
     }
     const cResponse reply = Run(message.GetFieldBool(0) ? CMD_AZERO : CMD_AZERO_ABORT, message);
     if (locked) {
         lock.SetParam("TRUE");
-        Bus()->Execute(CMD_CALDISABLE, lock);
+        SenseBus()->Execute(CMD_CALDISABLE, lock);
     }
     m_response = reply;
     return &m_response;
@@ -294,17 +294,17 @@ const cResponse* cScpiCeCommand::AutoZeroQuery(cMessage& message)
 const cResponse* cScpiCeCommand::PointsQuery(cMessage& message)
 {
     m_response.Clear();
-    if (Bus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0))
+    if (SenseBus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0))
         return Fail(SCPI_ACCESS);
     message.SetSensorSelected(false);
     message.SetNumericFormat(FORMAT_FIXED_0);
-    return Reply(Bus()->Execute(QRY_LINEARITY_POINTS, message)->GetText());
+    return Reply(SenseBus()->Execute(QRY_LINEARITY_POINTS, message)->GetText());
 }
 
 const cResponse* cScpiCeCommand::CalibrationValue(cMessage& message)
 {
     m_response.Clear();
-    return Reply("", Bus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0));
+    return Reply("", SenseBus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0));
 }
 
 const cResponse* cScpiCeCommand::Accept(cMessage& message)
@@ -312,7 +312,7 @@ const cResponse* cScpiCeCommand::Accept(cMessage& message)
     const cResponse saved = Run(CMD_SAVE_CAL, message);
     if (saved.IsOk()) {
         message.SetParam("TRUE");
-        Bus()->Execute(CMD_CALDISABLE, message);
+        SenseBus()->Execute(CMD_CALDISABLE, message);
     }
     m_response = saved;
     return &m_response;
@@ -323,7 +323,7 @@ const cResponse* cScpiCeCommand::EnableCalibration(cMessage& message)
     m_response.Clear();
     if (CalibrationEnableCode::Matches(message.GetParamLine())) {
         message.SetParam("FALSE");
-        Bus()->Execute(CMD_CALDISABLE, message);
+        SenseBus()->Execute(CMD_CALDISABLE, message);
     }
     return Reply("");
 }
@@ -331,5 +331,5 @@ const cResponse* cScpiCeCommand::EnableCalibration(cMessage& message)
 const cResponse* cScpiCeCommand::CalibrationStateQuery(cMessage& message)
 {
     m_response.Clear();
-    return Reply(Bus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0) ? "0" : "1");
+    return Reply(SenseBus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0) ? "0" : "1");
 }

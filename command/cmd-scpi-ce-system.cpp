@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kNoConversion = static_cast<int32_t>(UNIT_NONE);
+constexpr int32_t kSystemNoConversion = static_cast<int32_t>(UNIT_NONE);
 
 // The regions of SYSTem:AREA: the names taken, the area set, and the
 // language set unless the current one already suits the region.
@@ -49,7 +49,7 @@ constexpr int kAddressIndexes[] = {2, 3};
 
 bool OneOf(int value, const int (&list)[2]) { return value == list[0] || value == list[1]; }
 
-bool Holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool HoldsKeyword(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 // A unit name as the emulated controller writes it: the first word, without
 // the degree sign, superscript two as "2".
@@ -82,7 +82,7 @@ constexpr sUserUnit kUserUnits[] = {
 };
 const sUserUnit& UserUnit(int n) { return kUserUnits[n == 2 ? 1 : 0]; }
 
-cCommand* Bus() { return cCommand::Instance(); }
+cCommand* SystemBus() { return cCommand::Instance(); }
 
 } // namespace
 
@@ -91,7 +91,7 @@ cCommand* Bus() { return cCommand::Instance(); }
 
 const cResponse* cScpiCeCommand::ChannelQuery(cMessage& message)
 {
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSystemNoConversion);
     const int channel = ChannelFromName(Run(QRY_CHAN, message).GetText());
     m_response.SetText(cLanguage::EnglishText(ChannelNameTextId(channel)));
     return &m_response;
@@ -99,7 +99,7 @@ const cResponse* cScpiCeCommand::ChannelQuery(cMessage& message)
 
 void cScpiCeCommand::RunOnAddress(int id, cMessage& message)
 {
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kSystemNoConversion);
     const int source = message.GetSource();
     if (!OneOf(source, kAddressSources))
         message.SetSource(SOURCE_GPIB);
@@ -137,14 +137,14 @@ const cResponse* cScpiCeCommand::Area(cMessage& message)
     if (!region)
         return Fail(SCPI_MISMATCH_1);
     if (region->language) {
-        const int language = Bus()->Execute(QRY_LANGUAGE_ENUM, message)->GetNumber();
+        const int language = SystemBus()->Execute(QRY_LANGUAGE_ENUM, message)->GetNumber();
         bool suits = false;
         for (int number : region->suits)
             suits = suits || number == language;
         if (!suits) {
             cMessage select = message;
             select.SetParam(region->language);
-            Bus()->Execute(CMD_LANGUAGE, select);
+            SystemBus()->Execute(CMD_LANGUAGE, select);
         }
     }
     message.SetParam(region->area);
@@ -154,7 +154,7 @@ const cResponse* cScpiCeCommand::Area(cMessage& message)
 
 const cResponse* cScpiCeCommand::AreaQuery(cMessage& message)
 {
-    return Reply(AreaName(Bus()->Execute(QRY_LOCALE_AREA, message)->GetNumber()));
+    return Reply(AreaName(SystemBus()->Execute(QRY_LOCALE_AREA, message)->GetNumber()));
 }
 
 namespace {
@@ -196,13 +196,13 @@ const cResponse* cScpiCeCommand::Set(cMessage& message)
     if (tokens.size() < 2)
         return Fail(SCPI_MISMATCH_1);
     const std::string mode = cMessage::Trim(cMessage::Upper(tokens[0]));
-    if (Holds(mode, "VENT")) {
+    if (HoldsKeyword(mode, "VENT")) {
         cMessage value;
         value.SetParam(tokens[1]);
         return value.GetFieldDouble(0) != 0.0 ? Fail(SCPI_UNSUPPORTED_2) : Reply("");
     }
     for (const char* word : {"CONTROL", "CONT", "MEASURE", "MEAS"})
-        if (Holds(mode, word))
+        if (HoldsKeyword(mode, word))
             return Fail(SCPI_UNSUPPORTED_1);
     double number = 0.0;
     return Fail(ReadsAsNumber(mode, number) ? SCPI_NOT_IN_UNION : SCPI_MISMATCH_1);
@@ -212,9 +212,9 @@ const cResponse* cScpiCeCommand::Usb(cMessage& message)
 {
     m_response.Clear();
     const std::string mode = message.GetParamUpperTrimmed();
-    if (Holds(mode, "COMM"))
+    if (HoldsKeyword(mode, "COMM"))
         return Reply("");
-    if (Holds(mode, "MASS"))
+    if (HoldsKeyword(mode, "MASS"))
         return Fail(SCPI_UNSUPPORTED_1);
     double number = 0.0;
     return Fail(ReadsAsNumber(mode, number) ? SCPI_NOT_IN_UNION : SCPI_MISMATCH_1);
@@ -232,7 +232,7 @@ const cResponse* cScpiCeCommand::Remote(cMessage& message)
     return &Run(CMD_KLOCK, message);
 }
 
-const cResponse* cScpiCeCommand::Local(cMessage& message) { return Bus()->Execute(CMD_GTL, message); }
+const cResponse* cScpiCeCommand::Local(cMessage& message) { return SystemBus()->Execute(CMD_GTL, message); }
 
 // ---------------------------------------------------------------------------
 // Units

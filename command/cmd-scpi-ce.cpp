@@ -13,13 +13,13 @@ namespace {
 constexpr const char* kErrorSource = "cmd-scpi-ce";
 constexpr const char* kLogSource = "cmd-scpi";
 
-struct sSimpleEntry {
+struct sPaceSimpleEntry {
     int32_t code;
     int32_t id;
 };
 
 // Units 93 to 93, no fixed parameter: the line's parameter goes on as sent.
-constexpr sSimpleEntry kSimpleRows[] = {
+constexpr sPaceSimpleEntry kPaceSimpleRows[] = {
     {17, CMD_KLOCK},    // SYSTem:KLOCk
     {122, QRY_KLOCK},   // SYSTem:KLOCk?
     {18, CMD_CHAN},     // SYSTem:CHANnel
@@ -29,9 +29,9 @@ constexpr sSimpleEntry kSimpleRows[] = {
     {26, CMD_SPARITY},  // SYSTem:COMMunicate:SERial:TYPE:PARity
     {131, QRY_SPARITY}, // SYSTem:COMMunicate:SERial:TYPE:PARity?
 };
-static_assert(std::size(kSimpleRows) == 8, "the PACE-emulation simple map has 8 rows");
+static_assert(std::size(kPaceSimpleRows) == 8, "the PACE-emulation simple map has 8 rows");
 
-constexpr int32_t kNoConversion = static_cast<int32_t>(UNIT_NONE);
+constexpr int32_t kSetNoConversion = static_cast<int32_t>(UNIT_NONE);
 
 // The part of a parameter line that is split into tokens.
 constexpr size_t kTokenLimit = 39;
@@ -51,8 +51,8 @@ cScpiCeCommand::cScpiCeCommand() : tcCommandSet(kErrorSource), m_currentUnit(sta
 void cScpiCeCommand::BuildSimpleMap()
 {
     m_simple.clear();
-    for (const sSimpleEntry& row : kSimpleRows)
-        m_simple[row.code] = {row.id, kNoConversion, kNoConversion, false, ""};
+    for (const sPaceSimpleEntry& row : kPaceSimpleRows)
+        m_simple[row.code] = {row.id, kSetNoConversion, kSetNoConversion, false, ""};
 }
 
 void cScpiCeCommand::BuildCustomMap()

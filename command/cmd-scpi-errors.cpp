@@ -9,7 +9,7 @@
 namespace {
 
 // This set's no-error reply (the PACE-emulation set has its own).
-constexpr const char* kNoError = "0,\"No Error\"";
+constexpr const char* kScpiNoError = "0,\"No Error\"";
 
 // Which of a rule's two replies applies.
 enum eErrorTest {
@@ -27,7 +27,7 @@ struct sErrorRule {
 };
 
 constexpr sErrorRule kErrorRules[] = {
-    {ERR_NONE, TEST_NONE, kNoError, nullptr},
+    {ERR_NONE, TEST_NONE, kScpiNoError, nullptr},
     {ERR_OVERFLOW, TEST_NONE, "-1,\"Overflow\"", nullptr},
     {ERR_SYNTAX, TEST_SCPI_PORT, "-102,\"Syntax Error\"", "-113,\"Command Unknown\""},
     {ERR_PARAMETER, TEST_SENSOR_WORDS, "602, Sensor not available", "-114,\"Parameter Out Of Range\""},
@@ -36,11 +36,11 @@ constexpr sErrorRule kErrorRules[] = {
 constexpr sErrorRule kOtherError = {-1, TEST_QUOTED, "999,", nullptr};
 
 // The command-set kinds of the two SCPI sets, as QRY_CMDSET numbers them.
-constexpr int kKindScpi = 2;
-constexpr int kKindScpiGe = 12;
+constexpr int kScpiKindScpi = 2;
+constexpr int kScpiKindScpiGe = 12;
 
 constexpr const char* kSensorWords = "Sensor not available";
-constexpr int kDisplayErrorTaken = 19;
+constexpr int kScpiErrorTaken = 19;
 
 } // namespace
 
@@ -59,7 +59,7 @@ std::string cScpiCommand::ErrorReply(const cMessage& message)
     switch (rule->test) {
     case TEST_SCPI_PORT: {
         const int kind = cCommand::Instance()->Execute(QRY_CMDSET, message)->GetNumber();
-        return kind == kKindScpi || kind == kKindScpiGe ? rule->reply : rule->otherwise;
+        return kind == kScpiKindScpi || kind == kScpiKindScpiGe ? rule->reply : rule->otherwise;
     }
     case TEST_SENSOR_WORDS:
         return text.find(kSensorWords) != std::string::npos ? rule->reply : rule->otherwise;
@@ -75,12 +75,12 @@ const cResponse* cScpiCommand::ErrorQuery(cMessage& message)
 {
     m_response.Clear();
     if (!cError::HasErrors()) {
-        m_response.SetText(kNoError);
+        m_response.SetText(kScpiNoError);
         m_response.SetOk(true);
         return &m_response;
     }
     m_response.SetText(ErrorReply(message));
     m_response.SetOk(true);
-    m_response.SetDCode(kDisplayErrorTaken);
+    m_response.SetDCode(kScpiErrorTaken);
     return &m_response;
 }

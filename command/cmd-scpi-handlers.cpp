@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int32_t kNoConversion = static_cast<int32_t>(UNIT_NONE);
-constexpr int32_t kBar = static_cast<int32_t>(UNIT_BAR);
-constexpr int32_t kDisplayUnit = static_cast<int32_t>(UNIT_DISPLAY0);
-constexpr int32_t kBaseUnit = static_cast<int32_t>(UNIT_BASE);
+constexpr int32_t kScpiNoConversion = static_cast<int32_t>(UNIT_NONE);
+constexpr int32_t kScpiBar = static_cast<int32_t>(UNIT_BAR);
+constexpr int32_t kScpiDisplayUnit = static_cast<int32_t>(UNIT_DISPLAY0);
+constexpr int32_t kScpiBaseUnit = static_cast<int32_t>(UNIT_BASE);
 
 // The highest unit index each unit handler takes.
 constexpr int kLastNamedIndex = 44;
@@ -34,9 +34,9 @@ constexpr int kLastYearOf1900s = 74;
 constexpr int kOperationAlways = 0x12;
 constexpr int kOperationAutoZero = 0x01;
 
-bool Holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool HoldsWord(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
-std::string WithoutLeadingBlanks(const std::string& text)
+std::string WithoutBlanksBefore(const std::string& text)
 {
     size_t start = 0;
     while (start < text.size() && IsScpiBlank(text[start]))
@@ -60,7 +60,7 @@ bool IndexOf(const cMessage& message, int highest, unsigned& index)
     return true;
 }
 
-cCommand* Bus() { return cCommand::Instance(); }
+cCommand* ScpiBus() { return cCommand::Instance(); }
 
 } // namespace
 
@@ -89,41 +89,41 @@ const cResponse* cScpiCommand::Reading(cMessage& message)
 {
     m_response.Clear();
     message.SetNumericFormat(FORMAT_EXP_7);
-    message.SetUnitsFrom(kBar);
+    message.SetUnitsFrom(kScpiBar);
     message.SetUnitsTo(m_currentUnit);
     message.SetSensorSelected(true);
     message.SetSensor(0);
     message.SetParam("");
     Run(QRY_SPECIFIC_READING, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
 const cResponse* cScpiCommand::Rate(cMessage& message)
 {
-    message.SetUnitsFrom(kBaseUnit);
-    message.SetUnitsTo(kBar);
+    message.SetUnitsFrom(kScpiBaseUnit);
+    message.SetUnitsTo(kScpiBar);
     message.SetNumericFormat(FORMAT_EXP_7);
     message.SetSensorSelected(true);
     Run(QRY_RATE_SEC, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
 const cResponse* cScpiCommand::ZeroQuery(cMessage& message)
 {
-    message.SetUnitsFrom(kBar);
+    message.SetUnitsFrom(kScpiBar);
     message.SetUnitsTo(m_currentUnit);
     message.SetNumericFormat(FORMAT_EXP_7);
     Run(QRY_ZERO, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
 const cResponse* cScpiCommand::RangeUpperQuery(cMessage& message)
 {
     message.SetSensorSelected(true);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     message.SetNumericFormat(FORMAT_EXP_7);
     return &Run(QRY_MSRNGMAX, message);
 }
@@ -131,7 +131,7 @@ const cResponse* cScpiCommand::RangeUpperQuery(cMessage& message)
 const cResponse* cScpiCommand::RangeLowerQuery(cMessage& message)
 {
     message.SetSensorSelected(true);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     message.SetNumericFormat(FORMAT_EXP_7);
     return &Run(QRY_MSRNGMIN, message);
 }
@@ -144,7 +144,7 @@ const cResponse* cScpiCommand::HeadHeight(cMessage& message)
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_LENGTH));
     message.SetSensorSelected(true);
     Run(CMD_HEADHEIGHT, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
@@ -156,7 +156,7 @@ const cResponse* cScpiCommand::HeadHeightQuery(cMessage& message)
     message.SetNumericFormat(FORMAT_EXP_7);
     message.SetSensorSelected(true);
     Run(QRY_HEADHEIGHT, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
@@ -177,11 +177,11 @@ const cResponse* cScpiCommand::MediumDensityQuery(cMessage& message)
     message.SetUnitsTo(static_cast<int32_t>(UNIT_KG_M3));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_DENSITY));
     Run(QRY_MEDIADENSITY, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
-const cResponse* cScpiCommand::SensorIdentity(cMessage& message) { return Bus()->Execute(QRY_XDID, message); }
+const cResponse* cScpiCommand::SensorIdentity(cMessage& message) { return ScpiBus()->Execute(QRY_XDID, message); }
 
 const cResponse* cScpiCommand::Preset(cMessage& message)
 {
@@ -195,12 +195,12 @@ const cResponse* cScpiCommand::Save(cMessage& message)
     return &Run(CMD_SAVE, message);
 }
 
-const cResponse* cScpiCommand::Language(cMessage& message) { return Bus()->Execute(CMD_LANGUAGE, message); }
+const cResponse* cScpiCommand::Language(cMessage& message) { return ScpiBus()->Execute(CMD_LANGUAGE, message); }
 
 const cResponse* cScpiCommand::LanguageQuery(cMessage& message)
 {
     message.SetParam("TRUE");
-    return Bus()->Execute(QRY_LANGUAGE, message);
+    return ScpiBus()->Execute(QRY_LANGUAGE, message);
 }
 
 // ---------------------------------------------------------------------------
@@ -208,7 +208,7 @@ const cResponse* cScpiCommand::LanguageQuery(cMessage& message)
 
 const cResponse* cScpiCommand::Temperature(cMessage& message)
 {
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     message.SetSensorSelected(true);
     return Number(message, 0.0);
 }
@@ -243,17 +243,17 @@ const cResponse* cScpiCommand::Accepted(cMessage& /*message*/)
 
 const cResponse* cScpiCommand::OperationCondition(cMessage& message)
 {
-    const bool autoZero = Holds(Run(QRY_SEQNAME, message).GetRawText(), "AUTOZERO");
+    const bool autoZero = HoldsWord(Run(QRY_SEQNAME, message).GetRawText(), "AUTOZERO");
     m_response.SetText(kOperationAlways | (autoZero ? kOperationAutoZero : 0));
     return &m_response;
 }
 
 const cResponse* cScpiCommand::Barometer(cMessage& message)
 {
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     message.SetNumericFormat(FORMAT_EXP_7);
     Run(QRY_BARO, message);
-    if (Holds(m_response.GetTextUpper(), "NO")) {
+    if (HoldsWord(m_response.GetTextUpper(), "NO")) {
         m_response.SetText("Not available", true);
     } else {
         const double bar = ConvertUnits(message.GetChannel(), UNIT_BASE, static_cast<unsigned>(m_currentUnit),
@@ -261,7 +261,7 @@ const cResponse* cScpiCommand::Barometer(cMessage& message)
         m_response.SetValue(message.GetSource(), FORMAT_EXP_7, bar);
     }
     m_response.SetOk(true);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
@@ -303,16 +303,16 @@ const cResponse* cScpiCommand::CalibrationDate(cMessage& message)
 
 const cResponse* cScpiCommand::ZeroWithCalibration(int id, cMessage& message)
 {
-    const bool disabled = Bus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0);
+    const bool disabled = ScpiBus()->Execute(QRY_CALDISABLE, message)->GetFieldBool(0);
     cMessage calibration;
     if (disabled) {
         calibration.SetParam("OFF");
-        Bus()->Execute(CMD_CALDISABLE, calibration);
+        ScpiBus()->Execute(CMD_CALDISABLE, calibration);
     }
     Run(id, message);
     if (disabled) {
         calibration.SetParam("ON");
-        Bus()->Execute(CMD_CALDISABLE, calibration);
+        ScpiBus()->Execute(CMD_CALDISABLE, calibration);
     }
     return &m_response;
 }
@@ -320,16 +320,16 @@ const cResponse* cScpiCommand::ZeroWithCalibration(int id, cMessage& message)
 const cResponse* cScpiCommand::Zero(cMessage& message)
 {
     message.SetUnitsFrom(m_currentUnit);
-    message.SetUnitsTo(kBar);
+    message.SetUnitsTo(kScpiBar);
     ZeroWithCalibration(CMD_ZERO_ONE, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
 const cResponse* cScpiCommand::ZeroRun(cMessage& message)
 {
-    message.SetUnitsFrom(kDisplayUnit);
-    message.SetUnitsTo(kBar);
+    message.SetUnitsFrom(kScpiDisplayUnit);
+    message.SetUnitsTo(kScpiBar);
     return ZeroWithCalibration(CMD_AZERO, message);
 }
 
@@ -338,11 +338,11 @@ const cResponse* cScpiCommand::SensorName(cMessage& message)
 {
     message.SetSensorSelected(true);
     message.SetNumericFormat(FORMAT_FIXED_3);
-    std::string name = WithoutLeadingBlanks(Run(QRY_MSACC, message).GetText()) + "% ";
-    name += WithoutLeadingBlanks(Run(QRY_MSRNGMIN, message).GetText()) + "/";
-    name += WithoutLeadingBlanks(Run(QRY_MSRNGMAX, message).GetText()) + " ";
+    std::string name = WithoutBlanksBefore(Run(QRY_MSACC, message).GetText()) + "% ";
+    name += WithoutBlanksBefore(Run(QRY_MSRNGMIN, message).GetText()) + "/";
+    name += WithoutBlanksBefore(Run(QRY_MSRNGMAX, message).GetText()) + " ";
     name += ScpiNameOfKeyword(Run(QRY_MSUNITS, message).GetTextUpper());
-    if (!Holds(Run(QRY_MSPTYPE, message).GetText(), "G"))
+    if (!HoldsWord(Run(QRY_MSPTYPE, message).GetText(), "G"))
         name += " abs";
     return Quoted(name);
 }
@@ -351,9 +351,9 @@ const cResponse* cScpiCommand::ModeQuery(cMessage& message)
 {
     message.SetSensorSelected(true);
     const std::string type = Run(QRY_MTYPE, message).GetTextUpper();
-    if (Holds(type, "G"))
+    if (HoldsWord(type, "G"))
         m_response.SetText("GAUGE", true);
-    else if (Holds(type, "AB"))
+    else if (HoldsWord(type, "AB"))
         m_response.SetText("ABSOLUTE", true);
     return &m_response;
 }
@@ -370,9 +370,9 @@ const cResponse* cScpiCommand::AbsoluteQuery(cMessage& message)
 {
     message.SetSensorSelected(true);
     const std::string type = Run(QRY_MSPTYPE, message).GetTextUpper();
-    if (Holds(type, "G"))
+    if (HoldsWord(type, "G"))
         m_response.SetText("0");
-    else if (Holds(type, "A"))
+    else if (HoldsWord(type, "A"))
         m_response.SetText("1");
     return &m_response;
 }
@@ -381,11 +381,11 @@ const cResponse* cScpiCommand::AbsoluteQuery(cMessage& message)
 const cResponse* cScpiCommand::Resolution(cMessage& message)
 {
     message.SetSensorSelected(true);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     message.SetParam(Run(QRY_MSACC, message).GetDouble() / 100.0);
     m_response.SetValue(message.GetSource(), FORMAT_EXP_7, message.GetFieldDouble(0));
-    message.SetUnitsFrom(kNoConversion);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsFrom(kScpiNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     return &m_response;
 }
 
@@ -400,7 +400,7 @@ const cResponse* cScpiCommand::SensorUnitQuery(cMessage& message)
 const cResponse* cScpiCommand::SensorUnitValue(cMessage& message)
 {
     message.SetSensorSelected(true);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     const std::string keyword = Run(QRY_MSUNITS, message).GetTextUpper();
     message.SetNumericFormat(FORMAT_EXP_7);
     const unsigned index = FindScpiUnitIndex(ParseUnitKeyword(keyword.c_str()));
@@ -418,7 +418,7 @@ const cResponse* cScpiCommand::ReferenceModeQuery(cMessage& message)
         m_response.SetText("OFF", true);
         return &m_response;
     }
-    const bool gas = Holds(Run(QRY_HEADPRESSUREMED, message).GetTextUpper(), "GAS");
+    const bool gas = HoldsWord(Run(QRY_HEADPRESSUREMED, message).GetTextUpper(), "GAS");
     m_response.SetText(gas ? "GAS" : "LIQUID", true);
     return &m_response;
 }
@@ -501,7 +501,7 @@ const cResponse* cScpiCommand::UnitIndexQuery(cMessage& /*message*/)
 
 const cResponse* cScpiCommand::ChannelQuery(cMessage& message)
 {
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kScpiNoConversion);
     const int channel = ChannelFromName(Run(QRY_CHAN, message).GetText());
     m_response.SetText(cLanguage::EnglishText(ChannelNameTextId(channel)));
     return &m_response;
@@ -509,10 +509,10 @@ const cResponse* cScpiCommand::ChannelQuery(cMessage& message)
 
 const cResponse* cScpiCommand::ReadBack(cMessage& message)
 {
-    message.SetNumericFormat(Bus()->Execute(QRY_DECPT, message)->GetInt());
-    message.SetUnitsFrom(kBaseUnit);
-    message.SetUnitsTo(kDisplayUnit);
-    const std::string reading = WithoutLeadingBlanks(Run(QRY_PRESSURE, message).GetText());
+    message.SetNumericFormat(ScpiBus()->Execute(QRY_DECPT, message)->GetInt());
+    message.SetUnitsFrom(kScpiBaseUnit);
+    message.SetUnitsTo(kScpiDisplayUnit);
+    const std::string reading = WithoutBlanksBefore(Run(QRY_PRESSURE, message).GetText());
     m_response.SetText(":READ:PRES:CHAN " + reading);
     return &m_response;
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kSource = "cmd-scpi";
+constexpr const char* kScpiSetSource = "cmd-scpi";
 
-struct sSimpleEntry {
+struct sScpiSimpleEntry {
     int32_t code;
     int32_t id;
     int32_t unitsFrom;
@@ -18,7 +18,7 @@ struct sSimpleEntry {
 };
 
 // Units 93: no conversion; 91 the base unit, 88 the channel's display unit.
-constexpr sSimpleEntry kSimpleRows[] = {
+constexpr sScpiSimpleEntry kScpiSimpleRows[] = {
     {31, QRY_ID, 93, 93},       // IDN?
     {50, CMD_CMDSET, 93, 93},   // CMDSET
     {58, CMD_UNITS, 93, 93},    // SENSe:PRESsure:UNIT
@@ -31,11 +31,11 @@ constexpr sSimpleEntry kSimpleRows[] = {
     {117, QRY_KLOCK, 93, 93},   // SYSTem:KLOCk?
     {147, QRY_TARE, 91, 88},    // CALCulate:TARE:STATe?
 };
-static_assert(std::size(kSimpleRows) == 11, "the SCPI simple map has 11 rows");
+static_assert(std::size(kScpiSimpleRows) == 11, "the SCPI simple map has 11 rows");
 
 } // namespace
 
-cScpiCommand::cScpiCommand() : tcCommandSet(kSource), m_currentUnit(static_cast<int32_t>(UNIT_NONE))
+cScpiCommand::cScpiCommand() : tcCommandSet(kScpiSetSource), m_currentUnit(static_cast<int32_t>(UNIT_NONE))
 {
     // Unlike the other sets, this log is on from the start (the bounded
     // in-memory queue).
@@ -47,7 +47,7 @@ cScpiCommand::cScpiCommand() : tcCommandSet(kSource), m_currentUnit(static_cast<
 void cScpiCommand::BuildSimpleMap()
 {
     m_simple.clear();
-    for (const sSimpleEntry& row : kSimpleRows)
+    for (const sScpiSimpleEntry& row : kScpiSimpleRows)
         m_simple[row.code] = {row.id, row.unitsFrom, row.unitsTo, false, ""};
 }
 

@@ -79,9 +79,9 @@ constexpr const char* kErrorTable[cZentarCommand::kErrorTexts] = {
 
 // Numbers the table has no text for: the error's own message is the reply.
 constexpr int kOwnMessage = 64;
-constexpr int kNoError = 0;
+constexpr int kZentarNoError = 0;
 constexpr int kCalFunctionsDisabled = 63;
-constexpr int kDisplayErrorTaken = 19;
+constexpr int kZentarErrorTaken = 19;
 
 // When a rule's alternative number applies instead of its number.
 enum eAlternative {
@@ -93,7 +93,7 @@ enum eAlternative {
 
 // A rule fits when the message holds one of its words; the first fitting
 // rule, in table order, gives the number. Case-sensitive.
-struct sErrorRule {
+struct sZentarErrorRule {
     const char* words[2];
     int number;
     eAlternative alternative;
@@ -102,7 +102,7 @@ struct sErrorRule {
 
 // Syntax errors (code 7): lines of the emulation dialect by their command.
 constexpr const char* kEmulationPrefix = "_TMQ7";
-constexpr sErrorRule kSyntaxRules[] = {
+constexpr sZentarErrorRule kSyntaxRules[] = {
     {{"FUNC", nullptr}, 4, ALT_NONE, 0},
     {{"CAL", nullptr}, 5, ALT_NONE, 0},
     {{"TEST", nullptr}, 6, ALT_NONE, 0},
@@ -111,7 +111,7 @@ constexpr int kNativeSyntax = 45;
 constexpr int kEmulationSyntax = 3;
 
 // Parameter errors (code 8).
-constexpr sErrorRule kParameterRules[] = {
+constexpr sZentarErrorRule kParameterRules[] = {
     {{"RATEUNIT", "PEAKUNIT"}, 19, ALT_NONE, 0},
     {{"UNIT", nullptr}, 13, ALT_NONE, 0},
     {{"CTRL", nullptr}, 14, ALT_BAROMETRIC, 38},
@@ -131,7 +131,7 @@ constexpr sErrorRule kParameterRules[] = {
     {{"CAL", nullptr}, kCalFunctionsDisabled, ALT_NONE, 0},
 };
 
-bool Holds(const std::string& text, const char* word) { return word && text.find(word) != std::string::npos; }
+bool HoldsText(const std::string& text, const char* word) { return word && text.find(word) != std::string::npos; }
 
 // What the alternatives of the rules are tested against.
 struct sErrorFacts {
@@ -141,10 +141,10 @@ struct sErrorFacts {
 };
 
 template <size_t N>
-int FirstFit(const sErrorRule (&rules)[N], const std::string& message, const sErrorFacts& facts, int otherwise)
+int FirstFit(const sZentarErrorRule (&rules)[N], const std::string& message, const sErrorFacts& facts, int otherwise)
 {
-    for (const sErrorRule& rule : rules) {
-        if (!Holds(message, rule.words[0]) && !Holds(message, rule.words[1]))
+    for (const sZentarErrorRule& rule : rules) {
+        if (!HoldsText(message, rule.words[0]) && !HoldsText(message, rule.words[1]))
             continue;
         const bool alternative = (rule.alternative == ALT_CAL_DISABLED && facts.calibrationDisabled) ||
                                  (rule.alternative == ALT_BAROMETRIC && facts.barometric) ||
@@ -164,7 +164,7 @@ const char* cZentarCommand::ErrorText(int number)
 int cZentarCommand::ErrorNumber(int code, const std::string& message, const cMessage& query)
 {
     if (code == ERR_SYNTAX) {
-        if (!Holds(message, kEmulationPrefix))
+        if (!HoldsText(message, kEmulationPrefix))
             return kNativeSyntax;
         return FirstFit(kSyntaxRules, message, {}, kEmulationSyntax);
     }
@@ -173,7 +173,7 @@ int cZentarCommand::ErrorNumber(int code, const std::string& message, const cMes
     const sErrorFacts facts = {
         cCommand::Instance()->Execute(QRY_CALDISABLE, query)->GetFieldBool(0),
         query.GetChannel() == kChannelBarometric,
-        Holds(message, "+") || Holds(message, "-"),
+        HoldsText(message, "+") || HoldsText(message, "-"),
     };
     return FirstFit(kParameterRules, message, facts, kOwnMessage);
 }
@@ -183,7 +183,7 @@ const cResponse* cZentarCommand::ErrorQuery(cMessage& message)
     m_response.Clear();
     if (cError::Count() == 0) {
         m_response.SetOk(true);
-        m_response.SetText(kErrorTable[kNoError]);
+        m_response.SetText(kErrorTable[kZentarNoError]);
         return &m_response;
     }
     m_error.Pop();
@@ -191,7 +191,7 @@ const cResponse* cZentarCommand::ErrorQuery(cMessage& message)
     const int number = ErrorNumber(m_error.GetCode(), text, message);
     m_error.SetCode(number);
     m_response.SetText(number < kErrorTexts ? std::string(kErrorTable[number]) : text);
-    m_response.SetDCode(kDisplayErrorTaken);
+    m_response.SetDCode(kZentarErrorTaken);
     m_response.SetOk(true);
     return &m_response;
 }

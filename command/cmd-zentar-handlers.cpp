@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr int kNoConversion = static_cast<int>(UNIT_NONE);
-constexpr int kBar = static_cast<int>(UNIT_BAR);
-constexpr int kDisplayUnit = static_cast<int>(UNIT_DISPLAY0);
-constexpr int kBaseUnit = static_cast<int>(UNIT_BASE);
+constexpr int kZentarNoConversion = static_cast<int>(UNIT_NONE);
+constexpr int kZentarBar = static_cast<int>(UNIT_BAR);
+constexpr int kZentarDisplayUnit = static_cast<int>(UNIT_DISPLAY0);
+constexpr int kZentarBaseUnit = static_cast<int>(UNIT_BASE);
 
-bool Holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 // A text of digits only naming 1, 2 or 3: that number, else 0.
 int DisplayNumber(const std::string& text)
@@ -38,7 +38,7 @@ template <size_t N>
 const char* ReplyOf(const sWordReply (&rows)[N], const std::string& text, const char* otherwise)
 {
     for (const sWordReply& row : rows)
-        if (Holds(text, row.word))
+        if (Contains(text, row.word))
             return row.reply;
     return otherwise;
 }
@@ -82,7 +82,7 @@ const cResponse* cZentarCommand::Nothing(cMessage& /*message*/)
 const cResponse* cZentarCommand::AuxiliaryDisplay(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     std::string param = message.GetParamUpperTrimmed();
     const size_t blank = param.find(' ');
     if (blank != std::string::npos)
@@ -92,7 +92,7 @@ const cResponse* cZentarCommand::AuxiliaryDisplay(cMessage& message)
         return &m_response;
     message.SetIndex(display - 1);
     std::string function = cMessage::Field(param, 1, ',');
-    if (Holds(function, "PRESS"))
+    if (Contains(function, "PRESS"))
         function = "UNITS";
     message.SetParam(function);
     return &Run(CMD_AUXDISP, message);
@@ -101,7 +101,7 @@ const cResponse* cZentarCommand::AuxiliaryDisplay(cMessage& message)
 const cResponse* cZentarCommand::Address(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     const int32_t source = message.GetSource();
     message.SetSource(SOURCE_GPIB);
     Run(CMD_ADDR, message);
@@ -125,7 +125,7 @@ const cResponse* cZentarCommand::LeakChannel(cMessage& message)
 const cResponse* cZentarCommand::ChannelQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     Run(QRY_CHAN, message).SetOk(true);
     return &m_response;
 }
@@ -133,12 +133,12 @@ const cResponse* cZentarCommand::ChannelQuery(cMessage& message)
 const cResponse* cZentarCommand::AuxiliaryDisplayQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     const int display = DisplayNumber(message.GetParam());
     if (display == 0)
         return &m_response;
     message.SetIndex(display - 1);
-    if (Holds(Run(QRY_AUXDISP, message).GetRawText(), "UNITS"))
+    if (Contains(Run(QRY_AUXDISP, message).GetRawText(), "UNITS"))
         m_response.SetText("PRESS");
     return &m_response;
 }
@@ -146,14 +146,14 @@ const cResponse* cZentarCommand::AuxiliaryDisplayQuery(cMessage& message)
 const cResponse* cZentarCommand::List(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     return &Run(QRY_LIST, message);
 }
 
 const cResponse* cZentarCommand::AddressQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     const int32_t source = message.GetSource();
     message.SetSource(SOURCE_GPIB);
     const int address = Run(QRY_ADDR, message).GetInt();
@@ -178,7 +178,7 @@ const cResponse* cZentarCommand::LeakChannelQuery(cMessage& message)
 const cResponse* cZentarCommand::SensorQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     const int active = Run(QRY_ACTIVE, message).GetInt();
     m_response.SetText(active >= 1 && active <= 3 ? kSensorNames[active - 1] : "BAROMETER,1");
     return &m_response;
@@ -190,7 +190,7 @@ const cResponse* cZentarCommand::ToggleMeasureType(cMessage& message)
     message.SetChannel(kChannelBarometric);
     message.SetSensorSelected(true);
     message.SetSensor(0);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     if (cCommand::Instance()->Execute(QRY_PRESENT, message)->GetFieldBool(0))
         Run(CMD_TOGGLE_MTYPE, message);
     return &m_response;
@@ -209,12 +209,12 @@ const cResponse* cZentarCommand::PeakUnitQuery(cMessage& message)
 {
     m_response.Clear();
     message.SetIndex(0);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     // The id counts as a command, whose text never reaches a remote caller:
     // the line is read as the instrument itself reads it.
     const int32_t source = message.GetSource();
     message.SetSource(SOURCE_INTERNAL);
-    const bool peak = Holds(Run(QRY_GUI_AUXILIARY_DISPLAY, message).GetTextUpper(), "PEAK");
+    const bool peak = Contains(Run(QRY_GUI_AUXILIARY_DISPLAY, message).GetTextUpper(), "PEAK");
     message.SetSource(source);
     m_response.SetText(peak ? "1,PEAK+" : "0,NONE");
     return &m_response;
@@ -233,7 +233,7 @@ const cResponse* cZentarCommand::RateUnit(cMessage& message)
 const cResponse* cZentarCommand::RateUnitQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     m_response.SetText(ReplyOf(kRateUnitReplies, Run(QRY_RATE_UNITS, message).GetRawText(), "0, NONE"));
     return &m_response;
 }
@@ -241,22 +241,22 @@ const cResponse* cZentarCommand::RateUnitQuery(cMessage& message)
 const cResponse* cZentarCommand::RangeMinQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     FormatFromDecimalPoint(message);
     message.SetSensorSelected(false);
-    message.SetUnitsFrom(kBar);
-    message.SetUnitsTo(kDisplayUnit);
+    message.SetUnitsFrom(kZentarBar);
+    message.SetUnitsTo(kZentarDisplayUnit);
     return &Run(QRY_RANGEMIN, message);
 }
 
 const cResponse* cZentarCommand::RangeMaxQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     FormatFromDecimalPoint(message);
     message.SetSensorSelected(false);
-    message.SetUnitsFrom(kBar);
-    message.SetUnitsTo(kDisplayUnit);
+    message.SetUnitsFrom(kZentarBar);
+    message.SetUnitsTo(kZentarDisplayUnit);
     return &Run(QRY_RANGEMAX, message);
 }
 
@@ -280,15 +280,15 @@ const cResponse* cZentarCommand::IdentityQuery(cMessage& message)
 const cResponse* cZentarCommand::EmulationQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
-    m_response.SetText(Holds(Run(QRY_MTYPE, message).GetTextUpper(), "EMUL") ? "1" : "0");
+    message.SetUnitsTo(kZentarNoConversion);
+    m_response.SetText(Contains(Run(QRY_MTYPE, message).GetTextUpper(), "EMUL") ? "1" : "0");
     return &m_response;
 }
 
 const cResponse* cZentarCommand::FilterWindowQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     FormatFromDecimalPoint(message);
     return &Run(QRY_WINDOW, message);
 }
@@ -296,7 +296,7 @@ const cResponse* cZentarCommand::FilterWindowQuery(cMessage& message)
 const cResponse* cZentarCommand::FilterSettingQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     m_response.SetText(Run(QRY_FILTER, message).GetInt());
     return &m_response;
 }
@@ -304,10 +304,10 @@ const cResponse* cZentarCommand::FilterSettingQuery(cMessage& message)
 const cResponse* cZentarCommand::ReadingQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     FormatFromDecimalPoint(message);
-    message.SetUnitsFrom(kBaseUnit);
-    message.SetUnitsTo(kDisplayUnit);
+    message.SetUnitsFrom(kZentarBaseUnit);
+    message.SetUnitsTo(kZentarDisplayUnit);
     // The reading comes in the base unit of display 0's kind and the bus
     // leaves it so: it is answered in the display unit, as "UNIT?" names it.
     const int format = message.GetNumericFormat();
@@ -316,17 +316,18 @@ const cResponse* cZentarCommand::ReadingQuery(cMessage& message)
     message.SetNumericFormat(format);
     if (m_response.IsOk())
         m_response.SetValue(message.GetSource(), format,
-                            cCommand::ConvertUnits(message.GetChannel(), kBaseUnit, kDisplayUnit, m_response.GetDouble()));
+                            cCommand::ConvertUnits(message.GetChannel(), kZentarBaseUnit, kZentarDisplayUnit,
+                                                   m_response.GetDouble()));
     return &m_response;
 }
 
 const cResponse* cZentarCommand::UnitQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     std::string line = Run(QRY_CHAN, message).GetText();
     for (const sChannelLetter& entry : kUnitLineChannels) {
-        if (Holds(line, entry.letter)) {
+        if (Contains(line, entry.letter)) {
             line = std::to_string(GetNativeUnitNumber(entry.channel));
             break;
         }
@@ -341,20 +342,20 @@ const cResponse* cZentarCommand::UnitQuery(cMessage& message)
 const cResponse* cZentarCommand::ZeroQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     FormatFromDecimalPoint(message);
-    message.SetUnitsFrom(kBar);
-    message.SetUnitsTo(kDisplayUnit);
+    message.SetUnitsFrom(kZentarBar);
+    message.SetUnitsTo(kZentarDisplayUnit);
     message.SetSensorSelected(false);
     Run(QRY_ZERO, message);
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     return &m_response;
 }
 
 const cResponse* cZentarCommand::SpanQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     FormatFromDecimalPoint(message);
     return &Run(QRY_SPAN, message);
 }
@@ -362,7 +363,7 @@ const cResponse* cZentarCommand::SpanQuery(cMessage& message)
 const cResponse* cZentarCommand::TransducerQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     const int active = Run(QRY_ACTIVE, message).GetInt();
     if (active != 0)
         m_response.SetText(active - 1);
@@ -372,7 +373,7 @@ const cResponse* cZentarCommand::TransducerQuery(cMessage& message)
 const cResponse* cZentarCommand::TransducerIdQuery(cMessage& message)
 {
     m_response.Clear();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     message.SetSensorSelected(false);
     std::string identity = Run(QRY_XDID, message).GetText();
     const int sensor = Run(QRY_ACTIVE, message).GetInt() - 1;
@@ -389,12 +390,12 @@ const cResponse* cZentarCommand::TransducerIdQuery(cMessage& message)
     if (second != std::string::npos)
         identity.insert(second + 1, std::to_string(sensor) + ",");
 
-    message.SetUnitsFrom(kBar);
-    message.SetUnitsTo(kDisplayUnit);
+    message.SetUnitsFrom(kZentarBar);
+    message.SetUnitsTo(kZentarDisplayUnit);
     FormatFromDecimalPoint(message);
     identity += Run(QRY_MSRNGMIN, message).GetText() + ",";
     identity += Run(QRY_MSRNGMAX, message).GetText();
-    message.SetUnitsTo(kNoConversion);
+    message.SetUnitsTo(kZentarNoConversion);
     m_response.SetText(identity);
     return &m_response;
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kSource = "cmd-zentar";
+constexpr const char* kZentarSetSource = "cmd-zentar";
 
-struct sSimpleEntry {
+struct sZentarSimpleEntry {
     int32_t code;
     int32_t id;
     int32_t unitsFrom;
@@ -19,12 +19,12 @@ struct sSimpleEntry {
     const char* fixed;
 };
 
-constexpr sSimpleEntry kSimpleRows[] = {
+constexpr sZentarSimpleEntry kZentarSimpleRows[] = {
 #define KTR_SIMPLE(code, id, from, to, split, fixed) {code, id, from, to, split, fixed},
 #include "command/cmd-zentar-map.def"
 #undef KTR_SIMPLE
 };
-static_assert(std::size(kSimpleRows) == 386, "the native simple map has 386 rows");
+static_assert(std::size(kZentarSimpleRows) == 386, "the native simple map has 386 rows");
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -32,16 +32,17 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 cZentarCommand::cZentarCommand()
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kZentarSetSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kZentarSetSource);
     BuildSimpleMap();
     BuildCustomMap();
 }
 
 bool cZentarCommand::IsPasswordCode(int code)
 {
-    return std::any_of(std::begin(kSimpleRows), std::end(kSimpleRows), [code](const sSimpleEntry& row) {
+    return std::any_of(std::begin(kZentarSimpleRows), std::end(kZentarSimpleRows),
+                       [code](const sZentarSimpleEntry& row) {
         return row.code == code && cInternalCommand::IsPasswordBearing(row.id);
     });
 }
@@ -49,7 +50,7 @@ bool cZentarCommand::IsPasswordCode(int code)
 void cZentarCommand::BuildSimpleMap()
 {
     m_simple.clear();
-    for (const sSimpleEntry& row : kSimpleRows)
+    for (const sZentarSimpleEntry& row : kZentarSimpleRows)
         m_simple[row.code] = {row.id, row.unitsFrom, row.unitsTo, row.split, row.fixed};
 }
 

@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr const char* kSource = "parser-dquartz";
+constexpr const char* kDQuartzParserSource = "parser-dquartz";
 
-struct sKeywordRow {
+struct sDQuartzKeywordRow {
     const char* keyword;
     int32_t code;
 };
 // In the order the parser enters them. The write-enable and the empty
 // keyword do nothing.
-constexpr sKeywordRow kKeywordRows[] = {
+constexpr sDQuartzKeywordRow kDQuartzKeywordRows[] = {
     {"CMDSET", DQUARTZ_CMDSET},
     {"CMDSET?", DQUARTZ_CMDSET_QUERY},
     {"*0100EW", DQUARTZ_NOTHING},
@@ -56,10 +56,10 @@ constexpr sChannelAddress kChannelAddresses[] = {
 
 cDQuartzParser::cDQuartzParser()
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kDQuartzParserSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
-    for (const sKeywordRow& row : kKeywordRows)
+    m_error.SetSource(kDQuartzParserSource);
+    for (const sDQuartzKeywordRow& row : kDQuartzKeywordRows)
         m_keywords[row.keyword] = row.code;
 }
 

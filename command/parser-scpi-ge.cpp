@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kSource = "parser-scpi-ge";
+constexpr const char* kScpiGeParserSource = "parser-scpi-ge";
 
 constexpr bool HasFlag(const char* flags, char flag)
 {
@@ -52,19 +52,19 @@ constexpr ScpiGeTreeRecord ScpiGeCommandTree[] = {
 static_assert(std::size(ScpiGeCommandTree) == cScpiGeParser::kTreeRows, "the PACE-emulation tree has 287 rows");
 
 // Every row stands at its own number.
-constexpr int kTreeRowNumbers[] = {
+constexpr int kScpiGeTreeRowNumbers[] = {
 #define KTR_SCPI_GE_NODE(row, ...) row,
 #include "command/scpi-ge-tree.def"
 #undef KTR_SCPI_GE_NODE
 };
-constexpr bool RowsInOrder()
+constexpr bool ScpiGeRowsInOrder()
 {
     for (int row = 0; row < cScpiGeParser::kTreeRows; ++row)
-        if (kTreeRowNumbers[row] != row)
+        if (kScpiGeTreeRowNumbers[row] != row)
             return false;
     return true;
 }
-static_assert(RowsInOrder(), "PACE-emulation tree rows stand at their numbers");
+static_assert(ScpiGeRowsInOrder(), "PACE-emulation tree rows stand at their numbers");
 
 constexpr ScpiCommonRecord ScpiGeCommonCommands[] = {
     {"*ESR?", 3}, {"*ESR", 164}, {"*STB?", 4}, {"*STB", 164}, {nullptr, 0},
@@ -73,7 +73,7 @@ static_assert(std::size(ScpiGeCommonCommands) == cScpiGeParser::kCommonCommands 
 
 // Six levels; a blank before "?" is no part of the header; a common
 // command needs its line end.
-constexpr sScpiSyntax kSyntax = {cScpiGeParser::kLevels, false, true};
+constexpr sScpiSyntax kScpiGeSyntax = {cScpiGeParser::kLevels, false, true};
 
 // The codes whose parameter is handed over as sent.
 constexpr int kVerbatimCodes[] = {10, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 32, 39, 40, 42, 44, 46, 49};
@@ -222,7 +222,7 @@ public:
     std::vector<size_t> starts;
 };
 
-const cResponse* RunOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
+const cResponse* RunScpiGeOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
 
 } // namespace
 
@@ -234,7 +234,7 @@ bool cScpiGeParser::MaskPasswords(std::string& text)
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         cPasswordStarts rules;
-        cScpiScanner scanner(Tree(), ScpiGeCommonCommands, kSyntax, rules, silent, end - start + 1);
+        cScpiScanner scanner(Tree(), ScpiGeCommonCommands, kScpiGeSyntax, rules, silent, end - start + 1);
         scanner.Scan(text.substr(start, end - start));
         for (size_t at : rules.starts) {
             for (at += start; at < end && text[at] != ';'; ++at)
@@ -259,11 +259,11 @@ const ScpiGeTreeRecord& cScpiGeParser::Row(int row)
 
 const ScpiCommonRecord* cScpiGeParser::CommonCommands() { return ScpiGeCommonCommands; }
 
-cScpiGeParser::cScpiGeParser() : m_scanner(Tree(), ScpiGeCommonCommands, kSyntax, *this, m_log)
+cScpiGeParser::cScpiGeParser() : m_scanner(Tree(), ScpiGeCommonCommands, kScpiGeSyntax, *this, m_log)
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kScpiGeParserSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kScpiGeParserSource);
 }
 
 bool cScpiGeParser::Parse(const std::string& line, cMessage& message, int /*portValue*/)
@@ -337,11 +337,11 @@ bool cScpiGeParser::SelectChannel(const ScpiGeTreeRecord& row)
             m_message.SetSensor(0);
             m_message.SetIndex2(value == 1 ? 1 : 2);
         }
-        if (RunOnBus(QRY_PRESENT, m_message)->GetFieldBool(0))
+        if (RunScpiGeOnBus(QRY_PRESENT, m_message)->GetFieldBool(0))
             continue;
         // The port's last input without its line end, so the words stay in
         // the record.
-        const std::string input = RunOnBus(QRY_LAST_INPUT, *m_incoming)->GetText();
+        const std::string input = RunScpiGeOnBus(QRY_LAST_INPUT, *m_incoming)->GetText();
         if (kind == SUFFIX_MODULE)
             PushError(kModuleError, "Parameter error:" + input + ": 601 Module not available");
         else
@@ -465,9 +465,9 @@ std::string cScpiGeParser::ResponseText(int /*id*/)
 const cResponse* cScpiGeParser::DefaultReading(cMessage& message)
 {
     message.SetNumericFormat(FORMAT_FIXED_7_POINT);
-    message.SetParam(RunOnBus(QRY_CHAN, message)->GetText());
+    message.SetParam(RunScpiGeOnBus(QRY_CHAN, message)->GetText());
     message.SetSensorSelected(false);
     message.SetUnitsTo(static_cast<int32_t>(UNIT_DISPLAY0));
     message.SetUnitsFrom(static_cast<int32_t>(UNIT_BASE));
-    return RunOnBus(QRY_SPECIFIC_READING, message);
+    return RunScpiGeOnBus(QRY_SPECIFIC_READING, message);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSource = "parser-scpi";
+constexpr const char* kScpiParserSource = "parser-scpi";
 
 constexpr ScpiTreeRecord ScpiCommandTree[] = {
 #define KTR_SCPI_NODE(row, l0, l1, l2, l3, longKeyword, shortKeyword, isDefault, code) \
@@ -74,9 +74,9 @@ const ScpiCommonRecord* cScpiParser::CommonCommands() { return ScpiCommonCommand
 
 cScpiParser::cScpiParser() : m_scanner(Tree(), ScpiCommonCommands, kSyntax, *this, m_log)
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kScpiParserSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kScpiParserSource);
 }
 
 bool cScpiParser::Parse(const std::string& line, cMessage& message, int /*portValue*/)

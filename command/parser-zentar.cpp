@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kSource = "parser-zentar";
+constexpr const char* kZentarParserSource = "parser-zentar";
 
 struct sKeywordRow {
     int32_t code;
@@ -29,7 +29,7 @@ static_assert(sizeof kKeywordRows / sizeof kKeywordRows[0] == 441, "the build en
 
 bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsKeywordDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // A text as logs may show it: password parameters masked.
 std::string Shown(const std::string& text) { return MaskPasswords(text); }
@@ -109,9 +109,9 @@ bool cZentarParser::MaskPasswords(std::string& text)
 
 cZentarParser::cZentarParser()
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kZentarParserSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kZentarParserSource);
     BuildKeywordTable();
     BuildEmulationTable();
 }
@@ -155,7 +155,8 @@ bool cZentarParser::Parse(const std::string& line, cMessage& message, int /*port
         SetMode(MODE_EMULATION);
         return ParseEmulation(text, message);
     }
-    if (text.size() > 1 && (text[1] == 'X' || IsDigit(text[1]) || (text[1] == '?' && text.size() > 2 && text[2] == 'X'))) {
+    if (text.size() > 1 &&
+        (text[1] == 'X' || IsKeywordDigit(text[1]) || (text[1] == '?' && text.size() > 2 && text[2] == 'X'))) {
         SetMode(MODE_SHORT_FORM);
         return ParseShortForm(text);
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kSource = "sequence";
+constexpr const char* kSequenceSource = "sequence";
 // Error records of sequences carry interface type 1.
 constexpr int kSequenceType = 1;
 
@@ -12,10 +12,10 @@ constexpr int kSequenceType = 1;
 
 cSequence::cSequence()
 {
-    m_error.SetSource(kSource);
+    m_error.SetSource(kSequenceSource);
     m_error.SetType(kSequenceType);
     m_error.SetCode(0);
-    m_log.SetSource(kSource);
+    m_log.SetSource(kSequenceSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
     m_log.Write("Create sequence class...");
     Clear();

@@ -147,7 +147,11 @@ bool cCommEthernet::Initialize()
             failure = "could not mark socket for listening...";
     }
     if (failure) {
-        KTR_DIAG(stderr, 1, "%s %s\n", failure, strerror(errno));
+        // Written to standard error itself, not through the diagnostic print
+        // that drops such lines: a server that did not start is the one
+        // failure of the port a user must see, or nothing listens and
+        // nothing says why.
+        fprintf(stderr, "%s %s\n", failure, strerror(errno));
         CloseSockets();
         return false;
     }

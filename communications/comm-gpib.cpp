@@ -1,12 +1,15 @@
 #include "communications/comm-gpib.h"
 
+#include <algorithm>
+
 #include "communications/port-roles.h"
 #include "communications/protocol-zentar.h"
+#include "hosted-board/idle-wait.h"
 #include "utility/usb-logfile.h"
 
 namespace {
 
-constexpr const char* kSource = "comm-gpib-usb";
+constexpr const char* kGpibSource = "comm-gpib-usb";
 
 // The board's commands. The port sends identity, reset, address, status,
 // read and write; the others are the board's too and are never sent.
@@ -38,10 +41,10 @@ constexpr size_t kStatusReplyLength = 8;
 
 cCommGpib::cCommGpib()
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kGpibSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
     m_log.Write("Construct USB GPIB object...");
-    m_error.SetSource(kSource);
+    m_error.SetSource(kGpibSource);
     m_error.SetType(PORT_TYPE_GPIB);
     m_error.SetCode(0);
 }
@@ -168,6 +171,14 @@ bool cCommGpib::Update()
     OutputStep();
     if (!IsPumping())
         PumpTunnel();
+    // On a PC the idle wait ends for the next status request at once, as the
+    // board's loop sends it; an outstanding one waits for its reply (input)
+    // or for the time to ask again.
+    if (m_statusOutstanding)
+        WakeWithin(this, kStatusRetryMicroseconds + 1 -
+                             std::min(kStatusRetryMicroseconds, m_statusTimer.ElapsedMicroseconds()));
+    else
+        WakeWithin(this, 0);
     return !m_statusOutstanding && (m_status & kMav);
 }
 

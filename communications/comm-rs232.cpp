@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSource = "rs232-posix.cpp";
+constexpr const char* kRs232Source = "rs232-posix.cpp";
 
 constexpr const char* kDevices[cCommRs232::kPorts] = {
     "/dev/ttyO0", "/dev/ttyO1", "/dev/ttyO2", "/dev/ttyUSB3", "/dev/ttyO4", "/dev/ttyO5",
@@ -37,7 +37,7 @@ const char* TextOf(const char* const (&texts)[N], int index)
     return (index >= 0 && static_cast<size_t>(index) < N) ? texts[index] : "?";
 }
 
-bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
+bool IsRs232LineEnd(char ch) { return ch == '\r' || ch == '\n'; }
 
 // Shared results of GetLine, ReadAll and GetFormatText.
 std::string& LineText()
@@ -84,9 +84,9 @@ cCommRs232::sRow* cCommRs232::Rows()
 cCommRs232::cCommRs232()
 {
     Rows();
-    m_log.SetSource(kSource);
+    m_log.SetSource(kRs232Source);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kRs232Source);
     m_error.SetType(PORT_TYPE_RS232);
 }
 
@@ -404,7 +404,7 @@ bool cCommRs232::Update()
 
     if (received == 0)
         return false;
-    if (IsLineEnd(last)) {
+    if (IsRs232LineEnd(last)) {
         row.lineReady = true;
         if (!row.remoteActive)
             row.remoteChanged = true;

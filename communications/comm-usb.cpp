@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr const char* kSource = "usb-posix.cpp";
+constexpr const char* kUsbSource = "usb-posix.cpp";
 
-bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
+bool IsUsbLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
 
 // Write errors that mean the device itself is gone (adaptor or module pulled
 // out, a hosted line's peer ended), not a busy line.
@@ -28,9 +28,9 @@ bool DeviceIsGone(int error) { return error == EIO || error == ENXIO || error ==
 
 cCommUsb::cCommUsb()
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kUsbSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kUsbSource);
     m_error.SetType(PORT_TYPE_USB_SERIAL);
     m_log.Write("Construct USB serial object...");
     m_log.Write("end cCommUsb constructor...");
@@ -313,13 +313,13 @@ bool cCommUsb::Update()
         if (!IsPumping())
             PumpTunnel();
         // One line per pass: the rest stays with the device.
-        if (!gotByte || overflow || IsLineEnd(ch))
+        if (!gotByte || overflow || IsUsbLineEnd(ch))
             break;
     }
 
     if (received == 0)
         return false;
-    if (IsLineEnd(last)) {
+    if (IsUsbLineEnd(last)) {
         m_lineReady = true;
         if (!m_remoteActive)
             m_remoteChanged = true;

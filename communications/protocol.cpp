@@ -9,6 +9,7 @@
 
 #include "communications/comm.h"
 #include "communications/unlock-sequence.h"
+#include "hosted-board/idle-wait.h"
 
 bool cProtocol::s_addressError = false;
 
@@ -195,6 +196,8 @@ bool cProtocol::SpinForReply(int timeoutMicroseconds, bool logTimeout, const cha
         m_port->Update();
         while (m_port->CharAvailable() && !m_replyReady)
             CheckAcknowledgement(TakeCharacter("Wait response buffer overflow device:", elapsed));
+        if (!m_replyReady)
+            AwaitInput(timeoutMicroseconds - static_cast<int64_t>(elapsed));
     }
     return true;
 }
@@ -220,6 +223,7 @@ bool cProtocol::WaitReady(int timeoutMicroseconds)
             m_waitingReady = false;
             return true;
         }
+        AwaitInput(timeoutMicroseconds - static_cast<int64_t>(elapsed));
     }
 }
 

@@ -21,7 +21,7 @@ constexpr Colour kBlack = 0xff000000;
 constexpr int kLineBandThickness = 4;
 
 // The value within [low, high]; not a number gives low.
-double Clamp(double value, double low, double high)
+double ClampTo(double value, double low, double high)
 {
     if (!(value >= low))
         value = low;
@@ -108,7 +108,7 @@ void cGBarGraph::SetUpBar(int bar)
 int cGBarGraph::ValueToPixel(int bar, double value) const
 {
     const BarRecord& b = m_bars[bar & 1];
-    const double v = Clamp(value, b.minimum, b.maximum);
+    const double v = ClampTo(value, b.minimum, b.maximum);
     const int d = PixelOffset((v - b.minimum) * b.scale, b.end - b.start);
     switch (m_layout.mode) {
     case 0:
@@ -155,7 +155,7 @@ int cGBarGraph::Update(int bar, double value)
         FillAlong(b.position, far, b.fill);
         break;
     case 3: {
-        const int centre = near + PixelOffset((Clamp(value, b.minimum, b.maximum) - b.minimum) * b.scale,
+        const int centre = near + PixelOffset((ClampTo(value, b.minimum, b.maximum) - b.minimum) * b.scale,
                                               b.end - b.start);
         const int width = std::max(b.markerWidth, 1);
         const int from = std::max(centre - width / 2, near);
@@ -356,8 +356,8 @@ const cMString& cGXYGraph::LabelText(double y, cMString& text)
 
 int cGXYGraph::PlotTo(double x, double y)
 {
-    m_x = Clamp(x, m_style.xMin, m_style.xMax);
-    m_y = Clamp(y, m_style.yMin, m_style.yMax);
+    m_x = ClampTo(x, m_style.xMin, m_style.xMax);
+    m_y = ClampTo(y, m_style.yMin, m_style.yMax);
     m_lastX = m_left + PixelOffset((m_x - m_style.xMin) * m_xScale, m_right - m_left);
     m_lastY = m_bottom - PixelOffset((m_y - m_style.yMin) * m_yScale, m_bottom - m_top);
     const Point screen = {m_lastX + m_style.margin, m_lastY + m_style.margin};

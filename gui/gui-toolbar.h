@@ -26,5 +26,6 @@ private:
 
     bool m_leftToRight;
     int m_gap;
-    int m_reserved;
+    // Kept as given; the row's layout does not use it.
+    [[maybe_unused]] int m_reserved;
 };

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 480;
+constexpr int kCaptureWidth = 800;
+constexpr int kCaptureHeight = 480;
 // Room for 91 x 91 colours: 91 characters from blank to 'z'.
 constexpr int kColourRoom = 91 * 91;
 constexpr mode_t kFileMode = 0644;
@@ -52,8 +52,8 @@ public:
 
     void Collect()
     {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kCaptureHeight; ++y)
+            for (int x = 0; x < kCaptureWidth; ++x) {
                 const Colour colour = GetPixel({x, y});
                 if (m_index.count(colour.Value()))
                     continue;
@@ -95,8 +95,8 @@ void WriteRow(int fd, const cCaptureColours& colours, int y)
     static const char kNone[] = "  ";
     std::string row = "\"";
     std::vector<bool> blank;
-    blank.reserve(kWidth);
-    for (int x = 0; x < kWidth; ++x) {
+    blank.reserve(kCaptureWidth);
+    for (int x = 0; x < kCaptureWidth; ++x) {
         const char* code = colours.CodeOf(GetPixel({x, y}));
         blank.push_back(code == nullptr);
         row += code ? code : kNone;
@@ -109,7 +109,7 @@ void WriteRow(int fd, const cCaptureColours& colours, int y)
     const char* error = std::strerror(written < 0 ? errno : ENOSPC);
     if (reached == 0)
         KTR_DIAG(stderr, 0, "error 1:%s ", error);
-    else if (reached <= 2 * kWidth)
+    else if (reached <= 2 * kCaptureWidth)
         KTR_DIAG(stderr, 0, blank[(reached - 1) / 2] ? "error 3:%s " : "error 2:%s ", error);
 }
 
@@ -136,7 +136,7 @@ int CaptureScreen(const char* path)
     char line[64];
     WriteLine(fd, "/* XPM */");
     WriteLine(fd, (std::string("static const char * ") + path + "[] = {").c_str());
-    std::snprintf(line, sizeof line, "\"%d %d %d %d\",", kWidth, kHeight, colours.Count() + 1, 2);
+    std::snprintf(line, sizeof line, "\"%d %d %d %d\",", kCaptureWidth, kCaptureHeight, colours.Count() + 1, 2);
     WriteLine(fd, line);
     WriteLine(fd, "\"   c None\",");
     for (int n = 0; n < colours.Count(); ++n) {
@@ -145,7 +145,7 @@ int CaptureScreen(const char* path)
         std::snprintf(line, sizeof line, "\"%s c #%06lx\",", entry.code, rgb);
         WriteLine(fd, line);
     }
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < kCaptureHeight; ++y)
         WriteRow(fd, colours, y);
     WriteLine(fd, "};");
     fsync(fd);

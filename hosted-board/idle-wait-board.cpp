@@ -10,6 +10,8 @@ void StopWatching(int) {}
 
 void WaitForInput(int) {}
 
+void AwaitInput(int64_t) {}
+
 void SetBetweenPasses(void (*)()) {}
 
 bool MayHaveInput(int) { return true; }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "hosted-board/pass-record.h"
+#include "utility/clock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +30,10 @@ constexpr size_t kReadAheadBytes = 256;
 // loop serves each of its five channels once in five passes.
 constexpr int kDuePasses = 5;
 constexpr int64_t kUnknown = -1;
+// The longest wait while a clock other than the system's is installed (a
+// test's, whose time passes as it is read): the loop's due times are on
+// that clock, which a wait cannot follow.
+constexpr int64_t kOtherClockWaitNanoseconds = 1000000;
 
 struct sWake {
     const void* owner;
@@ -56,6 +61,7 @@ struct sWatch {
     std::vector<sWake> wakes;
     std::vector<epoll_event> ready;
     bool looping = false;          // the loop has waited once
+    int passesWithoutWait = 0;     // passes since the last wait or look
 };
 
 // Never destroyed: ports close from static destructors too.
@@ -232,20 +238,36 @@ void WaitForInput(int maxMicroseconds)
     EndPass();
     sWatch& watch = Watch();
     FlushAll();
-    // A pass that does not wait keeps what the last wait found. Bytes read
-    // ahead for an owner that is taking its input are input at hand.
+    // A pass that does not wait keeps what the last wait found, for a round
+    // of the channels at most: then it looks without waiting, so that owners
+    // whose work keeps falling due do not hide input. Bytes read ahead for
+    // an owner that is taking its input are input at hand.
     int64_t limit = WaitLimit(Now(), std::max<int64_t>(0, maxMicroseconds) * 1000);
+    if (!Clock::IsSystemTime())
+        limit = std::min(limit, kOtherClockWaitNanoseconds);
     for (sInput& input : watch.inputs) {
         if (input.readSinceWait && input.readAt < input.readAhead.size())
             limit = 0;
         input.readSinceWait = false;
     }
-    if (limit > 0)
+    if (limit > 0 || ++watch.passesWithoutWait > kDuePasses) {
         WaitOnce(watch, limit);
+        watch.passesWithoutWait = 0;
+    }
     watch.looping = true;
     if (g_betweenPasses)
         g_betweenPasses();
     BeginPass();
+}
+
+void AwaitInput(int64_t maxMicroseconds)
+{
+    if (maxMicroseconds <= 0 || !Clock::IsSystemTime())
+        return;
+    NotePassWork(PASS_DEVICE_WAIT);
+    sWatch& watch = Watch();
+    FlushAll();
+    WaitOnce(watch, maxMicroseconds * 1000);
 }
 
 void SetBetweenPasses(void (*work)()) { g_betweenPasses = work; }

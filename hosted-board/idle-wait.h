@@ -16,8 +16,16 @@ void WatchForInput(int fd);
 // Removes it (call before closing it).
 void StopWatching(int fd);
 // Waits until a watched descriptor has input, or at most the given time,
-// or until the earliest time asked for with WakeWithin.
+// or until the earliest time asked for with WakeWithin; 1 ms at most while
+// a clock other than the system's is installed (utility/clock.h).
 void WaitForInput(int maxMicroseconds);
+
+// Inside a step that waits for a device's answer (a protocol's wait for a
+// reply or an acknowledgement, which spins on the port up to its time-out):
+// on a PC, sleeps until a watched descriptor has input, at most the given
+// time, and only while the clock is the system's (a test clock's time passes
+// only as it is read). The board spins.
+void AwaitInput(int64_t maxMicroseconds);
 
 // Test tools on a PC: a function run once between two passes, after the
 // wait (the command-bus driver answers its control socket there); null

@@ -3,6 +3,8 @@
 
 void NotePassWork(ePassWork) {}
 
+void NoteReading(int) {}
+
 void EndPass() {}
 
 void BeginPass() {}

@@ -21,14 +21,23 @@ struct sWorkName {
     const char* name;
 };
 constexpr sWorkName kWorkNames[] = {
-    {PASS_SETTINGS, "settings"}, {PASS_FILE, "file"},         {PASS_SHELL, "shell"},
-    {PASS_DISPLAY, "display"},   {PASS_DATA_LOG, "data-log"},
+    {PASS_SETTINGS, "settings"}, {PASS_FILE, "file"},       {PASS_SHELL, "shell"},
+    {PASS_DISPLAY, "display"},   {PASS_DATA_LOG, "data-log"}, {PASS_READING, "reading"},
+    {PASS_REMOTE, "remote"},     {PASS_DEVICE_WAIT, "device-wait"},
 };
 // Work that may take long: settings writes and shell commands.
 constexpr unsigned kSlowWork = PASS_SETTINGS | PASS_FILE | PASS_SHELL;
+// A pass whose processor time was below this share of its time, without a
+// wait of its own, was held off the processor by the machine.
+constexpr double kPreemptedShare = 0.5;
+constexpr unsigned kWaitingWork = PASS_DEVICE_WAIT | kSlowWork;
+// Readings are counted in buckets of this many milliseconds.
+constexpr int64_t kReadingBucketMilliseconds = 100;
+constexpr int kReadingChannels = 5;
 
 struct sPass {
     uint32_t microseconds;
+    uint32_t cpuMicroseconds;
     unsigned work;
 };
 
@@ -40,9 +49,17 @@ struct sRecord {
     uint32_t longestPlain = 0;  // without settings writes and shell commands
     std::vector<sPass> slowest; // longest first
     timespec begin {};
+    timespec lastCpu {}; // the process's processor time at the end of the last pass
     bool inPass = false;
     unsigned work = 0;
+    int64_t startMilliseconds = 0; // the time of day the record began
+    std::vector<uint16_t> readings[kReadingChannels];
 };
+
+int64_t Microseconds(const timespec& from, const timespec& to)
+{
+    return (static_cast<int64_t>(to.tv_sec) - from.tv_sec) * 1000000 + (to.tv_nsec - from.tv_nsec) / 1000;
+}
 
 size_t BucketOf(uint32_t microseconds)
 {
@@ -71,12 +88,14 @@ uint32_t Percentile(const sRecord& record, double share)
     return record.longest;
 }
 
-std::string WorkText(unsigned work)
+std::string WorkText(const sPass& pass)
 {
     std::string text;
     for (const sWorkName& entry : kWorkNames)
-        if (work & entry.work)
+        if (pass.work & entry.work)
             text += (text.empty() ? "" : ",") + std::string(entry.name);
+    if (!(pass.work & kWaitingWork) && pass.cpuMicroseconds < kPreemptedShare * pass.microseconds)
+        text += (text.empty() ? "" : ",") + std::string("preempted");
     return text.empty() ? "-" : text;
 }
 
@@ -90,6 +109,9 @@ sRecord* Record()
             return nullptr;
         auto* made = new sRecord;
         made->path = path;
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        made->startMilliseconds = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
         atexit(Write);
         return made;
     }();
@@ -108,7 +130,19 @@ void Write()
     fprintf(file, "max_us %u\n", record->longest);
     fprintf(file, "max_plain_us %u\n", record->longestPlain);
     for (const sPass& pass : record->slowest)
-        fprintf(file, "slow_us %u %s\n", pass.microseconds, WorkText(pass.work).c_str());
+        fprintf(file, "slow_us %u cpu_us %u %s\n", pass.microseconds, pass.cpuMicroseconds, WorkText(pass).c_str());
+    // Per channel: the time of day the counts begin (milliseconds since the
+    // epoch), the bucket's length, then the readings of each bucket.
+    for (int channel = 0; channel < kReadingChannels; ++channel) {
+        const std::vector<uint16_t>& counts = record->readings[channel];
+        if (counts.empty())
+            continue;
+        fprintf(file, "readings %d %lld %lld", channel, static_cast<long long>(record->startMilliseconds),
+                static_cast<long long>(kReadingBucketMilliseconds));
+        for (uint16_t count : counts)
+            fprintf(file, " %u", count);
+        fprintf(file, "\n");
+    }
     fclose(file);
 }
 
@@ -120,16 +154,39 @@ void NotePassWork(ePassWork work)
         record->work |= work;
 }
 
+void NoteReading(int channel)
+{
+    sRecord* record = Record();
+    if (!record || channel < 0 || channel >= kReadingChannels)
+        return;
+    record->work |= PASS_READING;
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t milliseconds = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const int64_t bucket = (milliseconds - record->startMilliseconds) / kReadingBucketMilliseconds;
+    if (bucket < 0)
+        return;
+    std::vector<uint16_t>& counts = record->readings[channel];
+    if (counts.size() <= static_cast<size_t>(bucket))
+        counts.resize(static_cast<size_t>(bucket) + 1);
+    ++counts[static_cast<size_t>(bucket)];
+}
+
 void EndPass()
 {
     sRecord* record = Record();
     if (!record || !record->inPass)
         return;
     timespec now {};
+    timespec nowCpu {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const int64_t elapsed = (static_cast<int64_t>(now.tv_sec) - record->begin.tv_sec) * 1000000 +
-                            (now.tv_nsec - record->begin.tv_nsec) / 1000;
-    const uint32_t microseconds = static_cast<uint32_t>(std::max<int64_t>(0, elapsed));
+    // Read once a pass: since the end of the last one, the idle wait
+    // between them included, which takes next to nothing.
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &nowCpu);
+    const uint32_t microseconds = static_cast<uint32_t>(std::max<int64_t>(0, Microseconds(record->begin, now)));
+    const uint32_t cpuMicroseconds =
+        static_cast<uint32_t>(std::max<int64_t>(0, Microseconds(record->lastCpu, nowCpu)));
+    record->lastCpu = nowCpu;
     ++record->passes;
     ++record->counts[BucketOf(microseconds)];
     record->longest = std::max(record->longest, microseconds);
@@ -137,7 +194,7 @@ void EndPass()
         record->longestPlain = std::max(record->longestPlain, microseconds);
     auto& slowest = record->slowest;
     if (slowest.size() < kSlowestKept || microseconds > slowest.back().microseconds) {
-        const sPass pass{microseconds, record->work};
+        const sPass pass{microseconds, cpuMicroseconds, record->work};
         slowest.insert(std::upper_bound(slowest.begin(), slowest.end(), pass,
                                         [](const sPass& a, const sPass& b) { return a.microseconds > b.microseconds; }),
                        pass);
@@ -153,6 +210,8 @@ void BeginPass()
     if (!record)
         return;
     clock_gettime(CLOCK_MONOTONIC, &record->begin);
+    if (record->passes == 0 && record->lastCpu.tv_sec == 0 && record->lastCpu.tv_nsec == 0)
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &record->lastCpu);
     record->inPass = true;
     record->work = 0;
 }

@@ -47,7 +47,7 @@ struct sPathWatch {
     std::vector<sEntry> entries;
 };
 
-sPathWatch& Watch()
+sPathWatch& PathWatch()
 {
     // Never destroyed: looks may come from static destructors.
     static sPathWatch* watch = [] {
@@ -181,7 +181,7 @@ bool WatchWay(sPathWatch& watch, sEntry& entry)
 
 sPathFacts Look(const std::string& path, bool followLinks)
 {
-    sPathWatch& watch = Watch();
+    sPathWatch& watch = PathWatch();
     if (!Usable(watch))
         return ExaminePathNow(path, followLinks);
     auto found = std::find_if(watch.entries.begin(), watch.entries.end(), [&](const sEntry& entry) {
@@ -208,7 +208,7 @@ sPathFacts Look(const std::string& path, bool followLinks)
 
 cPathLook::cPathLook()
 {
-    sPathWatch& watch = Watch();
+    sPathWatch& watch = PathWatch();
     if (Usable(watch))
         TakeChanges(watch);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kChineseEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "测量"},
@@ -406,4 +406,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kChineseTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kChineseTexts{kChineseEntries, std::size(kChineseEntries)};

@@ -8,7 +8,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kEnglishCaEntries[] = {
     {18, "English (CA)"},
     {21, "English (CA)"},
     {830, "metre"},
@@ -19,4 +19,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kEnglishCaTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kEnglishCaTexts{kEnglishCaEntries, std::size(kEnglishCaEntries)};

@@ -8,7 +8,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kEnglishGbEntries[] = {
     {18, "English (GB)"},
     {22, "English (GB)"},
     {812, "metres"},
@@ -21,4 +21,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kEnglishGbTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kEnglishGbTexts{kEnglishGbEntries, std::size(kEnglishGbEntries)};

@@ -10,7 +10,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kEnglishEntries[] = {
     {0, ""},
     {1, ""},
     {2, "KTR4700"},
@@ -494,4 +494,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kEnglishTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kEnglishTexts{kEnglishEntries, std::size(kEnglishEntries)};

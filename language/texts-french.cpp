@@ -10,7 +10,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kFrenchEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "Mesure"},
@@ -400,4 +400,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kFrenchTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kFrenchTexts{kFrenchEntries, std::size(kFrenchEntries)};

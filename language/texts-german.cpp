@@ -7,7 +7,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kGermanEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "Messen"},
@@ -370,4 +370,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kGermanTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kGermanTexts{kGermanEntries, std::size(kGermanEntries)};

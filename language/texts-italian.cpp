@@ -7,7 +7,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kItalianEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "Misura"},
@@ -398,4 +398,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kItalianTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kItalianTexts{kItalianEntries, std::size(kItalianEntries)};

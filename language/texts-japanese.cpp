@@ -11,7 +11,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kJapaneseEntries[] = {
     {0, ""},
     {197, "メインページ"},
     {9, "メニュー"},
@@ -267,4 +267,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kJapaneseTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kJapaneseTexts{kJapaneseEntries, std::size(kJapaneseEntries)};

@@ -9,7 +9,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kKoreanEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "측정"},
@@ -387,4 +387,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kKoreanTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kKoreanTexts{kKoreanEntries, std::size(kKoreanEntries)};

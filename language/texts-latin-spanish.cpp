@@ -8,7 +8,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kLatinSpanishEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "Medida"},
@@ -396,4 +396,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kLatinSpanishTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kLatinSpanishTexts{kLatinSpanishEntries, std::size(kLatinSpanishEntries)};

@@ -10,7 +10,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kPolishEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "Pomiar"},
@@ -396,4 +396,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kPolishTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kPolishTexts{kPolishEntries, std::size(kPolishEntries)};

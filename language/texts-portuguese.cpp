@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr sTextEntry kEntries[] = {
+constexpr sTextEntry kPortugueseEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "Medição"},
@@ -411,11 +411,11 @@ constexpr std::array<sTextEntry, N> WithText(const sTextEntry (&entries)[N], int
 }
 
 // Brazilian Portuguese names its own language on 18; every other entry is Portuguese.
-constexpr std::array<sTextEntry, std::size(kEntries)> kBrazilianEntries =
-    WithText(kEntries, 18, "Português (BR)");
+constexpr std::array<sTextEntry, std::size(kPortugueseEntries)> kBrazilianEntries =
+    WithText(kPortugueseEntries, 18, "Português (BR)");
 
 } // namespace
 
-extern const sTextBlock kPortugueseTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kPortugueseTexts{kPortugueseEntries, std::size(kPortugueseEntries)};
 extern const sTextBlock kBrazilianPortugueseTexts{kBrazilianEntries.data(),
                                                   kBrazilianEntries.size()};

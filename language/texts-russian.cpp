@@ -10,7 +10,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kRussianEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "Измерение"},
@@ -415,4 +415,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kRussianTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kRussianTexts{kRussianEntries, std::size(kRussianEntries)};

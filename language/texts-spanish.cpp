@@ -7,7 +7,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kSpanishEntries[] = {
     {0, ""},
     {2, "KTR4700"},
     {197, "Medición"},
@@ -396,4 +396,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kSpanishTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kSpanishTexts{kSpanishEntries, std::size(kSpanishEntries)};

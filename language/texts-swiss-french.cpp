@@ -7,7 +7,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kSwissFrenchEntries[] = {
     {18, "Français"},
     {25, "Français"},
     {459, "Secondes"},
@@ -23,4 +23,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kSwissFrenchTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kSwissFrenchTexts{kSwissFrenchEntries, std::size(kSwissFrenchEntries)};

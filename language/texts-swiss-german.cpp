@@ -7,7 +7,7 @@
 
 namespace {
 
-const sTextEntry kEntries[] = {
+const sTextEntry kSwissGermanEntries[] = {
     {18, "Deutsch (CH)"},
     {27, "Deutsch (CH)"},
     {459, "Sekunden"},
@@ -23,4 +23,4 @@ const sTextEntry kEntries[] = {
 
 } // namespace
 
-extern const sTextBlock kSwissGermanTexts{kEntries, std::size(kEntries)};
+extern const sTextBlock kSwissGermanTexts{kSwissGermanEntries, std::size(kSwissGermanEntries)};

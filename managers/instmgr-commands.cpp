@@ -5,18 +5,18 @@
 
 namespace {
 
-using tHandler = const cResponse* (cInstMgr::*)(cMessage&);
+using tInstMgrHandler = const cResponse* (cInstMgr::*)(cMessage&);
 
-struct sCommandRow {
+struct sInstMgrCommandRow {
     int id;
-    tHandler handler;
+    tInstMgrHandler handler;
 };
 
 } // namespace
 
 // Friend of the manager: the rows name its private handlers.
 struct cInstMgr::sCommandTable {
-    static constexpr sCommandRow kRows[] = {
+    static constexpr sInstMgrCommandRow kRows[] = {
 #define KTR_INSTMGR_CMD(id, handler, family) {id, &cInstMgr::handler},
 #include "managers/instmgr-commands.def"
 #undef KTR_INSTMGR_CMD
@@ -29,7 +29,7 @@ struct cInstMgr::sCommandTable {
 bool cInstMgr::RegisterCommands()
 {
     for (int channel = 0; channel < kChannelCount; ++channel)
-        for (const sCommandRow& row : sCommandTable::kRows)
+        for (const sInstMgrCommandRow& row : sCommandTable::kRows)
             m_command->RegisterCmd(channel, row.id, this, row.handler);
     return true;
 }

@@ -26,7 +26,7 @@ static_assert(sizeof kNextSpeed / sizeof kNextSpeed[0] == kBaudIndexes, "one suc
 constexpr double kAnswerWait = 0.5;
 
 constexpr int kDisplayCodeChannelChanged = 3;
-constexpr int kDisplayCodeRedraw = 1;
+constexpr int kHotPlugRedraw = 1;
 constexpr int kAuxiliaryLines = 3;
 
 } // namespace
@@ -61,7 +61,7 @@ void cInstMgr::HotPlug(int channel)
         sensorMgr->GetCurrentSensorIfAny()->ClearRawReading();
         message.SetIndex(kDisplayCodeChannelChanged);
         Execute(CMD_DCODE, message);
-        message.SetIndex(kDisplayCodeRedraw);
+        message.SetIndex(kHotPlugRedraw);
         Execute(CMD_DCODE, message);
         LogPrintf(stderr, 0, "managers/instmgr", __LINE__, "Disconnected channel : %u", static_cast<unsigned>(channel));
         UpdateDeltaOption();
@@ -99,7 +99,7 @@ void cInstMgr::HotPlug(int channel)
                 }
                 message.SetIndex(kDisplayCodeChannelChanged);
                 Execute(CMD_DCODE, message);
-                message.SetIndex(kDisplayCodeRedraw);
+                message.SetIndex(kHotPlugRedraw);
                 Execute(CMD_DCODE, message);
                 m_hotPlugState = HOTPLUG_CONNECTED;
                 UpdateDeltaOption();

@@ -31,7 +31,7 @@ constexpr size_t kOsVersionLength = 8;
 
 // The screen whose text the marks change: a redraw when it is on show.
 constexpr int kScreenInstrumentInformation = 5;
-constexpr int kDisplayCodeRedraw = 1;
+constexpr int kIdentityRedraw = 1;
 
 const std::string& ModelText()
 {
@@ -65,7 +65,7 @@ void cInstMgr::RedrawInformationScreen()
 {
     m_message.Reset();
     if (Execute(QRY_CURRENT_MENU, m_message)->GetInt() == kScreenInstrumentInformation)
-        m_response.SetDCode(kDisplayCodeRedraw);
+        m_response.SetDCode(kIdentityRedraw);
 }
 
 // CMD_INST: not implemented.
@@ -161,7 +161,7 @@ const cResponse* cInstMgr::ResetOperatingTime(cMessage&)
 {
     m_response.Clear();
     m_powerOn->SetUShort(SETTING_RESETTABLE_OPERATING_TIME, 0);
-    m_response.SetDCode(kDisplayCodeRedraw);
+    m_response.SetDCode(kIdentityRedraw);
     m_response.SetOk(true);
     return &m_response;
 }

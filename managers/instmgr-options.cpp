@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kDisplayCodeRedraw = 1;
+constexpr int kOptionsRedraw = 1;
 constexpr int kLowResolution = 6;
 
 constexpr const char* kOptionNames[] = {
@@ -174,7 +174,7 @@ const cResponse* cInstMgr::ChangeOptions(const cMessage& message, bool add)
     }
     m_response.Clear();
     m_response.SetOk(options->Save());
-    m_response.SetDCode(kDisplayCodeRedraw);
+    m_response.SetDCode(kOptionsRedraw);
     return &m_response;
 }
 

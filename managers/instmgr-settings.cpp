@@ -17,11 +17,11 @@ namespace {
 
 constexpr int kPasswordLength = 6;
 constexpr int kSerialNumberLength = 8;
-constexpr int kSalesSpecialLength = 8;
-constexpr int kDeviationLength = 15;
-constexpr int kAssetTagLength = 16;
+constexpr int kStoredSalesSpecialLength = 8;
+constexpr int kStoredDeviationLength = 15;
+constexpr int kStoredAssetTagLength = 16;
 constexpr int kUserUnitNameLength = 8;
-constexpr int kHeadPressureChannelLength = 16;
+constexpr int kStoredHeadChannelLength = 16;
 
 constexpr int kDisplayCodeCommandError = 18;
 
@@ -29,7 +29,7 @@ constexpr int kDisplayCodeCommandError = 18;
 // refused: altitude under "PSONLY", else air data without "PTQCONLY", else
 // Pt or Qc.
 constexpr unsigned kModePressure = 0;
-constexpr unsigned kModeAirData = 1;
+constexpr unsigned kStoredModeAirData = 1;
 constexpr unsigned kModePt = 5;
 constexpr unsigned kModeQc = 6;
 constexpr unsigned kModeAltitude = 7;
@@ -52,7 +52,7 @@ bool cInstMgr::LoadNvMem()
             if (options->IsSet(OPTION_PSONLY))
                 fallback = kModeAltitude;
             else if (options->IsNotSet(OPTION_PTQCONLY))
-                fallback = kModeAirData;
+                fallback = kStoredModeAirData;
             else if (options->IsSet(OPTION_VIRTUAL_QC))
                 fallback = kModePt;
             SetInstrumentMode(fallback, true);
@@ -66,8 +66,8 @@ bool cInstMgr::LoadNvMem()
     m_powerOn->GetString(SETTING_CALIBRATION_PASSWORD, m_calibrationPassword, kPasswordLength);
     m_powerOn->GetString(SETTING_SERVICE_PASSWORD, m_servicePassword, kPasswordLength);
     m_powerOn->GetString(SETTING_INSTRUMENT_SERIAL_NUMBER, m_serialNumber, kSerialNumberLength);
-    m_powerOn->GetString(SETTING_SALES_SPECIAL, m_salesSpecial, kSalesSpecialLength);
-    m_powerOn->GetString(SETTING_DEVIATION, m_deviation, kDeviationLength);
+    m_powerOn->GetString(SETTING_SALES_SPECIAL, m_salesSpecial, kStoredSalesSpecialLength);
+    m_powerOn->GetString(SETTING_DEVIATION, m_deviation, kStoredDeviationLength);
 
     // 5. Date of manufacture; an item never stored keeps its default.
     uint8_t month = static_cast<uint8_t>(m_month);
@@ -109,14 +109,14 @@ bool cInstMgr::LoadNvMem()
     }
 
     // 7. Asset tag; 8. data-log interval.
-    m_powerOn->GetString(SETTING_ASSET_TAG, m_assetTag, kAssetTagLength);
+    m_powerOn->GetString(SETTING_ASSET_TAG, m_assetTag, kStoredAssetTagLength);
     LoadLogInterval();
 
     // 9. Head-pressure channel selections, through the handler itself; a
     // refused one becomes "ALL".
     for (int source : {SOURCE_INTERNAL, SOURCE_LOCAL}) {
         std::string& selection = HeadPressureChannelText(source);
-        m_powerOn->GetString(HeadPressureChannelSetting(source), selection, kHeadPressureChannelLength);
+        m_powerOn->GetString(HeadPressureChannelSetting(source), selection, kStoredHeadChannelLength);
         cMessage message;
         message.SetSource(source);
         message.SetParam(selection);

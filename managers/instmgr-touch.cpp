@@ -7,7 +7,7 @@
 #include "utility/log.h"
 
 namespace {
-constexpr int kDisplayCodeRedraw = 1;
+constexpr int kTouchRedraw = 1;
 } // namespace
 
 // "x y": a press and a release there, as if the panel had been tapped.
@@ -31,6 +31,6 @@ const cResponse* cInstMgr::CalibrateTouch(cMessage&)
 {
     m_response.Clear();
     m_response.SetOk(TouchScreen()->Calibrate());
-    m_response.SetDCode(kDisplayCodeRedraw);
+    m_response.SetDCode(kTouchRedraw);
     return &m_response;
 }

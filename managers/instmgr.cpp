@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
+#include "hosted-board/pass-record.h"
 #include "hosted-board/path-look.h"
 #include "language/language.h"
 #include "managers/chanmgr.h"
@@ -53,8 +55,14 @@ constexpr int kScreenUpgrade = 24;
 constexpr uint32_t kStickSettleMicroseconds = 1000000;
 
 constexpr uint32_t kFrameMicroseconds = 25000;
-// Longest pause of a pass on a PC (the board never pauses).
-constexpr int kIdleWaitMicroseconds = 1000;
+// On a PC a pass ends in an idle wait (the board never pauses), which input
+// ends at once. It lasts until the next data-log record while a log is open,
+// and the display period at the longest: the work that times itself inside
+// the steps (the touch panel's debounce, the stick's settle time, the hot
+// plug's steps, the carrier check, the display copy) keeps that resolution.
+// Work due sooner asks for its own wake: the modules' requests, the GPIB
+// board's status cycle, the repeat mode (hosted-board/idle-wait.h).
+constexpr int kIdleWaitMicroseconds = static_cast<int>(kFrameMicroseconds);
 constexpr uint32_t kMinuteSeconds = 59;
 constexpr int kMaxFailedMinutes = 4;
 
@@ -67,6 +75,19 @@ bool g_countingOn = true;
 int g_failedMinutes = 0;
 
 void Diagnostic(const char* text) { LogPrintf(stderr, 0, "managers/instmgr", __LINE__, "%s", text); }
+
+// The idle wait after a pass: until the data-log record falls due while a
+// log is open (at once with the interval 0, as on the board), else the
+// longest wait.
+int IdleWaitMicroseconds(cTimer& logWatch, uint32_t logIntervalMs)
+{
+    if (!gGraphLogFile.IsOpen())
+        return kIdleWaitMicroseconds;
+    const uint32_t elapsed = logWatch.ElapsedMilliseconds();
+    if (elapsed >= logIntervalMs)
+        return 0;
+    return static_cast<int>(std::min<uint64_t>(kIdleWaitMicroseconds, (logIntervalMs - elapsed) * 1000ull));
+}
 
 } // namespace
 
@@ -249,7 +270,7 @@ bool cInstMgr::Run()
             minuteWatch.Start();
         }
         if (m_running)
-            WaitForInput(kIdleWaitMicroseconds);
+            WaitForInput(IdleWaitMicroseconds(logWatch, m_logInterval));
     }
     StopWatching(STDIN_FILENO);
 
@@ -337,13 +358,15 @@ void cInstMgr::ServeNextChannel()
     switch (channel) {
     case kChannelComputed:
         // A new-data notice on every visit.
-        channelMgr->Update();
+        if (channelMgr->Update())
+            NoteReading(channel);
         ScreenMgr()->NotifyNewData(channel);
         break;
     case kChannelC:
         if (!IsSensorFound(channel)) {
             HotPlug(channel);
         } else if (channelMgr->Update()) {
+            NoteReading(channel);
             ScreenMgr()->NotifyNewData(channel);
             m_hotPlugWatch.Start();
             m_hotPlugState = 3;
@@ -351,8 +374,10 @@ void cInstMgr::ServeNextChannel()
         }
         break;
     default:
-        if (IsSensorFound(channel) && channelMgr->Update())
+        if (IsSensorFound(channel) && channelMgr->Update()) {
+            NoteReading(channel);
             ScreenMgr()->NotifyNewData(channel);
+        }
         break;
     }
 }

@@ -9,6 +9,8 @@
 #include "communications/comm-ethernet.h"
 #include "communications/comm-gpib.h"
 #include "communications/comm-rs232.h"
+#include "hosted-board/idle-wait.h"
+#include "hosted-board/pass-record.h"
 #include "managers/parsermgr.h"
 #include "utility/channels.h"
 #include "utility/line-edit.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kSource = "remmgr";
+constexpr const char* kRemoteSource = "remmgr";
 
 // Fast-path terminators by setting; any other value is CR LF.
 constexpr const char* kTerminators[] = {"", "\r", "\n"};
@@ -67,16 +69,16 @@ void RemoveAll(std::string& text, const char* bytes)
                text.end());
 }
 
-const cResponse* Execute(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
+const cResponse* RunOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
 
 } // namespace
 
 cRemoteMgr::cRemoteMgr()
     : m_parserMgr(GetParserMgr()), m_install([this](int source) { return InstallPort(source); })
 {
-    m_log.SetSource(kSource);
+    m_log.SetSource(kRemoteSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
-    m_error.SetSource(kSource);
+    m_error.SetSource(kRemoteSource);
     m_error.SetCode(0);
     const int32_t channel = cOption::GetInstance()->IsSet(OPTION_PTQCONLY) ? kChannelB : kChannelA;
     for (int row = 0; row < kRows; ++row) {
@@ -180,19 +182,19 @@ void cRemoteMgr::WatchTunnel()
         return;
     cMessage message;
     if (open) {
-        Execute(CMD_APP_TUNNEL, message);
+        RunOnBus(CMD_APP_TUNNEL, message);
         message.SetParam("TRUE");
-        Execute(CMD_KLOCK, message);
+        RunOnBus(CMD_KLOCK, message);
     } else {
         TunnelStop(message);
         message.Reset();
         message.SetParam("FALSE");
-        Execute(CMD_KLOCK, message);
+        RunOnBus(CMD_KLOCK, message);
         message.Reset();
         message.SetIndex(kKeepMenuItem);
-        Execute(CMD_INPUT_MENU, message);
+        RunOnBus(CMD_INPUT_MENU, message);
         message.Reset();
-        Execute(CMD_APP_MEASURE, message);
+        RunOnBus(CMD_APP_MEASURE, message);
     }
     m_tunnelSeen = open;
 }
@@ -216,8 +218,14 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
 {
     const int kind = m_parserMgr->GetKind(port);
     const uint32_t period = kind == KIND_DQUARTZ ? kDQuartzRepeatMicroseconds : kRepeatMicroseconds;
-    if (!m_repeat[port] || m_repeatTimer[port].ElapsedMicroseconds() <= period)
+    if (!m_repeat[port])
         return;
+    const uint32_t elapsed = m_repeatTimer[port].ElapsedMicroseconds();
+    if (elapsed <= period) {
+        // On a PC the idle wait ends when the next repeat falls due.
+        WakeWithin(&m_repeatTimer[port], period + 1 - elapsed);
+        return;
+    }
     if (kind == KIND_DQUARTZ) {
         // The pressure of the port's channel in its display unit.
         m_message.SetSource(port);
@@ -225,8 +233,8 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
         m_message.SetParam("");
         m_message.SetUnitsFrom(static_cast<int32_t>(UNIT_BAR));
         m_message.SetUnitsTo(static_cast<int32_t>(UNIT_DISPLAY0));
-        m_message.SetNumericFormat(Execute(QRY_DECPT, m_message)->GetInt());
-        m_response = *Execute(QRY_PRESSURE, m_message);
+        m_message.SetNumericFormat(RunOnBus(QRY_DECPT, m_message)->GetInt());
+        m_response = *RunOnBus(QRY_PRESSURE, m_message);
     } else if (m_repeatQuery[port] && m_repeatQuery[port]->kind == kind) {
         // The last query as the host sent it: its own parameter, channel,
         // units and format, so each reply equals the query's own.
@@ -236,7 +244,7 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
         m_message.SetSource(port);
         m_message.SetChannel(m_channel[port]);
         m_message.SetParam("");
-        m_response = *Execute(QRY_STD, m_message);
+        m_response = *RunOnBus(QRY_STD, m_message);
     }
     if (!m_response.GetText().empty()) {
         const std::string reply = FormatReply(m_message, m_response);
@@ -255,7 +263,7 @@ void cRemoteMgr::AnswerTalkRequest(int port, cComm& comm)
     m_message.SetParam("");
     m_message.SetUnitsFrom(static_cast<int32_t>(UNIT_BAR));
     m_message.SetUnitsTo(static_cast<int32_t>(GetActiveUnit(m_channel[port], 0)));
-    m_response = *Execute(QRY_DEFAULT, m_message);
+    m_response = *RunOnBus(QRY_DEFAULT, m_message);
     if (m_response.GetText().empty())
         return;
     m_log.Write("Response avail...");
@@ -305,12 +313,13 @@ std::string cRemoteMgr::AddressPrefix(int port, const std::string& line) const
 
 int cRemoteMgr::CommandSetOf(const cMessage& message)
 {
-    const cResponse* kind = Execute(QRY_CMDSET, message);
+    const cResponse* kind = RunOnBus(QRY_CMDSET, message);
     return kind->IsOk() ? kind->GetNumber() : m_parserMgr->GetKind(message.GetSource());
 }
 
 void cRemoteMgr::HandleLine(int port, cComm& comm)
 {
+    NotePassWork(PASS_REMOTE);
     m_message.SetSource(port);
     m_message.SetChannel(m_channel[port]);
     m_message.SetSensorSelected(false);
@@ -352,7 +361,7 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
     std::string reply;
     m_message.SetSource(port);
     if (BeginsWith(upper, "*IDN?")) {
-        reply = marker("*IDN ") + Execute(QRY_ID, m_message)->GetText();
+        reply = marker("*IDN ") + RunOnBus(QRY_ID, m_message)->GetText();
     } else if (BeginsWith(upper, "CMDSET?")) {
         reply = marker("CMDSET ") + cMessage::Upper(m_parserMgr->PortKindName(port));
     } else if (BeginsWith(upper, "CMDSET")) {
@@ -364,11 +373,11 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
             Report(port, ERR_PARAMETER, "Parameter error: " + MaskPasswords(line));
         } else {
             m_message.SetIndex(kDisplayRemoteSettings);
-            Execute(CMD_DCODE, m_message);
+            RunOnBus(CMD_DCODE, m_message);
         }
         return true;
     } else if (BeginsWith(upper, "OPTIONS?")) {
-        reply = marker("OPTIONS ") + Execute(QRY_OPTION, m_message)->GetText();
+        reply = marker("OPTIONS ") + RunOnBus(QRY_OPTION, m_message)->GetText();
     } else {
         return false;
     }
@@ -434,7 +443,7 @@ void cRemoteMgr::RunRequest(cParser& parser, int kind)
         return;
     }
     m_log.Write("Execute");
-    m_response = *Execute(m_message.GetCommand(), m_message);
+    m_response = *RunOnBus(m_message.GetCommand(), m_message);
     if (kind == KIND_SCPI_GE) {
         const std::string text = m_response.GetText();
         if (text == "NO")
@@ -516,7 +525,7 @@ const cResponse* cRemoteMgr::CommandSetQuery(cMessage& message)
 const cResponse* cRemoteMgr::TunnelStop(cMessage& message)
 {
     if (m_tunnelTarget != 0)
-        Execute(CMD_CLEAR_PROTOCOL_TIMEOUTS, message);
+        RunOnBus(CMD_CLEAR_PROTOCOL_TIMEOUTS, message);
     m_tunnelTarget = 0;
     m_tunnelChannel = 0;
     return &RESPONSE_OK;

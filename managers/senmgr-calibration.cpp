@@ -22,7 +22,7 @@ constexpr double kEntryTolerance = 1e-6;
 constexpr double kOnePercent = 0.01;
 constexpr double kHalf = 0.5;
 
-constexpr unsigned kCategoryAltitude = 1;
+constexpr unsigned kCalibrationAltitude = 1;
 
 // The texts of the calibration refusals, remote and local.
 struct sRefusal {
@@ -39,7 +39,7 @@ constexpr sRefusal kSpanLow[] = {{ERR_PARAMETER, "CAL ERROR: PRESSURE TOO LOW"},
 constexpr sRefusal kSpanRange[] = {{ERR_PARAMETER, "CAL ERROR: SPAN OUT OF RANGE"},
                                    {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN OUT OF RANGE"}};
 
-bool IsReset(const cMessage& message) { return message.Contains('?'); }
+bool IsResetRequest(const cMessage& message) { return message.Contains('?'); }
 
 } // namespace
 
@@ -97,7 +97,7 @@ const cResponse* cSensorMgr::OnZero(cMessage& message)
     m_response.Clear();
     m_message = message;
     const bool remote = message.IsRemote();
-    const bool reset = IsReset(message);
+    const bool reset = IsResetRequest(message);
     const double target = message.GetFieldDouble(0);
     if (IsRemoteNative(message)) {
         if (Ask(QRY_CALDISABLE, m_message).GetFieldBool(0)) {
@@ -151,7 +151,7 @@ const cResponse* cSensorMgr::OnZeroAndSave(cMessage& message)
 const cResponse* cSensorMgr::OnZeroValue(cMessage& message)
 {
     cPSensor* sensor = GetSensorForMessage(message);
-    const bool accepted = IsReset(message) ? sensor->ClearZero() : sensor->SetZero(message.GetFieldDouble(0));
+    const bool accepted = IsResetRequest(message) ? sensor->ClearZero() : sensor->SetZero(message.GetFieldDouble(0));
     if (accepted)
         sensor->WriteZeroAndSave();
     return AnswerResult(m_response, accepted, kDisplayCodeCalibration);
@@ -183,7 +183,7 @@ const cResponse* cSensorMgr::OnSpan(cMessage& message)
     };
     cPSensor* sensor = GetSensorForMessage(message);
     bool accepted = false;
-    if (IsReset(message)) {
+    if (IsResetRequest(message)) {
         accepted = sensor->ResetSpan();
     } else {
         TareOffIfOn();
@@ -202,7 +202,7 @@ const cResponse* cSensorMgr::OnSpan(cMessage& message)
 const cResponse* cSensorMgr::OnSpanValue(cMessage& message)
 {
     cPSensor* sensor = GetSensorForMessage(message);
-    const bool accepted = IsReset(message) ? sensor->ResetSpan() : sensor->SetSpan(message.GetFieldDouble(0));
+    const bool accepted = IsResetRequest(message) ? sensor->ResetSpan() : sensor->SetSpan(message.GetFieldDouble(0));
     if (accepted)
         sensor->WriteSpanAndSave();
     return AnswerResult(m_response, accepted, kDisplayCodeCalibration);
@@ -319,7 +319,7 @@ const cResponse* cSensorMgr::ChangeTare(cMessage& message, bool newTare)
         cPSensor* sensor = GetCurrentSensorIfAny();
         const cOption* options = cOption::GetInstance();
         const bool altitude = options->IsSet(OPTION_ADTS) && m_channel == ChannelFromName("PS") &&
-                              GetUnitCategory(m_channel, 0) == kCategoryAltitude;
+                              GetUnitCategory(m_channel, 0) == kCalibrationAltitude;
         if (!on) {
             sensor->ClearTare();
         } else if (altitude) {

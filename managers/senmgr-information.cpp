@@ -28,11 +28,11 @@ constexpr const char* kMeasureTypeTexts[] = {"ABSOLUTE",           "GAUGE",     
 
 // A date text is read as up to three numbers of at most two digits each.
 constexpr int kDateFields = 3;
-constexpr int kCentury = 2000;
+constexpr int kInformationCentury = 2000;
 constexpr int kLastYearOfCentury = 79;
 constexpr int kLastMonth = 12;
 constexpr int kLastDay = 31;
-constexpr size_t kLocaleDateLength = 15;
+constexpr size_t kInformationDateLength = 15;
 
 // Month, day and year of a date text ("MMDDYY"); fields the text lacks keep
 // the given defaults.
@@ -236,7 +236,7 @@ const cResponse* cSensorMgr::QueryCalibrationDate(cMessage& message)
 {
     const sDate date = ReadDate(GetSensorForMessage(message)->GetDateOfCalibration(), {1, 1, 0});
     char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year + kCentury);
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year + kInformationCentury);
     return AnswerText(m_response, text);
 }
 
@@ -245,7 +245,7 @@ const cResponse* cSensorMgr::QueryLocaleCalibrationDate(cMessage& message)
 {
     sDate date = ReadDate(GetSensorForMessage(message)->GetDateOfCalibration(), {0, 0, 0});
     if (date.year <= kLastYearOfCentury)
-        date.year += kCentury;
+        date.year += kInformationCentury;
     if (date.month > kLastMonth)
         date.month = kLastMonth;
     if (date.day > kLastDay)
@@ -270,7 +270,7 @@ const cResponse* cSensorMgr::QueryLocaleCalibrationDate(cMessage& message)
     }
     char text[48];
     std::snprintf(text, sizeof text, "%d%c%d%c%d", fields[0], separator, fields[1], separator, fields[2]);
-    return AnswerText(m_response, std::string(text).substr(0, kLocaleDateLength));
+    return AnswerText(m_response, std::string(text).substr(0, kInformationDateLength));
 }
 
 // QRY_CAL_INTERVAL: days.

@@ -22,7 +22,7 @@ constexpr const char* kFilterTypeNames[] = {"EXPONENTIAL", "BUTTERWORTH", "BOXCA
 // reaches its percent; the text ids of Off, Low, Normal, High, and "?".
 constexpr int kPresetTableS = 0;
 constexpr int kPresetTableL = 1;
-constexpr double kSmallSpan = 0.35;
+constexpr double kQuerySmallSpan = 0.35;
 constexpr double kPresetMargin = static_cast<double>(1.01f);
 constexpr int kHighestMeasureType = 6;
 constexpr int kPresetTextIds[] = {220, 442, 443, 444, 150};
@@ -30,8 +30,8 @@ constexpr int kPresetTextIds[] = {220, 442, 443, 444, 150};
 // Displays and unit kinds of the decimal-point queries.
 constexpr int kMainDisplay = 0;
 constexpr int kSubDisplay = 1;
-constexpr unsigned kCategoryAltitude = 1;
-constexpr unsigned kCategoryAirspeed = 2;
+constexpr unsigned kQueryAltitude = 1;
+constexpr unsigned kQueryAirspeed = 2;
 
 // True-airspeed texts "On" and "Off".
 constexpr int kTextOn = 219;
@@ -122,7 +122,7 @@ const cResponse* cSensorMgr::QueryFilterPreset(cMessage& message)
 {
     cPSensor* sensor = GetSensorForMessage(message);
     const double percent = sensor->GetFilterPercent(kReadingFilter, 0);
-    const int table = sensor->GetRangeSpan() < kSmallSpan ? kPresetTableS : kPresetTableL;
+    const int table = sensor->GetRangeSpan() < kQuerySmallSpan ? kPresetTableS : kPresetTableL;
     const bool known = sensor->GetSensorType() <= kHighestMeasureType;
     int preset = 0;
     for (; preset < kFilterPresets; ++preset) {
@@ -193,7 +193,7 @@ const cResponse* cSensorMgr::QueryRateDecimalPoint(cMessage& message)
 {
     const unsigned category = GetUnitCategory(message.GetChannel(), kMainDisplay);
     const bool finer = cOption::GetInstance()->IsSet(OPTION_HRRATE) &&
-                       (category == kCategoryAltitude || category == kCategoryAirspeed);
+                       (category == kQueryAltitude || category == kQueryAirspeed);
     return AnswerText(m_response, GetSensorForMessage(message)->GetRateDecimalPlaces(kMainDisplay) + (finer ? 1 : 0));
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "command/command.h"
 #include "utility/channels.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // Names of the filter presets 0..3; a larger stored preset replays "NORMAL".
-constexpr const char* kPresetNames[] = {"OFF", "LOW", "NORMAL", "HIGH"};
+constexpr const char* kStoredPresetNames[] = {"OFF", "LOW", "NORMAL", "HIGH"};
 constexpr int kPresetNormal = 2;
 
 // Averaging window a stored value may hold, seconds.
@@ -27,13 +28,13 @@ constexpr double kMaxStoredWindow = 10.0;
 // Display slot of the settings of a unit category (pressure, altitude,
 // airspeed, the fourth).
 constexpr int kCategorySlot[] = {0, 3, 4, 5};
-constexpr int kSlotAltitude = 3;
-constexpr int kSlotAirspeed = 4;
+constexpr int kStoredSlotAltitude = 3;
+constexpr int kStoredSlotAirspeed = 4;
 
-constexpr unsigned kCategoryAltitude = 1;
-constexpr unsigned kCategoryAirspeed = 2;
+constexpr unsigned kStoredAltitude = 1;
+constexpr unsigned kStoredAirspeed = 2;
 
-bool IsAirdataCategory(unsigned category) { return category == kCategoryAltitude || category == kCategoryAirspeed; }
+bool IsAirdataCategory(unsigned category) { return category == kStoredAltitude || category == kStoredAirspeed; }
 
 // Defaults of the head-correction record for a stored value it refuses.
 constexpr double kDefaultHeight = 0.0;
@@ -46,13 +47,13 @@ constexpr unsigned long kSerialPrefix = 41000000ul;
 constexpr size_t kSerialDigits = 8;
 constexpr int kSerialText = 6;
 
-cPowerOn* Store() { return cPowerOn::GetInstance(); }
+cPowerOn* SettingStore() { return cPowerOn::GetInstance(); }
 
 // A byte setting; 0 when it cannot be read.
 unsigned ReadByte(int id, int a = 0, int b = 0)
 {
     uint8_t value = 0;
-    Store()->GetByte(id, value, a, b);
+    SettingStore()->GetByte(id, value, a, b);
     return value;
 }
 
@@ -60,7 +61,7 @@ unsigned ReadByte(int id, int a = 0, int b = 0)
 double ReadFloat(int id, int a = 0)
 {
     float value = NAN;
-    Store()->GetFloat(id, value, a);
+    SettingStore()->GetFloat(id, value, a);
     return value;
 }
 
@@ -102,7 +103,7 @@ std::string cSensorMgr::MeasureTypeParameter(unsigned storedMode)
 
 std::string cSensorMgr::PresetName(unsigned preset)
 {
-    return kPresetNames[preset < sizeof kPresetNames / sizeof kPresetNames[0] ? preset : kPresetNormal];
+    return kStoredPresetNames[preset < std::size(kStoredPresetNames) ? preset : kPresetNormal];
 }
 
 bool cSensorMgr::ApplyStoredSettings()
@@ -149,7 +150,7 @@ bool cSensorMgr::ApplyStoredSettings()
             window = stored;
     }
     if (window == 0.0)
-        Store()->SetFloat(SETTING_AVERAGING_WINDOW, 0.0f, m_channel);
+        SettingStore()->SetFloat(SETTING_AVERAGING_WINDOW, 0.0f, m_channel);
     m_message.SetParam(window);
     Replay(CMD_AVGFILT);
 
@@ -184,7 +185,7 @@ bool cSensorMgr::ApplyStoredSettings()
         m_response.SetOk(false);
 
     uint8_t speed = 0;
-    if (Store()->GetByte(SETTING_REMOTE_SENSOR_BAUD, speed))
+    if (SettingStore()->GetByte(SETTING_REMOTE_SENSOR_BAUD, speed))
         s_published.remoteSensorSpeed = speed;
     return true;
 }
@@ -201,12 +202,12 @@ void cSensorMgr::ReplayAirdataUnits()
         const unsigned code = ReadByte(id, m_channel, slot);
         return KeywordOr(code, accepted(code), fallback);
     };
-    Replay(CMD_UNITS, stored(SETTING_CATEGORY_UNITS, kSlotAltitude, IsAltitudeUnit, "FEET"));
+    Replay(CMD_UNITS, stored(SETTING_CATEGORY_UNITS, kStoredSlotAltitude, IsAltitudeUnit, "FEET"));
     Replay(CMD_UNITS, RateUnitKeyword("MIN"));
-    Replay(CMD_UNITS, stored(SETTING_CATEGORY_UNITS, kSlotAirspeed, IsSpeedUnit, "KNOTS"));
+    Replay(CMD_UNITS, stored(SETTING_CATEGORY_UNITS, kStoredSlotAirspeed, IsSpeedUnit, "KNOTS"));
     Replay(CMD_UNITS, RateUnitKeyword("MIN"));
-    Replay(CMD_SUB_UNITS, stored(SETTING_CATEGORY_SUB_UNITS, kSlotAltitude, IsAltitudeUnit, "FEET"));
-    Replay(CMD_SUB_UNITS, stored(SETTING_CATEGORY_SUB_UNITS, kSlotAirspeed, IsSpeedUnit, "KNOTS"));
+    Replay(CMD_SUB_UNITS, stored(SETTING_CATEGORY_SUB_UNITS, kStoredSlotAltitude, IsAltitudeUnit, "FEET"));
+    Replay(CMD_SUB_UNITS, stored(SETTING_CATEGORY_SUB_UNITS, kStoredSlotAirspeed, IsSpeedUnit, "KNOTS"));
 }
 
 void cSensorMgr::ReplaySelectedUnits(unsigned category0, unsigned category1)
@@ -272,7 +273,7 @@ bool cSensorMgr::CopySettings(int from, int to)
     if (from < 0 || from >= cPowerOn::kConfigurations || to < 0 || to >= cPowerOn::kConfigurations)
         return false;
     const cMessage kept = m_message;
-    cPowerOn* store = Store();
+    cPowerOn* store = SettingStore();
     const bool live = to == 0;
     // Reads a byte in configuration from; stores it unchanged in to unless
     // to is the live configuration, where a handler takes it.
@@ -310,12 +311,12 @@ bool cSensorMgr::CopySettings(int from, int to)
     unitTo(CMD_SUB_UNITS, SETTING_CATEGORY_SUB_UNITS, 0, IsPressureUnit, "BAR");
     const bool adts = cOption::GetInstance()->IsSet(OPTION_ADTS);
     if (adts) {
-        unitTo(CMD_UNITS, SETTING_CATEGORY_UNITS, kSlotAltitude, IsAltitudeUnit, "FEET");
+        unitTo(CMD_UNITS, SETTING_CATEGORY_UNITS, kStoredSlotAltitude, IsAltitudeUnit, "FEET");
         unitTo(CMD_UNITS, SETTING_RATE_UNITS, 0, IsTimeUnit, "MIN");
-        unitTo(CMD_UNITS, SETTING_CATEGORY_UNITS, kSlotAirspeed, IsSpeedUnit, "KNOTS");
+        unitTo(CMD_UNITS, SETTING_CATEGORY_UNITS, kStoredSlotAirspeed, IsSpeedUnit, "KNOTS");
         unitTo(CMD_UNITS, SETTING_RATE_UNITS, 0, IsTimeUnit, "MIN");
-        unitTo(CMD_SUB_UNITS, SETTING_CATEGORY_SUB_UNITS, kSlotAltitude, IsAltitudeUnit, "FEET");
-        unitTo(CMD_SUB_UNITS, SETTING_CATEGORY_SUB_UNITS, kSlotAirspeed, IsSpeedUnit, "KNOTS");
+        unitTo(CMD_SUB_UNITS, SETTING_CATEGORY_SUB_UNITS, kStoredSlotAltitude, IsAltitudeUnit, "FEET");
+        unitTo(CMD_SUB_UNITS, SETTING_CATEGORY_SUB_UNITS, kStoredSlotAirspeed, IsSpeedUnit, "KNOTS");
     }
 
     if (live) {
@@ -346,11 +347,11 @@ std::string cSensorMgr::PrimarySerialText(const char* serialNumber)
 bool cSensorMgr::CheckPrimarySerialNumber()
 {
     std::string stored;
-    Store()->GetString(SETTING_SENSOR_SERIAL_NUMBER, stored, kSerialText, m_channel);
+    SettingStore()->GetString(SETTING_SENSOR_SERIAL_NUMBER, stored, kSerialText, m_channel);
     const std::string now = PrimarySerialText(GetSensor(0)->GetSerialNumber());
     if (now == stored)
         return false;
-    Store()->SetString(SETTING_SENSOR_SERIAL_NUMBER, now, kSerialText, m_channel);
+    SettingStore()->SetString(SETTING_SENSOR_SERIAL_NUMBER, now, kSerialText, m_channel);
     KTR_DIAG(stderr, 1, "New Primary on %d %s was %s (41 prefix ignored)\r\n", m_channel, now.c_str(),
              stored.c_str());
     return true;
@@ -396,7 +397,7 @@ bool cSensorMgr::ApplyLinked(tValue value, tSetter setter, tGetter getter, tStor
 bool cSensorMgr::ApplyToLinkedChannels(unsigned value, int settingId, tByteSetter setter, tByteGetter getter)
 {
     return ApplyLinked(value, setter, getter, [settingId](unsigned stored, int channel) {
-        Store()->SetByte(settingId, static_cast<uint8_t>(stored), channel);
+        SettingStore()->SetByte(settingId, static_cast<uint8_t>(stored), channel);
     });
 }
 
@@ -404,6 +405,6 @@ bool cSensorMgr::ApplyToLinkedChannels(double value, int settingId, tDoubleSette
 {
     // Head height, density and temperature are kept as 4-byte floats.
     return ApplyLinked(value, setter, getter, [settingId](double stored, int channel) {
-        Store()->SetFloat(settingId, static_cast<float>(stored), channel);
+        SettingStore()->SetFloat(settingId, static_cast<float>(stored), channel);
     });
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr float kAccuracyStep = 0.001f;
-constexpr int kModeAbsoluteEmulated = 3;
-constexpr int kModeGaugeEmulated = 4;
+constexpr float kUncertaintyAccuracyStep = 0.001f;
+constexpr int kUncertaintyAbsoluteEmulated = 3;
+constexpr int kUncertaintyGaugeEmulated = 4;
 // Uncertainty of the barometric reference: 1e-4 of its reading; of the
 // emulated gauge zero, a fixed term, and the drift over a year.
 constexpr double kBarometricPart = 1e-4;
@@ -37,7 +37,7 @@ bool InPercentOfRange(const cMessage& message)
 // QRY_ACCURACY: percent of full scale, multiplied in single precision.
 const cResponse* cSensorMgr::QueryAccuracy(cMessage& message)
 {
-    const float accuracy = static_cast<float>(GetSensorForMessage(message)->GetAccuracy()) * kAccuracyStep;
+    const float accuracy = static_cast<float>(GetSensorForMessage(message)->GetAccuracy()) * kUncertaintyAccuracyStep;
     return AnswerValue(m_response, message, accuracy);
 }
 
@@ -87,9 +87,9 @@ const cResponse* cSensorMgr::QueryUncertainty(cMessage& message)
         }
         if (!InPercentOfRange(message) && IsBarometerValid()) {
             const double b = GetBarometricReading() * kBarometricPart;
-            if (sensor->GetMeasureTypeMode() == kModeAbsoluteEmulated)
+            if (sensor->GetMeasureTypeMode() == kUncertaintyAbsoluteEmulated)
                 u = std::sqrt(u * u + b * b);
-            else if (sensor->GetMeasureTypeMode() == kModeGaugeEmulated)
+            else if (sensor->GetMeasureTypeMode() == kUncertaintyGaugeEmulated)
                 u = std::sqrt(u * u + kGaugeZeroTerm * kGaugeZeroTerm + (b / kDaysOfDrift) * (b / kDaysOfDrift));
         }
     }

@@ -18,13 +18,13 @@ namespace {
 constexpr int kDisplayCodeUnits = 10;
 constexpr int kDisplayCodeResolution = 13;
 constexpr int kDisplayCodeAirdata = kDisplayCodeHeadMedium;
-constexpr int kMaxDefaultDecimals = 7;
+constexpr int kUnitMaxDecimals = 7;
 constexpr unsigned kUserUnits = 2;
 
 // Display slots of the display-unit settings: altitude, airspeed, Mach.
 constexpr int kSlotPressure = 0;
-constexpr int kSlotAltitude = 3;
-constexpr int kSlotAirspeed = 4;
+constexpr int kUnitSlotAltitude = 3;
+constexpr int kUnitSlotAirspeed = 4;
 constexpr int kSlotMach = 5;
 
 // Settings of user unit 1 and 2.
@@ -43,16 +43,16 @@ constexpr sUserBase kUserBases[] = {
     {{"PA", "Pa", "pa"}, UNIT_PASCAL},
 };
 
-cPowerOn* Store() { return cPowerOn::GetInstance(); }
+cPowerOn* UnitStore() { return cPowerOn::GetInstance(); }
 
 int SlotOf(unsigned code)
 {
     if (IsAltitudeUnit(code))
-        return kSlotAltitude;
+        return kUnitSlotAltitude;
     if (code == UNIT_MACH)
         return kSlotMach;
     if (IsSpeedUnit(code))
-        return kSlotAirspeed;
+        return kUnitSlotAirspeed;
     return kSlotPressure;
 }
 
@@ -62,7 +62,7 @@ bool IsPtChannel(int channel)
     return channel == (cOption::GetInstance()->IsSet(OPTION_VIRTUAL_QC) ? kChannelB : kChannelComputed);
 }
 
-int DefaultDecimals(cPSensor* sensor) { return std::min(sensor->GetDecimalPlaces(0), kMaxDefaultDecimals); }
+int DefaultDecimals(cPSensor* sensor) { return std::min(sensor->GetDecimalPlaces(0), kUnitMaxDecimals); }
 
 } // namespace
 
@@ -80,7 +80,7 @@ const cResponse* cSensorMgr::OnResolution(cMessage& message)
     const bool ok = sensor->SetResolution(static_cast<int>(message.GetFieldUInt(0)));
     if (ok)
         UpdateResolution(message);
-    Store()->SetByte(SETTING_RESOLUTION, static_cast<uint8_t>(sensor->GetResolution()), message.GetChannel());
+    UnitStore()->SetByte(SETTING_RESOLUTION, static_cast<uint8_t>(sensor->GetResolution()), message.GetChannel());
     if (ok && !m_startingUp)
         cCommand::Instance()->Execute(CMD_AUXDISP_RELOAD, cMessage());
     return AnswerResult(m_response, ok, kDisplayCodeResolution);
@@ -126,24 +126,24 @@ const cResponse* cSensorMgr::OnUnits(cMessage& message)
                                     options->IsSet(OPTION_AVIONIC_UNITS);
         if (airdata && channel != kChannelBarometric && airdataChannel) {
             const unsigned category = kind == UNIT_KIND_ALTITUDE ? 1 : 2;
-            Store()->SetByte(SETTING_UNITS, static_cast<uint8_t>(category), channel);
-            Store()->SetByte(SETTING_CATEGORY_UNITS, static_cast<uint8_t>(unit), channel,
-                             category == 1 ? kSlotAltitude : kSlotAirspeed);
+            UnitStore()->SetByte(SETTING_UNITS, static_cast<uint8_t>(category), channel);
+            UnitStore()->SetByte(SETTING_CATEGORY_UNITS, static_cast<uint8_t>(unit), channel,
+                             category == 1 ? kUnitSlotAltitude : kUnitSlotAirspeed);
             sensor->SetDisplayCategory(static_cast<int>(category));
             if (Ask(QRY_EMULATION, m_message).GetFieldBool(0))
                 OnMeasureTypeNative(m_message);
         }
         if (kind == UNIT_KIND_TIME) {
-            Store()->SetByte(SETTING_RATE_UNITS, static_cast<uint8_t>(unit), channel);
+            UnitStore()->SetByte(SETTING_RATE_UNITS, static_cast<uint8_t>(unit), channel);
         } else if (kind == UNIT_KIND_TEMPERATURE) {
-            Store()->SetByte(SETTING_TEMPERATURE_UNITS, static_cast<uint8_t>(unit), channel);
+            UnitStore()->SetByte(SETTING_TEMPERATURE_UNITS, static_cast<uint8_t>(unit), channel);
         } else {
             // A percentage of the range or an air-data unit shows the native type.
             if ((unit == UNIT_PERCENT_RANGE || kind != UNIT_KIND_PRESSURE) &&
                 Ask(QRY_EMULATION, m_message).GetFieldBool(0))
                 OnMeasureTypeNative(m_message);
-            Store()->SetByte(SETTING_UNITS, static_cast<uint8_t>(kind), channel);
-            Store()->SetByte(SETTING_CATEGORY_UNITS, static_cast<uint8_t>(unit), channel, SlotOf(unit));
+            UnitStore()->SetByte(SETTING_UNITS, static_cast<uint8_t>(kind), channel);
+            UnitStore()->SetByte(SETTING_CATEGORY_UNITS, static_cast<uint8_t>(unit), channel, SlotOf(unit));
         }
     }
     return AnswerResult(m_response, ok, ok ? kDisplayCodeUnits : 0);
@@ -162,7 +162,7 @@ const cResponse* cSensorMgr::OnRateUnits(cMessage& message)
     if (!display0 && !display1)
         return &m_response;
     // The unit set is the one stored (the untrimmed text may not parse).
-    Store()->SetByte(SETTING_RATE_UNITS, static_cast<uint8_t>(unit), message.GetChannel());
+    UnitStore()->SetByte(SETTING_RATE_UNITS, static_cast<uint8_t>(unit), message.GetChannel());
     return AnswerResult(m_response, true, kDisplayCodeUnits);
 }
 
@@ -181,8 +181,8 @@ const cResponse* cSensorMgr::OnSubUnits(cMessage& message)
     if (!accepted || !GetSensorForMessage(message)->SetUnitsFromText(1, keyword.c_str()))
         return AnswerResult(m_response, false);
     UpdateResolution(message);
-    Store()->SetByte(SETTING_SUB_UNITS, static_cast<uint8_t>(kind), message.GetChannel());
-    Store()->SetByte(SETTING_CATEGORY_SUB_UNITS, static_cast<uint8_t>(unit), message.GetChannel(), SlotOf(unit));
+    UnitStore()->SetByte(SETTING_SUB_UNITS, static_cast<uint8_t>(kind), message.GetChannel());
+    UnitStore()->SetByte(SETTING_CATEGORY_SUB_UNITS, static_cast<uint8_t>(unit), message.GetChannel(), SlotOf(unit));
     return AnswerResult(m_response, true, kDisplayCodeUnits);
 }
 
@@ -194,8 +194,8 @@ const cResponse* cSensorMgr::OnSubUnitsAuxTwo(cMessage& message)
     const bool ok = GetSensorForMessage(message)->SetUnitsFromText(2, keyword.c_str());
     if (ok) {
         const unsigned unit = ParseUnitKeyword(keyword.c_str());
-        Store()->SetByte(SETTING_SUB_UNITS_AUX_TWO, static_cast<uint8_t>(GetUnitKind(unit)), message.GetChannel());
-        Store()->SetByte(SETTING_CATEGORY_SUB_UNITS_AUX_TWO, static_cast<uint8_t>(unit), message.GetChannel(),
+        UnitStore()->SetByte(SETTING_SUB_UNITS_AUX_TWO, static_cast<uint8_t>(GetUnitKind(unit)), message.GetChannel());
+        UnitStore()->SetByte(SETTING_CATEGORY_SUB_UNITS_AUX_TWO, static_cast<uint8_t>(unit), message.GetChannel(),
                          SlotOf(unit));
     }
     return AnswerResult(m_response, ok, ok ? kDisplayCodeUnits : 0);
@@ -221,7 +221,7 @@ const cResponse* cSensorMgr::OnTemperatureUnits(cMessage& message)
     const bool ok = sensor->SetUnitCode(0, unit) && sensor->SetUnitCode(1, unit);
     if (!ok)
         return &m_response;
-    Store()->SetByte(SETTING_TEMPERATURE_UNITS, static_cast<uint8_t>(unit), message.GetChannel());
+    UnitStore()->SetByte(SETTING_TEMPERATURE_UNITS, static_cast<uint8_t>(unit), message.GetChannel());
     return AnswerResult(m_response, true, kDisplayCodeUnits);
 }
 
@@ -231,7 +231,7 @@ const cResponse* cSensorMgr::OnUnitTable(cMessage& message)
     const int given = message.GetParamCount();
     for (int i = 0; i < kUnitTableSize; ++i) {
         m_unitCodes[i] = i < given ? static_cast<int>(message.GetFieldUInt(i)) : static_cast<int>(UNIT_NONE);
-        Store()->SetByte(SETTING_UNIT_TABLE_1 + i, static_cast<uint8_t>(m_unitCodes[i]), message.GetChannel());
+        UnitStore()->SetByte(SETTING_UNIT_TABLE_1 + i, static_cast<uint8_t>(m_unitCodes[i]), message.GetChannel());
     }
     return AnswerResult(m_response, true, kDisplayCodeUnits);
 }
@@ -245,7 +245,7 @@ const cResponse* cSensorMgr::OnUserUnitScale(cMessage& message, unsigned index)
     const bool ok = SetUserUnitScale(index, message.GetFieldDouble(0));
     cResponse::SetDefaultNumericFormat(DefaultDecimals(GetSensorForMessage(message)));
     ResetPeaks();
-    Store()->SetFloat(kUserScaleSetting[index - 1], static_cast<float>(GetUserUnitScale(index)));
+    UnitStore()->SetFloat(kUserScaleSetting[index - 1], static_cast<float>(GetUserUnitScale(index)));
     return AnswerResult(m_response, ok, kDisplayCodeAirdata);
 }
 
@@ -260,7 +260,7 @@ const cResponse* cSensorMgr::OnUserUnitBase(cMessage& message, unsigned index)
     SetUserUnitBase(index, base);
     cResponse::SetDefaultNumericFormat(DefaultDecimals(GetSensorForMessage(message)));
     ResetPeaks();
-    Store()->SetByte(kUserBaseSetting[index - 1], static_cast<uint8_t>(base));
+    UnitStore()->SetByte(kUserBaseSetting[index - 1], static_cast<uint8_t>(base));
     return AnswerResult(m_response, true, kDisplayCodeAirdata);
 }
 
@@ -270,7 +270,7 @@ const cResponse* cSensorMgr::OnUserUnitName(cMessage& message, unsigned index)
     const std::string name = message.GetParamLine();
     const bool ok = SetUserUnitName(index, name);
     if (ok)
-        Store()->SetString(kUserNameSetting[index - 1], name, kUserNameLength);
+        UnitStore()->SetString(kUserNameSetting[index - 1], name, kUserNameLength);
     return AnswerResult(m_response, ok);
 }
 
@@ -294,7 +294,7 @@ const cResponse* cSensorMgr::OnTrueAirspeedEnable(cMessage& message)
     const bool on = message.GetFieldBool(0);
     const bool ok = SetTrueAirspeedMode(on);
     if (ok)
-        Store()->SetChar(SETTING_TAS_ENABLE, on ? 1 : 0);
+        UnitStore()->SetChar(SETTING_TAS_ENABLE, on ? 1 : 0);
     return AnswerResult(m_response, ok, kDisplayCodeAirdata);
 }
 
@@ -305,6 +305,6 @@ const cResponse* cSensorMgr::OnTrueAirspeedTemperature(cMessage& message)
     const double celsius = message.GetFieldDouble(0);
     const bool ok = SetTasTemperature(ConvertUnits(m_channel, UNIT_CELSIUS, UNIT_KELVIN, celsius));
     if (ok)
-        Store()->SetFloat(SETTING_TAS_TEMPERATURE, static_cast<float>(celsius));
+        UnitStore()->SetFloat(SETTING_TAS_TEMPERATURE, static_cast<float>(celsius));
     return AnswerResult(m_response, ok, kDisplayCodeAirdata);
 }

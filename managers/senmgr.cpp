@@ -22,7 +22,7 @@
 namespace {
 
 // Channels take their numbers in construction order.
-int g_constructed = 0;
+int g_sensorMgrsConstructed = 0;
 
 // The USB-serial target of the barometric module.
 constexpr int kBarometerTarget = 4;
@@ -145,7 +145,7 @@ cSensorMgr::cSensorMgr()
     m_error.SetType(1);
     m_error.SetCode(0);
     m_startingUp = true;
-    m_channel = g_constructed++;
+    m_channel = g_sensorMgrsConstructed++;
     RegisterCommands();
     if (m_channel >= 0 && m_channel <= kChannelBarometric)
         s_published.managers[m_channel] = this;

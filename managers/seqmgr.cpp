@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSource = "seqmgr";
+constexpr const char* kSequenceMgrSource = "seqmgr";
 // Error records of sequences carry interface type 1.
 constexpr int kSequenceType = 1;
 constexpr int kSaveErrorCode = 1;
@@ -65,7 +65,10 @@ constexpr int kErrorTone = 0;
 
 int g_instances = 0;
 
-const cResponse* Execute(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
+const cResponse* RunSequenceOnBus(int id, const cMessage& message)
+{
+    return cCommand::Instance()->Execute(id, message);
+}
 
 // The first message the parser queued for the line, the rest dropped;
 // false when the line yields none.
@@ -187,10 +190,10 @@ const cSequenceMgr::sCommandRow cSequenceMgr::kCommands[] = {
 
 cSequenceMgr::cSequenceMgr() : m_channel(g_instances++ % kChannelCount)
 {
-    m_error.SetSource(kSource);
+    m_error.SetSource(kSequenceMgrSource);
     m_error.SetType(kSequenceType);
     m_error.SetCode(0);
-    m_log.SetSource(kSource);
+    m_log.SetSource(kSequenceMgrSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
     m_log.Write("Create sequence manager...");
     RegisterCommands();
@@ -264,7 +267,7 @@ void cSequenceMgr::StopRunning(cMessage& message)
         for (int n = 1; n <= record.GetCount() && n <= cSequence::kSlots; ++n) {
             const cMessage step = *record.StepAt(n);
             if (step.GetCommand() == CMD_KLOCK)
-                Execute(CMD_KLOCK, step);
+                RunSequenceOnBus(CMD_KLOCK, step);
         }
         if (m_current >= kUserRecords)
             SelectAsCommand(static_cast<unsigned>(m_saved), message);
@@ -326,7 +329,7 @@ void cSequenceMgr::Update()
             Advance();
             break;
         case WAIT_LEAK_TEST:
-            if (Execute(QRY_LEAK_STATE, m_work)->GetRawText().find("COMPLETE") != std::string::npos) {
+            if (RunSequenceOnBus(QRY_LEAK_STATE, m_work)->GetRawText().find("COMPLETE") != std::string::npos) {
                 m_state = STATE_COMMAND;
                 Advance();
             }
@@ -348,7 +351,7 @@ void cSequenceMgr::Update()
     if (displayCode != 0) {
         m_work.SetChannel(m_channel);
         m_work.SetIndex(displayCode);
-        Execute(CMD_DCODE, m_work);
+        RunSequenceOnBus(CMD_DCODE, m_work);
     }
 }
 
@@ -367,18 +370,18 @@ void cSequenceMgr::RunStep()
     bool calibrationWasDisabled = false;
     if (id == CMD_ZERO) {
         cMessage calibration = m_work;
-        if (Execute(QRY_CALDISABLE, calibration)->GetFieldBool(0)) {
+        if (RunSequenceOnBus(QRY_CALDISABLE, calibration)->GetFieldBool(0)) {
             calibration.SetParam("FALSE");
-            Execute(CMD_CALDISABLE, calibration);
+            RunSequenceOnBus(CMD_CALDISABLE, calibration);
             calibrationWasDisabled = true;
         }
     }
-    m_response = *Execute(id, m_work);
+    m_response = *RunSequenceOnBus(id, m_work);
     if (!m_response.IsOk())
         Beep(kErrorTone);
     if (calibrationWasDisabled) {
         m_work.SetParam("TRUE");
-        Execute(CMD_CALDISABLE, m_work);
+        RunSequenceOnBus(CMD_CALDISABLE, m_work);
     }
     // A delay or wait step moves on once it has ended.
     if (id != CMD_SEQWAIT && id != CMD_SEQDELAY)
@@ -400,7 +403,7 @@ bool cSequenceMgr::Load(int n)
     }
     m_work.SetChannel(m_channel);
     m_work.SetParam(n);
-    Execute(CMD_SEQSEL, m_work);
+    RunSequenceOnBus(CMD_SEQSEL, m_work);
     cSequence& record = Record(n);
     record.Clear();
 
@@ -414,7 +417,7 @@ bool cSequenceMgr::Load(int n)
         cMessage parsed;
         if (ParseLine(lines[i], m_work, parsed)) {
             m_work = parsed;
-            Execute(m_work.GetCommand(), m_work);
+            RunSequenceOnBus(m_work.GetCommand(), m_work);
         }
     }
     // Steps are read from fresh messages of the local user interface.
@@ -453,7 +456,7 @@ bool cSequenceMgr::Save(int n)
     text += std::string(kNotesKeyword) + " " + record.GetNotes().ToUtf8() + kLineEnd;
     m_work.SetChannel(m_channel);
     m_work.SetParam(n);
-    Execute(CMD_SEQSEL, m_work);
+    RunSequenceOnBus(CMD_SEQSEL, m_work);
     for (int position = 1; record.SetPosition(position); ++position) {
         m_work = *record.CurrentStep();
         if (m_work.GetCommand() == 0)

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSource = "usbmgr";
+constexpr const char* kUsbMgrSource = "usbmgr";
 constexpr const char* kNotPresent = "Not present";
 constexpr const char* kUnknownTarget = "Unknown target";
 
@@ -90,10 +90,10 @@ cCommUsb* SparePort()
 
 cUsbMgr::cUsbMgr()
 {
-    m_error.SetSource(kSource);
+    m_error.SetSource(kUsbMgrSource);
     m_error.SetType(1);
     m_error.SetCode(0);
-    m_log.SetSource(kSource);
+    m_log.SetSource(kUsbMgrSource);
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
     m_log.Write("Construct usb manager object...\n");
 

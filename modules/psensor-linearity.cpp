@@ -18,7 +18,7 @@ constexpr double kEntryTolerance = 1e-6;   // of the span, widening the entry wi
 constexpr double kMinCorrectionSlope = 0.9;
 constexpr double kSegmentCheck = 0.01;     // of the span, allowed jump at a breakpoint
 
-bool Within(double value, double low, double high) { return value >= low && value <= high; }
+bool IsWithin(double value, double low, double high) { return value >= low && value <= high; }
 } // namespace
 
 // ---- Table access ----
@@ -107,7 +107,7 @@ double cPSensor::GetFactoryLinearityIntercept(unsigned index) const
 bool cPSensor::SetTruePressure(unsigned index, double bar)
 {
     const double margin = kTrueMargin * GetRangeSpan();
-    if (index >= kPoints || !Within(bar, m_range.min - margin, m_range.max + margin))
+    if (index >= kPoints || !IsWithin(bar, m_range.min - margin, m_range.max + margin))
         return false;
     if (index > 0 && !(bar >= m_linearity.truePressures[index - 1]))
         return false;
@@ -122,7 +122,7 @@ bool cPSensor::SetActualPressure(unsigned index, double bar)
     if (index >= kPoints)
         return false;
     const double truePressure = m_linearity.truePressures[index];
-    if (!Within(bar, truePressure * 0.99 - OnePercentOfSpan(), truePressure * 1.01 + OnePercentOfSpan()))
+    if (!IsWithin(bar, truePressure * 0.99 - OnePercentOfSpan(), truePressure * 1.01 + OnePercentOfSpan()))
         return false;
     m_linearity.actualPressures[index] = bar;
     return true;
@@ -140,7 +140,8 @@ bool cPSensor::SetNewTruePressure(unsigned index, double bar)
 {
     const double tolerance = kEntryTolerance * GetRangeSpan();
     if (index >= kPoints
-        || !Within(bar, GetNewTruePressureLowerLimit(index) - tolerance, GetNewTruePressureUpperLimit(index) + tolerance))
+        || !IsWithin(bar, GetNewTruePressureLowerLimit(index) - tolerance,
+                     GetNewTruePressureUpperLimit(index) + tolerance))
         return false;
     m_linearity.entries[index].truePressure = bar;
     m_linearity.entries[index].trueEntered = true;
@@ -212,7 +213,8 @@ bool cPSensor::SetNewActualPressure(unsigned index, double bar)
 {
     const double tolerance = kEntryTolerance * GetRangeSpan();
     if (index >= kPoints
-        || !Within(bar, GetNewActualPressureLowerLimit(index) - tolerance, GetNewActualPressureUpperLimit(index) + tolerance))
+        || !IsWithin(bar, GetNewActualPressureLowerLimit(index) - tolerance,
+                     GetNewActualPressureUpperLimit(index) + tolerance))
         return false;
     m_linearity.entries[index].actual = bar;
     return true;
@@ -359,7 +361,7 @@ bool cPSensor::AdjustSegmentTwoPoint(double lowReference, double lowReading, dou
         return false;
     const double gain = (highReference - lowReference) / (highReading - lowReading);
     const double intercept = m_linearity.user.intercepts[segment] * gain + (lowReference - gain * lowReading);
-    if (!Within(intercept, -OnePercentOfSpan(), OnePercentOfSpan()))
+    if (!IsWithin(intercept, -OnePercentOfSpan(), OnePercentOfSpan()))
         return false;
     m_linearity.user.intercepts[segment] = intercept;
     m_linearity.user.slopes[segment] = gain;

@@ -7,7 +7,7 @@ namespace {
 
 // The segment count every linearity table is written with.
 constexpr unsigned kLinearityTableSegments = 9;
-constexpr size_t kCertificateLength = 16;
+constexpr size_t kWrittenCertificateLength = 16;
 
 } // namespace
 
@@ -73,7 +73,7 @@ bool cPSensorSerial::WriteUserCalibration()
         Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
         Apply(&cProtocol::SetUserSpan, GetSpan());
         if (m_capabilities.certificate)
-            Apply(&cProtocol::SetCertificate, Starred(GetCertificate(), kCertificateLength));
+            Apply(&cProtocol::SetCertificate, Starred(GetCertificate(), kWrittenCertificateLength));
         Apply(&cProtocol::SetCalDate, std::string(GetDateOfCalibration()));
         if (m_capabilities.calibrationInterval)
             Apply(&cProtocol::SetCalInterval, static_cast<unsigned>(GetCalibrationInterval()));

@@ -41,6 +41,8 @@ int64_t MonotonicMicroseconds()
 
 void SetSource(std::function<sTimeOfDay()> source) { Source() = std::move(source); }
 
+bool IsSystemTime() { return !Source(); }
+
 } // namespace Clock
 
 cManualClock::cManualClock(int32_t seconds, int32_t microseconds)

@@ -29,6 +29,10 @@ int64_t MonotonicMicroseconds();
 // Installs a time source; an empty function restores the system clock.
 void SetSource(std::function<sTimeOfDay()> source);
 
+// Whether the time is the system's (no source installed): time passes by
+// itself, so a wait for it may sleep.
+bool IsSystemTime();
+
 } // namespace Clock
 
 // A hand-driven clock for tests: installs itself as the source while alive.

@@ -182,7 +182,7 @@ bool PathExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-cPowerOn*& Instance()
+cPowerOn*& StoreInstance()
 {
     static cPowerOn* instance = nullptr;
     return instance;
@@ -228,15 +228,15 @@ bool WriteAt(int fd, const uint8_t* data, int length, int offset)
 
 cPowerOn* cPowerOn::GetInstance()
 {
-    if (!Instance())
-        Instance() = new cPowerOn();
-    return Instance();
+    if (!StoreInstance())
+        StoreInstance() = new cPowerOn();
+    return StoreInstance();
 }
 
 bool cPowerOn::DeleteInstance()
 {
-    delete Instance();
-    Instance() = nullptr;
+    delete StoreInstance();
+    StoreInstance() = nullptr;
     return true;
 }
 

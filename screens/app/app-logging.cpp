@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr TextId kTitle = 186;
+constexpr TextId kLoggingTitle = 186;
 
 // The log of a selector; null for any other selector.
 USBLogFile* LogOf(int selector)
@@ -23,7 +23,7 @@ USBLogFile* LogOf(int selector)
 } // namespace
 
 cAppLogging::cAppLogging(const WindowAttributes& attributes)
-    : cAppStub(attributes, "cAppLogging", kTitle, CMD_APP_LOGGING_RESET, DCODE_SETTING)
+    : cAppStub(attributes, "cAppLogging", kLoggingTitle, CMD_APP_LOGGING_RESET, DCODE_SETTING)
 {
     cCommand* command = cCommand::Instance();
     for (int channel = 0; channel < kChannelCount; ++channel) {

@@ -4,12 +4,12 @@
 
 namespace {
 
-constexpr TextId kTitle = 197;
+constexpr TextId kMeasureTitle = 197;
 
 } // namespace
 
 cAppMeasure::cAppMeasure(const WindowAttributes& attributes)
-    : cAppStub(attributes, "cAppMeasure", kTitle, CMD_APP_MEASURE_RESET)
+    : cAppStub(attributes, "cAppMeasure", kMeasureTitle, CMD_APP_MEASURE_RESET)
 {
     cCommand* command = cCommand::Instance();
     // The emulation's peak line (PEAKUNIT) sets and reads the same lines

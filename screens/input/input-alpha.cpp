@@ -109,7 +109,7 @@ struct sCommandKey {
     ButtonFlags flags;
     float xPct, yPct, widthPct, heightPct;
 };
-constexpr sCommandKey kCommandKeys[cInputAlpha::KEY_COUNT] = {
+constexpr sCommandKey kCommandKeys[cInputAlpha::ALPHA_KEY_COUNT] = {
     {' ', kNoIcon, CMD_GUI_ALPHA_KEY_EDIT, kHoldFlags, 30.0f, kSpaceRowPct, 39.0f, kKeyHeightPct},
     {'\n', 10, CMD_GUI_ALPHA_KEY_OK, kLockoutFlags, 33.0f, kCommandRowPct, 11.0f, kKeyHeightPct},        // a tick
     {'\x7f', 9, CMD_GUI_ALPHA_KEY_BACK, kHoldFlags, 44.75f, kCommandRowPct, 11.0f, kKeyHeightPct},      // an arrow
@@ -138,11 +138,11 @@ cInputAlpha::cInputAlpha(const WindowAttributes& attributes)
              {RowAttributes(1), RowLayout(1)},
              {RowAttributes(2), RowLayout(2)},
              {RowAttributes(3), RowLayout(3)}},
-      m_keys{{KeyAttributes(KEY_SPACE), kNoIcon, kNoIcon, DefaultTextStyle()},
-             {KeyAttributes(KEY_OK), kNoIcon, kNoIcon, DefaultTextStyle()},
-             {KeyAttributes(KEY_BACK), kNoIcon, kNoIcon, DefaultTextStyle()},
-             {KeyAttributes(KEY_CLEAR), kNoIcon, kNoIcon, DefaultTextStyle()},
-             {KeyAttributes(KEY_CANCEL), kNoIcon, kNoIcon, DefaultTextStyle()}}
+      m_keys{{KeyAttributes(ALPHA_KEY_SPACE), kNoIcon, kNoIcon, DefaultTextStyle()},
+             {KeyAttributes(ALPHA_KEY_OK), kNoIcon, kNoIcon, DefaultTextStyle()},
+             {KeyAttributes(ALPHA_KEY_BACK), kNoIcon, kNoIcon, DefaultTextStyle()},
+             {KeyAttributes(ALPHA_KEY_CLEAR), kNoIcon, kNoIcon, DefaultTextStyle()},
+             {KeyAttributes(ALPHA_KEY_CANCEL), kNoIcon, kNoIcon, DefaultTextStyle()}}
 {
     // The side column keeps only a blank title bar.
     ShowPaging(false);
@@ -170,7 +170,7 @@ cInputAlpha::cInputAlpha(const WindowAttributes& attributes)
         }
 
     message.SetParam(" ");
-    for (int k = 0; k < KEY_COUNT; ++k) {
+    for (int k = 0; k < ALPHA_KEY_COUNT; ++k) {
         m_keys[k].SetFlags(kCommandKeys[k].flags);
         m_keys[k].SetIcon(kCommandKeys[k].icon, kCommandKeys[k].icon);
         m_keys[k].SetPressCommand(kCommandKeys[k].command, message, cGButton::kDown);
@@ -180,7 +180,7 @@ cInputAlpha::cInputAlpha(const WindowAttributes& attributes)
     Add(&m_entry, 0);
     for (cGButtonCollection& row : m_rows)
         Add(&row, 0);
-    for (int k = 0; k < KEY_COUNT; ++k)
+    for (int k = 0; k < ALPHA_KEY_COUNT; ++k)
         Add(&m_keys[k], kCommandKeys[k].id);
 
     m_titleBar.SetIcon(kNoIcon, kNoIcon);
@@ -243,7 +243,7 @@ bool cInputAlpha::SetType(int type)
     if (type != TYPE_PLAIN && type != TYPE_FILE_NAME)
         return true;
     const bool show = type == TYPE_PLAIN;
-    for (cGWindow* window : {static_cast<cGWindow*>(&m_keys[KEY_SPACE]),
+    for (cGWindow* window : {static_cast<cGWindow*>(&m_keys[ALPHA_KEY_SPACE]),
                              static_cast<cGWindow*>(m_rows[kSpareRow].GetButton(0, kSpareColumn))}) {
         if (show)
             window->Show();
@@ -269,9 +269,9 @@ bool cInputAlpha::Open(const cMessage& message)
 {
     HideMenuButton();
     cInputBase::Open(message);
-    m_keys[KEY_OK].SetPressCommand(CMD_GUI_ALPHA_KEY_OK, message, cGButton::kDown);
-    m_keys[KEY_OK].SetState(cGButton::kUp);
-    m_keys[KEY_CANCEL].SetState(cGButton::kUp);
+    m_keys[ALPHA_KEY_OK].SetPressCommand(CMD_GUI_ALPHA_KEY_OK, message, cGButton::kDown);
+    m_keys[ALPHA_KEY_OK].SetState(cGButton::kUp);
+    m_keys[ALPHA_KEY_CANCEL].SetState(cGButton::kUp);
     SetTitleIcon(kIconSideTitle);
     cInputBase::SetTitle(0);
     m_titleBar.SetText(s_title);
@@ -341,7 +341,7 @@ const cResponse* cInputAlpha::OnOk(cMessage& message)
     FlushScreen();
     // Command 0 runs nothing and counts as accepted.
     if (cCommand::Instance()->Execute(m_okCommand, handedOver)->IsOk()) {
-        m_keys[KEY_OK].SetState(cGButton::kUp);
+        m_keys[ALPHA_KEY_OK].SetState(cGButton::kUp);
     } else {
         m_entry.SetColours(ColoursAmberText());
         m_state = ENTRY_REFUSED;

@@ -79,8 +79,9 @@ public:
     int GetEntryState() const { return m_state; }
     const std::string& GetEditText() const { return m_text; }
 
-    // The five command keys, in their order.
-    enum eKey : int { KEY_SPACE = 0, KEY_OK, KEY_BACK, KEY_CLEAR, KEY_CANCEL, KEY_COUNT };
+    // The five command keys, in their order (named apart from the input
+    // event codes of <linux/input.h>, which are macros).
+    enum eKey : int { ALPHA_KEY_SPACE = 0, ALPHA_KEY_OK, ALPHA_KEY_BACK, ALPHA_KEY_CLEAR, ALPHA_KEY_CANCEL, ALPHA_KEY_COUNT };
 
 protected:
     void RegisterCommands();
@@ -94,7 +95,7 @@ protected:
     cGIconWindow m_titleBar;
     cGTextWindow m_entry;
     cGButtonCollection m_rows[kRows];
-    cGIconButton m_keys[KEY_COUNT];
+    cGIconButton m_keys[ALPHA_KEY_COUNT];
     // 8-bit characters; in file-name mode the extension at its end.
     std::string m_text;
     unsigned m_maxLength = 0;

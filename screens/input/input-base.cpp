@@ -49,7 +49,7 @@ constexpr WindowAttributes kStatusLine = {ScreenPercentToGeometry(SideGridLeftPc
                                           ColoursDefault(), FrameStyleNone()};
 
 // The menu, forward and back buttons arm the touch panel's press lockout.
-constexpr ButtonFlags kLockoutFlags = {false, false, false, false, true};
+constexpr ButtonFlags kBaseLockoutFlags = {false, false, false, false, true};
 
 constexpr int kPageMarkRows = 3;
 
@@ -112,9 +112,9 @@ cInputBase::cInputBase(const WindowAttributes& attributes)
     m_title.SetText(kTextMenu);
 
     m_forwardButton.SetIcon(kIconPageForward, kNoIcon);
-    m_forwardButton.SetFlags(kLockoutFlags);
+    m_forwardButton.SetFlags(kBaseLockoutFlags);
     m_backButton.SetIcon(kIconPageBack, kNoIcon);
-    m_backButton.SetFlags(kLockoutFlags);
+    m_backButton.SetFlags(kBaseLockoutFlags);
 
     // The marks only show the page: no console key selects them (the back
     // button's 'B' would otherwise reach the second mark first).
@@ -123,7 +123,7 @@ cInputBase::cInputBase(const WindowAttributes& attributes)
     SetPageBar(0, 2, false);
 
     m_menuButton.SetIcon(kIconMenu, kNoIcon);
-    m_menuButton.SetFlags(kLockoutFlags);
+    m_menuButton.SetFlags(kBaseLockoutFlags);
     m_message.SetIndex(kMenuKeepScreen);
     m_menuButton.SetPressCommand(CMD_INPUT_MENU, m_message, cGButton::kDown);
     m_message.SetIndex(0);

@@ -24,27 +24,27 @@ constexpr TextId kTextTitle = 16;   // "Information"
 // CMD_INPUT_MENU's index: the menu on item 0 (the measurement screen), or
 // on the screen on show.
 constexpr int kMenuFirstItem = 0;
-constexpr int kMenuKeepScreen = 25;
+constexpr int kInformationMenuKeepScreen = 25;
 
 // The text fills the column below the title, 64 % high; the buttons sit at
 // the bottom, a third of its width each, 1 % in from its edges.
 constexpr float kMessageHeightPct = 64.0f;
-constexpr float kButtonWidthPct = MessageWidthPct() * 0.33f;
+constexpr float kInformationButtonWidthPct = MessageWidthPct() * 0.33f;
 constexpr float kButtonTopPct = 92.9f;
-constexpr float kButtonHeightPct = 7.0f;
+constexpr float kInformationButtonHeightPct = 7.0f;
 
 constexpr WindowAttributes kMessage = {
     ScreenPercentToGeometry(MessageLeftPct(), MessageTopPct(), MessageWidthPct(), kMessageHeightPct),
     ColoursDefault(), FrameStyleNone()};
 constexpr WindowAttributes kOkButton = {
-    ScreenPercentToGeometry(MessageLeftPct() + 1.0f, kButtonTopPct, kButtonWidthPct, kButtonHeightPct),
+    ScreenPercentToGeometry(MessageLeftPct() + 1.0f, kButtonTopPct, kInformationButtonWidthPct, kInformationButtonHeightPct),
     ColoursButton(), FrameStyleRoundBlack()};
 constexpr WindowAttributes kCancelButton = {
-    ScreenPercentToGeometry(MessageLeftPct() + MessageWidthPct() - kButtonWidthPct - 1.0f, kButtonTopPct,
-                            kButtonWidthPct, kButtonHeightPct),
+    ScreenPercentToGeometry(MessageLeftPct() + MessageWidthPct() - kInformationButtonWidthPct - 1.0f, kButtonTopPct,
+                            kInformationButtonWidthPct, kInformationButtonHeightPct),
     ColoursButton(), FrameStyleRoundBlack()};
 
-constexpr ButtonFlags kLockoutFlags = {false, false, false, false, true};
+constexpr ButtonFlags kInformationLockoutFlags = {false, false, false, false, true};
 
 constexpr int kOkKeyId = '\n';
 constexpr int kCancelKeyId = 'x';
@@ -132,7 +132,7 @@ bool cInputInformation::Open(const cMessage& message)
         {m_cancelButton, CMD_INPUT_INFORMATION_CANCEL, s_cancelCommand},
     };
     for (const auto& b : buttons) {
-        b.button.SetFlags(kLockoutFlags);
+        b.button.SetFlags(kInformationLockoutFlags);
         b.button.SetTextTransparent(true);
         b.button.SetPressCommand(b.command, m_boxMessage, cGButton::kDown);
         if (b.shownWhile != 0)
@@ -183,7 +183,7 @@ const cResponse* cInputInformation::OnOk(cMessage& message)
 
 const cResponse* cInputInformation::OnCancel(cMessage& message)
 {
-    return Answer(m_cancelButton, s_cancelCommand, kMenuKeepScreen, message);
+    return Answer(m_cancelButton, s_cancelCommand, kInformationMenuKeepScreen, message);
 }
 
 const cResponse* cInputInformation::Answer(cGIconButton& button, int command, int menuIndex, const cMessage& message)

@@ -7,19 +7,19 @@
 
 namespace {
 
-constexpr IconId kIconOk = 10;      // a tick
-constexpr IconId kIconCancel = 87;  // a cross
-constexpr IconId kIconTitle = 25;   // the information sign
-constexpr TextId kTextTitle = 16;   // "Information"
+constexpr IconId kNagIconOk = 10;      // a tick
+constexpr IconId kNagIconCancel = 87;  // a cross
+constexpr IconId kNagIconTitle = 25;   // the information sign
+constexpr TextId kNagTextTitle = 16;   // "Information"
 
 // The question fills the column below the title, 60 % high; the keys sit
 // under it, a third of its width each, 1 % in from its edges.
-constexpr float kMessageHeightPct = 60.0f;
+constexpr float kNagMessageHeightPct = 60.0f;
 constexpr float kKeyWidthPct = MessageWidthPct() * 0.33f;
-constexpr float kKeyTopPct = MessageTopPct() + kMessageHeightPct;
+constexpr float kKeyTopPct = MessageTopPct() + kNagMessageHeightPct;
 
-constexpr WindowAttributes kMessage = {
-    ScreenPercentToGeometry(MessageLeftPct(), MessageTopPct(), MessageWidthPct(), kMessageHeightPct),
+constexpr WindowAttributes kNagMessage = {
+    ScreenPercentToGeometry(MessageLeftPct(), MessageTopPct(), MessageWidthPct(), kNagMessageHeightPct),
     ColoursDefault(), FrameStyleNone()};
 constexpr WindowAttributes kOkKey = {
     ScreenPercentToGeometry(MessageLeftPct() + 1.0f, kKeyTopPct, kKeyWidthPct, BarHeightPct()), ColoursButton(),
@@ -29,18 +29,18 @@ constexpr WindowAttributes kCancelKey = {
                             BarHeightPct()),
     ColoursButton(), FrameStyleRoundBlack()};
 
-constexpr ButtonFlags kLockoutFlags = {false, false, false, false, true};
+constexpr ButtonFlags kNagLockoutFlags = {false, false, false, false, true};
 
-constexpr int kOkKeyId = '\n';
-constexpr int kCancelKeyId = 'x';
+constexpr int kNagOkKeyId = '\n';
+constexpr int kNagCancelKeyId = 'x';
 
 } // namespace
 
 cInputNag::cInputNag(const WindowAttributes& attributes)
     : cInputBase(attributes),
-      m_text(kMessage, TextStyleFont3Centre(), 0),
-      m_okKey(kOkKey, kIconOk, kNoIcon, DefaultTextStyle()),
-      m_cancelKey(kCancelKey, kIconCancel, kNoIcon, DefaultTextStyle())
+      m_text(kNagMessage, TextStyleFont3Centre(), 0),
+      m_okKey(kOkKey, kNagIconOk, kNoIcon, DefaultTextStyle()),
+      m_cancelKey(kCancelKey, kNagIconCancel, kNoIcon, DefaultTextStyle())
 {
     RegisterCommands();
     m_keyMessage.SetSource(SOURCE_LOCAL);
@@ -48,23 +48,23 @@ cInputNag::cInputNag(const WindowAttributes& attributes)
     m_keyMessage.SetUnitsTo(kUnitsNoConversion);
     m_keyMessage.SetIndex(0);
 
-    SetTitleIcon(kIconTitle);
-    SetTitle(kTextTitle);
+    SetTitleIcon(kNagIconTitle);
+    SetTitle(kNagTextTitle);
     SetForwardCommand(0, m_keyMessage);
     ShowPaging(false);
     ShowStatusLine(false);
     SetMenuButton(false);
 
     for (cGIconButton* key : {&m_okKey, &m_cancelKey}) {
-        key->SetFlags(kLockoutFlags);
+        key->SetFlags(kNagLockoutFlags);
         key->SetTextTransparent(true);
     }
     m_okKey.SetPressCommand(CMD_INPUT_NAG_OK, m_keyMessage, cGButton::kDown);
     m_cancelKey.SetPressCommand(CMD_INPUT_NAG_CANCEL, m_keyMessage, cGButton::kDown);
 
     Add(&m_text, 0);
-    Add(&m_okKey, kOkKeyId);
-    Add(&m_cancelKey, kCancelKeyId);
+    Add(&m_okKey, kNagOkKeyId);
+    Add(&m_cancelKey, kNagCancelKeyId);
     m_okCommand = 0;
     m_cancelCommand = 0;
 }

@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr IconId kIconTitle = 42;  // a 2 x 3 grid of squares
+constexpr IconId kNumericIconTitle = 42;  // a 2 x 3 grid of squares
 // Every opener sets a title of its own; this id has no text, so the
 // catalogue's fallback shows until then.
-constexpr TextId kTextTitle = 420;
+constexpr TextId kNumericTextTitle = 420;
 
 } // namespace
 
 cInputNumeric::cInputNumeric(const WindowAttributes& attributes)
     : cInputBase(attributes), m_keypad(StyleMenuGrid())
 {
-    SetTitleIcon(kIconTitle);
-    SetTitle(kTextTitle);
+    SetTitleIcon(kNumericIconTitle);
+    SetTitle(kNumericTextTitle);
     ShowPaging(false);
     ShowStatusLine(false);
     SetMenuButton(true);

@@ -55,7 +55,7 @@ ButtonCollectionLayout KeyGridLayout()
 
 constexpr TextId kTextDecimal = 398;  // "."
 constexpr TextId kTextSign = 401;     // "+/-"
-constexpr IconId kIconOk = 10;        // a tick
+constexpr IconId kKeypadIconOk = 10;        // a tick
 constexpr IconId kIconBack = 9;       // an arrow pointing left
 constexpr IconId kIconClear = 87;     // a cross
 constexpr IconId kIconExtra = 91;     // a table with arrows
@@ -81,7 +81,7 @@ const sKeypadKey kKeypadKeys[cKeyboardNumeric::kRows][cKeyboardNumeric::kColumns
     {{TextStyleFont19Centre(), kTextSign, kNoIcon, "/"},
      {TextStyleFont19Centre(), 386, kNoIcon, "0"},
      {TextStyleFont19Centre(), kTextDecimal, kNoIcon, "."}},
-    {{TextStyleFont7Centre(), 0, kIconOk, "\n"},
+    {{TextStyleFont7Centre(), 0, kKeypadIconOk, "\n"},
      {TextStyleFont19Centre(), 0, kIconBack, "\x7f"},
      {TextStyleFont7Centre(), 0, kIconClear, "x"}},
 };
@@ -92,7 +92,7 @@ struct sKeyCommand {
     int command;
 };
 constexpr sKeyCommand kKeyCommands[] = {
-    {kIconOk, CMD_INPUT_NUMERIC_KEY_OK},
+    {kKeypadIconOk, CMD_INPUT_NUMERIC_KEY_OK},
     {kIconClear, CMD_INPUT_NUMERIC_KEY_X},
     {kIconBack, CMD_INPUT_NUMERIC_KEY_BACK},
 };
@@ -106,8 +106,8 @@ int CommandOfKey(IconId icon)
 
 // Every key goes down only while it is held; OK with repeat-entry instead
 // arms the press lockout and stays down until it is pressed again or set up.
-constexpr ButtonFlags kHoldFlags = {true, false, false, false, false};
-constexpr ButtonFlags kLockoutFlags = {false, false, false, false, true};
+constexpr ButtonFlags kKeypadHoldFlags = {true, false, false, false, false};
+constexpr ButtonFlags kKeypadLockoutFlags = {false, false, false, false, true};
 
 // The longest text the sign is put in front of.
 constexpr size_t kSignedLength = 14;
@@ -221,11 +221,11 @@ void cKeyboardNumeric::SetUpKey(unsigned row, unsigned column)
     button->SetTextStyle(key.style, 0);
     const int command = CommandOfKey(key.icon);
     if (command == CMD_INPUT_NUMERIC_KEY_OK) {
-        button->SetFlags(m_repeatEntry ? kLockoutFlags : kHoldFlags);
+        button->SetFlags(m_repeatEntry ? kKeypadLockoutFlags : kKeypadHoldFlags);
         m_okRow = row;
         m_okColumn = column;
     } else {
-        button->SetFlags(kHoldFlags);
+        button->SetFlags(kKeypadHoldFlags);
     }
     button->SetTextTransparent(true);
 
@@ -261,7 +261,7 @@ void cKeyboardNumeric::SetUpExtraKey()
     m_extraKey.SetIcon(kIconExtra, kIconExtra);
     m_extraKey.SetTextTransparent(false);
     m_extraKey.SetColours(ColoursKeypadEdit());
-    m_extraKey.SetFlags(kLockoutFlags);
+    m_extraKey.SetFlags(kKeypadLockoutFlags);
     m_extraKey.SetPressCommand(m_extraCommand, m_message, cGButton::kDown);
     m_extraKey.SetState(cGButton::kUp);
 }

@@ -16,7 +16,7 @@
 namespace {
 
 // Readings are answered in the display unit, psi on a fresh board.
-constexpr double kPsiPerBar = 14.503773773;
+constexpr double kFaultsPsiPerBar = 14.503773773;
 
 } // namespace
 
@@ -60,8 +60,8 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
         std::string reply;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(fault.query, ReadingReply(pressure * kPsiPerBar));
-                return reply == ReadingReply(pressure * kPsiPerBar);
+                reply = Ask(fault.query, ReadingReply(pressure * kFaultsPsiPerBar));
+                return reply == ReadingReply(pressure * kFaultsPsiPerBar);
             },
             std::chrono::seconds(20)))
             << fault.fault << ": " << reply;
@@ -76,15 +76,15 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
             << fault.fault;
         EXPECT_EQ(pending(), std::vector<std::string>()) << fault.fault;
         EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity) << fault.fault;
-        EXPECT_EQ(Ask(fault.query, ReadingReply(pressure * kPsiPerBar)), ReadingReply(pressure * kPsiPerBar)) << fault.fault;
+        EXPECT_EQ(Ask(fault.query, ReadingReply(pressure * kFaultsPsiPerBar)), ReadingReply(pressure * kFaultsPsiPerBar)) << fault.fault;
 
         ASSERT_TRUE(module.Control(fault.end)) << fault.end;
         pressure += 10.0;
         ASSERT_TRUE(module.Control("pressure " + std::to_string(pressure)));
         EXPECT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(fault.query, ReadingReply(pressure * kPsiPerBar));
-                return reply == ReadingReply(pressure * kPsiPerBar);
+                reply = Ask(fault.query, ReadingReply(pressure * kFaultsPsiPerBar));
+                return reply == ReadingReply(pressure * kFaultsPsiPerBar);
             },
             std::chrono::seconds(20)))
             << fault.fault << ": " << reply;
@@ -130,8 +130,8 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
         std::string reply;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(plug.query, ReadingReply(bar * kPsiPerBar));
-                return reply == ReadingReply(bar * kPsiPerBar);
+                reply = Ask(plug.query, ReadingReply(bar * kFaultsPsiPerBar));
+                return reply == ReadingReply(bar * kFaultsPsiPerBar);
             },
             std::chrono::seconds(20)))
             << plug.query << reply;
@@ -161,15 +161,15 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
         ASSERT_EQ(errors.size(), 1u) << plug.query << listed;
         EXPECT_EQ(errors[0].substr(1), plug.lossError);
         // While the module is away the channel keeps its last reading.
-        EXPECT_EQ(Ask(plug.query, ReadingReply(bar * kPsiPerBar)), ReadingReply(bar * kPsiPerBar)) << plug.query;
+        EXPECT_EQ(Ask(plug.query, ReadingReply(bar * kFaultsPsiPerBar)), ReadingReply(bar * kFaultsPsiPerBar)) << plug.query;
 
         bar += 10.0;
         ASSERT_TRUE(module.Control("pressure " + std::to_string(bar)));
         ASSERT_TRUE(module.Control("plug"));
         EXPECT_TRUE(WaitUntil(
             [&] {
-                reply = Ask(plug.query, ReadingReply(bar * kPsiPerBar));
-                return reply == ReadingReply(bar * kPsiPerBar);
+                reply = Ask(plug.query, ReadingReply(bar * kFaultsPsiPerBar));
+                return reply == ReadingReply(bar * kFaultsPsiPerBar);
             },
             std::chrono::seconds(20)))
             << plug.query << ": " << reply;

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr double kPsiPerBar = 14.503773773;
+constexpr double kReadingPsiPerBar = 14.503773773;
 constexpr double kBarPerBar = 1.0;
 
 // The value of a numeric reply (" +1.23456E+01\r\n", an error mark "E" in
 // place of the blank); NAN when there is none.
-double Value(const std::string& reply)
+double ReplyValue(const std::string& reply)
 {
     if (reply.size() < 2)
         return NAN;
@@ -34,7 +34,7 @@ double Value(const std::string& reply)
 
 class E2eReading : public HostedInstrument {
 protected:
-    double AskValue(const std::string& query) { return Value(m_host.Send(query) ? m_host.ReceiveLine(10000) : ""); }
+    double AskValue(const std::string& query) { return ReplyValue(m_host.Send(query) ? m_host.ReceiveLine(10000) : ""); }
 };
 
 TEST_F(E2eReading, EveryChannelReadsItsModuleAndFollowsItsChanges)
@@ -48,7 +48,7 @@ TEST_F(E2eReading, EveryChannelReadsItsModuleAndFollowsItsChanges)
         ASSERT_TRUE(Module(channel.module).Control("pressure " + std::to_string(channel.bar)));
     Start();
     for (const auto& channel : channels) {
-        const std::string expected = ReadingReply(channel.bar * kPsiPerBar);
+        const std::string expected = ReadingReply(channel.bar * kReadingPsiPerBar);
         EXPECT_EQ(WaitReply(channel.query, expected), expected) << channel.query;
     }
 
@@ -106,7 +106,7 @@ TEST_F(E2eReading, AModuleHotPluggedIntoChannelCIsFoundAtItsSpeedAndItsLossRepor
         ASSERT_TRUE(moduleC.Control(plug.speed));
         ASSERT_TRUE(moduleC.Control("pressure " + std::to_string(plug.bar)));
         ASSERT_TRUE(moduleC.Control("plug"));
-        const std::string expected = ReadingReply(plug.bar * kPsiPerBar);
+        const std::string expected = ReadingReply(plug.bar * kReadingPsiPerBar);
         EXPECT_EQ(WaitReply("C?\r\n", expected), expected) << plug.speed;
 
         ASSERT_TRUE(moduleC.Control("unplug"));
@@ -127,7 +127,7 @@ TEST_F(E2eReading, ALeakTestFailsOnALeakingModuleAndPassesOnASteadyOne)
     ASSERT_TRUE(Module(MODULE_A).Control("pressure 10"));
     Start();
     ASSERT_TRUE(m_host.Send("CHAN A\r\nLEAK_DWELL 2\r\nLEAK_PASS_RATE 1\r\n"));
-    EXPECT_EQ(WaitReply("A?\r\n", ReadingReply(10.0 * kPsiPerBar)), ReadingReply(10.0 * kPsiPerBar));
+    EXPECT_EQ(WaitReply("A?\r\n", ReadingReply(10.0 * kReadingPsiPerBar)), ReadingReply(10.0 * kReadingPsiPerBar));
     const struct {
         const char* pressure;
         std::string pass;

@@ -14,7 +14,7 @@ namespace {
 
 // Channel A's block of the settings image, and its block of the pressure
 // category (display unit and sub-unit).
-constexpr size_t kChannelA = 289;
+constexpr size_t kChannelASettings = 289;
 constexpr size_t kChannelAPressure = 12164;
 
 } // namespace
@@ -29,8 +29,8 @@ TEST_F(HostedInstrument, SettingsChangedOverTcpAreThereAfterARestart)
         std::string bytes;  // there, as stored
     } settings[] = {
         {"UNITS BAR\r\n", "UNITS?\r\n", " BAR\r\n", kChannelAPressure, std::string(1, '\x10')},
-        {"FILTER HIGH\r\n", "FILTER?\r\n", " HIGH\r\n", kChannelA + 35, std::string(1, '\x03')},
-        {"RESOLUTION 5\r\n", "RESOLUTION?\r\n", " 5\r\n", kChannelA + 37, std::string(1, '\x05')},
+        {"FILTER HIGH\r\n", "FILTER?\r\n", " HIGH\r\n", kChannelASettings + 35, std::string(1, '\x03')},
+        {"RESOLUTION 5\r\n", "RESOLUTION?\r\n", " 5\r\n", kChannelASettings + 37, std::string(1, '\x05')},
         {"LANGUAGE GERMAN\r\n", "LANGUAGE?\r\n", " DEUTSCH (DE)\r\n", 16, std::string(1, '\x03')},
         {"LOG_TIME_INTERVAL 250\r\n", "LOG_TIME_INTERVAL?\r\n", " 250\r\n", 239, std::string("\xfa\0\0\0", 4)},
         {"TEMPUNITS F\r\n", "TEMPUNITS?\r\n", " F\r\n", 0, ""},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "communications/comm-rs232.h"
@@ -122,6 +123,29 @@ TEST_F(GpibSimTest, TakesFramesOnlyAtItsOwnSpeed)
     })) << skipped;
     ASSERT_TRUE(m_link.SetBaudIndex(3)); // 57600 again
     EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n");
+}
+
+// The board answers when its serial link would have carried the frame and
+// the answer, ten bits a character at the line's speed: a status exchange
+// takes 2.6 ms at the board's 57 600 baud. (Never sooner: a loaded machine
+// may only make it later.)
+TEST_F(GpibSimTest, AnswersAfterTheWireTimeOfTheFrameAndTheAnswer)
+{
+    const struct {
+        long baud;
+        int baudIndex;
+    } cases[] = {{57600, 3}, {9600, 0}};
+    const std::string frame = "#GS?\r";
+    const std::string answer = "G S 0000\r\n";
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_sim->Ok("speed " + std::to_string(c.baud)));
+        ASSERT_TRUE(m_link.SetBaudIndex(c.baudIndex));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Exchange(frame), answer) << c.baud;
+        const auto took = std::chrono::steady_clock::now() - start;
+        const auto wire = std::chrono::microseconds((frame.size() + answer.size()) * 10 * 1000000 / c.baud);
+        EXPECT_GE(took, wire) << c.baud;
+    }
 }
 
 // The instrument waits for the answer to each frame; a read request that its

@@ -44,11 +44,12 @@ struct sRequests {
         }
         last = now;
     }
-    // Every speed held for more than half a second.
+    // Every speed held for more than half a second. A pass sees the bytes
+    // up to one idle wait of the loop (25 ms at most) after they came.
     bool Spaced() const
     {
         for (size_t i = 1; i < times.size(); ++i)
-            if (times[i] - times[i - 1] <= std::chrono::milliseconds(500))
+            if (times[i] - times[i - 1] <= std::chrono::milliseconds(500 - 25))
                 return false;
         return true;
     }

@@ -202,6 +202,54 @@ TEST_F(ModuleSimTest, ModuleAnswersOnlyAtItsOwnSpeedAndOnlyAfterTheCarriageRetur
     EXPECT_EQ(zentar.GetResponse(), "1 ID ZENTAR, DPM100, 600123, V3.10\r\n");
 }
 
+// A pseudo-terminal delivers at once; the module answers when a real line
+// would have carried the frame and the reply, ten bits a character at the
+// line's speed. (Never sooner: a loaded machine may only make it later.)
+TEST_F(ModuleSimTest, AnswersAfterTheWireTimeOfTheFrameAndTheReplyAtTheLineSpeed)
+{
+    const struct {
+        long baud;
+        int baudIndex;
+    } cases[] = {{9600, 0}, {57600, 3}};
+    const std::string frame = "#1ID?\r";
+    const std::string reply = "1 ID ZENTAR, DPM100, 600123, V3.10\r\n";
+    for (const auto& c : cases) {
+        Start("addressed", c.baud);
+        ASSERT_TRUE(port.SetBaudIndex(c.baudIndex));
+        cProtocolZentar zentar(&port);
+        Patient(zentar);
+        const long wireMs = static_cast<long>((frame.size() + reply.size()) * 10 * 1000 / c.baud);
+        std::string answer;
+        const long took = Millis([&] { answer = zentar.Query("ID?"); });
+        EXPECT_EQ(answer, "ZENTAR, DPM100, 600123, V3.10") << c.baud;
+        EXPECT_GE(took, wireMs) << c.baud;
+        sim.reset();
+        port.Disconnect();
+    }
+}
+
+// With a limit the transcript is rotated: the file and the one before it
+// each stay within the limit and a line, and the newest records are in the
+// file.
+TEST_F(ModuleSimTest, ATranscriptWithALimitIsRotatedAndKeepsItsNewestRecords)
+{
+    Start("addressed", 57600, {"--transcript-limit", "2k"});
+    cProtocolZentar zentar(&port);
+    Patient(zentar);
+    for (unsigned value = 1; value <= 40; ++value)
+        ASSERT_TRUE(zentar.Send("CI", value));
+    ASSERT_TRUE(sim->WaitRecord("RX", "#1CI 40\\r"));
+    struct stat current {};
+    struct stat older {};
+    ASSERT_EQ(stat(sim->TranscriptPath().c_str(), &current), 0);
+    ASSERT_EQ(stat((sim->TranscriptPath() + ".1").c_str(), &older), 0);
+    constexpr off_t kLimit = 2000;
+    constexpr off_t kLongestLine = 120;
+    EXPECT_LT(current.st_size, kLimit + kLongestLine);
+    EXPECT_GE(older.st_size, kLimit);
+    EXPECT_LT(older.st_size, kLimit + kLongestLine);
+}
+
 TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
 {
     Start("addressed");

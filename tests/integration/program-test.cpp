@@ -2,9 +2,12 @@
 // ended by its console key or by signals.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +157,47 @@ TEST_F(Program, KillingTheProgramEndsItsShellProcess)
     ASSERT_EQ(children.size(), 1u);
     m_program->Kill();
     EXPECT_TRUE(WaitUntil([&] { return IsGoneOrZombie(children[0]); }));
+}
+
+TEST_F(Program, ATcpPortHeldByAnotherProgramIsReportedOnStandardErrorAndTheRestRuns)
+{
+    // Another program listens on the port of the stored network settings.
+    const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.ifconfig"),
+                                    "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=" + port +
+                                        "\nDHCP=no\n"));
+
+    // The check a start script makes first sees it taken, as the server will.
+    const auto check = [&] {
+        cProcess::sOptions options;
+        options.argv = {ToolPath("remote-bench"), "port-check", "--port", port};
+        return RunToEnd(options, m_sandbox.Path("/tmp/check.txt"));
+    };
+    const sFinishedRun busy = check();
+    EXPECT_EQ(busy.exitCode, 1);
+    EXPECT_EQ(busy.output, "busy Address already in use\n");
+
+    Start();
+    ASSERT_TRUE(LoopClearsFeed("1,1"));
+    EXPECT_NE(Output().find("could not bind socket... Address already in use\n"), std::string::npos) << Output();
+    // Nothing listens for it, and the rest of the instrument runs on.
+    ASSERT_TRUE(LoopClearsFeed("2,2"));
+    ASSERT_TRUE(m_program->Write("q"));
+    ASSERT_TRUE(m_program->WaitExit());
+    EXPECT_EQ(m_program->ExitCode(), 0) << Output();
+
+    close(holder);
+    const sFinishedRun free = check();
+    EXPECT_EQ(free.exitCode, 0);
+    EXPECT_EQ(free.output, "free\n");
 }
 
 TEST_F(ProgramOnAFreshCard, StartUpSeedsTheCardFromTheFlash)

@@ -31,14 +31,14 @@ enum eFamily { ADDRESSED = 0, KEYWORD = 1 };
 
 // Replies come within milliseconds, later on a busy machine: the protocol
 // waits patiently where an answer is expected, briefly where none comes.
-constexpr int kPatient = 3000000;
+constexpr int kPatientMicroseconds = 3000000;
 constexpr int kQuiet = 300000;
 
 // Short time-outs for one exchange that draws no answer.
 class cQuiet {
 public:
     explicit cQuiet(cProtocol& protocol) : m_protocol(protocol) { Set(kQuiet); }
-    ~cQuiet() { Set(kPatient); }
+    ~cQuiet() { Set(kPatientMicroseconds); }
     cQuiet(const cQuiet&) = delete;
     cQuiet& operator=(const cQuiet&) = delete;
 
@@ -107,8 +107,8 @@ protected:
         else
             m_protocol = std::make_unique<cProtocolPell>(&m_port);
         m_protocol->SetAddress('1');
-        m_protocol->SetResponseTimeout(kPatient);
-        m_protocol->SetReadyTimeout(kPatient);
+        m_protocol->SetResponseTimeout(kPatientMicroseconds);
+        m_protocol->SetReadyTimeout(kPatientMicroseconds);
         m_protocol->GetLog().SetOutput(LOG_QUEUE, kDiagnosticLogFile);
     }
 

@@ -31,7 +31,7 @@ constexpr int64_t kPastTimeout = 500001;           // just beyond the response t
 // A module in bar, range 0..10 bar.
 const std::vector<std::string> kBarModule = {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=14", "R+=1.0e+01"};
 
-cSerialSensorLine::sConfig Module(const std::string& family, std::vector<std::string> values = {},
+cSerialSensorLine::sConfig PollModule(const std::string& family, std::vector<std::string> values = {},
                                   unsigned channel = kChannelA)
 {
     cSerialSensorLine::sConfig config;
@@ -111,7 +111,7 @@ private:
 
 TEST(PSensorSerialPoll, OneRequestPerReadingPeriodAndNoneWhileAReplyIsExpected)
 {
-    cPolledLine polled(Module("addressed", kBarModule));
+    cPolledLine polled(PollModule("addressed", kBarModule));
     ASSERT_TRUE(polled.Ok());
     cPSensorSerial& sensor = polled.Sensor();
     const cSerialSensorLine::sMark mark = polled.Line().Mark();
@@ -165,7 +165,7 @@ TEST(PSensorSerialPoll, OneRequestPerReadingPeriodAndNoneWhileAReplyIsExpected)
 
 TEST(PSensorSerialPoll, NoRequestsOnATunnelledPort)
 {
-    cPolledLine polled(Module("addressed", kBarModule));
+    cPolledLine polled(PollModule("addressed", kBarModule));
     ASSERT_TRUE(polled.Ok());
     cCommRs232 host;
     ASSERT_TRUE(host.SetPortNumber(4));
@@ -180,7 +180,7 @@ TEST(PSensorSerialPoll, NoRequestsOnATunnelledPort)
 
 TEST(PSensorSerialPoll, AnOnBoardPortWaitsForTheReadingPeriodAfterConnect)
 {
-    cSerialSensorLine line(Module("addressed", kBarModule));
+    cSerialSensorLine line(PollModule("addressed", kBarModule));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().SetReadingPeriod(1000000000));
     ASSERT_TRUE(line.Sensor().Connect());
@@ -191,7 +191,7 @@ TEST(PSensorSerialPoll, AnOnBoardPortWaitsForTheReadingPeriodAfterConnect)
 
 TEST(PSensorSerialPoll, AUsbSerialPortAsksAtOnceAfterConnect)
 {
-    cSerialSensorLine::sConfig config = Module("addressed", kBarModule);
+    cSerialSensorLine::sConfig config = PollModule("addressed", kBarModule);
     config.usb = true;
     cSerialSensorLine line(config);
     ASSERT_TRUE(line.Ok());
@@ -206,7 +206,7 @@ TEST(PSensorSerialPoll, AddressedReadingReplies)
 {
     std::vector<std::string> values = kBarModule;
     values.push_back("?=10.00007,0.5");
-    cPolledLine polled(Module("addressed", values));
+    cPolledLine polled(PollModule("addressed", values));
     ASSERT_TRUE(polled.Ok());
     cPSensorSerial& sensor = polled.Sensor();
     // The first ten rates are not stored: the pipeline, told a module rate
@@ -248,7 +248,7 @@ TEST(PSensorSerialPoll, AddressedReadingReplies)
 
 TEST(PSensorSerialPoll, KeywordReadingRepliesNeedFiveFields)
 {
-    cPolledLine polled(Module("keyword", {"UNIT_INDEX=14", "PRESS=1.5,0.1,0.002,23.5"}));
+    cPolledLine polled(PollModule("keyword", {"UNIT_INDEX=14", "PRESS=1.5,0.1,0.002,23.5"}));
     ASSERT_TRUE(polled.Ok());
     cPSensorSerial& sensor = polled.Sensor();
     EXPECT_FALSE(sensor.HasModuleUncertainty());
@@ -299,7 +299,7 @@ TEST(PSensorSerialPoll, RepliesWithoutANumberGiveNoReading)
     };
     for (const auto& family : families) {
         SCOPED_TRACE(family.family);
-        cPolledLine polled(Module(family.family, family.values));
+        cPolledLine polled(PollModule(family.family, family.values));
         ASSERT_TRUE(polled.Ok());
         ASSERT_TRUE(polled.Cycle());
         EXPECT_NEAR(polled.Sensor().GetRawReading(), 2.5, 1e-12);
@@ -317,7 +317,7 @@ TEST(PSensorSerialPoll, RepliesWithoutANumberGiveNoReading)
 TEST(PSensorSerialPoll, RangeFlagsBeyondFivePercentOfTheSpan)
 {
     // No unit named: the values are taken as they come.
-    cPolledLine polled(Module("addressed", {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=0", "R+=1.0e+01"}));
+    cPolledLine polled(PollModule("addressed", {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=0", "R+=1.0e+01"}));
     ASSERT_TRUE(polled.Ok());
     cPSensorSerial& sensor = polled.Sensor();
     const struct {
@@ -355,7 +355,7 @@ TEST(PSensorSerialPoll, RangeFlagsBeyondFivePercentOfTheSpan)
 
 TEST(PSensorSerialPoll, ChannelCUnplugsAtTheThirdTimeOut)
 {
-    cPolledLine polled(Module("addressed", kBarModule, kChannelC));
+    cPolledLine polled(PollModule("addressed", kBarModule, kChannelC));
     ASSERT_TRUE(polled.Ok());
     cPSensorSerial& sensor = polled.Sensor();
     ASSERT_TRUE(polled.Line().Sim().Control("silent on"));
@@ -415,7 +415,7 @@ TEST(PSensorSerialPoll, ChannelCUnplugsAtTheThirdTimeOut)
 
 TEST(PSensorSerialPoll, LoadAndSaveRunInOnePollBeforeTheRequest)
 {
-    cSerialSensorLine line(Module("addressed", kBarModule));
+    cSerialSensorLine line(PollModule("addressed", kBarModule));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     ASSERT_TRUE(sensor.Connect());
@@ -443,7 +443,7 @@ TEST(PSensorSerialPoll, LoadAndSaveRunInOnePollBeforeTheRequest)
 
 TEST(PSensorSerialPoll, TheReadingPeriodRetimesTheGridFilters)
 {
-    cSerialSensorLine line(Module("addressed"));
+    cSerialSensorLine line(PollModule("addressed"));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     for (unsigned row = 0; row < 3; ++row)

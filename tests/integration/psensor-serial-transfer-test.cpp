@@ -25,7 +25,7 @@ const std::vector<std::string> kPsiModule = {"ID=ZENTAR, TESTMOD, 620123, V5.02"
                                              "SC=1.001", "SI=0.999"};
 constexpr double kBarPerPsi = 0.06894757;
 
-cSerialSensorLine::sConfig Module(const std::string& family, std::vector<std::string> values = {})
+cSerialSensorLine::sConfig TransferModule(const std::string& family, std::vector<std::string> values = {})
 {
     cSerialSensorLine::sConfig config;
     config.family = family;
@@ -33,7 +33,7 @@ cSerialSensorLine::sConfig Module(const std::string& family, std::vector<std::st
     return config;
 }
 
-tFrames Addressed(std::initializer_list<std::string> commands)
+tFrames AddressedTransfer(std::initializer_list<std::string> commands)
 {
     tFrames frames;
     for (const std::string& command : commands)
@@ -41,7 +41,7 @@ tFrames Addressed(std::initializer_list<std::string> commands)
     return frames;
 }
 
-tFrames Keyword(std::initializer_list<std::string> commands)
+tFrames KeywordTransfer(std::initializer_list<std::string> commands)
 {
     tFrames frames;
     for (const std::string& command : commands)
@@ -59,19 +59,19 @@ tFrames From(const tFrames& frames, const std::string& first)
 
 TEST(PSensorSerialTransfer, ConnectReadsTheAddressedModuleInOrder)
 {
-    cSerialSensorLine line(Module("addressed", kPsiModule));
+    cSerialSensorLine line(TransferModule("addressed", kPsiModule));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     const cSerialSensorLine::sMark mark = line.Mark();
     ASSERT_TRUE(sensor.Connect());
 
-    tFrames expected = Addressed({"ID?", "CMD_SET?", "ID?", "^|", "ID?", "U?", "FS?", "SPD?", "ACC?", "QV?", "T?",
+    tFrames expected = AddressedTransfer({"ID?", "CMD_SET?", "ID?", "^|", "ID?", "U?", "FS?", "SPD?", "ACC?", "QV?", "T?",
                                   "R-?", "R+?", "R-?", "R+?", "DKD?", "DC?", "CI?", "ZI?", "SI?", "ZC?", "SC?"});
     for (int i = 0; i <= 30; ++i)
         expected.push_back(AddressedFrame("LCC% " + std::to_string(i) + "?"));
     for (int i = 0; i <= 30; ++i)
         expected.push_back(AddressedFrame("LCM% " + std::to_string(i) + "?"));
-    Append(expected, Addressed({"C?", "GP?", "GT?", "OP?", "DT?", "W?", "FL 0", "OC?", "M 3"}));
+    Append(expected, AddressedTransfer({"C?", "GP?", "GT?", "OP?", "DT?", "W?", "FL 0", "OC?", "M 3"}));
     EXPECT_EQ(line.FramesSince(mark), expected);
 
     EXPECT_TRUE(sensor.IsFound());
@@ -112,38 +112,38 @@ TEST(PSensorSerialTransfer, ConnectReadsTheAddressedModuleInOrder)
 
 TEST(PSensorSerialTransfer, AModuleWithoutReadyPromptIsNotReadAndUnlockedAgainLater)
 {
-    cSerialSensorLine line(Module("addressed"));
+    cSerialSensorLine line(TransferModule("addressed"));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sim().Control("keyword-reply ^| silent"));
     cPSensorSerial& sensor = line.Sensor();
     cSerialSensorLine::sMark mark = line.Mark();
     EXPECT_TRUE(sensor.Connect());  // found, though nothing was read
-    EXPECT_EQ(line.FramesSince(mark), Addressed({"ID?", "CMD_SET?", "ID?", "^|"}));
+    EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"ID?", "CMD_SET?", "ID?", "^|"}));
     EXPECT_FALSE(sensor.IsUnlocked());
     EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{"4 0 Module write failed: parameter transfer"});
 
     mark = line.Mark();
     EXPECT_FALSE(sensor.TransferData());
-    EXPECT_EQ(line.FramesSince(mark), Addressed({"^|"}));
+    EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"^|"}));
     cSerialSensorLine::TakeErrors();
 
     // A single write answers true anyway, and tries the unlock again.
     mark = line.Mark();
     EXPECT_TRUE(sensor.WriteZero());
-    EXPECT_EQ(line.FramesSince(mark), Addressed({"^|"}));
+    EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"^|"}));
     EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{"4 0 Module write failed: zero"});
 
     ASSERT_TRUE(line.Sim().Control("keyword-reply ^| off"));
     mark = line.Mark();
     EXPECT_TRUE(sensor.WriteZero());
-    EXPECT_EQ(line.FramesSince(mark), Addressed({"^|", "ZC 0.0000000e+00"}));
+    EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"^|", "ZC 0.0000000e+00"}));
     EXPECT_TRUE(sensor.IsUnlocked());
     EXPECT_TRUE(cSerialSensorLine::TakeErrors().empty());
 }
 
 TEST(PSensorSerialTransfer, SaveToModuleWritesEveryValueInOrder)
 {
-    cSerialSensorLine line(Module("addressed", kPsiModule));
+    cSerialSensorLine line(TransferModule("addressed", kPsiModule));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     ASSERT_TRUE(sensor.Connect());
@@ -152,7 +152,7 @@ TEST(PSensorSerialTransfer, SaveToModuleWritesEveryValueInOrder)
     EXPECT_TRUE(sensor.SaveToModule());
     // Range, zero and factory zero back in psi; spans as kept.
     EXPECT_EQ(line.FramesSince(mark),
-              Addressed({"DC 071524", "CI 365", "DKD CAL*7*X", "ACC 0.02%FS", "FS 20", "GP 32768", "GT 32768",
+              AddressedTransfer({"DC 071524", "CI 365", "DKD CAL*7*X", "ACC 0.02%FS", "FS 20", "GP 32768", "GT 32768",
                          "OP 0", "U 1", "R- 0.0000000e+00", "R+ 1.0000000e+02", "ZC 1.0000000e+00",
                          "SC 1.0010000e+00", "ZI 2.0000000e+00", "SI 9.9900000e-01", "SN 620123", "T A", "W 0",
                          "SAVE"}));
@@ -171,7 +171,7 @@ TEST(PSensorSerialTransfer, SaveToModuleWritesEveryValueInOrder)
 TEST(PSensorSerialTransfer, AnUnansweredIntervalIsNeitherSavedNorWritten)
 {
     tFrames values = kPsiModule;
-    cSerialSensorLine line(Module("addressed", values));
+    cSerialSensorLine line(TransferModule("addressed", values));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sim().Control("keyword-reply CI? silent"));
     cPSensorSerial& sensor = line.Sensor();
@@ -189,11 +189,11 @@ TEST(PSensorSerialTransfer, AnUnansweredIntervalIsNeitherSavedNorWritten)
     mark = line.Mark();
     EXPECT_TRUE(sensor.WriteUserCalibration());
     EXPECT_EQ(line.FramesSince(mark),
-              Addressed({"ZC 1.0000000e+00", "SC 1.0010000e+00", "DKD DKD*12345", "DC 071524", "SAVE"}));
+              AddressedTransfer({"ZC 1.0000000e+00", "SC 1.0010000e+00", "DKD DKD*12345", "DC 071524", "SAVE"}));
     mark = line.Mark();
     EXPECT_TRUE(sensor.WriteFactoryCalibration());
     EXPECT_EQ(line.FramesSince(mark),
-              Addressed({"ZI 2.0000000e+00", "SI 9.9900000e-01", "DC 071524", "DKD DKD 12345", "SAVE"}));
+              AddressedTransfer({"ZI 2.0000000e+00", "SI 9.9900000e-01", "DC 071524", "DKD DKD 12345", "SAVE"}));
 }
 
 struct sSpeedRow {
@@ -207,11 +207,11 @@ struct sSpeedRow {
 TEST(PSensorSerialTransfer, KeywordAndBarometricModulesGetTheirSpeed)
 {
     const sSpeedRow rows[] = {
-        {"keyword", {"ZEN_SPD=3"}, KeywordFrame("ZEN_SPD?"), Keyword({"ZEN_SPD 5", "SAVE"}), 5},
-        {"addressed", {"ID=ZENTAR, BPM100, 700000, V1.10"}, AddressedFrame("SPD?"), Addressed({"SPD 12", "SAVE"}), 12},
+        {"keyword", {"ZEN_SPD=3"}, KeywordFrame("ZEN_SPD?"), KeywordTransfer({"ZEN_SPD 5", "SAVE"}), 5},
+        {"addressed", {"ID=ZENTAR, BPM100, 700000, V1.10"}, AddressedFrame("SPD?"), AddressedTransfer({"SPD 12", "SAVE"}), 12},
     };
     for (const sSpeedRow& row : rows) {
-        cSerialSensorLine line(Module(row.family, row.values));
+        cSerialSensorLine line(TransferModule(row.family, row.values));
         ASSERT_TRUE(line.Ok());
         const cSerialSensorLine::sMark mark = line.Mark();
         ASSERT_TRUE(line.Sensor().Connect()) << row.family;
@@ -224,7 +224,7 @@ TEST(PSensorSerialTransfer, KeywordAndBarometricModulesGetTheirSpeed)
 
 TEST(PSensorSerialTransfer, ANarrowRangeSetsThePercentOfRangeFromTheSmallestSpan)
 {
-    cSerialSensorLine line(Module("addressed", {"U=14", "R+=5.0e-03"}));
+    cSerialSensorLine line(TransferModule("addressed", {"U=14", "R+=5.0e-03"}));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     EXPECT_NEAR(line.Sensor().GetRangeSpan(), 0.005, 1e-12);
@@ -234,7 +234,7 @@ TEST(PSensorSerialTransfer, ANarrowRangeSetsThePercentOfRangeFromTheSmallestSpan
 
 TEST(PSensorSerialTransfer, CoefficientBlocksOfTheAddressedModule)
 {
-    cSerialSensorLine line(Module("addressed"));
+    cSerialSensorLine line(TransferModule("addressed"));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     ASSERT_TRUE(sensor.Connect());
@@ -276,12 +276,12 @@ TEST(PSensorSerialTransfer, CoefficientBlocksOfTheAddressedModule)
 TEST(PSensorSerialTransfer, AnalogOutputOfSeriesNine)
 {
     // "BPM3" with an empty "FT?" answer: series 9, analog output from version 4.
-    cSerialSensorLine line(Module("addressed", {"ID=ZENTAR, BPM3, 610000, V4.00", "VC[2]=2.5", "V+=2.0e+01"}));
+    cSerialSensorLine line(TransferModule("addressed", {"ID=ZENTAR, BPM3, 610000, V4.00", "VC[2]=2.5", "V+=2.0e+01"}));
     ASSERT_TRUE(line.Ok());
     const cSerialSensorLine::sMark mark = line.Mark();
     ASSERT_TRUE(line.Sensor().Connect());
     EXPECT_EQ(From(line.FramesSince(mark), AddressedFrame("OC?")),
-              Addressed({"OC?", "ZDC?", "SDC?", "V-?", "V+?", "VZC?", "VZI?", "VSC?", "VSI?", "VC?", "M 3"}));
+              AddressedTransfer({"OC?", "ZDC?", "SDC?", "V-?", "V+?", "VZC?", "VZI?", "VSC?", "VSI?", "VC?", "M 3"}));
     EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogRangeMax(), 20.0);
     EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogCoefficient(2), 2.5);
     EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogCoefficient(4), 0.0);
@@ -289,7 +289,7 @@ TEST(PSensorSerialTransfer, AnalogOutputOfSeriesNine)
 
 TEST(PSensorSerialTransfer, CmValuesOfAnAirDataModuleOnChannelB)
 {
-    cSerialSensorLine::sConfig config = Module("addressed", {"ID=ZENTAR, TESTMOD, 880123, V5.00", "CM[3]=-2.5"});
+    cSerialSensorLine::sConfig config = TransferModule("addressed", {"ID=ZENTAR, TESTMOD, 880123, V5.00", "CM[3]=-2.5"});
     config.channel = 1;
     cSerialSensorLine line(config);
     ASSERT_TRUE(line.Ok());
@@ -338,20 +338,20 @@ void PrintTo(const sCheckRow& row, std::ostream* out) { *out << row.label; }
 TEST_P(PSensorSerialKeywordCheck, ProgramsTheReadingOutputLast)
 {
     const sCheckRow& row = GetParam();
-    cSerialSensorLine line(Module("keyword", row.values));
+    cSerialSensorLine line(TransferModule("keyword", row.values));
     ASSERT_TRUE(line.Ok());
     const cSerialSensorLine::sMark mark = line.Mark();
     ASSERT_TRUE(line.Sensor().Connect());
-    tFrames expected = Keyword({"TARE 0", "ZEN_UNC_ADD?", "ZEN_PCNTFS?", "ZEN_PCNTR?"});
+    tFrames expected = KeywordTransfer({"TARE 0", "ZEN_UNC_ADD?", "ZEN_PCNTFS?", "ZEN_PCNTR?"});
     Append(expected, row.afterUncertainty);
-    Append(expected, Keyword({"RATE_ON 1", "RATE_MODE 0", "RATE_BASE S", "OUTPUT_MASK 46", "SAVE"}));
+    Append(expected, KeywordTransfer({"RATE_ON 1", "RATE_MODE 0", "RATE_BASE S", "OUTPUT_MASK 46", "SAVE"}));
     EXPECT_EQ(From(line.FramesSince(mark), KeywordFrame("TARE 0")), expected);
     EXPECT_EQ(cSerialSensorLine::TakeErrors(), row.errors);
 }
 
 tFrames DefaultLinearityWrite()
 {
-    tFrames frames = Keyword({"CAL_LIN_SEGS 9"});
+    tFrames frames = KeywordTransfer({"CAL_LIN_SEGS 9"});
     for (int i = 0; i <= 10; ++i) {
         char value[32];
         snprintf(value, sizeof value, "%.7e", i * 10.0);
@@ -361,34 +361,34 @@ tFrames DefaultLinearityWrite()
         frames.push_back(KeywordFrame("CAL_LIN_COEFF " + std::to_string(i) + " 1.0000000e+00"));
     for (int i = 21; i <= 30; ++i)
         frames.push_back(KeywordFrame("CAL_LIN_COEFF " + std::to_string(i) + " 0.0000000e+00"));
-    Append(frames, Keyword({"CAL_ZERO 0.0000000e+00", "CAL_SPAN 1.0000000e+00", "SAVE"}));
+    Append(frames, KeywordTransfer({"CAL_ZERO 0.0000000e+00", "CAL_SPAN 1.0000000e+00", "SAVE"}));
     return frames;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modules, PSensorSerialKeywordCheck,
     ::testing::Values(
-        sCheckRow{"module linearity mode: no linearity check", KeywordLinearity({}), Keyword({"ZEN_LINF?"}), {}},
+        sCheckRow{"module linearity mode: no linearity check", KeywordLinearity({}), KeywordTransfer({"ZEN_LINF?"}), {}},
         sCheckRow{"limits met exactly, seven segments",
                   KeywordLinearity({"ZEN_LINF=0", "LIN_SEGS=7", "LIN_COEFF[10]=105", "LIN_COEFF[11]=1.1",
                                     "LIN_COEFF[21]=-5", "LIN_COEFF[22]=5"}),
-                  Keyword({"ZEN_LINF?", "LIN_SEGS?", "CAL_LIN_SEGS 9", "ZEN_LINF 2"}),
+                  KeywordTransfer({"ZEN_LINF?", "LIN_SEGS?", "CAL_LIN_SEGS 9", "ZEN_LINF 2"}),
                   {"17 0 Linearity correction enabled"}},
         sCheckRow{"a slope above its limit",
                   KeywordLinearity({"ZEN_LINF=0", "LIN_COEFF[11]=1.1000001"}),
                   [] {
-                      tFrames frames = Keyword({"ZEN_LINF?"});
+                      tFrames frames = KeywordTransfer({"ZEN_LINF?"});
                       Append(frames, DefaultLinearityWrite());
-                      Append(frames, Keyword({"LIN_SEGS?", "ZEN_LINF 2"}));
+                      Append(frames, KeywordTransfer({"LIN_SEGS?", "ZEN_LINF 2"}));
                       return frames;
                   }(),
                   {"17 0 Linearity correction set to default"}},
         sCheckRow{"additive flag differs from the accuracy text", KeywordLinearity({"ZEN_UNC_ADD=0"}),
-                  Keyword({"ZEN_LINF?"}), {"17 0 Internal uncertainty does not match STRING1"}}));
+                  KeywordTransfer({"ZEN_LINF?"}), {"17 0 Internal uncertainty does not match STRING1"}}));
 
 TEST(PSensorSerialTransfer, TheLinearityCheckReportsEveryCoefficient)
 {
-    cSerialSensorLine line(Module("keyword", KeywordLinearity({"ZEN_LINF=0", "LIN_COEFF[12]=0.8999999"})));
+    cSerialSensorLine line(TransferModule("keyword", KeywordLinearity({"ZEN_LINF=0", "LIN_COEFF[12]=0.8999999"})));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     const std::vector<std::string> diagnostics = line.TakeDiagnostics();
@@ -407,7 +407,7 @@ TEST(PSensorSerialTransfer, TheLinearityCheckReportsEveryCoefficient)
 
 TEST(PSensorSerialTransfer, TheUncertaintyMismatchIsReportedOncePerItem)
 {
-    cSerialSensorLine line(Module("keyword", {"ZEN_UNC_ADD=0"}));
+    cSerialSensorLine line(TransferModule("keyword", {"ZEN_UNC_ADD=0"}));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     int mismatches = 0;
@@ -418,7 +418,7 @@ TEST(PSensorSerialTransfer, TheUncertaintyMismatchIsReportedOncePerItem)
 
 TEST(PSensorSerialTransfer, NoNumberPassesTheLinearityCheck)
 {
-    cSerialSensorLine line(Module("keyword", KeywordLinearity({})));
+    cSerialSensorLine line(TransferModule("keyword", KeywordLinearity({})));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     ASSERT_TRUE(sensor.Connect());
@@ -436,7 +436,7 @@ TEST(PSensorSerialTransfer, NoNumberPassesTheLinearityCheck)
 
 TEST(PSensorSerialTransfer, TheUnlockIsTheConfiguredSequence)
 {
-    cSerialSensorLine line(Module("addressed"));
+    cSerialSensorLine line(TransferModule("addressed"));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(SetUnlockSequence("@!"));
     // The module knows only its own sequence and stays silent: found, its
@@ -444,14 +444,14 @@ TEST(PSensorSerialTransfer, TheUnlockIsTheConfiguredSequence)
     ASSERT_TRUE(line.Sensor().Connect());
     const cSerialSensorLine::sMark mark = line.Mark();
     EXPECT_FALSE(line.Sensor().UnlockForSave());
-    EXPECT_EQ(line.FramesSince(mark), Addressed({"@!"}));
+    EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"@!"}));
     ASSERT_TRUE(SetUnlockSequence(kDefaultUnlockSequence));
     EXPECT_TRUE(line.Sensor().UnlockForSave());
 }
 
 TEST(PSensorSerialTransfer, AnAddressedModuleGetsNoKeywordCheck)
 {
-    cSerialSensorLine line(Module("addressed"));
+    cSerialSensorLine line(TransferModule("addressed"));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     const cSerialSensorLine::sMark mark = line.Mark();

@@ -15,12 +15,12 @@ using tFrames = std::vector<std::string>;
 
 // A series-4 module of version 5.02 (module linearity, certificate) in bar,
 // range 0..10 bar.
-const std::vector<std::string> kBarModule = {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=14", "R+=1.0e+01"};
+const std::vector<std::string> kWritesBarModule = {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=14", "R+=1.0e+01"};
 // A keyword module in bar whose linearity goes out in psi (version 1.14).
 const std::vector<std::string> kPsiLinearityModule = {"*IDN=ZENTAR, PTX100, 950123, V1.14", "UNIT_INDEX=14",
                                                       "RANGE_MAX=1.0e+01", "LIN_COEFF[1]=1.0"};
 
-cSerialSensorLine::sConfig Module(const std::string& family, std::vector<std::string> values = {})
+cSerialSensorLine::sConfig WritesModule(const std::string& family, std::vector<std::string> values = {})
 {
     cSerialSensorLine::sConfig config;
     config.family = family;
@@ -28,7 +28,7 @@ cSerialSensorLine::sConfig Module(const std::string& family, std::vector<std::st
     return config;
 }
 
-tFrames Addressed(std::initializer_list<std::string> commands)
+tFrames AddressedWrites(std::initializer_list<std::string> commands)
 {
     tFrames frames;
     for (const std::string& command : commands)
@@ -57,49 +57,49 @@ void Check(cSerialSensorLine& line, const std::vector<sWrite>& rows)
 
 TEST(PSensorSerialWrites, SingleValuesAndMirroredCalibration)
 {
-    cSerialSensorLine line(Module("addressed", kBarModule));
+    cSerialSensorLine line(WritesModule("addressed", kWritesBarModule));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     Check(line, {
-        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, true, Addressed({"ZC 0.0000000e+00"}), {}},
+        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, true, AddressedWrites({"ZC 0.0000000e+00"}), {}},
         {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, true,
-         Addressed({"ZC 0.0000000e+00", "SAVE"}), {}},
+         AddressedWrites({"ZC 0.0000000e+00", "SAVE"}), {}},
         {"span and save", [](cPSensorSerial& s) { return s.WriteSpanAndSave(); }, true,
-         Addressed({"SC 1.0000000e+00", "SAVE"}), {}},
+         AddressedWrites({"SC 1.0000000e+00", "SAVE"}), {}},
         {"calibration date", [](cPSensorSerial& s) { return s.WriteCalibrationDate(); }, true,
-         Addressed({"DC 071524", "SAVE"}), {}},
+         AddressedWrites({"DC 071524", "SAVE"}), {}},
         // Mirrored: no SAVE; refused by the model (beyond 1 % of the span): nothing sent.
-        {"zero within 1 %", [](cPSensorSerial& s) { return s.SetZero(0.05); }, true, Addressed({"ZC 5.0000000e-02"}),
+        {"zero within 1 %", [](cPSensorSerial& s) { return s.SetZero(0.05); }, true, AddressedWrites({"ZC 5.0000000e-02"}),
          {}},
         {"zero beyond 1 %", [](cPSensorSerial& s) { return s.SetZero(0.11); }, false, {}, {}},
-        {"span factor", [](cPSensorSerial& s) { return s.SetSpan(1.005); }, true, Addressed({"SC 1.0050000e+00"}), {}},
+        {"span factor", [](cPSensorSerial& s) { return s.SetSpan(1.005); }, true, AddressedWrites({"SC 1.0050000e+00"}), {}},
         {"span factor refused", [](cPSensorSerial& s) { return s.SetSpan(1.02); }, false, {}, {}},
-        {"clear zero", [](cPSensorSerial& s) { return s.ClearZero(); }, true, Addressed({"ZC 0.0000000e+00"}), {}},
-        {"reset span", [](cPSensorSerial& s) { return s.ResetSpan(); }, true, Addressed({"SC 1.0000000e+00"}), {}},
+        {"clear zero", [](cPSensorSerial& s) { return s.ClearZero(); }, true, AddressedWrites({"ZC 0.0000000e+00"}), {}},
+        {"reset span", [](cPSensorSerial& s) { return s.ResetSpan(); }, true, AddressedWrites({"SC 1.0000000e+00"}), {}},
         // The one-point offset is the instrument's own.
         {"clear one point", [](cPSensorSerial& s) { return s.ClearOnePoint() && !s.IsOnePointEnabled(); }, true, {},
          {}},
         {"user calibration reset", [](cPSensorSerial& s) { return s.ResetUserCalibration(); }, true,
-         Addressed({"ZC 0.0000000e+00", "SC 1.0000000e+00"}), {}},
+         AddressedWrites({"ZC 0.0000000e+00", "SC 1.0000000e+00"}), {}},
     });
     EXPECT_DOUBLE_EQ(line.Sensor().GetSpan(), 1.0);
 }
 
 TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
 {
-    cSerialSensorLine line(Module("addressed", kBarModule));
+    cSerialSensorLine line(WritesModule("addressed", kWritesBarModule));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     // The refusal costs the ready time-out; a short one keeps the test quick.
     line.Addressed().SetReadyTimeout(200000);
     ASSERT_TRUE(line.Sim().Control("keyword-reply ZC silent"));
     Check(line, {
-        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, true, Addressed({"ZC 0.0000000e+00"}),
+        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, true, AddressedWrites({"ZC 0.0000000e+00"}),
          {"4 0 Module write failed: zero"}},
         {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, true,
-         Addressed({"ZC 0.0000000e+00"}), {"4 0 Module write failed: zero"}},
+         AddressedWrites({"ZC 0.0000000e+00"}), {"4 0 Module write failed: zero"}},
         // Mirrored: false, and the model keeps the new zero.
-        {"mirrored zero", [](cPSensorSerial& s) { return s.SetZero(0.05); }, false, Addressed({"ZC 5.0000000e-02"}),
+        {"mirrored zero", [](cPSensorSerial& s) { return s.SetZero(0.05); }, false, AddressedWrites({"ZC 5.0000000e-02"}),
          {"4 0 Module write failed: zero"}},
     });
     EXPECT_DOUBLE_EQ(line.Sensor().GetZero(), 0.05);
@@ -107,7 +107,7 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
 
 TEST(PSensorSerialWrites, ATextThatCouldEndTheFrameIsNeverSent)
 {
-    cSerialSensorLine line(Module("addressed", kBarModule));
+    cSerialSensorLine line(WritesModule("addressed", kWritesBarModule));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     line.Sensor().SetCertificate("A\r#*SAVE");
@@ -115,14 +115,14 @@ TEST(PSensorSerialWrites, ATextThatCouldEndTheFrameIsNeverSent)
         {"certificate", [](cPSensorSerial& s) { return s.WriteCertificate(); }, true, {},
          {"4 0 Module write failed: certificate"}},
         {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, true,
-         Addressed({"ZI 0.0000000e+00", "SI 1.0000000e+00", "DC 071524", "CI 365", "SAVE"}),
+         AddressedWrites({"ZI 0.0000000e+00", "SI 1.0000000e+00", "DC 071524", "CI 365", "SAVE"}),
          {"4 0 Module write failed: factory calibration"}},
     });
 }
 
 TEST(PSensorSerialWrites, DefaultLinearityOnAnAddressedModule)
 {
-    cSerialSensorLine line(Module("addressed", kBarModule));
+    cSerialSensorLine line(WritesModule("addressed", kWritesBarModule));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     ASSERT_TRUE(sensor.Connect());
@@ -130,7 +130,7 @@ TEST(PSensorSerialWrites, DefaultLinearityOnAnAddressedModule)
     const cSerialSensorLine::sMark mark = line.Mark();
     EXPECT_TRUE(sensor.WriteDefaultLinearity());
 
-    tFrames expected = Addressed({"ZC 0.0000000e+00", "SC 1.0000000e+00"});
+    tFrames expected = AddressedWrites({"ZC 0.0000000e+00", "SC 1.0000000e+00"});
     char text[64];
     for (int i = 0; i <= 10; ++i) {
         snprintf(text, sizeof text, "LCC %d %.7e", i, static_cast<double>(i));
@@ -140,7 +140,7 @@ TEST(PSensorSerialWrites, DefaultLinearityOnAnAddressedModule)
         expected.push_back(AddressedFrame("LCC " + std::to_string(i) + " 1.0000000e+00"));
     for (int i = 21; i <= 30; ++i)
         expected.push_back(AddressedFrame("LCC " + std::to_string(i) + " 0.0000000e+00"));
-    for (const std::string& frame : Addressed({"ZC 0.0000000e+00", "SC 1.0000000e+00", "SAVE"}))
+    for (const std::string& frame : AddressedWrites({"ZC 0.0000000e+00", "SC 1.0000000e+00", "SAVE"}))
         expected.push_back(frame);
     EXPECT_EQ(line.FramesSince(mark), expected);
     EXPECT_FALSE(sensor.IsLinearityEnabled());
@@ -150,7 +150,7 @@ TEST(PSensorSerialWrites, DefaultLinearityOnAnAddressedModule)
 
 TEST(PSensorSerialWrites, LinearityGoesOutInPsiAndComesBackInTheModuleUnit)
 {
-    cSerialSensorLine line(Module("keyword", kPsiLinearityModule));
+    cSerialSensorLine line(WritesModule("keyword", kPsiLinearityModule));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     ASSERT_TRUE(sensor.Connect());
@@ -169,7 +169,7 @@ TEST(PSensorSerialWrites, LinearityGoesOutInPsiAndComesBackInTheModuleUnit)
 TEST(PSensorSerialWrites, LinearityNeedsTheCapabilityAndStopsAtAMissingBreakpoint)
 {
     {
-        cSerialSensorLine line(Module("addressed"));  // series 2: no module linearity
+        cSerialSensorLine line(WritesModule("addressed"));  // series 2: no module linearity
         ASSERT_TRUE(line.Ok());
         ASSERT_TRUE(line.Sensor().Connect());
         Check(line, {
@@ -179,31 +179,31 @@ TEST(PSensorSerialWrites, LinearityNeedsTheCapabilityAndStopsAtAMissingBreakpoin
             {"factory load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false, {}, {}},
         });
     }
-    cSerialSensorLine line(Module("addressed", kBarModule));
+    cSerialSensorLine line(WritesModule("addressed", kWritesBarModule));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     ASSERT_TRUE(line.Sim().Control("keyword-reply LCM%? silent"));
     Check(line, {
         {"factory load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false,
-         Addressed({"ZC 0.0000000e+00", "SC 1.0000000e+00", "LCM% 0?"}), {}},
+         AddressedWrites({"ZC 0.0000000e+00", "SC 1.0000000e+00", "LCM% 0?"}), {}},
     });
 }
 
 TEST(PSensorSerialWrites, ModuleValuesComeBackWhenTheModuleDoesNotTakeThem)
 {
-    cSerialSensorLine line(Module("addressed", kBarModule));
+    cSerialSensorLine line(WritesModule("addressed", kWritesBarModule));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     line.Addressed().SetReadyTimeout(200000);
     Check(line, {
         {"analog coefficient 5", [](cPSensorSerial& s) { return s.SetAnalogCoefficient(5, 1.0); }, false, {}, {}},
         {"analog coefficient 2", [](cPSensorSerial& s) { return s.SetAnalogCoefficient(2, 1.5); }, true,
-         Addressed({"VC 2 1.5000000e+00", "SAVE"}), {}},
+         AddressedWrites({"VC 2 1.5000000e+00", "SAVE"}), {}},
         {"analog range minimum", [](cPSensorSerial& s) { return s.SetAnalogRangeMin(4.0); }, true,
-         Addressed({"V- 4.0000000e+00", "SAVE"}), {}},
+         AddressedWrites({"V- 4.0000000e+00", "SAVE"}), {}},
         {"output code 256", [](cPSensorSerial& s) { return s.SetOutputCode(256); }, false, {}, {}},
-        {"output code", [](cPSensorSerial& s) { return s.SetOutputCode(7); }, true, Addressed({"OC 7", "SAVE"}), {}},
-        {"ZDC", [](cPSensorSerial& s) { return s.SetZdc(2.5e-4); }, true, Addressed({"ZDC 2.5000000e-04", "SAVE"}),
+        {"output code", [](cPSensorSerial& s) { return s.SetOutputCode(7); }, true, AddressedWrites({"OC 7", "SAVE"}), {}},
+        {"ZDC", [](cPSensorSerial& s) { return s.SetZdc(2.5e-4); }, true, AddressedWrites({"ZDC 2.5000000e-04", "SAVE"}),
          {}},
     });
     EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogCoefficient(2), 1.5);
@@ -213,14 +213,14 @@ TEST(PSensorSerialWrites, ModuleValuesComeBackWhenTheModuleDoesNotTakeThem)
     ASSERT_TRUE(line.Sim().Control("keyword-reply V- silent"));
     Check(line, {
         {"refused analog range minimum", [](cPSensorSerial& s) { return s.SetAnalogRangeMin(6.0); }, false,
-         Addressed({"V- 6.0000000e+00"}), {"4 0 Module write failed: analog range minimum"}},
+         AddressedWrites({"V- 6.0000000e+00"}), {"4 0 Module write failed: analog range minimum"}},
     });
     EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogRangeMin(), 4.0);
 }
 
 TEST(PSensorSerialWrites, AKeywordModuleLacksTheAnalogOutputAndTheOutputCode)
 {
-    cSerialSensorLine line(Module("keyword"));
+    cSerialSensorLine line(WritesModule("keyword"));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     ASSERT_TRUE(sensor.Connect());
@@ -258,7 +258,7 @@ TEST(PSensorSerialWrites, AModuleThatIsNotThereFailsEveryWriteAtOnce)
     constexpr int kHour = 2000000000;
     for (const bool pulledOut : {false, true}) {
         SCOPED_TRACE(pulledOut ? "pulled out" : "not found");
-        cSerialSensorLine::sConfig config = Module("addressed", kBarModule);
+        cSerialSensorLine::sConfig config = WritesModule("addressed", kWritesBarModule);
         config.usb = true;
         cSerialSensorLine line(config);
         ASSERT_TRUE(line.Ok());

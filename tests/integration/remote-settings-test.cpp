@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNoError = " NO ERROR OCCURRED\r\n";
-constexpr const char* kIdentity = " ZENTAR,KTR4700,00000000,1.29.0\r\n";
+constexpr const char* kSettingsIdentity = " ZENTAR,KTR4700,00000000,1.29.0\r\n";
 
 // The sensor module of channel B (role 3, port 17).
 cModuleSim::sConfig ModuleOnB()
@@ -334,7 +334,7 @@ TEST_F(RemoteSettingsHost, InstallIsRefusedOnEveryPortWhileRemoteInstallationIsO
     const std::string refused = " PARAMETER ERROR: INSTALL\r\n";
     EXPECT_EQ(TcpErrorAfter("INSTALL\r\n"), refused);
     // The same client is still served.
-    EXPECT_EQ(TcpReply("*IDN?\r\n"), kIdentity);
+    EXPECT_EQ(TcpReply("*IDN?\r\n"), kSettingsIdentity);
     EXPECT_EQ(ErrorOf(*m_rs232, "INSTALL\r\n"), refused);
     EXPECT_EQ(ErrorOf(*m_usb, "INSTALL\r\n"), refused);
     // Nothing was written.

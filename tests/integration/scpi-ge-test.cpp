@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kNoError = ":SYST:ERR 0, NO ERROR";
+const std::string kScpiGeNoError = ":SYST:ERR 0, NO ERROR";
 
 class ScpiGeHost : public RemoteHost {
 protected:
@@ -42,7 +42,7 @@ protected:
 TEST_F(ScpiGeHost, RepliesCarryTheHeaderAndFailuresTheirScpiError)
 {
     ASSERT_NO_FATAL_FAILURE(StartPace());
-    Expect("SYST:ERR?", kNoError);
+    Expect("SYST:ERR?", kScpiGeNoError);
     Expect("STAT:QUES?", ":STAT:QUES:EVEN 0");
     Expect("STAT:OPER:PRES:COND?", ":STAT:OPER:PRES:COND 256");
     Expect("INST:VERS1?", ":INST:VERS \"V1.29.0\"");
@@ -62,6 +62,6 @@ TEST_F(ScpiGeHost, RepliesCarryTheHeaderAndFailuresTheirScpiError)
     for (const auto& f : failures) {
         Send(f.line);
         Expect("SYST:ERR?", f.error);
-        Expect("SYST:ERR?", kNoError);
+        Expect("SYST:ERR?", kScpiGeNoError);
     }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kNoError = "0,\"No Error\"";
+const std::string kScpiNoError = "0,\"No Error\"";
 const std::string kSyntaxError = "-102,\"Syntax Error\"";
 const std::string kOutOfRange = "-114,\"Parameter Out Of Range\"";
 const std::string kSensorAbsent = "602, Sensor not available";
@@ -51,7 +51,7 @@ protected:
     {
         for (const std::string& reply : replies)
             Expect("SYST:ERR?", reply);
-        Expect("SYST:ERR:NEXT?", kNoError);
+        Expect("SYST:ERR:NEXT?", kScpiNoError);
         EXPECT_FALSE(HasFailure()) << "after " << after;
     }
 

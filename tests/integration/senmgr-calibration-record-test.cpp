@@ -26,7 +26,7 @@ using tFrames = std::vector<std::string>;
 const char* const kWithCertificate = "ZENTAR, TESTMOD, 620123, V5.02";
 const char* const kWithoutCertificate = "ZENTAR, TESTMOD, 620123, V4.00";
 
-tFrames Addressed(std::initializer_list<std::string> commands)
+tFrames AddressedRecord(std::initializer_list<std::string> commands)
 {
     tFrames frames;
     for (const std::string& command : commands)
@@ -68,7 +68,7 @@ TEST_P(SensorMgrCalibrationDate, IsWrittenToTheModuleAndSaved)
     const bool taken = c.kept[0] != '\0';
     EXPECT_EQ(response.IsOk(), taken);
     EXPECT_EQ(sensor->GetDateOfCalibration(), taken ? std::string(c.kept) : before);
-    EXPECT_EQ(frames.Since(), taken ? Addressed({std::string("DC ") + c.kept, "SAVE"}) : tFrames{});
+    EXPECT_EQ(frames.Since(), taken ? AddressedRecord({std::string("DC ") + c.kept, "SAVE"}) : tFrames{});
     EXPECT_EQ(response.GetDCode(), taken ? 24 : 0);
 }
 
@@ -107,7 +107,7 @@ TEST(SensorMgrCalibrationRecord, FactorySpanAndZero)
     ASSERT_TRUE(Send(CMD_MSPAN, kChannelA, "5.025").IsOk());
     EXPECT_DOUBLE_EQ(sensor->GetFactorySpan(), 1.005);
     ASSERT_TRUE(Send(CMD_MSPAN, kChannelA, "?").IsOk());
-    EXPECT_EQ(frames.Since(), Addressed({"SI 1.0050000e+00", "SAVE", "SI 1.0000000e+00", "SAVE"}));
+    EXPECT_EQ(frames.Since(), AddressedRecord({"SI 1.0050000e+00", "SAVE", "SI 1.0000000e+00", "SAVE"}));
 
     frames.Mark();
     ASSERT_TRUE(Send(CMD_MZERO, kChannelA, "5.01").IsOk());
@@ -115,7 +115,7 @@ TEST(SensorMgrCalibrationRecord, FactorySpanAndZero)
     ASSERT_TRUE(Send(CMD_MZEROA, kChannelA, "0.002").IsOk());
     ASSERT_TRUE(Send(CMD_MSPANA, kChannelA, "0.998").IsOk());
     EXPECT_EQ(frames.Since(),
-              Addressed({"ZI 1.0000000e-02", "SAVE", "ZI 2.0000000e-03", "SAVE", "SI 9.9800000e-01", "SAVE"}));
+              AddressedRecord({"ZI 1.0000000e-02", "SAVE", "ZI 2.0000000e-03", "SAVE", "SI 9.9800000e-01", "SAVE"}));
 }
 
 TEST(SensorMgrCalibrationRecord, ACertificateNeedsAModuleThatKeepsOne)
@@ -134,7 +134,7 @@ TEST(SensorMgrCalibrationRecord, ACertificateNeedsAModuleThatKeepsOne)
     // A text a module frame cannot carry is refused and never sent.
     for (const char* text : {"CERT\r1", "CERT\n", "A#B", "TAB\tX"})
         EXPECT_FALSE(Send(CMD_CERTIFICATE, kChannelA, text).IsOk());
-    EXPECT_EQ(frames.Since(), Addressed({"DKD CAL-2024-0001-AB", "SAVE"}));
+    EXPECT_EQ(frames.Since(), AddressedRecord({"DKD CAL-2024-0001-AB", "SAVE"}));
     EXPECT_STREQ(bench.Manager(kChannelA).GetCurrentSensor()->GetCertificate(), "CAL-2024-0001-AB");
 
     EXPECT_TRUE(Send(CMD_CERTIFICATE, kChannelB, "CAL-1").IsOk());

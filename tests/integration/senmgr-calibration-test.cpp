@@ -23,7 +23,7 @@ namespace {
 
 using tTexts = std::vector<std::string>;
 
-tTexts Addressed(std::initializer_list<std::string> commands)
+tTexts AddressedTexts(std::initializer_list<std::string> commands)
 {
     tTexts frames;
     for (const std::string& command : commands)
@@ -95,18 +95,18 @@ TEST(SensorMgrCalibration, AZeroIsSavedInTheModuleWhenRemoteClearedOrAskedFor)
     EXPECT_TRUE(local.IsOk());
     EXPECT_EQ(local.GetDCode(), 24);
     EXPECT_NEAR(ten.Sensor()->GetZero(), -0.05, 1e-12);
-    EXPECT_EQ(frames.Since(), Addressed({"ZC -5.0000000e-02", "ZC -5.0000000e-02"}));
+    EXPECT_EQ(frames.Since(), AddressedTexts({"ZC -5.0000000e-02", "ZC -5.0000000e-02"}));
     frames.Mark();
     ASSERT_TRUE(Send(CMD_ZERO_AND_SAVE, kChannelA, "0.05").IsOk());
-    EXPECT_EQ(frames.Since(), Addressed({"ZC -5.0000000e-02", "ZC -5.0000000e-02", "ZC -5.0000000e-02", "SAVE"}));
+    EXPECT_EQ(frames.Since(), AddressedTexts({"ZC -5.0000000e-02", "ZC -5.0000000e-02", "ZC -5.0000000e-02", "SAVE"}));
 
     frames.Mark();
     ASSERT_TRUE(Send(CMD_ZERO, kChannelA, "0", kRemoteSource).IsOk());
-    EXPECT_EQ(frames.Since(), Addressed({"ZC -1.0000000e-01", "ZC -1.0000000e-01", "SAVE"}));
+    EXPECT_EQ(frames.Since(), AddressedTexts({"ZC -1.0000000e-01", "ZC -1.0000000e-01", "SAVE"}));
     frames.Mark();
     ASSERT_TRUE(Send(CMD_ZERO, kChannelA, "?").IsOk());
     EXPECT_EQ(ten.Sensor()->GetZero(), 0.0);
-    EXPECT_EQ(frames.Since(), Addressed({"ZC 0.0000000e+00", "ZC 0.0000000e+00", "SAVE"}));
+    EXPECT_EQ(frames.Since(), AddressedTexts({"ZC 0.0000000e+00", "ZC 0.0000000e+00", "SAVE"}));
 
     // A target beyond 1 % of the span from the reading changes nothing.
     frames.Mark();
@@ -156,7 +156,7 @@ TEST(SensorMgrCalibration, ANativePortIsHeldByTheLockAndTheTareOthersSwitchTheTa
     neighbours.SetCommandSet(1);
     ASSERT_TRUE(Send(CMD_ZERO, kChannelA, "0", kRemoteSource).IsOk());
     EXPECT_EQ(Send(QRY_TARE_EN, kChannelA).GetRawText(), "NO\r\n");
-    EXPECT_EQ(frames.Since(), Addressed({"ZC -5.0000000e-02", "ZC -5.0000000e-02", "SAVE"}));
+    EXPECT_EQ(frames.Since(), AddressedTexts({"ZC -5.0000000e-02", "ZC -5.0000000e-02", "SAVE"}));
     EXPECT_TRUE(TakeErrors().empty());
 }
 
@@ -188,7 +188,7 @@ TEST_P(SensorMgrSpan, NeedsHalfTheRangeAndAFactorWithinOnePercent)
         EXPECT_TRUE(frames.Since().empty());
     } else {
         EXPECT_EQ(response.GetDCode(), 24);
-        EXPECT_EQ(frames.Since(), Addressed({"SC 1.0040000e+00", "SC 1.0040000e+00", "SAVE"}));
+        EXPECT_EQ(frames.Since(), AddressedTexts({"SC 1.0040000e+00", "SC 1.0040000e+00", "SAVE"}));
     }
 }
 
@@ -244,7 +244,7 @@ TEST(SensorMgrCalibration, TheSavesAnswerNotOkWithoutTheUnlock)
 
     for (int id : {CMD_CALRESET, CMD_SAVE_CAL, CMD_SAVE_FACTORY})
         EXPECT_FALSE(Send(id, kChannelA).IsOk()) << cCommand::GetName(id);
-    EXPECT_EQ(frames.Since(), Addressed({"^|", "^|", "^|"}));
+    EXPECT_EQ(frames.Since(), AddressedTexts({"^|", "^|", "^|"}));
     EXPECT_EQ(TakeErrors(), (tTexts{"4 0 Module write failed: user calibration reset",
                                     "4 0 Module write failed: user calibration",
                                     "4 0 Module write failed: factory calibration"}));

@@ -41,7 +41,7 @@ cMessage Local(int channel, const std::string& param = "")
     return message;
 }
 
-double Value(int id, const cMessage& message) { return Send(id, message).GetDouble(); }
+double HeadValue(int id, const cMessage& message) { return Send(id, message).GetDouble(); }
 
 } // namespace
 
@@ -140,7 +140,7 @@ TEST(SensorMgrHead, RemoteHostsUseTheUnitSystemLocalOnesTheBaseUnits)
         const std::string label = std::string(c.system) + " " + cCommand::GetName(c.id) + " " + c.message.GetParam();
         ASSERT_TRUE(Send(CMD_HEADUNITSCATEGORY, kChannelA, c.system).IsOk());
         EXPECT_EQ(Send(c.id, c.message).IsOk(), c.ok) << label;
-        EXPECT_NEAR(Value(c.query, c.asked), c.reply, 1e-3 * std::abs(c.reply) + 1e-9) << label;
+        EXPECT_NEAR(HeadValue(c.query, c.asked), c.reply, 1e-3 * std::abs(c.reply) + 1e-9) << label;
     }
     // Stored as the record keeps them: metres, g/l, °C.
     EXPECT_FLOAT_EQ(StoredFloat(SETTING_HEAD_HEIGHT), 0.0f);
@@ -174,10 +174,10 @@ TEST(SensorMgrHead, GravityIsSharedAndStoredAsADouble)
         ASSERT_TRUE(Send(CMD_HEADUNITSCATEGORY, kChannelA, c.system).IsOk());
         EXPECT_EQ(Send(c.id, c.message).IsOk(), c.ok) << label;
         // Any channel answers the one gravity.
-        EXPECT_NEAR(Value(QRY_LGRAVITY, Local(kChannelComputed)), c.gravity, 1e-5) << label;
+        EXPECT_NEAR(HeadValue(QRY_LGRAVITY, Local(kChannelComputed)), c.gravity, 1e-5) << label;
         EXPECT_NEAR(StoredDouble(SETTING_LOCAL_GRAVITY), c.gravity, 1e-5) << label;
     }
-    EXPECT_NEAR(Value(QRY_LOCALGRAVITY, Local(kChannelB)), 32.1, 1e-6);
+    EXPECT_NEAR(HeadValue(QRY_LOCALGRAVITY, Local(kChannelB)), 32.1, 1e-6);
 }
 
 TEST(SensorMgrHead, LinkedChannelsTakeAndStoreTheValueOfAnyHeadChannel)

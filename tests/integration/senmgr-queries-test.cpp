@@ -21,7 +21,7 @@ namespace {
 
 // Modules of 0.5..10 bar reading 1 bar, 0.2 % of full scale, on the
 // channels named; a module without linearity or certificate.
-void Start(cSensorBench& bench, std::initializer_list<int> channels)
+void StartChannels(cSensorBench& bench, std::initializer_list<int> channels)
 {
     const cSensorBench::sModule module =
         cSensorBench::BarModule(10.0, 'A', "ZENTAR, DPM100, 600123, V3.10", {"R-=5.0000000e-01", "ACC=0.2%FS"});
@@ -31,10 +31,10 @@ void Start(cSensorBench& bench, std::initializer_list<int> channels)
     BuildTexts();
 }
 
-cPSensor& Sensor(cSensorBench& bench, int channel) { return *bench.Manager(channel).GetCurrentSensor(); }
+cPSensor& QuerySensor(cSensorBench& bench, int channel) { return *bench.Manager(channel).GetCurrentSensor(); }
 
-double Value(int id, const cMessage& message) { return Send(id, message).GetDouble(); }
-double Value(int id, int channel) { return Value(id, Query(channel)); }
+double QueryValue(int id, const cMessage& message) { return Send(id, message).GetDouble(); }
+double QueryValue(int id, int channel) { return QueryValue(id, Query(channel)); }
 std::string Text(int id, int channel, const std::string& param = "") { return Send(id, channel, param).GetRawText(); }
 
 } // namespace
@@ -42,7 +42,7 @@ std::string Text(int id, int channel, const std::string& param = "") { return Se
 TEST(SensorMgrQueries, ComputedModeLivesInTheComputedChannel)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelB, kChannelC}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelB, kChannelC}));
     struct sCase {
         int channel;
         const char* param;
@@ -65,7 +65,7 @@ TEST(SensorMgrQueries, ComputedModeLivesInTheComputedChannel)
         if (c.ok) {
             EXPECT_EQ(set.GetDCode(), 27) << c.param;
         }
-        EXPECT_EQ(Sensor(bench, kChannelComputed).GetComputedMode(), c.mode) << c.param;
+        EXPECT_EQ(QuerySensor(bench, kChannelComputed).GetComputedMode(), c.mode) << c.param;
         EXPECT_EQ(StoredByte(SETTING_DELTA_FUNCTION, kChannelComputed), static_cast<unsigned>(c.mode))
             << c.param;
         for (int asked : {kChannelComputed, kChannelB}) {
@@ -75,13 +75,13 @@ TEST(SensorMgrQueries, ComputedModeLivesInTheComputedChannel)
         }
     }
     // B and C keep their own sensors' modes.
-    EXPECT_EQ(Sensor(bench, kChannelB).GetComputedMode(), 0);
+    EXPECT_EQ(QuerySensor(bench, kChannelB).GetComputedMode(), 0);
 }
 
 TEST(SensorMgrQueries, LeakTestNeedsItsOption)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
     EXPECT_FALSE(Send(CMD_LEAK_TEST_MIN15S_START, kChannelA).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_TEST_MIN15S_IN_PROCESS, kChannelA), "NO\r\n");
     cOption::GetInstance()->Set(OPTION_RATE_MIN15S);
@@ -93,7 +93,7 @@ TEST(SensorMgrQueries, LeakTestNeedsItsOption)
 TEST(SensorMgrQueries, SensorInformation)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
     const std::pair<int, const char*> rows[] = {
         {QRY_XDID, "1 ID ZENTAR, DPM100, 600123, V3.10\r\n"},
         {QRY_SPECIFIC_XDID, "1 ID ZENTAR, DPM100, 600123, V3.10\r\n"},
@@ -113,16 +113,16 @@ TEST(SensorMgrQueries, SensorInformation)
     for (const auto& [id, reply] : rows)
         EXPECT_EQ(Text(id, kChannelA), reply) << cCommand::GetName(id);
     EXPECT_EQ(Text(QRY_RANGE_COUNT, kChannelC), "0\r\n");
-    EXPECT_DOUBLE_EQ(Value(QRY_BARO_PRESS, kChannelA), 1.01325);
+    EXPECT_DOUBLE_EQ(QueryValue(QRY_BARO_PRESS, kChannelA), 1.01325);
 
     // Gauge emulation: "GAUGE EMULATION", and the peaks follow the reading.
-    cPSensor& sensor = Sensor(bench, kChannelA);
+    cPSensor& sensor = QuerySensor(bench, kChannelA);
     ASSERT_TRUE(sensor.SetMeasureTypeMode(4));
     EXPECT_EQ(Text(QRY_MTYPE, kChannelA), "GAUGE EMULATION\r\n");
     EXPECT_EQ(Text(QRY_GAUGE, kChannelA), "YES\r\n");
     ASSERT_TRUE(Send(CMD_PEAKRESET, kChannelA).IsOk());
-    EXPECT_NEAR(Value(QRY_PEAKMAX, kChannelA), sensor.GetBaseReading(), 1e-8);
-    EXPECT_NEAR(Value(QRY_PEAKMIN, kChannelA), sensor.GetBaseReading(), 1e-8);
+    EXPECT_NEAR(QueryValue(QRY_PEAKMAX, kChannelA), sensor.GetBaseReading(), 1e-8);
+    EXPECT_NEAR(QueryValue(QRY_PEAKMIN, kChannelA), sensor.GetBaseReading(), 1e-8);
 
     // With "PSONLY" B and the computed channel are absent.
     cOption::GetInstance()->Set(OPTION_PSONLY);
@@ -134,8 +134,8 @@ TEST(SensorMgrQueries, SensorInformation)
 TEST(SensorMgrQueries, RangesInTheUnitsAndMeasureTypeAsked)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
-    cPSensor& sensor = Sensor(bench, kChannelA);
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
+    cPSensor& sensor = QuerySensor(bench, kChannelA);
     ASSERT_DOUBLE_EQ(sensor.GetRangeMin(), 0.5);
     ASSERT_DOUBLE_EQ(sensor.GetRangeMax(), 10.0);
     ASSERT_TRUE(SetUnit(kChannelA, 0, UNIT_PSI));
@@ -162,42 +162,42 @@ TEST(SensorMgrQueries, RangesInTheUnitsAndMeasureTypeAsked)
         {QRY_RANGESPAN, kUnitsNoConversion, kUnitsNoConversion, 9.5},
     };
     for (const sCase& c : cases)
-        EXPECT_NEAR(Value(c.id, Query(kChannelA, c.from, c.to)), c.reply, 1e-6 * std::abs(c.reply))
+        EXPECT_NEAR(QueryValue(c.id, Query(kChannelA, c.from, c.to)), c.reply, 1e-6 * std::abs(c.reply))
             << cCommand::GetName(c.id) << " " << c.to;
 }
 
 TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA, kChannelB}));
-    cPSensor& sensor = Sensor(bench, kChannelA);
-    const double uA = Value(QRY_UNCERTAINTY, kChannelA);
-    const double uB = Value(QRY_UNCERTAINTY, kChannelB);
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA, kChannelB}));
+    cPSensor& sensor = QuerySensor(bench, kChannelA);
+    const double uA = QueryValue(QRY_UNCERTAINTY, kChannelA);
+    const double uB = QueryValue(QRY_UNCERTAINTY, kChannelB);
     EXPECT_NEAR(uA, 0.02, 1e-12);  // 0.2 % of the 10 bar full scale
 
     // The computed channel adds A and B, whatever it computes; asked in psi
     // the sum is converted once.
     for (int mode : {0, 2, 7}) {
-        Sensor(bench, kChannelComputed).SetComputedMode(mode);
-        EXPECT_NEAR(Value(QRY_UNCERTAINTY, kChannelComputed), uA + uB, 1e-12) << mode;
-        EXPECT_NEAR(Value(QRY_UNCERTAINTY, Query(kChannelComputed, UNIT_BASE, UNIT_PSI)), (uA + uB) * 14.503774,
+        QuerySensor(bench, kChannelComputed).SetComputedMode(mode);
+        EXPECT_NEAR(QueryValue(QRY_UNCERTAINTY, kChannelComputed), uA + uB, 1e-12) << mode;
+        EXPECT_NEAR(QueryValue(QRY_UNCERTAINTY, Query(kChannelComputed, UNIT_BASE, UNIT_PSI)), (uA + uB) * 14.503774,
                     1e-6)
             << mode;
     }
 
     // In percent of range it is the share of the span.
-    EXPECT_NEAR(Value(QRY_UNCERTAINTY, Query(kChannelA, UNIT_BASE, UNIT_PERCENT_RANGE)), 100.0 * uA / 9.5, 1e-9);
+    EXPECT_NEAR(QueryValue(QRY_UNCERTAINTY, Query(kChannelA, UNIT_BASE, UNIT_PERCENT_RANGE)), 100.0 * uA / 9.5, 1e-9);
     ASSERT_TRUE(SetUnit(kChannelA, 0, UNIT_PERCENT_RANGE));
-    EXPECT_NEAR(Value(QRY_UNCERTAINTY, Query(kChannelA, UNIT_BASE, UNIT_DISPLAY0)), 100.0 * uA / 9.5, 1e-9);
+    EXPECT_NEAR(QueryValue(QRY_UNCERTAINTY, Query(kChannelA, UNIT_BASE, UNIT_DISPLAY0)), 100.0 * uA / 9.5, 1e-9);
 
     // Emulated measure types add the barometric reference's part, once it is valid.
     ASSERT_TRUE(sensor.SetMeasureTypeMode(3));
-    EXPECT_NEAR(Value(QRY_UNCERTAINTY, kChannelA), uA, 1e-12);
+    EXPECT_NEAR(QueryValue(QRY_UNCERTAINTY, kChannelA), uA, 1e-12);
     bench.Manager(kChannelA).SetBarometerValid(true);
     const double b = 1.01325e-4;
-    EXPECT_NEAR(Value(QRY_UNCERTAINTY, kChannelA), std::sqrt(uA * uA + b * b), 1e-9);
+    EXPECT_NEAR(QueryValue(QRY_UNCERTAINTY, kChannelA), std::sqrt(uA * uA + b * b), 1e-9);
     ASSERT_TRUE(sensor.SetMeasureTypeMode(4));
-    EXPECT_NEAR(Value(QRY_UNCERTAINTY, kChannelA),
+    EXPECT_NEAR(QueryValue(QRY_UNCERTAINTY, kChannelA),
                 std::sqrt(uA * uA + 5.773502691896259e-06 * 5.773502691896259e-06 + (b / 365) * (b / 365)), 1e-9);
 
     // The record, the accuracy word in single precision, the tolerance.
@@ -213,8 +213,8 @@ TEST(SensorMgrQueries, UncertaintyOfTheReadingAndOfTheComputedChannel)
 TEST(SensorMgrQueries, FilterAndUnitQueries)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
-    cPSensor& sensor = Sensor(bench, kChannelA);
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
+    cPSensor& sensor = QuerySensor(bench, kChannelA);
 
     // The preset the pressure reading filter matches (a 9.5 bar span: the L table).
     struct sPreset {
@@ -240,7 +240,7 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
     EXPECT_EQ(Text(QRY_FILTERTYPE, kChannelA), "EXPONENTIAL\r\n");
     ASSERT_TRUE(sensor.SetFilterCutoff(0, 0, 2.0));
     EXPECT_EQ(Text(QRY_FILTERTYPE, kChannelA), "BUTTERWORTH\r\n");
-    EXPECT_DOUBLE_EQ(Value(QRY_FILTERFREQ, kChannelA), 2.0);
+    EXPECT_DOUBLE_EQ(QueryValue(QRY_FILTERFREQ, kChannelA), 2.0);
 
     // True airspeed, with the text id of "On" or "Off".
     for (bool on : {true, false}) {
@@ -250,7 +250,7 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
         EXPECT_EQ(tas.GetNumber(), on ? 219 : 220);
     }
     ASSERT_TRUE(SetTasTemperature(253.15));
-    EXPECT_NEAR(Value(QRY_TAS_TEMP, kChannelA), -20.0, 1e-4);
+    EXPECT_NEAR(QueryValue(QRY_TAS_TEMP, kChannelA), -20.0, 1e-4);
 
     // User units: the scale always with six decimals.
     ASSERT_TRUE(SetUserUnitScale(1, 2.5));
@@ -282,8 +282,8 @@ TEST(SensorMgrQueries, FilterAndUnitQueries)
 TEST(SensorMgrQueries, RateFiltersAnswerBoxcarUntilTheNextReadingMakesPressureAndAltitudeOnesButterworth)
 {
     cSensorBench bench;
-    ASSERT_NO_FATAL_FAILURE(Start(bench, {kChannelA}));
-    cPSensor& sensor = Sensor(bench, kChannelA);
+    ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
+    cPSensor& sensor = QuerySensor(bench, kChannelA);
     sensor.SetAltitudeEnabled(true);
     sensor.SetAirspeedEnabled(true);
     // What a preset leaves: every rate filter a boxcar.

@@ -22,9 +22,9 @@ namespace {
 
 using tTexts = std::vector<std::string>;
 
-cPowerOn* Store() { return cPowerOn::GetInstance(); }
+cPowerOn* SettingsStore() { return cPowerOn::GetInstance(); }
 
-std::string Keyword(unsigned code) { return GetUnitKeyword(code); }
+std::string UnitKeyword(unsigned code) { return GetUnitKeyword(code); }
 
 // "%.16e" of a value, as the replay puts a number into its message.
 std::string Scientific(double value)
@@ -74,12 +74,12 @@ TEST_P(SensorMgrReplay, StoredSettingsGoThroughTheHandlersAndAnEmptyChannelGetsT
     };
     for (const auto& b : bytes) {
         const int channel = b.id == SETTING_REMOTE_SENSOR_BAUD ? 0 : kChannelA;
-        ASSERT_TRUE(Store()->SetByte(b.id, b.value, channel, b.slot)) << b.id;
+        ASSERT_TRUE(SettingsStore()->SetByte(b.id, b.value, channel, b.slot)) << b.id;
     }
-    ASSERT_TRUE(Store()->SetFloat(SETTING_AVERAGING_WINDOW, 10.5f, kChannelA));
-    ASSERT_TRUE(Store()->SetFloat(SETTING_HEAD_HEIGHT, 0.5f, kChannelA));
-    ASSERT_TRUE(Store()->SetFloat(SETTING_MEDIUM_DENSITY, 5000.0f, kChannelA));  // beyond the record's limits
-    ASSERT_TRUE(Store()->SetFloat(SETTING_MEDIUM_TEMPERATURE, NAN, kChannelA));
+    ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_AVERAGING_WINDOW, 10.5f, kChannelA));
+    ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_HEAD_HEIGHT, 0.5f, kChannelA));
+    ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_MEDIUM_DENSITY, 5000.0f, kChannelA));  // beyond the record's limits
+    ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_MEDIUM_TEMPERATURE, NAN, kChannelA));
 
     ASSERT_TRUE(bench.Start());
     cSensorMgr& a = bench.Manager(kChannelA);
@@ -96,15 +96,15 @@ TEST_P(SensorMgrReplay, StoredSettingsGoThroughTheHandlersAndAnEmptyChannelGetsT
                   "CMD_AVGFILT " + Scientific(0.0),
                   "CMD_RES 5",
                   "CMD_UNITS BAR",  // an airspeed unit without "AVIONIC_UNITS"
-                  "CMD_UNITS " + Keyword(UNIT_HOUR),
-                  "CMD_SUB_UNITS " + Keyword(UNIT_MBAR),
-                  "CMD_TEMPERATURE_UNITS " + Keyword(UNIT_FAHRENHEIT),
-                  "CMD_SUB_UNITS_AUX_TWO " + Keyword(UNIT_PSI),
+                  "CMD_UNITS " + UnitKeyword(UNIT_HOUR),
+                  "CMD_SUB_UNITS " + UnitKeyword(UNIT_MBAR),
+                  "CMD_TEMPERATURE_UNITS " + UnitKeyword(UNIT_FAHRENHEIT),
+                  "CMD_SUB_UNITS_AUX_TWO " + UnitKeyword(UNIT_PSI),
                   "CMD_UNITS " + std::string(GetUnitKeywordOfKind(kChannelA, 0, UNIT_KIND_SPEED)),
                   "CMD_SUB_UNITS " + std::string(GetUnitKeywordOfKind(kChannelA, 1, UNIT_KIND_PRESSURE)),
               }));
     float window = -1.0f;
-    ASSERT_TRUE(Store()->GetFloat(SETTING_AVERAGING_WINDOW, window, kChannelA));
+    ASSERT_TRUE(SettingsStore()->GetFloat(SETTING_AVERAGING_WINDOW, window, kChannelA));
     EXPECT_EQ(window, 0.0f);
     EXPECT_EQ(a.GetCurrentSensor()->GetDisplayCategory(), 0);
     EXPECT_EQ(cSensorMgr::Published().remoteSensorSpeed, 2);
@@ -185,34 +185,34 @@ TEST_P(SensorMgrSetups, SaveCopiesTheSetupAndRecallReplaysIt)
                                    {SETTING_CATEGORY_SUB_UNITS, 4, UNIT_MACH}});
     std::set<int> expected;
     for (const sByte& b : setup) {
-        ASSERT_TRUE(Store()->SetByte(b.id, b.value, kChannelA, b.slot));
+        ASSERT_TRUE(SettingsStore()->SetByte(b.id, b.value, kChannelA, b.slot));
         expected.insert(cPowerOn::GetAddress(b.id, kChannelA, b.slot));
     }
-    ASSERT_TRUE(Store()->SetFloat(SETTING_AVERAGING_WINDOW, 5.0f, kChannelA));
-    ASSERT_TRUE(Store()->SetByte(SETTING_UNIT_TABLE_1, 7, kChannelA));
-    ASSERT_TRUE(Store()->SetByte(SETTING_HEAD_ENABLE, 1, kChannelA));
-    ASSERT_TRUE(Store()->SetByte(SETTING_CATEGORY_UNITS, UNIT_FEET, kChannelA, 5));
+    ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_AVERAGING_WINDOW, 5.0f, kChannelA));
+    ASSERT_TRUE(SettingsStore()->SetByte(SETTING_UNIT_TABLE_1, 7, kChannelA));
+    ASSERT_TRUE(SettingsStore()->SetByte(SETTING_HEAD_ENABLE, 1, kChannelA));
+    ASSERT_TRUE(SettingsStore()->SetByte(SETTING_CATEGORY_UNITS, UNIT_FEET, kChannelA, 5));
 
     cSensorMgr& a = bench.Manager(kChannelA);
     ASSERT_TRUE(a.SaveSetup(3));
-    EXPECT_EQ(Store()->GetConfiguration(), 0);
+    EXPECT_EQ(SettingsStore()->GetConfiguration(), 0);
     EXPECT_EQ(WrittenOffsets(bench, 3), expected);
     EXPECT_TRUE(bench.TakeReplays(kChannelA).empty());
 
     ASSERT_TRUE(a.RecallSetup(3));
-    EXPECT_EQ(Store()->GetConfiguration(), 0);
+    EXPECT_EQ(SettingsStore()->GetConfiguration(), 0);
     tTexts replays = {
         "CMD_MTYPE A",
         "CMD_FIXFILT HIGH",
         "CMD_RES 7",
-        "CMD_UNITS " + Keyword(UNIT_MBAR),
-        "CMD_UNITS " + Keyword(UNIT_MIN),
+        "CMD_UNITS " + UnitKeyword(UNIT_MBAR),
+        "CMD_UNITS " + UnitKeyword(UNIT_MIN),
         "CMD_SUB_UNITS BAR",
     };
     if (adts)
-        replays.insert(replays.end(), {"CMD_UNITS " + Keyword(UNIT_METERS), "CMD_UNITS " + Keyword(UNIT_MIN),
-                                       "CMD_UNITS " + Keyword(UNIT_KNOTS), "CMD_UNITS " + Keyword(UNIT_MIN),
-                                       "CMD_SUB_UNITS " + Keyword(UNIT_FEET), "CMD_SUB_UNITS " + Keyword(UNIT_MACH)});
+        replays.insert(replays.end(), {"CMD_UNITS " + UnitKeyword(UNIT_METERS), "CMD_UNITS " + UnitKeyword(UNIT_MIN),
+                                       "CMD_UNITS " + UnitKeyword(UNIT_KNOTS), "CMD_UNITS " + UnitKeyword(UNIT_MIN),
+                                       "CMD_SUB_UNITS " + UnitKeyword(UNIT_FEET), "CMD_SUB_UNITS " + UnitKeyword(UNIT_MACH)});
     replays.insert(replays.end(), {"CMD_UNITS " + std::string(GetUnitKeywordOfKind(kChannelA, 0, 1)),
                                    "CMD_SUB_UNITS " + std::string(GetUnitKeywordOfKind(kChannelA, 1, 1))});
     EXPECT_EQ(bench.TakeReplays(kChannelA), replays);
@@ -220,7 +220,7 @@ TEST_P(SensorMgrSetups, SaveCopiesTheSetupAndRecallReplaysIt)
     EXPECT_EQ(a.GetCurrentSensor()->GetDisplayCategory(), adts ? 1 : 0);
 
     EXPECT_FALSE(a.SaveSetup(5));
-    EXPECT_EQ(Store()->GetConfiguration(), 0);
+    EXPECT_EQ(SettingsStore()->GetConfiguration(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SensorMgrSetups, ::testing::Bool(),
@@ -235,7 +235,7 @@ TEST(SensorMgrSettings, APrimaryModuleIsKnownByItsSerialNumberWithoutThe41Prefix
     cSensorMgr& a = bench.Manager(kChannelA);
     const auto stored = [] {
         std::string text;
-        EXPECT_TRUE(Store()->GetString(SETTING_SENSOR_SERIAL_NUMBER, text, 6, kChannelA));
+        EXPECT_TRUE(SettingsStore()->GetString(SETTING_SENSOR_SERIAL_NUMBER, text, 6, kChannelA));
         return text;
     };
     EXPECT_TRUE(a.CheckPrimarySerialNumber());
@@ -275,16 +275,16 @@ private:
 };
 
 // A byte setting as stored; -1 when it was never stored.
-int StoredByte(int id, int channel)
+int StoredChannelByte(int id, int channel)
 {
     uint8_t value = 0;
-    return Store()->GetByte(id, value, channel) ? value : -1;
+    return SettingsStore()->GetByte(id, value, channel) ? value : -1;
 }
 
-float StoredFloat(int id, int channel)
+float StoredSingle(int id, int channel)
 {
     float value = -1.0f;
-    EXPECT_TRUE(Store()->GetFloat(id, value, channel));
+    EXPECT_TRUE(SettingsStore()->GetFloat(id, value, channel));
     return value;
 }
 
@@ -308,7 +308,7 @@ TEST(SensorMgrSettings, LinkedHeadSettingsReachThePresentChannelsOnceStartUpIsOv
     bench.InitChannel(kChannelB);
     setMedia(kChannelA, 1);
     EXPECT_EQ(media(kChannelB), 0u);
-    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelB), -1);
+    EXPECT_EQ(StoredChannelByte(SETTING_HEAD_MEDIUM, kChannelB), -1);
 
     for (int channel : {kChannelA, kChannelC, kChannelComputed, kChannelBarometric})
         bench.InitChannel(channel);
@@ -316,20 +316,20 @@ TEST(SensorMgrSettings, LinkedHeadSettingsReachThePresentChannelsOnceStartUpIsOv
     EXPECT_TRUE(setMedia(kChannelA, 1));
     EXPECT_EQ(media(kChannelA), 1u);
     EXPECT_EQ(media(kChannelB), 1u);
-    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelA), 1);
-    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelB), 1);
-    EXPECT_EQ(StoredByte(SETTING_HEAD_MEDIUM, kChannelC), -1);
+    EXPECT_EQ(StoredChannelByte(SETTING_HEAD_MEDIUM, kChannelA), 1);
+    EXPECT_EQ(StoredChannelByte(SETTING_HEAD_MEDIUM, kChannelB), 1);
+    EXPECT_EQ(StoredChannelByte(SETTING_HEAD_MEDIUM, kChannelC), -1);
 
     const auto setHeight = [&bench](int channel, double value) {
         return bench.Manager(channel).ApplyToLinkedChannels(value, SETTING_HEAD_HEIGHT, &cHeadCorrection::SetHeight,
                                                             &cHeadCorrection::GetHeight);
     };
     EXPECT_TRUE(setHeight(kChannelB, 0.25));
-    EXPECT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, kChannelA), 0.25f);
-    EXPECT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, kChannelB), 0.25f);
+    EXPECT_EQ(StoredSingle(SETTING_HEAD_HEIGHT, kChannelA), 0.25f);
+    EXPECT_EQ(StoredSingle(SETTING_HEAD_HEIGHT, kChannelB), 0.25f);
     // Beyond the record's limits: refused everywhere, nothing stored.
     EXPECT_FALSE(setHeight(kChannelA, 100.0));
-    EXPECT_EQ(StoredFloat(SETTING_HEAD_HEIGHT, kChannelA), 0.25f);
+    EXPECT_EQ(StoredSingle(SETTING_HEAD_HEIGHT, kChannelA), 0.25f);
     EXPECT_DOUBLE_EQ(bench.Manager(kChannelB).GetCurrentSensor()->GetHeadCorrection().GetHeight(), 0.25);
 
     // Not linked: the channel alone.

@@ -18,9 +18,9 @@ using namespace SensorCommands;
 
 namespace {
 
-cPowerOn* Store() { return cPowerOn::GetInstance(); }
+cPowerOn* UnitsStore() { return cPowerOn::GetInstance(); }
 
-std::string Keyword(unsigned code) { return GetUnitKeyword(code); }
+std::string UnitsKeyword(unsigned code) { return GetUnitKeyword(code); }
 
 } // namespace
 
@@ -35,13 +35,13 @@ TEST(SensorMgrUnits, DisplayZeroTakesTheKindsTheModuleAndChannelAllow)
 
     // Altitude needs an absolute module, airspeed a gauge one; an unknown
     // keyword is refused by the sensor.
-    EXPECT_FALSE(Send(CMD_UNITS, kChannelB, Keyword(UNIT_FEET)).IsOk());
-    EXPECT_FALSE(Send(CMD_UNITS, kChannelA, Keyword(UNIT_KNOTS)).IsOk());
+    EXPECT_FALSE(Send(CMD_UNITS, kChannelB, UnitsKeyword(UNIT_FEET)).IsOk());
+    EXPECT_FALSE(Send(CMD_UNITS, kChannelA, UnitsKeyword(UNIT_KNOTS)).IsOk());
     EXPECT_FALSE(Send(CMD_UNITS, kChannelA, "FOO").IsOk());
     EXPECT_EQ(GetActiveUnit(kChannelA, 0), unit);
 
-    ASSERT_TRUE(Send(CMD_UNITS, kChannelA, Keyword(UNIT_BAR)).IsOk());
-    const cResponse psi = Send(CMD_UNITS, kChannelA, Keyword(UNIT_PSI));
+    ASSERT_TRUE(Send(CMD_UNITS, kChannelA, UnitsKeyword(UNIT_BAR)).IsOk());
+    const cResponse psi = Send(CMD_UNITS, kChannelA, UnitsKeyword(UNIT_PSI));
     EXPECT_TRUE(psi.IsOk());
     EXPECT_EQ(psi.GetDCode(), 10);
     EXPECT_EQ(GetActiveUnit(kChannelA, 0), UNIT_PSI);
@@ -58,7 +58,7 @@ TEST(SensorMgrUnits, DisplayZeroTakesTheKindsTheModuleAndChannelAllow)
     EXPECT_EQ(GetActiveUnit(kChannelA, 0), UNIT_PSI);
 
     // Altitude on an absolute module: display 0 shows it.
-    ASSERT_TRUE(Send(CMD_UNITS, kChannelA, Keyword(UNIT_METERS)).IsOk());
+    ASSERT_TRUE(Send(CMD_UNITS, kChannelA, UnitsKeyword(UNIT_METERS)).IsOk());
     EXPECT_EQ(GetActiveUnit(kChannelA, 0), UNIT_METERS);
     EXPECT_EQ(StoredByte(SETTING_UNITS, kChannelA), 1u);
     EXPECT_EQ(StoredByte(SETTING_CATEGORY_UNITS, kChannelA, 3), UNIT_METERS);
@@ -73,13 +73,13 @@ TEST(SensorMgrUnits, SecondaryRateAndTemperatureUnits)
     ASSERT_TRUE(Send(CMD_SUB_UNITS, kChannelA, " mbar ").IsOk());
     EXPECT_EQ(GetActiveUnit(kChannelA, 1), UNIT_MBAR);
     EXPECT_EQ(StoredByte(SETTING_CATEGORY_SUB_UNITS, kChannelA), UNIT_MBAR);
-    EXPECT_FALSE(Send(CMD_SUB_UNITS, kChannelA, Keyword(UNIT_FEET)).IsOk());  // without "ADTS"
+    EXPECT_FALSE(Send(CMD_SUB_UNITS, kChannelA, UnitsKeyword(UNIT_FEET)).IsOk());  // without "ADTS"
 
     // The time unit stored is the one set.
     ASSERT_TRUE(Send(CMD_RATE_UNITS, kChannelA, " hour\r\n").IsOk());
     EXPECT_EQ(GetUnit(kChannelA, 1, UNIT_KIND_TIME), UNIT_HOUR);
     EXPECT_EQ(StoredByte(SETTING_RATE_UNITS, kChannelA), UNIT_HOUR);
-    EXPECT_FALSE(Send(CMD_RATE_UNITS, kChannelA, Keyword(UNIT_PSI)).IsOk());
+    EXPECT_FALSE(Send(CMD_RATE_UNITS, kChannelA, UnitsKeyword(UNIT_PSI)).IsOk());
 
     // The screen's text of a unit is reduced to its letter; a remote port
     // sends the keyword.
@@ -87,10 +87,10 @@ TEST(SensorMgrUnits, SecondaryRateAndTemperatureUnits)
     EXPECT_EQ(GetUnit(kChannelA, 0, UNIT_KIND_TEMPERATURE), UNIT_FAHRENHEIT);
     EXPECT_EQ(StoredByte(SETTING_TEMPERATURE_UNITS, kChannelA), UNIT_FAHRENHEIT);
     EXPECT_FALSE(Send(CMD_TEMPERATURE_UNITS, kChannelA, "DEG F", kRemoteSource).IsOk());
-    ASSERT_TRUE(Send(CMD_TEMPERATURE_UNITS, kChannelA, Keyword(UNIT_KELVIN), kRemoteSource).IsOk());
+    ASSERT_TRUE(Send(CMD_TEMPERATURE_UNITS, kChannelA, UnitsKeyword(UNIT_KELVIN), kRemoteSource).IsOk());
     EXPECT_EQ(GetUnit(kChannelA, 1, UNIT_KIND_TEMPERATURE), UNIT_KELVIN);
 
-    ASSERT_TRUE(Send(CMD_SUB_UNITS_AUX_TWO, kChannelA, Keyword(UNIT_PSI)).IsOk());
+    ASSERT_TRUE(Send(CMD_SUB_UNITS_AUX_TWO, kChannelA, UnitsKeyword(UNIT_PSI)).IsOk());
     EXPECT_EQ(GetActiveUnit(kChannelA, 2), UNIT_PSI);
     EXPECT_EQ(StoredByte(SETTING_CATEGORY_SUB_UNITS_AUX_TWO, kChannelA), UNIT_PSI);
     EXPECT_FALSE(Send(CMD_SUB_UNITS_AUX_TWO, kChannelA, "FOO").IsOk());
@@ -104,7 +104,7 @@ TEST(SensorMgrUnits, ResolutionFourToSevenAndTheAuxiliaryDisplaysAfterStartUp)
 {
     cSensorBench bench;
     ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(2.0, 'A')));
-    ASSERT_TRUE(Store()->SetByte(SETTING_RESOLUTION, 5, kChannelA));
+    ASSERT_TRUE(UnitsStore()->SetByte(SETTING_RESOLUTION, 5, kChannelA));
     cRecordingBus screens;
     screens.Answer(CMD_AUXDISP_RELOAD, "");
     ASSERT_TRUE(bench.Start());
@@ -113,7 +113,7 @@ TEST(SensorMgrUnits, ResolutionFourToSevenAndTheAuxiliaryDisplaysAfterStartUp)
     EXPECT_TRUE(screens.CallsOf(CMD_AUXDISP_RELOAD).empty());
 
     // Refused: the sensor's resolution is stored all the same.
-    ASSERT_TRUE(Store()->SetByte(SETTING_RESOLUTION, 0, kChannelA));
+    ASSERT_TRUE(UnitsStore()->SetByte(SETTING_RESOLUTION, 0, kChannelA));
     for (const char* digits : {"3", "8", "7"})
         EXPECT_FALSE(Send(CMD_RES, kChannelA, digits).IsOk()) << digits;
     EXPECT_EQ(StoredByte(SETTING_RESOLUTION, kChannelA), 5u);
@@ -162,7 +162,7 @@ TEST(SensorMgrUnits, UserUnitsAndTrueAirspeed)
     ASSERT_TRUE(Send(CMD_USER2N, kChannelA, "GRAINS").IsOk());
     EXPECT_EQ(GetUserUnitName(2), "GRAINS");
     std::string name;
-    ASSERT_TRUE(Store()->GetString(SETTING_USER_UNIT_2_NAME, name, 8));
+    ASSERT_TRUE(UnitsStore()->GetString(SETTING_USER_UNIT_2_NAME, name, 8));
     EXPECT_EQ(name, "GRAINS");
 
     // The air temperature of the formula: -100 to 100 degrees Celsius.
@@ -181,12 +181,12 @@ TEST(SensorMgrUnits, AStoredSetupIsInForceAndASavedOneComesBack)
     cSensorBench bench;
     ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(2.0, 'G')));
     bench.SetOption(OPTION_AVGFILTER);
-    ASSERT_TRUE(Store()->SetByte(SETTING_MEASURE_TYPE, 1, kChannelA));
-    ASSERT_TRUE(Store()->SetByte(SETTING_FILTER_PRESET, 3, kChannelA));
-    ASSERT_TRUE(Store()->SetByte(SETTING_RESOLUTION, 5, kChannelA));
-    ASSERT_TRUE(Store()->SetByte(SETTING_CATEGORY_UNITS, UNIT_PSI, kChannelA));
-    ASSERT_TRUE(Store()->SetByte(SETTING_RATE_UNITS, UNIT_MIN, kChannelA));
-    ASSERT_TRUE(Store()->SetFloat(SETTING_AVERAGING_WINDOW, 2.0f, kChannelA));
+    ASSERT_TRUE(UnitsStore()->SetByte(SETTING_MEASURE_TYPE, 1, kChannelA));
+    ASSERT_TRUE(UnitsStore()->SetByte(SETTING_FILTER_PRESET, 3, kChannelA));
+    ASSERT_TRUE(UnitsStore()->SetByte(SETTING_RESOLUTION, 5, kChannelA));
+    ASSERT_TRUE(UnitsStore()->SetByte(SETTING_CATEGORY_UNITS, UNIT_PSI, kChannelA));
+    ASSERT_TRUE(UnitsStore()->SetByte(SETTING_RATE_UNITS, UNIT_MIN, kChannelA));
+    ASSERT_TRUE(UnitsStore()->SetFloat(SETTING_AVERAGING_WINDOW, 2.0f, kChannelA));
     ASSERT_TRUE(bench.Start());
     cSensorMgr& a = bench.Manager(kChannelA);
     cPSensor* sensor = a.GetCurrentSensor();

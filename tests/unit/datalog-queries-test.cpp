@@ -85,19 +85,19 @@ private:
 
 // Unit conversions recorded and left as they are.
 tLines g_conversions;
-double RecordConvert(int channel, int from, int to, double value)
+double QueryRecordConvert(int channel, int from, int to, double value)
 {
     g_conversions.push_back(std::to_string(channel) + " " + std::to_string(from) + ">" + std::to_string(to));
     return value;
 }
-int ActiveUnit(int, int) { return 2; }
+int QueryActiveUnit(int, int) { return 2; }
 
 class DataLogQueries : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_root.MakeDirectory(m_root.Path("/media/sda1"));
-        cCommand::SetUnitServices({RecordConvert, ActiveUnit});
+        cCommand::SetUnitServices({QueryRecordConvert, QueryActiveUnit});
         USBLogFile::SetDataSource(&m_queries);
         RemoteLogFile::SetTextMask(&MaskPasswords);
     }

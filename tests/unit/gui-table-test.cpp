@@ -15,21 +15,21 @@
 
 namespace {
 
-constexpr Colour kScreen = 0xff000000;
+constexpr Colour kTableScreen = 0xff000000;
 constexpr Colour kTable = 0xff000808;
 constexpr Colour kCell = 0xff000010;
 constexpr Colour kPressedCell = 0xff001000;
-constexpr Colour kSentinel = 0xff3f003f;
-constexpr FrameStyle kFlat = {0, 0, 0, 0.0f, 0.0f, 0.0f};
+constexpr Colour kTableSentinel = 0xff3f003f;
+constexpr FrameStyle kTableFlat = {0, 0, 0, 0.0f, 0.0f, 0.0f};
 
-WindowAttributes At(int x, int y, int w, int h, Colour background = kTable)
+WindowAttributes TableAt(int x, int y, int w, int h, Colour background = kTable)
 {
-    return {{x, y, w, h}, {background, 0xff3f3f3f, kPressedCell, 0xff3f3f3f, 0, 0, 0}, kFlat};
+    return {{x, y, w, h}, {background, 0xff3f3f3f, kPressedCell, 0xff3f3f3f, 0, 0, 0}, kTableFlat};
 }
 
 TableLayout Layout(int rows, int columns, int margin, int gap, bool text = true)
 {
-    return {rows, columns, kFlat, margin, margin, gap, gap, text};
+    return {rows, columns, kTableFlat, margin, margin, gap, gap, text};
 }
 
 class Tables : public cScreenTest {
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         cScreenTest::SetUp();
-        Clear(kScreen);
+        Clear(kTableScreen);
     }
 
     // A text table of 3 rows and 2 columns, cells of 96 x 36 starting at
@@ -82,13 +82,13 @@ TEST_F(Tables, CellLayout)
         {{20, 100, 300, 150}, Layout(4, 3, 2, 6), {92, 30}, {26, 106}, 124, 142},
         {{100, 50, 400, 200}, Layout(3, 2, 0, 4), {196, 62}, {103, 53}, 303, 119},
         // The gap is not taken off a cell that is not larger.
-        {{0, 0, 30, 40}, {1, 3, kFlat, 0, 0, 10, 0, true}, {10, 40}, {6, 1}, 26, -1},
+        {{0, 0, 30, 40}, {1, 3, kTableFlat, 0, 0, 10, 0, true}, {10, 40}, {6, 1}, 26, -1},
         // Rows 0: one row.
         {{0, 0, 100, 40}, Layout(0, 2, 0, 0), {50, 40}, {1, 1}, 51, -1},
     };
     for (const auto& c : cases) {
         const Geometry& g = c.table;
-        cGTable table(At(g.x, g.y, g.width, g.height), c.layout);
+        cGTable table(TableAt(g.x, g.y, g.width, g.height), c.layout);
         SCOPED_TRACE(g.x);
         EXPECT_EQ(table.GetCellSize(), c.cell);
         const Geometry first = table.GetTextCell(0, 0)->GetGeometry();
@@ -111,7 +111,7 @@ TEST_F(Tables, CellLayout)
 
 TEST_F(Tables, TheTableDrawsItsGridUnderTheCells)
 {
-    cGTable table(At(20, 20, 212, 60), Layout(1, 2, 2, 6));
+    cGTable table(TableAt(20, 20, 212, 60), Layout(1, 2, 2, 6));
     Drawn(table);
     // Margin and gaps show the table, the cells their own colour.
     EXPECT_EQ(Pixel(21, 40), kTable);
@@ -134,15 +134,15 @@ TEST_F(Tables, ImpossibleSizesEndTheProgram)
         {-1, 2, "table size error...rows:-1 cols:2"},
     };
     for (const auto& c : cases)
-        EXPECT_ENDS_PROGRAM(cGTable(At(0, 0, 100, 100), Layout(c.rows, c.columns, 0, 0)), c.message);
-    cGTable largest(At(0, 0, 800, 480), Layout(128, 32, 0, 0));
+        EXPECT_ENDS_PROGRAM(cGTable(TableAt(0, 0, 100, 100), Layout(c.rows, c.columns, 0, 0)), c.message);
+    cGTable largest(TableAt(0, 0, 800, 480), Layout(128, 32, 0, 0));
     EXPECT_EQ(largest.GetChildCount(), 128 * 32);
 }
 
 TEST_F(Tables, LookupsOfNoCellOrTheOtherKindEndTheProgram)
 {
-    cGTable text(At(0, 0, 200, 100), Layout(2, 3, 0, 0, true));
-    cGTable icons(At(0, 0, 200, 100), Layout(2, 3, 0, 0, false));
+    cGTable text(TableAt(0, 0, 200, 100), Layout(2, 3, 0, 0, true));
+    cGTable icons(TableAt(0, 0, 200, 100), Layout(2, 3, 0, 0, false));
     EXPECT_ENDS_PROGRAM(icons.GetTextCell(0, 0), "^Looking for a text cell in an icon cell table$");
     EXPECT_ENDS_PROGRAM(text.GetIconCell(0, 0), "^Looking for an icon cell in an text cell table$");
     EXPECT_ENDS_PROGRAM(text.GetTextCell(2, 0), "^cGTable\\(2:3\\) out of range row:2 column:0$");
@@ -168,8 +168,8 @@ TEST_F(Tables, TheHighlightedRow)
 {
     for (const bool text : {true, false}) {
         SCOPED_TRACE(text);
-        Clear(kScreen);
-        cGTable table(At(10, 10, 200, 120), Layout(3, 2, 0, 4, text));
+        Clear(kTableScreen);
+        cGTable table(TableAt(10, 10, 200, 120), Layout(3, 2, 0, 4, text));
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 2; ++column)
                 table.SetCellColours(row, column, {kCell, 0xff3f3f3f, kPressedCell, 0xff3f3f3f, 0, 0, 0});
@@ -178,7 +178,7 @@ TEST_F(Tables, TheHighlightedRow)
             std::string looks;
             for (int row = 0; row < 3; ++row) {
                 const Colour c = Pixel(10 + 2 + 1 + 48, 10 + 2 + 1 + row * 40 + 18);
-                looks += c == kPressedCell ? 'P' : c == kCell ? 'n' : c == kSentinel ? 's' : '?';
+                looks += c == kPressedCell ? 'P' : c == kCell ? 'n' : c == kTableSentinel ? 's' : '?';
             }
             return looks;
         };
@@ -186,7 +186,7 @@ TEST_F(Tables, TheHighlightedRow)
         EXPECT_EQ(table.SelectRow(1), 1);
         EXPECT_EQ(look(), "nPn");
         // The same row again draws nothing.
-        Clear(kSentinel);
+        Clear(kTableSentinel);
         EXPECT_EQ(table.SelectRow(1), 0);
         EXPECT_EQ(look(), "sss");
         EXPECT_EQ(table.SelectRow(2), 1);
@@ -194,7 +194,7 @@ TEST_F(Tables, TheHighlightedRow)
         EXPECT_EQ(table.GetSelectedRow(), 2);
         // No row: the highlight goes, nothing else is drawn.
         for (const int none : {3, 99, -1}) {
-            Clear(kSentinel);
+            Clear(kTableSentinel);
             EXPECT_EQ(table.SelectRow(2), 0);
             EXPECT_EQ(table.SelectRow(none), 1);
             EXPECT_EQ(look(), "ssn");
@@ -207,7 +207,7 @@ TEST_F(Tables, TheHighlightedRow)
 
 TEST_F(Tables, Joins)
 {
-    cGTable table(At(0, 0, 200, 100), Layout(2, 2, 0, 4));
+    cGTable table(TableAt(0, 0, 200, 100), Layout(2, 2, 0, 4));
     const Geometry first = table.GetTextCell(0, 0)->GetGeometry();
     ASSERT_EQ(first, (Geometry{3, 3, 96, 46}));
     const struct {
@@ -225,7 +225,7 @@ TEST_F(Tables, Joins)
         {false, 0, 1, 2, {103, 3, 96, 92}, 1, 1},
     };
     for (const auto& c : cases) {
-        cGTable t(At(0, 0, 200, 100), Layout(2, 2, 0, 4));
+        cGTable t(TableAt(0, 0, 200, 100), Layout(2, 2, 0, 4));
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column) + "," + std::to_string(c.count));
         EXPECT_EQ(c.inRow ? t.JoinCellsInRow(c.row, c.column, c.count)
                           : t.JoinCellsInColumn(c.row, c.column, c.count),
@@ -246,22 +246,22 @@ TEST_F(Tables, Joins)
 
 TEST_F(Tables, MarkedCellsAreRedrawnEveryTime)
 {
-    cGTable table(At(10, 10, 200, 120), Layout(3, 2, 0, 4));
+    cGTable table(TableAt(10, 10, 200, 120), Layout(3, 2, 0, 4));
     Drawn(table);
     EXPECT_EQ(table.MarkCell(1, 1), 1);
     for (int pass = 0; pass < 2; ++pass) {
-        Clear(kSentinel);
+        Clear(kTableSentinel);
         EXPECT_EQ(table.RedrawMarkedCells(), 1);
         EXPECT_EQ(CellColour(table, 1, 1), kCell) << pass;
-        EXPECT_EQ(CellColour(table, 1, 0), kSentinel);
-        EXPECT_EQ(CellColour(table, 0, 1), kSentinel);
+        EXPECT_EQ(CellColour(table, 1, 0), kTableSentinel);
+        EXPECT_EQ(CellColour(table, 0, 1), kTableSentinel);
     }
-    Clear(kSentinel);
+    Clear(kTableSentinel);
     EXPECT_EQ(table.RedrawAllCells(), 1);
     EXPECT_EQ(RowColours(table), "nnn");
     // A marked cell of the highlighted row keeps its look.
     table.SelectRow(1);
-    Clear(kSentinel);
+    Clear(kTableSentinel);
     table.RedrawMarkedCells();
     EXPECT_EQ(CellColour(table, 1, 1), kPressedCell);
 
@@ -269,21 +269,21 @@ TEST_F(Tables, MarkedCellsAreRedrawnEveryTime)
     table.Rebuild(Layout(3, 2, 0, 4));
     EXPECT_EQ(table.GetSelectedRow(), 3);
     Drawn(table);
-    Clear(kSentinel);
+    Clear(kTableSentinel);
     table.RedrawMarkedCells();
-    EXPECT_TRUE(PixelsNot(kSentinel).empty());
+    EXPECT_TRUE(PixelsNot(kTableSentinel).empty());
 
     // Icon cells refresh through their colour source, and none draws.
-    cGTable icons(At(10, 10, 200, 120), Layout(3, 2, 0, 4, false));
+    cGTable icons(TableAt(10, 10, 200, 120), Layout(3, 2, 0, 4, false));
     icons.MarkCell(0, 0);
-    Clear(kSentinel);
+    Clear(kTableSentinel);
     EXPECT_EQ(icons.RedrawAllCells(), 1);
-    EXPECT_TRUE(PixelsNot(kSentinel).empty());
+    EXPECT_TRUE(PixelsNot(kTableSentinel).empty());
 }
 
 TEST_F(Tables, CellsShowTheirTextsAndIcons)
 {
-    cGTable table(At(10, 10, 200, 60), Layout(1, 2, 0, 4));
+    cGTable table(TableAt(10, 10, 200, 60), Layout(1, 2, 0, 4));
     table.SetCellText(0, 0, 615);
     EXPECT_EQ(table.GetTextCell(0, 0)->GetTextId(), 615);
     TextStyle style = DefaultTextStyle();
@@ -295,7 +295,7 @@ TEST_F(Tables, CellsShowTheirTextsAndIcons)
     table.ShowCell(0, 1);
     EXPECT_TRUE(table.GetTextCell(0, 1)->IsVisible());
 
-    cGTable icons(At(10, 10, 200, 60), Layout(1, 2, 0, 4, false));
+    cGTable icons(TableAt(10, 10, 200, 60), Layout(1, 2, 0, 4, false));
     EXPECT_EQ(icons.GetIconCell(0, 1)->GetIcon(), kNoIcon);
     icons.SetCellIcon(0, 1, 41);
     EXPECT_EQ(icons.GetIconCell(0, 1)->GetIcon(), 41);
@@ -306,7 +306,7 @@ TEST_F(Tables, DestructionLeavesNothingBehind)
 {
     testing::internal::CaptureStdout();
     {
-        cGTable table(At(0, 0, 200, 100), Layout(4, 3, 0, 0, false));
+        cGTable table(TableAt(0, 0, 200, 100), Layout(4, 3, 0, 0, false));
         table.Rebuild(Layout(2, 2, 0, 0, true));
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr ButtonFlags kHold{true, false, false, true, false};
+constexpr ButtonFlags kCollectionHold{true, false, false, true, false};
 
 using Collections = cButtonBench;
 
@@ -76,7 +76,7 @@ TEST_F(Collections, ReleasesAndTheHeldButton)
 {
     cGWinCollection panel(At(0, 0, 400, 300));
     auto hold = Button(1, At(10, 10, 50, 30));
-    hold->SetFlags(kHold);
+    hold->SetFlags(kCollectionHold);
     panel.Add(hold.get(), 'H');
     panel.Refresh(false);
     const struct {
@@ -138,7 +138,7 @@ TEST_F(Collections, FocusLevels)
     cGWinCollection screen(At(0, 0, 800, 480));
     cGWinCollection dialog(At(100, 100, 400, 200));
     auto hold = Button(1, At(10, 10, 50, 30));
-    hold->SetFlags(kHold);
+    hold->SetFlags(kCollectionHold);
     screen.Add(hold.get(), 1);
     screen.Refresh(false);
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // A watched descriptor (the program's end) and its peer; the loop has
 // waited once, as it has in the running program.
@@ -58,9 +58,9 @@ protected:
     // Milliseconds WaitForInput(maxMicroseconds) took.
     static double TimedWait(int maxMicroseconds)
     {
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         WaitForInput(maxMicroseconds);
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
     }
 
     int m_port = -1;

@@ -26,7 +26,7 @@ public:
     cGIconWindow& TitleBar() { return m_titleBar; }
     cGTextWindow& Entry() { return m_entry; }
     cGIconButton& SpareKey() { return *m_rows[1].GetButton(0, 10); }
-    cGIconButton& SpaceBar() { return m_keys[KEY_SPACE]; }
+    cGIconButton& SpaceBar() { return m_keys[ALPHA_KEY_SPACE]; }
 };
 
 class AlphaKeyboard : public cDialogBench {

@@ -20,11 +20,11 @@ namespace {
 // The opener's result command and its message.
 constexpr int kResult = CMD_APP_LEAKTEST_NUMERIC_EX;
 constexpr int kChange = CMD_APP_LEAKTEST_UNITS;
-constexpr int kCancel = CMD_APP_LEAKTEST_RESET;
+constexpr int kNumericCancel = CMD_APP_LEAKTEST_RESET;
 constexpr int kOpenerChannel = 2;
 constexpr int kOpenerIndex = 9;
 
-constexpr char kOk = '\n';
+constexpr char kNumericOk = '\n';
 
 // The entry field and the keypad's range line.
 constexpr int kFieldX = 547;
@@ -192,14 +192,14 @@ TEST_F(NumericEntry, AddressesTakeFifteenCharactersUntilAReset)
 TEST_F(NumericEntry, BackspaceAndClearReportToTheOpenersCommands)
 {
     m_bus.Answer(kChange, "");
-    m_bus.Answer(kCancel, "");
+    m_bus.Answer(kNumericCancel, "");
     cInputNumeric dialog(StyleSideArea());
-    Open(dialog, 5, 0, kChange, kCancel);
+    Open(dialog, 5, 0, kChange, kNumericCancel);
     PressKeys(dialog, "12\x7f\x7f\x7f");
     EXPECT_EQ(Handed(kChange), (std::vector<std::string>{"1", "12", "1", "", ""}));
     EXPECT_EQ(dialog.GetEntryState(), 0);
     PressKeys(dialog, "7x");
-    EXPECT_EQ(Handed(kCancel), std::vector<std::string>{""});
+    EXPECT_EQ(Handed(kNumericCancel), std::vector<std::string>{""});
 
     Open(dialog, 5);
     m_bus.Clear();
@@ -256,8 +256,8 @@ TEST_F(NumericEntry, AnAcceptedValueLocksThePanelOrWaitsForTheNext)
         dialog.Draw(false);
         PressKeys(dialog, "42");
         lockouts = 0;
-        const std::vector<std::string> drawn = DrawnBy([&] { dialog.PressId(kOk); }, kEntryAndOk);
-        dialog.ReleaseId(kOk);
+        const std::vector<std::string> drawn = DrawnBy([&] { dialog.PressId(kNumericOk); }, kEntryAndOk);
+        dialog.ReleaseId(kNumericOk);
         const std::vector<std::string> expected = repeat ? std::vector<std::string>{"entry", "ok"} : std::vector<std::string>{"ok"};
         EXPECT_EQ(drawn, expected);
         // The repeat-entry OK key arms the lockout itself (once as it goes
@@ -265,7 +265,7 @@ TEST_F(NumericEntry, AnAcceptedValueLocksThePanelOrWaitsForTheNext)
         EXPECT_EQ(lockouts, repeat ? 2 : 1);
         EXPECT_EQ(dialog.GetText().ToBytes(), "");
         EXPECT_EQ(dialog.GetEntryState(), 0);
-        EXPECT_FALSE(dynamic_cast<cGButton*>(WindowWithId(dialog, kOk))->IsDown());
+        EXPECT_FALSE(dynamic_cast<cGButton*>(WindowWithId(dialog, kNumericOk))->IsDown());
         EXPECT_EQ(Results(), std::vector<std::string>{"42"});
         m_bus.Clear();
     }

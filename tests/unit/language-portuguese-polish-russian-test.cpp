@@ -229,7 +229,7 @@ const std::vector<sIdRange> kRussianOwn = {
     {810, 823}, {827, 844}, {846, 853}
 };
 
-std::set<TextId> Expand(const std::vector<sIdRange>& ranges)
+std::set<TextId> ExpandRanges(const std::vector<sIdRange>& ranges)
 {
     std::set<TextId> ids;
     for (const sIdRange& r : ranges)
@@ -284,9 +284,9 @@ TEST_F(LanguageTables, OwnTextsAreTheListedIds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spec.name);
-        const std::set<TextId> own = Expand(c.own);
+        const std::set<TextId> own = ExpandRanges(c.own);
         EXPECT_EQ(own.size(), c.count) << "descriptor";
-        const std::set<TextId> same = Expand(c.spec.sameAsParent);
+        const std::set<TextId> same = ExpandRanges(c.spec.sameAsParent);
         std::set<TextId> differing;
         for (TextId id : HeldIds(c.spec.language))
             if (!same.count(id))

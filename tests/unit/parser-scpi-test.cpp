@@ -12,30 +12,30 @@
 
 namespace {
 
-struct sConverted {
+struct sScpiConverted {
     int code;
     int channel;
     int sensor;
     bool selected;
     std::string param;
 
-    bool operator==(const sConverted& other) const
+    bool operator==(const sScpiConverted& other) const
     {
         return code == other.code && channel == other.channel && sensor == other.sensor &&
                selected == other.selected && param == other.param;
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const sConverted& c)
+std::ostream& operator<<(std::ostream& out, const sScpiConverted& c)
 {
     return out << "{" << c.code << " ch" << c.channel << " s" << c.sensor << (c.selected ? " sel" : "") << " ["
                << c.param << "]}";
 }
 
 // Records what the parser hands over, and lets the command set queue it.
-class cRecordingParser : public cScpiParser {
+class cScpiRecordingParser : public cScpiParser {
 public:
-    std::vector<sConverted> converted;
+    std::vector<sScpiConverted> converted;
 
 protected:
     bool Convert(int code, cMessage& message) override
@@ -75,17 +75,17 @@ protected:
     cMessage m_incoming;
 };
 
-using tConverted = std::vector<sConverted>;
+using tScpiConverted = std::vector<sScpiConverted>;
 
 } // namespace
 
 TEST_F(ScpiParser, LinesHandTheirCommandsOver)
 {
-    const sConverted port87 = {87, kPortChannel, kActive, false, ""};
+    const sScpiConverted port87 = {87, kPortChannel, kActive, false, ""};
     const struct {
         const char* line;
         bool accepted;
-        tConverted converted;
+        tScpiConverted converted;
     } cases[] = {
         {"MEAS:PRES?\r\n", true, {port87}},
         {"MEASURE:PRESSURE?", true, {port87}},
@@ -125,7 +125,7 @@ TEST_F(ScpiParser, LinesHandTheirCommandsOver)
         {"  ", false, {}},
     };
     for (const auto& c : cases) {
-        cRecordingParser parser;
+        cScpiRecordingParser parser;
         EXPECT_EQ(parser.Parse(c.line, m_incoming, 0), c.accepted) << c.line;
         EXPECT_EQ(parser.converted, c.converted) << c.line;
     }
@@ -149,20 +149,20 @@ TEST_F(ScpiParser, ConvertedCommandsWaitInTheCommandSetsQueue)
 
 TEST_F(ScpiParser, TheSensorSelectedFlagStaysSetOnLaterLines)
 {
-    cRecordingParser parser;
+    cScpiRecordingParser parser;
     ASSERT_TRUE(parser.Parse("MEAS2:PRES?", m_incoming, 0));
     ASSERT_TRUE(parser.Parse("MEAS:PRES?", m_incoming, 0));
     ASSERT_EQ(parser.converted.size(), 2u);
     // The next line starts on the port's channel, with the flag kept.
-    EXPECT_EQ(parser.converted[1], (sConverted{87, kPortChannel, kActive, true, ""}));
+    EXPECT_EQ(parser.converted[1], (sScpiConverted{87, kPortChannel, kActive, true, ""}));
 }
 
 TEST_F(ScpiParser, AnAbsentSensorEndsTheLineWithItsError)
 {
     m_bus.Answer(QRY_PRESENT, "NO");
-    cRecordingParser parser;
+    cScpiRecordingParser parser;
     EXPECT_TRUE(parser.Parse("MEAS:TEMP?;MEAS2:PRES?;MEAS:TEMP?", m_incoming, 0));
-    EXPECT_EQ(parser.converted, (tConverted{{88, kPortChannel, kActive, false, ""}}));
+    EXPECT_EQ(parser.converted, (tScpiConverted{{88, kPortChannel, kActive, false, ""}}));
     // The presence check asks for the chosen sensor, the last input for the
     // port.
     const std::vector<cMessage> checks = m_bus.CallsOf(QRY_PRESENT);

@@ -29,7 +29,7 @@ protected:
     cBoardRoot m_board;
 };
 
-constexpr int kPort = 6;
+constexpr int kParserPort = 6;
 
 } // namespace
 
@@ -68,9 +68,9 @@ TEST_F(ParserMgr, SelectionByName)
             options->Set(OPTION_DQUARTZ);
         cParserMgr manager;
         const std::string name = c.name ? c.name : cLanguage::EnglishText(-1);
-        EXPECT_EQ(manager.SetParser(name, kPort), c.selected) << name;
-        EXPECT_EQ(manager.GetKind(kPort), c.kind) << name;
-        EXPECT_EQ(manager.GetKind(kPort + 1), KIND_ZENTAR) << name;
+        EXPECT_EQ(manager.SetParser(name, kParserPort), c.selected) << name;
+        EXPECT_EQ(manager.GetKind(kParserPort), c.kind) << name;
+        EXPECT_EQ(manager.GetKind(kParserPort + 1), KIND_ZENTAR) << name;
     }
 }
 

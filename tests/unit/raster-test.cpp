@@ -14,7 +14,7 @@ namespace {
 using tPixels = std::set<std::pair<int, int>>;
 
 constexpr Colour kMarker = 0xff010203;
-constexpr Colour kInk = 0xff3f3f3f;
+constexpr Colour kRasterInk = 0xff3f3f3f;
 
 class Raster : public cScreenTest {
 protected:
@@ -70,7 +70,7 @@ TEST_F(Raster, DrawLineRunsStraightOrNotAtAll)
     };
     for (const auto& c : cases) {
         Clear(kMarker);
-        EXPECT_TRUE(DrawLine(c.at, c.size, kInk));
+        EXPECT_TRUE(DrawLine(c.at, c.size, kRasterInk));
         EXPECT_EQ(PixelsNot(kMarker), c.drawn) << c.at.x << "," << c.at.y << " size " << c.size.x << "," << c.size.y;
     }
     EXPECT_EQ(Pixel(799, 9), kMarker);
@@ -78,20 +78,20 @@ TEST_F(Raster, DrawLineRunsStraightOrNotAtAll)
 
 TEST_F(Raster, LinesToAPointCirclesAndOutlines)
 {
-    DrawLineTo({0, 0}, {5, 2}, kInk);
+    DrawLineTo({0, 0}, {5, 2}, kRasterInk);
     EXPECT_EQ(PixelsNot(kMarker), (tPixels{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}));
 
     Clear(kMarker);
-    DrawLineTo({30, 30}, {30, 30}, kInk);
+    DrawLineTo({30, 30}, {30, 30}, kRasterInk);
     EXPECT_EQ(PixelsNot(kMarker), (tPixels{{30, 30}}));
 
     Clear(kMarker);
-    EXPECT_TRUE(DrawQuarterCircle({50, 50}, 3, 1, kInk));
+    EXPECT_TRUE(DrawQuarterCircle({50, 50}, 3, 1, kRasterInk));
     EXPECT_EQ(PixelsNot(kMarker), (tPixels{{50, 53}, {51, 53}, {52, 52}, {53, 50}, {53, 51}}));
 
     // All four quadrants, and the answer false.
     Clear(kMarker);
-    EXPECT_FALSE(DrawCircle({50, 50}, 3, kInk));
+    EXPECT_FALSE(DrawCircle({50, 50}, 3, kRasterInk));
     EXPECT_EQ(PixelsNot(kMarker), Picture(47, 47, {"..###..",
                                                    ".#...#.",
                                                    "#.....#",
@@ -119,14 +119,14 @@ TEST_F(Raster, LinesToAPointCirclesAndOutlines)
 TEST_F(Raster, RoundAndCutRectangles)
 {
     // Radius 0: an outline of (w + 1) x (h + 1).
-    EXPECT_TRUE(DrawRoundRect({100, 50}, {6, 4}, kInk, kInk, 0));
+    EXPECT_TRUE(DrawRoundRect({100, 50}, {6, 4}, kRasterInk, kRasterInk, 0));
     tPixels outline = Rectangle(100, 50, 7, 5);
     for (const auto& inner : Rectangle(101, 51, 5, 3))
         outline.erase(inner);
     EXPECT_EQ(PixelsNot(kMarker), outline);
 
     Clear(kMarker);
-    EXPECT_TRUE(DrawRoundRect({10, 10}, {8, 6}, kInk, kInk, 2));
+    EXPECT_TRUE(DrawRoundRect({10, 10}, {8, 6}, kRasterInk, kRasterInk, 2));
     EXPECT_EQ(PixelsNot(kMarker), Picture(10, 10, {".#######.",
                                                    "#.......#",
                                                    "#.......#",
@@ -139,13 +139,13 @@ TEST_F(Raster, RoundAndCutRectangles)
     Clear(kMarker);
     TakeReports();
     for (int radius : {3, 5, -1})
-        EXPECT_FALSE(DrawRoundRect({10, 10}, {10, 5}, kInk, kInk, radius)) << radius;
+        EXPECT_FALSE(DrawRoundRect({10, 10}, {10, 5}, kRasterInk, kRasterInk, radius)) << radius;
     EXPECT_TRUE(PixelsNot(kMarker).empty());
     EXPECT_EQ(TakeReports(), (std::vector<std::string>{"illegal radius value:3 x:10 y:5\n",
                                                        "illegal radius value:5 x:10 y:5\n",
                                                        "illegal radius value:-1 x:10 y:5\n"}));
 
-    EXPECT_TRUE(FillCutRect({20, 20}, {6, 4}, kInk, 2));
+    EXPECT_TRUE(FillCutRect({20, 20}, {6, 4}, kRasterInk, 2));
     EXPECT_EQ(PixelsNot(kMarker), Picture(20, 20, {"..###.",
                                                    ".#####",
                                                    "######",
@@ -153,7 +153,7 @@ TEST_F(Raster, RoundAndCutRectangles)
     EXPECT_EQ(BackgroundPixel(22, 20), kMarker);
 
     Clear(kMarker);
-    EXPECT_TRUE(DrawCutRect({20, 20}, {6, 4}, kInk, kInk, 1));
+    EXPECT_TRUE(DrawCutRect({20, 20}, {6, 4}, kRasterInk, kRasterInk, 1));
     EXPECT_EQ(PixelsNot(kMarker), Picture(20, 20, {".#####.",
                                                    "#.....#",
                                                    "#.....#",
@@ -161,7 +161,7 @@ TEST_F(Raster, RoundAndCutRectangles)
                                                    ".#####."}));
     // An illegal cut is reported and drawn all the same.
     TakeReports();
-    DrawCutRect({40, 40}, {6, 4}, kInk, kInk, 3);
+    DrawCutRect({40, 40}, {6, 4}, kRasterInk, kRasterInk, 3);
     EXPECT_EQ(TakeReports(), (std::vector<std::string>{"illegal cut value:3\n"}));
 }
 
@@ -222,14 +222,14 @@ TEST_F(Raster, FillGradientEdges)
     // Off the left edge: the rows are cut at x 0, never wrapped to the row above.
     Clear(kMarker);
     TakeReports();
-    FillGradient({-3, 5}, {5, 2}, kInk, 0, 0);
+    FillGradient({-3, 5}, {5, 2}, kRasterInk, 0, 0);
     EXPECT_EQ(PixelsNot(kMarker), Rectangle(0, 5, 2, 2));
     EXPECT_EQ(TakeReports(), (std::vector<std::string>{"Error: frame buffer negative location\n",
                                                        "l.x:-3 l.y:5 s.x:5 s.y:2\n"}));
 
     // Rounded: corners cut as the radius says, both buffers written; colour 0 fills.
     Clear(kMarker);
-    FillRoundGradient({10, 10}, {10, 8}, kInk, 3, 0, 0);
+    FillRoundGradient({10, 10}, {10, 8}, kRasterInk, 3, 0, 0);
     EXPECT_EQ(PixelsNot(kMarker), Picture(10, 10, {"....###....",
                                                    ".#########.",
                                                    ".#########.",
@@ -238,7 +238,7 @@ TEST_F(Raster, FillGradientEdges)
                                                    ".#########.",
                                                    ".#########.",
                                                    ".#########."}));
-    EXPECT_EQ(BackgroundPixel(14, 10), kInk);
+    EXPECT_EQ(BackgroundPixel(14, 10), kRasterInk);
     FillRoundGradient({10, 10}, {10, 8}, 0x00000000, 3, 0, 0);
     EXPECT_EQ(Pixel(14, 14), Colour(0x00000000));
 }
@@ -246,11 +246,11 @@ TEST_F(Raster, FillGradientEdges)
 TEST_F(Raster, PixelsAndBounds)
 {
     SetPixel({0, 0}, 0xff00003f);
-    SetPixel({799, 479}, kInk);
-    SetPixel({800, 0}, kInk);
-    SetPixel({-1, 1}, kInk);
+    SetPixel({799, 479}, kRasterInk);
+    SetPixel({800, 0}, kRasterInk);
+    SetPixel({-1, 1}, kRasterInk);
     EXPECT_EQ(PixelsNot(kMarker), (tPixels{{0, 0}, {799, 479}}));
-    EXPECT_EQ(GetPixel({799, 479}), kInk);
+    EXPECT_EQ(GetPixel({799, 479}), kRasterInk);
     // Off the screen: the top-left pixel; a negative point is reported.
     TakeReports();
     EXPECT_EQ(GetPixel({800, 5}), Colour(0xff00003f));
@@ -275,11 +275,11 @@ TEST_F(Raster, BlockTransfersAndGetBox)
     const Colour opaque = 0xff102030, clear = 0x00102030;
     const Colour pixels[] = {opaque, clear, opaque, clear};
     FillGradient({0, 0}, {4, 1}, 0xff0a0a0a, 0, 0);  // the background there
-    SetPixel({1, 0}, kInk);  // drawn since, not background
+    SetPixel({1, 0}, kRasterInk);  // drawn since, not background
 
     EXPECT_TRUE(BlitTransparent({0, 0}, {2, 2}, pixels));
     EXPECT_EQ(Pixel(0, 0), opaque);
-    EXPECT_EQ(Pixel(1, 0), kInk);
+    EXPECT_EQ(Pixel(1, 0), kRasterInk);
     EXPECT_EQ(Pixel(0, 1), opaque);
     EXPECT_EQ(Pixel(1, 1), kMarker);
 

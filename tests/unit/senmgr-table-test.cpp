@@ -10,6 +10,7 @@
 #include "managers/senmgr.h"
 #include "support/board-root.h"
 #include "utility/channels.h"
+#include "utility/clock.h"
 
 namespace {
 
@@ -36,8 +37,11 @@ TEST(SensorMgrTable, EachChannelsIdsRunOnItsOwnManagerOnly)
 {
     // An instrument without modules: the managers initialised in their
     // order on ports that never open. Every id runs on every channel
-    // (the sanitizers watch it).
+    // (the sanitizers watch it). The handlers that wait for a module's
+    // answer sit out their time-outs on a clock that moves as it is read.
     cBoardRoot root;
+    cManualClock clock;
+    clock.SetAutoStep(1000);
     cSensorMgr managers[kChannelCount];
     for (int channel : {kChannelA, kChannelB, kChannelC, kChannelComputed, kChannelBarometric})
         managers[channel].Init(0);

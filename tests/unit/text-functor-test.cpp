@@ -12,7 +12,7 @@
 
 namespace {
 
-class cOwner {
+class cFunctorOwner {
 public:
     const cMString* Pressed(bool pressed) { return Answer("pressed " + std::to_string(pressed)); }
     const cMString* Value(bool pressed, unsigned value)
@@ -34,7 +34,7 @@ private:
     cMString m_text;
 };
 
-using tFunctor = tcTextFunctor<cOwner>;
+using tFunctor = tcTextFunctor<cFunctorOwner>;
 
 // A functor that counts its deletion in its owner, and can be given a
 // member of another kind than its own.
@@ -68,7 +68,7 @@ protected:
         return reports;
     }
 
-    cOwner owner;
+    cFunctorOwner owner;
 
 private:
     std::vector<std::string> m_reports;
@@ -78,9 +78,9 @@ private:
 
 TEST_F(TextFunctor, EachKindCallsItsOwnMember)
 {
-    tFunctor pressed(&owner, &cOwner::Pressed);
-    tFunctor value(&owner, &cOwner::Value);
-    tFunctor message(&owner, &cOwner::Message);
+    tFunctor pressed(&owner, &cFunctorOwner::Pressed);
+    tFunctor value(&owner, &cFunctorOwner::Value);
+    tFunctor message(&owner, &cFunctorOwner::Message);
     cMessage request;
     request.SetParam("A,1");
     EXPECT_EQ(Text(pressed.Call(true)), "pressed 1");
@@ -100,12 +100,12 @@ TEST_F(TextFunctor, EachKindCallsItsOwnMember)
 TEST_F(TextFunctor, ValidityLooksOnlyAtTheMemberOfTheFunctorsKind)
 {
     cCountedFunctor withoutMember(&owner, tFunctor::tValueMember(nullptr));
-    withoutMember.AlsoSet(&cOwner::Pressed);
+    withoutMember.AlsoSet(&cFunctorOwner::Pressed);
     EXPECT_FALSE(withoutMember.IsValid());
     EXPECT_EQ(withoutMember.Call(true), nullptr);
     EXPECT_EQ(TakeReports(), std::vector<std::string>{"char *Call(bool) invalid!\n"});
 
-    cCountedFunctor withMember(&owner, &cOwner::Value);
+    cCountedFunctor withMember(&owner, &cFunctorOwner::Value);
     withMember.AlsoSet(tFunctor::tPressedMember(nullptr));
     EXPECT_TRUE(withMember.IsValid());
     EXPECT_FALSE(tFunctor(&owner, tFunctor::tPressedMember(nullptr)).IsValid());
@@ -114,7 +114,7 @@ TEST_F(TextFunctor, ValidityLooksOnlyAtTheMemberOfTheFunctorsKind)
 
 TEST_F(TextFunctor, ClonesOutliveTheirOriginal)
 {
-    auto original = std::make_unique<tFunctor>(&owner, &cOwner::Value);
+    auto original = std::make_unique<tFunctor>(&owner, &cFunctorOwner::Value);
     const std::unique_ptr<cTextFunctor> clone = original->Clone();
     original.reset();
     ASSERT_TRUE(clone->IsValid());
@@ -135,24 +135,24 @@ TEST_F(TextFunctor, ClonesOutliveTheirOriginal)
 TEST_F(TextFunctor, AttachingReplacesTheWindowsTexts)
 {
     sWindow window;
-    window.slots.Store(0, std::make_unique<cCountedFunctor>(&owner, &cOwner::Pressed), TEXT_SOURCE_PRESSED);
-    window.slots.Store(1, std::make_unique<cCountedFunctor>(&owner, &cOwner::Pressed), TEXT_SOURCE_PRESSED);
+    window.slots.Store(0, std::make_unique<cCountedFunctor>(&owner, &cFunctorOwner::Pressed), TEXT_SOURCE_PRESSED);
+    window.slots.Store(1, std::make_unique<cCountedFunctor>(&owner, &cFunctorOwner::Pressed), TEXT_SOURCE_PRESSED);
     window.slots.count = 2;
 
-    EXPECT_TRUE(AttachTextFunctor(window, &owner, &cOwner::Value, 5u));
+    EXPECT_TRUE(AttachTextFunctor(window, &owner, &cFunctorOwner::Value, 5u));
     EXPECT_EQ(owner.deletions, 1) << "the functor of slot 0";
     EXPECT_EQ(window.slots.count, 1);
     EXPECT_EQ(window.slots.slots[0].kind, TEXT_SOURCE_VALUE);
-    EXPECT_TRUE(AttachTextFunctor(window, &owner, &cOwner::Pressed));
+    EXPECT_TRUE(AttachTextFunctor(window, &owner, &cFunctorOwner::Pressed));
     EXPECT_EQ(window.slots.count, 1);
     EXPECT_EQ(Text(window.slots.CallFunctor(0, true)), "pressed 1");
 
-    EXPECT_TRUE(AddTextFunctor(window, &owner, &cOwner::Value, 9u));
+    EXPECT_TRUE(AddTextFunctor(window, &owner, &cFunctorOwner::Value, 9u));
     EXPECT_EQ(owner.deletions, 2) << "the functor left in slot 1";
     EXPECT_EQ(window.slots.count, 2);
     const cTextFunctor* first = window.slots.slots[0].functor.get();
     const cTextFunctor* second = window.slots.slots[1].functor.get();
-    EXPECT_FALSE(AddTextFunctor(window, &owner, &cOwner::Pressed));
+    EXPECT_FALSE(AddTextFunctor(window, &owner, &cFunctorOwner::Pressed));
     EXPECT_EQ(window.slots.count, 2);
     EXPECT_EQ(window.slots.slots[0].functor.get(), first);
     EXPECT_EQ(window.slots.slots[1].functor.get(), second);
@@ -164,9 +164,9 @@ TEST_F(TextFunctor, SlotsCallTheirFunctorsByKind)
     cTextSlots slots;
     cMessage request;
     request.SetParam("stored");
-    EXPECT_TRUE(AttachTextFunctor(slots, &owner, &cOwner::Message, request));
+    EXPECT_TRUE(AttachTextFunctor(slots, &owner, &cFunctorOwner::Message, request));
     request.SetParam("changed later");
-    EXPECT_TRUE(AddTextFunctor(slots, &owner, &cOwner::Value, 4u));
+    EXPECT_TRUE(AddTextFunctor(slots, &owner, &cFunctorOwner::Value, 4u));
     EXPECT_EQ(slots.slots[0].kind, TEXT_SOURCE_MESSAGE);
     EXPECT_EQ(slots.slots[1].kind, TEXT_SOURCE_VALUE);
     EXPECT_EQ(Text(slots.CallFunctor(0, true)), "message stored");
@@ -186,16 +186,16 @@ TEST_F(TextFunctor, SlotsCallTheirFunctorsByKind)
 TEST_F(TextFunctor, CopiesOfTheSlotsCloneTheirFunctors)
 {
     auto slots = std::make_unique<cTextSlots>();
-    slots->Store(0, std::make_unique<cCountedFunctor>(&owner, &cOwner::Pressed), TEXT_SOURCE_PRESSED);
+    slots->Store(0, std::make_unique<cCountedFunctor>(&owner, &cFunctorOwner::Pressed), TEXT_SOURCE_PRESSED);
     slots->count = 1;
     cMessage request;
     request.SetParam("first");
-    AddTextFunctor(*slots, &owner, &cOwner::Message, request);
+    AddTextFunctor(*slots, &owner, &cFunctorOwner::Message, request);
     slots->slots[1].id = 12;
 
     cTextSlots copy;
     copy.slots[1].message.SetParam("own");
-    copy.Store(0, std::make_unique<cCountedFunctor>(&owner, &cOwner::Pressed), TEXT_SOURCE_PRESSED);
+    copy.Store(0, std::make_unique<cCountedFunctor>(&owner, &cFunctorOwner::Pressed), TEXT_SOURCE_PRESSED);
     copy = *slots;
     EXPECT_EQ(owner.deletions, 1) << "the copy's own functor";
     slots.reset();

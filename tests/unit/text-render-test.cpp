@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr Colour kScreen = 0xff000000;
-constexpr Colour kInk = 0xff3f0000;
+constexpr Colour kRenderScreen = 0xff000000;
+constexpr Colour kRenderInk = 0xff3f0000;
 constexpr Colour kPaper = 0xff000010;
-constexpr int kLineHeight = 20;
+constexpr int kRenderLineHeight = 20;
 constexpr int kBoxX = 100;
 constexpr int kBoxY = 100;
 
@@ -44,18 +44,18 @@ protected:
     void SetUp() override
     {
         cScreenTest::SetUp();
-        Clear(kScreen);
+        Clear(kRenderScreen);
         // 'W' a full 20 x 20 cell, 'i' a full 5-wide one, 'o' a 6-wide ring.
-        std::vector<std::string> ring(kLineHeight, "#....#");
+        std::vector<std::string> ring(kRenderLineHeight, "#....#");
         ring.front() = ring.back() = "######";
-        cTestFont font(20, kLineHeight, -4);
-        font.Glyph('W', 0, -4, 20, std::vector<std::string>(kLineHeight, std::string(20, '#')))
-            .Glyph('i', 0, -4, 5, std::vector<std::string>(kLineHeight, "#####"))
+        cTestFont font(20, kRenderLineHeight, -4);
+        font.Glyph('W', 0, -4, 20, std::vector<std::string>(kRenderLineHeight, std::string(20, '#')))
+            .Glyph('i', 0, -4, 5, std::vector<std::string>(kRenderLineHeight, "#####"))
             .Glyph('o', 0, -4, 6, ring);
         for (int index : kWrittenFonts)
             font.WriteAs(index);
         m_renderer = std::make_unique<CGText>();
-        m_renderer->SetForeground(kInk);
+        m_renderer->SetForeground(kRenderInk);
         m_renderer->SetBackground(kPaper);
         TakeReports();
     }
@@ -72,8 +72,8 @@ protected:
     static sBox InkBox()
     {
         sBox box{800, 480, 0, 0};
-        for (const auto& pixel : PixelsNot(kScreen))
-            if (Pixel(pixel.first, pixel.second) == kInk) {
+        for (const auto& pixel : PixelsNot(kRenderScreen))
+            if (Pixel(pixel.first, pixel.second) == kRenderInk) {
                 box.left = std::min(box.left, pixel.first);
                 box.top = std::min(box.top, pixel.second);
                 box.right = std::max(box.right, pixel.first + 1);
@@ -99,7 +99,7 @@ TEST_F(TextRender, AnEmptyTextDrawsNothing)
 {
     EXPECT_EQ(Renderer().DrawText(kBoxX, kBoxY, 100, 20, cMString("")), 1);
     EXPECT_EQ(Renderer().DrawCString(kBoxX, kBoxY, 100, 20, ""), 1);
-    EXPECT_TRUE(PixelsNot(kScreen).empty());
+    EXPECT_TRUE(PixelsNot(kRenderScreen).empty());
     EXPECT_TRUE(TakeReports().empty());
 }
 
@@ -127,14 +127,14 @@ TEST_F(TextRender, LinesArePlacedInTheBox)
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Clear(kScreen);
+        Clear(kRenderScreen);
         TextStyle style = DefaultTextStyle();
         style.alignment = c.alignment;
         style.rightJustify = c.rightJustify;
         style.xOffset = c.xOffset;
         style.yOffset = c.yOffset;
         style.background = kPaper;
-        style.text = kInk;
+        style.text = kRenderInk;
         Renderer().SetStyle(style);
         EXPECT_EQ(Renderer().DrawText(kBoxX, kBoxY, c.w, c.h, cMString(c.text)), 1);
         const sBox expected{kBoxX + c.ink.left, kBoxY + c.ink.top, kBoxX + c.ink.right, kBoxY + c.ink.bottom};
@@ -166,7 +166,7 @@ TEST_F(TextRender, EightBitTextTakesItsBoxAsGiven)
     style.alignment = TEXT_ALIGN_NONE;
     style.xOffset = 7;
     style.yOffset = 7;
-    style.text = kInk;
+    style.text = kRenderInk;
     Renderer().SetStyle(style);
     Renderer().DrawCString(kBoxX, kBoxY, 40, 20, "WW");
     EXPECT_EQ(Renderer().GetFontObject().GetFont(), 0);
@@ -174,7 +174,7 @@ TEST_F(TextRender, EightBitTextTakesItsBoxAsGiven)
     const std::vector<std::string> reports = TakeReports();
     EXPECT_TRUE(reports.empty()) << reports[0];
 
-    Clear(kScreen);
+    Clear(kRenderScreen);
     Renderer().DrawCString(kBoxX, kBoxY, 30, 20, "WW");
     EXPECT_TRUE(HasReport("text wider than window."));
     EXPECT_EQ(InkBox(), (sBox{kBoxX, kBoxY, kBoxX + 20, kBoxY + 20}));
@@ -228,7 +228,7 @@ TEST_F(TextRender, TransparentTextShowsTheBackgroundBetweenItsStrokes)
     TextStyle style = DefaultTextStyle();
     style.alignment = TEXT_ALIGN_NONE;
     style.transparent = 1;
-    style.text = kInk;
+    style.text = kRenderInk;
     style.background = kPaper;
     Renderer().SetStyle(style);
     Renderer().DrawText(kBoxX, kBoxY, 60, 20, cMString("W"));
@@ -239,7 +239,7 @@ TEST_F(TextRender, TransparentTextShowsTheBackgroundBetweenItsStrokes)
         for (int x = kBoxX; x < kBoxX + 30; ++x) {
             const bool ring = x < kBoxX + 6 && (x == kBoxX || x == kBoxX + 5 || y == kBoxY || y == kBoxY + 19);
             const bool inside = x > kBoxX && x < kBoxX + 5 && y > kBoxY && y < kBoxY + 19;
-            const Colour expected = ring ? kInk : inside ? BackgroundPixel(x, y) : x < kBoxX + 20 ? kInk : BackgroundPixel(x, y);
+            const Colour expected = ring ? kRenderInk : inside ? BackgroundPixel(x, y) : x < kBoxX + 20 ? kRenderInk : BackgroundPixel(x, y);
             ASSERT_EQ(Pixel(x, y), expected) << x << ", " << y;
         }
     EXPECT_NE(BackgroundPixel(kBoxX + 2, kBoxY + 1), BackgroundPixel(kBoxX + 2, kBoxY + 18)) << "a gradient";

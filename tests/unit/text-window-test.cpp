@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr Colour kScreen = 0xff000000;
+constexpr Colour kTextWindowScreen = 0xff000000;
 constexpr Colour kBackground = 0xff000010;
 constexpr Colour kText = 0xff3f0000;
 constexpr Colour kPressedBackground = 0xff001000;
 constexpr Colour kPressedText = 0xff003f00;
 constexpr Colour kOutline = 0xff202020;
-constexpr int kLineHeight = 20;
+constexpr int kTextWindowLineHeight = 20;
 
 // Catalogue texts of the tests.
 enum : TextId { TEXT_W = 9001, TEXT_II = 9002, TEXT_O = 9003 };
@@ -46,7 +46,7 @@ TextStyle Style()
 }
 
 // The texts of a functor owner; null stands for "no text".
-class cOwner {
+class cTextWindowOwner {
 public:
     const cMString* Pressed(bool) { return text.empty() ? nullptr : &(m_text = cMString(text.c_str())); }
 
@@ -57,15 +57,15 @@ private:
 };
 
 // A bounding box: left, top, right and bottom edges (the last two exclusive).
-struct sBox {
+struct sTextWindowBox {
     int left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const sBox& o) const
+    bool operator==(const sTextWindowBox& o) const
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
 };
 
-void PrintTo(const sBox& box, std::ostream* out)
+void PrintTo(const sTextWindowBox& box, std::ostream* out)
 {
     *out << "[" << box.left << ", " << box.top << ") to [" << box.right << ", " << box.bottom << ")";
 }
@@ -75,10 +75,10 @@ protected:
     void SetUp() override
     {
         cScreenTest::SetUp();
-        Clear(kScreen);
+        Clear(kTextWindowScreen);
         // 'W' a full 20-wide cell, 'i' a full 5-wide one, 'o' and '0' rings
         // 6 and 8 wide (their insides are paper).
-        cTestFont font(20, kLineHeight, -4);
+        cTestFont font(20, kTextWindowLineHeight, -4);
         font.Glyph('W', 0, -4, 20, Rows(20, false))
             .Glyph('i', 0, -4, 5, Rows(5, false))
             .Glyph('o', 0, -4, 6, Rows(6, true))
@@ -92,7 +92,7 @@ protected:
 
     static std::vector<std::string> Rows(int width, bool ring)
     {
-        std::vector<std::string> rows(kLineHeight, std::string(static_cast<size_t>(width), '#'));
+        std::vector<std::string> rows(kTextWindowLineHeight, std::string(static_cast<size_t>(width), '#'));
         if (ring)
             for (size_t row = 1; row + 1 < rows.size(); ++row)
                 rows[row] = "#" + std::string(static_cast<size_t>(width - 2), '.') + "#";
@@ -100,10 +100,10 @@ protected:
     }
 
     // The bounding box of the pixels of a colour.
-    static sBox BoxOf(Colour colour)
+    static sTextWindowBox BoxOf(Colour colour)
     {
-        sBox box{800, 480, 0, 0};
-        for (const auto& pixel : PixelsNot(kScreen))
+        sTextWindowBox box{800, 480, 0, 0};
+        for (const auto& pixel : PixelsNot(kTextWindowScreen))
             if (Pixel(pixel.first, pixel.second) == colour) {
                 box.left = std::min(box.left, pixel.first);
                 box.top = std::min(box.top, pixel.second);
@@ -116,12 +116,12 @@ protected:
     static int CountOf(Colour colour)
     {
         int count = 0;
-        for (const auto& pixel : PixelsNot(kScreen))
+        for (const auto& pixel : PixelsNot(kTextWindowScreen))
             count += Pixel(pixel.first, pixel.second) == colour;
         return count;
     }
 
-    cOwner owner;
+    cTextWindowOwner owner;
 };
 
 using TextWindow = WindowTest;
@@ -134,7 +134,7 @@ TEST_F(TextWindow, TextIdZeroDrawsTheWindowAlone)
     cGTextWindow window(Attributes(100, 100, 200, 40, 1), Style(), 0);
     EXPECT_TRUE(window.Draw(false));
     EXPECT_TRUE(window.DrawTexts(false));
-    EXPECT_EQ(PixelsNot(kScreen), Rectangle(100, 100, 200, 40));
+    EXPECT_EQ(PixelsNot(kTextWindowScreen), Rectangle(100, 100, 200, 40));
     EXPECT_EQ(CountOf(kOutline), 2 * 200 + 2 * 38);
     EXPECT_EQ(CountOf(kBackground), 198 * 38);
 
@@ -147,12 +147,12 @@ TEST_F(TextWindow, TheWindowsColoursDrawTheTextOfItsLook)
 {
     cGTextWindow window(Attributes(100, 100, 200, 40), Style(), TEXT_W, TEXT_II);
     EXPECT_TRUE(window.Draw(false));
-    EXPECT_EQ(BoxOf(kText), (sBox{100, 100, 120, 120}));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{100, 100, 120, 120}));
     EXPECT_EQ(CountOf(kPressedText), 0);
 
-    Clear(kScreen);
+    Clear(kTextWindowScreen);
     EXPECT_TRUE(window.Draw(true));
-    EXPECT_EQ(BoxOf(kPressedText), (sBox{100, 100, 110, 120})) << "the alternate text";
+    EXPECT_EQ(BoxOf(kPressedText), (sTextWindowBox{100, 100, 110, 120})) << "the alternate text";
     EXPECT_EQ(CountOf(kPressedBackground), 200 * 40 - 10 * 20);
     EXPECT_EQ(CountOf(kText) + CountOf(kBackground) + CountOf(0xff111111) + CountOf(0xff222222), 0);
 
@@ -197,7 +197,7 @@ TEST_F(TextWindow, TheResultIsSlotZerosUnlessItsFunctorDrawsNothing)
         SCOPED_TRACE(c.name);
         cGTextWindow window(Attributes(100, 100, 200, 40), Style(), TEXT_W);
         if (c.slot0Functor)
-            AttachTextFunctor(window, &owner, &cOwner::Pressed);
+            AttachTextFunctor(window, &owner, &cTextWindowOwner::Pressed);
         if (c.count == 2)
             window.AddText(TEXT_II);
         owner.text = c.slot0Text;
@@ -208,16 +208,16 @@ TEST_F(TextWindow, TheResultIsSlotZerosUnlessItsFunctorDrawsNothing)
 TEST_F(TextWindow, SettingATextDropsTheFunctors)
 {
     cGTextWindow window(Attributes(100, 100, 200, 40), Style(), TEXT_W);
-    AttachTextFunctor(window, &owner, &cOwner::Pressed);
+    AttachTextFunctor(window, &owner, &cTextWindowOwner::Pressed);
     window.Draw(false);
-    EXPECT_EQ(BoxOf(kText), (sBox{100, 100, 110, 120}));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{100, 100, 110, 120}));
 
     EXPECT_TRUE(window.SetText(TEXT_W));
     EXPECT_EQ(window.TextSlots().slots[0].functor, nullptr);
     EXPECT_EQ(window.TextSlots().slots[0].alternateId, TEXT_W);
-    Clear(kScreen);
+    Clear(kTextWindowScreen);
     window.Draw(false);
-    EXPECT_EQ(BoxOf(kText), (sBox{100, 100, 120, 120}));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{100, 100, 120, 120}));
 
     EXPECT_TRUE(window.AddText(TEXT_II));
     EXPECT_EQ(window.GetTextCount(), 2);
@@ -243,7 +243,7 @@ TEST_F(TextWindow, SlotOperationsTakeSlotsZeroAndOne)
         EXPECT_EQ(other.font, 7);
         EXPECT_EQ(other.alignment, TEXT_ALIGN_BOTH);
     }
-    EXPECT_TRUE(PixelsNot(kScreen).empty());
+    EXPECT_TRUE(PixelsNot(kTextWindowScreen).empty());
 
     EXPECT_TRUE(window.SetTextFont(3, 1));
     EXPECT_FALSE(window.SetTextFont(3, 1)) << "unchanged";
@@ -265,12 +265,12 @@ TEST_F(TextWindow, EightBitTextsMoveByTheirOffsets)
     cGTextWindow window(Attributes(100, 100, 200, 40), Style(), 0);
     window.SetTextOffset(10, 5, 0);
     EXPECT_FALSE(window.DrawCString(""));
-    EXPECT_TRUE(PixelsNot(kScreen).empty());
+    EXPECT_TRUE(PixelsNot(kTextWindowScreen).empty());
     EXPECT_TRUE(window.DrawCString("W"));
-    EXPECT_EQ(BoxOf(kText), (sBox{110, 105, 130, 125}));
-    Clear(kScreen);
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{110, 105, 130, 125}));
+    Clear(kTextWindowScreen);
     EXPECT_TRUE(window.DrawString(cMString("W"), 0));
-    EXPECT_EQ(BoxOf(kText), (sBox{110, 105, 130, 125}));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{110, 105, 130, 125}));
 
     window.Hide();
     EXPECT_FALSE(window.DrawCString("W"));
@@ -288,14 +288,14 @@ TEST_F(TextWindow, CharactersComeOneCallAtATime)
     } calls[] = {{"iii", true, 109}, {"WWW", true, 117}, {"", false, 125}};
     for (const auto& call : calls) {
         EXPECT_EQ(window.DrawStringChars(cMString(call.text), 0, 1), call.more) << call.text;
-        EXPECT_EQ(BoxOf(kText), (sBox{104, 102, call.right, 122})) << call.text;
+        EXPECT_EQ(BoxOf(kText), (sTextWindowBox{104, 102, call.right, 122})) << call.text;
     }
     EXPECT_EQ(CountOf(kText), 3 * 5 * 20);
 
     // Nothing pending: a new text starts at the corner again.
-    Clear(kScreen);
+    Clear(kTextWindowScreen);
     EXPECT_FALSE(window.DrawStringChars(cMString("W"), 0, 5));
-    EXPECT_EQ(BoxOf(kText), (sBox{104, 102, 124, 122}));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{104, 102, 124, 122}));
 }
 
 TEST_F(TextWindow, RedrawingClearsTheTextAreaOfTheCurrentLook)
@@ -335,7 +335,7 @@ TEST_F(TextWindow, RedrawingClearsTheTextAreaOfTheCurrentLook)
 TEST_F(TextWindow, CopiesCloneTheFunctorsAndKeepTheirMessages)
 {
     cGTextWindow source(Attributes(100, 100, 200, 40), Style(), TEXT_W);
-    AttachTextFunctor(source, &owner, &cOwner::Pressed);
+    AttachTextFunctor(source, &owner, &cTextWindowOwner::Pressed);
     cGTextWindow target(Attributes(300, 300, 100, 40), Style(), TEXT_O);
     target.TextSlots().slots[0].message.SetParam("own");
     target = source;
@@ -347,7 +347,7 @@ TEST_F(TextWindow, CopiesCloneTheFunctorsAndKeepTheirMessages)
     source.SetText(TEXT_W);
     owner.text = "i";
     EXPECT_TRUE(target.Draw(false));
-    EXPECT_EQ(BoxOf(kText), (sBox{100, 100, 105, 120}));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{100, 100, 105, 120}));
 
     cGTextWindow constructed(target);
     EXPECT_NE(constructed.TextSlots().slots[0].functor, nullptr);
@@ -371,7 +371,7 @@ TEST_F(IconWindow, ThePictureLiesBesideTheTextOrInTheMiddle)
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Clear(kScreen);
+        Clear(kTextWindowScreen);
         cGIconWindow window(Attributes(100, 100, c.w, c.h), c.icon, kNoIcon, Style(), c.text);
         EXPECT_TRUE(window.Draw(false));
         const cXpmImage& image = window.GetImage();
@@ -386,7 +386,7 @@ TEST_F(IconWindow, ThePictureLiesBesideTheTextOrInTheMiddle)
     }
     // The text lies under the picture, whose clear pixels show the saved
     // background.
-    Clear(kScreen);
+    Clear(kTextWindowScreen);
     cGIconWindow window(Attributes(100, 100, 200, 40), 12, kNoIcon, Style(), TEXT_W);
     EXPECT_TRUE(window.Draw(false));
     EXPECT_EQ(Pixel(119, 101), kText);
@@ -400,15 +400,15 @@ TEST_F(IconWindow, NoPictureDrawsTheWindowAndItsText)
 {
     cGIconWindow plain(Attributes(100, 100, 200, 40, 1), kNoIcon, kNoIcon, Style());
     EXPECT_TRUE(plain.Draw(false));
-    EXPECT_EQ(PixelsNot(kScreen), Rectangle(100, 100, 200, 40));
+    EXPECT_EQ(PixelsNot(kTextWindowScreen), Rectangle(100, 100, 200, 40));
     EXPECT_EQ(CountOf(kOutline), 2 * 200 + 2 * 38);
     EXPECT_FALSE(plain.GetImage().IsLoaded());
 
-    Clear(kScreen);
+    Clear(kTextWindowScreen);
     cGIconWindow labelled(Attributes(100, 100, 200, 40), kNoIcon, kNoIcon, Style(), TEXT_W);
     EXPECT_TRUE(labelled.Draw(false));
-    EXPECT_EQ(BoxOf(kText), (sBox{100, 100, 120, 120}));
-    AttachTextFunctor(labelled, &owner, &cOwner::Pressed);
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{100, 100, 120, 120}));
+    AttachTextFunctor(labelled, &owner, &cTextWindowOwner::Pressed);
     owner.text = "";
     EXPECT_FALSE(labelled.Draw(false)) << "the texts' result";
 }
@@ -427,7 +427,7 @@ TEST_F(IconWindow, PicturesFollowTheLook)
     // No pressed picture: the picture in both looks.
     window.SetIcon(5, kNoIcon);
     EXPECT_EQ(window.GetPressedIcon(), 5);
-    Clear(kScreen);
+    Clear(kTextWindowScreen);
     EXPECT_TRUE(window.Draw(true));
     EXPECT_EQ(window.GetImage().GetIconId(), 5);
     EXPECT_EQ(Pixel(119, 119), Colour(0xff000000));
@@ -439,18 +439,18 @@ TEST_F(IconWindow, HiddenOrFramelessWindowsLeaveTheScreen)
     cGIconWindow window(Attributes(100, 100, 40, 40, 1), 11, kNoIcon, Style());
     window.Hide();
     EXPECT_FALSE(window.Draw(false));
-    EXPECT_TRUE(PixelsNot(kScreen).empty());
+    EXPECT_TRUE(PixelsNot(kTextWindowScreen).empty());
 
     window.Show();
     window.SetFrame(false);
     EXPECT_TRUE(window.Draw(false));
     EXPECT_EQ(CountOf(kBackground) + CountOf(kOutline), 0);
-    EXPECT_FALSE(PixelsNot(kScreen).empty());
+    EXPECT_FALSE(PixelsNot(kTextWindowScreen).empty());
 
     // No colour source is ever attached: nothing to refresh.
-    Clear(kScreen);
+    Clear(kTextWindowScreen);
     EXPECT_FALSE(window.RefreshColour());
-    EXPECT_TRUE(PixelsNot(kScreen).empty());
+    EXPECT_TRUE(PixelsNot(kTextWindowScreen).empty());
 
     EXPECT_TRUE(window.Configure(Attributes(10, 10, 40, 40, 1), 12, kNoIcon, Style(), TEXT_W));
     EXPECT_TRUE(window.HasFrame());

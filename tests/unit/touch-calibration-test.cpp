@@ -27,7 +27,7 @@ namespace {
 
 constexpr int64_t kSecond = 1000000;
 // Every reading of the clock moves it on by a millisecond.
-constexpr int64_t kStep = 1000;
+constexpr int64_t kCalibrationStep = 1000;
 
 class TouchCalibration : public cScreenTest {
 protected:
@@ -70,7 +70,7 @@ protected:
     // Runs the procedure with the clock moving on at every reading.
     bool Calibrate()
     {
-        m_clock.SetAutoStep(kStep);
+        m_clock.SetAutoStep(kCalibrationStep);
         const bool computed = m_touch->Calibrate();
         m_clock.SetAutoStep(0);
         return computed;
@@ -144,8 +144,8 @@ TEST_F(TouchCalibration, PressesAfterEachWaitsFirstSecondAreTaken)
     EXPECT_TRUE(Calibrate());
     // Target B was shown when A's press was taken; the end just after B's.
     ASSERT_EQ(m_flushTimes.size(), 3u);
-    EXPECT_NEAR(m_flushTimes[1] - start, 1500 * 1000, 20 * kStep);
-    EXPECT_NEAR(m_flushTimes[2] - start, 3000 * 1000, 20 * kStep);
+    EXPECT_NEAR(m_flushTimes[1] - start, 1500 * 1000, 20 * kCalibrationStep);
+    EXPECT_NEAR(m_flushTimes[2] - start, 3000 * 1000, 20 * kCalibrationStep);
     EXPECT_EQ(PressAt(1000, 1000), "155,389");
     EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
 }
@@ -158,8 +158,8 @@ TEST_F(TouchCalibration, WithoutATouchEachTargetWaitsTenSecondsAndKeepsItsDefaul
     const int64_t start = Now();
     EXPECT_TRUE(Calibrate());
     ASSERT_EQ(m_flushTimes.size(), 3u);
-    EXPECT_NEAR(m_flushTimes[1] - start, 10 * kSecond, 20 * kStep);
-    EXPECT_NEAR(m_flushTimes[2] - start, 20 * kSecond, 20 * kStep);
+    EXPECT_NEAR(m_flushTimes[1] - start, 10 * kSecond, 20 * kCalibrationStep);
+    EXPECT_NEAR(m_flushTimes[2] - start, 20 * kSecond, 20 * kCalibrationStep);
     EXPECT_EQ(PressAt(2000, 2000), "385,251");
     EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
 }
@@ -198,7 +198,7 @@ TEST_F(TouchCalibration, DisplayPointsOtherThanTheProceduresCalibrateAtStartUp)
                       "Display A:30,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n");
     TapAt(1500 * 1000, 500, 600);
     TapAt(3000 * 1000, 3500, 3400);
-    m_clock.SetAutoStep(kStep);
+    m_clock.SetAutoStep(kCalibrationStep);
     Build();
     m_clock.SetAutoStep(0);
     EXPECT_EQ(m_flushTimes.size(), 3u);

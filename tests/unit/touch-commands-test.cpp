@@ -19,7 +19,7 @@ using namespace TouchPackets;
 
 namespace {
 
-constexpr int64_t kSecond = 1000000;
+constexpr int64_t kCommandSecond = 1000000;
 
 class TouchCommands : public InstMgrLoop {
 protected:
@@ -78,11 +78,11 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
     {
         cTouchScript script(*m_clock, *m_fifo);
         const sTimeOfDay now = m_clock->Peek();
-        const int64_t start = static_cast<int64_t>(now.seconds) * kSecond + now.microseconds;
+        const int64_t start = static_cast<int64_t>(now.seconds) * kCommandSecond + now.microseconds;
         for (const sTap& tap : c.taps) {
-            const int64_t at = start + static_cast<int64_t>(tap.second * kSecond);
+            const int64_t at = start + static_cast<int64_t>(tap.second * kCommandSecond);
             script.At(at, Press(tap.absX, tap.absY));
-            script.At(at + kSecond / 10, Release());
+            script.At(at + kCommandSecond / 10, Release());
         }
         // The driver is built by the command, with the default calibration.
         m_clock->SetAutoStep(1000);

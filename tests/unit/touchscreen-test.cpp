@@ -30,7 +30,7 @@ enum class eAction { None, Lockout, Flush };
 // then the packet in one write (none when empty), then one Read and what
 // the main loop takes: "down x,y", "up x,y" (the release's point), both,
 // or nothing.
-struct sStep {
+struct sTouchStep {
     int ms;
     std::vector<input_event> packet;
     std::string taken;
@@ -87,11 +87,11 @@ protected:
     }
 
     // Runs the steps on a fresh driver; every step's outcome must match.
-    void Run(const std::vector<sStep>& steps)
+    void Run(const std::vector<sTouchStep>& steps)
     {
         Build();
         m_reports.clear();
-        for (const sStep& step : steps) {
+        for (const sTouchStep& step : steps) {
             At(step.ms);
             if (step.action == eAction::Lockout)
                 cTouchScreen::StartPressLockout();
@@ -147,7 +147,7 @@ TEST_F(TouchPanel, PacketsAreMarkedByTheirLastMarkingEvent)
 {
     const struct {
         const char* name;
-        std::vector<sStep> steps;
+        std::vector<sTouchStep> steps;
         std::vector<std::string> reports;
     } cases[] = {
         {"pressure 0 marks a release and swallows the next end-of-packet marker once",
@@ -201,7 +201,7 @@ TEST_F(TouchPanel, LockoutIgnoresPressesForHalfASecondAndSwallowsTheNextRelease)
 {
     const struct {
         const char* name;
-        std::vector<sStep> steps;
+        std::vector<sTouchStep> steps;
     } cases[] = {
         {"a release within the lockout is not reported and ends it",
          {{100, Press(3000, 1000), "down 164,117"},

@@ -13,17 +13,17 @@ namespace {
 
 using tPixels = std::set<std::pair<int, int>>;
 
-constexpr Colour kMarker = 0xff010203;
+constexpr Colour kWindowMarker = 0xff010203;
 constexpr Colour kFill = 0xff0a0b0c;
 constexpr Colour kPressedFill = 0xff101010;
-constexpr Colour kOutline = 0xff3f3f3f;
+constexpr Colour kWindowOutline = 0xff3f3f3f;
 
 class Window : public cScreenTest {
 protected:
     void SetUp() override
     {
         cScreenTest::SetUp();
-        Clear(kMarker);
+        Clear(kWindowMarker);
     }
 
     static WindowAttributes Attributes(Geometry geometry, int kind, float f2 = 0.0f, float f3 = 0.0f)
@@ -31,7 +31,7 @@ protected:
         WindowAttributes attributes;
         attributes.geometry = geometry;
         attributes.colours = {kFill, 0xff383838, kPressedFill, 0xff383838, 0xff3b3a3a, 0, 0};
-        attributes.frame = {kind, 0xff000001, kOutline, 0.0f, f2, f3};
+        attributes.frame = {kind, 0xff000001, kWindowOutline, 0.0f, f2, f3};
         return attributes;
     }
 
@@ -54,7 +54,7 @@ TEST_F(Window, EmptyHiddenAndOffScreenWindowsDrawNothing)
     hidden.Hide();
     EXPECT_FALSE(hidden.Draw(false));
     EXPECT_FALSE(hidden.DrawBackground(false));
-    EXPECT_TRUE(PixelsNot(kMarker).empty());
+    EXPECT_TRUE(PixelsNot(kWindowMarker).empty());
     EXPECT_TRUE(TakeReports().empty());
 
     // Past x 800 or y 480: refused with its geometry and address.
@@ -63,13 +63,13 @@ TEST_F(Window, EmptyHiddenAndOffScreenWindowsDrawNothing)
     const std::vector<std::string> reports = TakeReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("off screen:700:100 101:20 this:", 0), 0u) << reports[0];
-    EXPECT_TRUE(PixelsNot(kMarker).empty());
+    EXPECT_TRUE(PixelsNot(kWindowMarker).empty());
     cGWindow tall(Attributes({0, 0, 10, 481}, 0));
     EXPECT_FALSE(tall.Draw(false));
 
     cGWindow fits(Attributes({700, 100, 100, 20}, 0));
     EXPECT_TRUE(fits.Draw(false));
-    EXPECT_EQ(PixelsNot(kMarker), Rectangle(700, 100, 100, 20));
+    EXPECT_EQ(PixelsNot(kWindowMarker), Rectangle(700, 100, 100, 20));
     cGWindow full(Attributes({0, 0, 10, 480}, 0));
     EXPECT_TRUE(full.Draw(false));
 }
@@ -96,39 +96,39 @@ TEST_F(Window, BackgroundsByFrameKind)
         {64, 0, 0, 80, 40, {}},
     };
     for (const auto& c : cases) {
-        Clear(kMarker);
+        Clear(kWindowMarker);
         cGWindow window(Attributes({x, y, c.w, c.h}, c.kind, c.f2, c.f3));
         EXPECT_TRUE(window.Draw(false)) << c.kind;
-        EXPECT_EQ(PixelsNot(kMarker), c.filled) << "kind " << c.kind;
+        EXPECT_EQ(PixelsNot(kWindowMarker), c.filled) << "kind " << c.kind;
         EXPECT_FALSE(window.IsDirty());
     }
 
     // Kind 28: a circle outline about (x, y) with the width as radius.
-    Clear(kMarker);
+    Clear(kWindowMarker);
     cGWindow circle(Attributes({400, 240, 20, 10}, 28));
     circle.Draw(false);
-    const tPixels drawn = PixelsNot(kMarker);
-    Clear(kMarker);
+    const tPixels drawn = PixelsNot(kWindowMarker);
+    Clear(kWindowMarker);
     DrawCircle({400, 240}, 20, kFill);
-    EXPECT_EQ(drawn, PixelsNot(kMarker));
+    EXPECT_EQ(drawn, PixelsNot(kWindowMarker));
 }
 
 TEST_F(Window, OutlinesOfKinds1And3)
 {
     cGWindow one(Attributes({10, 10, 20, 10}, 1));
     one.Draw(false);
-    EXPECT_EQ(Pixel(10, 10), kOutline);
-    EXPECT_EQ(Pixel(29, 19), kOutline);
+    EXPECT_EQ(Pixel(10, 10), kWindowOutline);
+    EXPECT_EQ(Pixel(29, 19), kWindowOutline);
     EXPECT_EQ(Pixel(11, 11), kFill);
 
     cGWindow three(Attributes({50, 50, 20, 10}, 3));
     three.Draw(false);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Pixel(50 + i, 50 + i), kOutline) << i;
-        EXPECT_EQ(Pixel(69 - i, 59 - i), kOutline) << i;
+        EXPECT_EQ(Pixel(50 + i, 50 + i), kWindowOutline) << i;
+        EXPECT_EQ(Pixel(69 - i, 59 - i), kWindowOutline) << i;
     }
     EXPECT_EQ(Pixel(53, 53), kFill);
-    EXPECT_EQ(Pixel(60, 50), kOutline);
+    EXPECT_EQ(Pixel(60, 50), kWindowOutline);
     EXPECT_EQ(Pixel(60, 53), kFill);
 
     // Other kinds have no outline, even when asked.
@@ -145,8 +145,8 @@ TEST_F(Window, NoFillLeavesTheAreaAndTheDirtyFlag)
     cGWindow window(attributes);
     EXPECT_TRUE(window.Draw(false));
     EXPECT_FALSE(window.IsDirty());
-    EXPECT_EQ(Pixel(10, 10), kOutline);
-    EXPECT_EQ(Pixel(15, 15), kMarker);
+    EXPECT_EQ(Pixel(10, 10), kWindowOutline);
+    EXPECT_EQ(Pixel(15, 15), kWindowMarker);
     EXPECT_TRUE(window.DrawBackground(false));
     EXPECT_FALSE(window.IsDirty());
 
@@ -170,8 +170,8 @@ TEST_F(Window, RoundedGradientNormalAndPressed)
     EXPECT_EQ(Pixel(230, 204), ColourBrighten(kFill, 7));
     EXPECT_EQ(Pixel(230, 239), kFill);
     // The corners stay clear.
-    EXPECT_EQ(Pixel(200, 200), kMarker);
-    EXPECT_EQ(Pixel(259, 200), kMarker);
+    EXPECT_EQ(Pixel(200, 200), kWindowMarker);
+    EXPECT_EQ(Pixel(259, 200), kWindowMarker);
 
     // Pressed: the pressed background, brightening towards the bottom.
     window.Draw(true);

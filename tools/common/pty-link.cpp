@@ -106,3 +106,9 @@ size_t cPtyLink::Write(const std::string& bytes) const
     }
     return done;
 }
+
+int64_t cPtyLink::WireMicroseconds(size_t bytes, long baud)
+{
+    constexpr int64_t kBitsPerCharacter = 10;
+    return baud > 0 ? static_cast<int64_t>(bytes) * kBitsPerCharacter * 1000000 / baud : 0;
+}

@@ -4,6 +4,7 @@
 // instrument's closes and reopens (a speed change).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class cPtyLink {
@@ -34,6 +35,12 @@ public:
     // Writes all bytes to the master, waiting while the line is full;
     // returns how many were written before an error.
     size_t Write(const std::string& bytes) const;
+
+    // Microseconds that bytes take on a serial line at the baud rate: ten
+    // bits a character (a start bit, eight data bits, a stop bit). A
+    // pseudo-terminal delivers at once; a device answers after the wire
+    // time of the request and its reply, as a real line would deliver them.
+    static int64_t WireMicroseconds(size_t bytes, long baud);
 
 private:
     int m_master = -1;

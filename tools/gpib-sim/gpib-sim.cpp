@@ -8,12 +8,16 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,15 @@ namespace {
 
 // The simulator's niceness: ahead of the programs that load the host.
 constexpr int kBoardNice = -10;
+// The longest poll while nothing is due (the control socket wakes it too).
+constexpr int64_t kIdlePollMicroseconds = 200000;
+
+int64_t NowMicroseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 // The board's own speeds: 9600 baud and up.
 bool IsSpeed(long baud) { return baud >= 9600 && cPtyLink::IsLineSpeed(baud); }
@@ -38,11 +51,13 @@ struct sOptions {
     long baud = 57600;
     std::string control;
     std::string transcript;
+    long transcriptLimit = 0;
 };
 
 void Usage(FILE* out = stderr)
 {
     fprintf(out, "usage: gpib-sim [--device PATH] [--baud N] [--control SOCKET] [--transcript FILE]\n"
+                 "                [--transcript-limit BYTES]\n"
                  "       gpib-sim --send SOCKET COMMAND...\n"
                  "Plays the GPIB interface board on a pseudo-terminal linked at PATH (default\n"
                  "/dev/ttyO2) under KTR_ROOT. See README.md.\n");
@@ -63,7 +78,7 @@ public:
 
     bool Start()
     {
-        if (!m_options.transcript.empty() && !m_transcript.Open("gpib-sim", m_options.transcript))
+        if (!m_options.transcript.empty() && !m_transcript.Open("gpib-sim", m_options.transcript, m_options.transcriptLimit))
             return false;
         FavourScheduling();
         return OpenLine() && (m_options.control.empty() || m_control.Open(m_options.control));
@@ -74,11 +89,16 @@ public:
         while (!StopRequested() && !m_quit) {
             std::vector<pollfd> fds{{m_line.Master(), POLLIN, 0}};
             m_control.AddPollFds(fds);
-            int ready = poll(fds.data(), fds.size(), 200);
+            int64_t wait = kIdlePollMicroseconds;
+            if (!m_pending.empty())
+                wait = std::max<int64_t>(0, std::min(wait, m_pending.front().due - NowMicroseconds()));
+            const timespec timeout{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+            int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
             if (ready < 0 && errno != EINTR) {
                 perror("gpib-sim: poll");
                 return 1;
             }
+            SendDue();
             if (ready <= 0)
                 continue;
             if (fds[0].revents)
@@ -91,10 +111,11 @@ public:
 private:
     void Record(const std::string& text) { m_transcript.Record(text); }
 
-    // The board is hardware and answers within microseconds; the instrument
-    // gives it 50 ms. On a loaded host a simulator at the common priority
-    // can miss that, so it asks to be scheduled first when it has work (it
-    // sleeps in poll() otherwise). Without the privilege it runs as it is.
+    // The board answers as soon as its link has carried the frame and the
+    // answer; the instrument gives it 50 ms. On a loaded host a simulator at
+    // the common priority can miss that, so it asks to be scheduled first
+    // when it has work (it sleeps in poll() otherwise). Without the
+    // privilege it runs as it is.
     void FavourScheduling()
     {
         if (setpriority(PRIO_PROCESS, 0, kBoardNice) != 0)
@@ -126,11 +147,35 @@ private:
             Record("SKIP speed " + std::to_string(baud) + " " + EscapeBytes(bytes));
             return;
         }
-        // The answer goes out before the transcript is written: the
-        // instrument waits only 50 ms for it.
-        m_line.Write(m_board.Receive(bytes));
+        // The link carries one character after another: bytes read now have
+        // arrived their wire time after now or after the bytes before them,
+        // whichever is later, so a frame read in pieces is no sooner than a
+        // whole one. The answer leaves after its own wire time on top.
+        const int64_t now = NowMicroseconds();
+        m_arrived = std::max(now, m_arrived) + cPtyLink::WireMicroseconds(bytes.size(), baud);
+        const std::string answer = m_board.Receive(bytes);
+        if (!answer.empty())
+            Queue(answer, m_arrived - now + cPtyLink::WireMicroseconds(answer.size(), baud));
         for (const std::string& note : m_board.TakeNotes())
             Record(note);
+    }
+
+    // Answers leave in order, each at its time or after the one before.
+    void Queue(const std::string& bytes, int64_t delay)
+    {
+        int64_t due = NowMicroseconds() + delay;
+        if (!m_pending.empty() && m_pending.back().due > due)
+            due = m_pending.back().due;
+        m_pending.push_back({due, bytes});
+    }
+
+    void SendDue()
+    {
+        const int64_t now = NowMicroseconds();
+        while (!m_pending.empty() && m_pending.front().due <= now) {
+            m_line.Write(m_pending.front().bytes);
+            m_pending.pop_front();
+        }
     }
 
     static bool OnOff(const std::string& word, bool& value)
@@ -232,8 +277,16 @@ private:
         return "ERR unknown command";
     }
 
+    struct sPending {
+        int64_t due;
+        std::string bytes;
+    };
+
     sOptions m_options;
     cGpibBoard m_board;
+    std::deque<sPending> m_pending;
+    // When the last byte read from the link had crossed it, microseconds.
+    int64_t m_arrived = 0;
     cPtyLink m_line;
     std::string m_link;
     cTranscript m_transcript;
@@ -269,6 +322,8 @@ int main(int argc, char** argv)
             options.control = value;
         else if (name == "--transcript")
             options.transcript = value;
+        else if (name == "--transcript-limit" && cTranscript::ParseLimit(value) >= 0)
+            options.transcriptLimit = cTranscript::ParseLimit(value);
         else {
             Usage();
             return 2;

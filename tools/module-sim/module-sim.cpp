@@ -10,6 +10,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,9 @@
 #include "tools/module-sim/sim-module.h"
 
 namespace {
+
+// The longest poll while nothing is due (the control socket wakes it too).
+constexpr int64_t kIdlePollMicroseconds = 100000;
 
 int64_t NowMicroseconds()
 {
@@ -50,6 +54,7 @@ struct sOptions {
     long baud = 57600;
     std::string control;
     std::string transcript;
+    long transcriptLimit = 0;
     bool unknownReply = false;
     std::vector<std::pair<std::string, std::string>> values;
     std::string pressure;
@@ -61,6 +66,7 @@ void Usage(FILE* out)
     fprintf(out,
             "usage: module-sim --device PATH [--family addressed|keyword] [--address C]\n"
             "                  [--baud N] [--control SOCKET] [--transcript FILE]\n"
+            "                  [--transcript-limit BYTES]\n"
             "                  [--unknown silent|reply] [--value KEY=VALUE]...\n"
             "                  [--pressure SPEC] [--unplugged]\n"
             "       module-sim --send SOCKET COMMAND...\n"
@@ -91,7 +97,7 @@ public:
             fprintf(stderr, "module-sim: bad pressure %s\n", m_options.pressure.c_str());
             return false;
         }
-        if (!m_options.transcript.empty() && !m_transcript.Open("module-sim", m_options.transcript))
+        if (!m_options.transcript.empty() && !m_transcript.Open("module-sim", m_options.transcript, m_options.transcriptLimit))
             return false;
         if (!m_options.unplugged && !Plug())
             return false;
@@ -105,12 +111,11 @@ public:
             if (m_line.IsOpen())
                 fds.push_back({m_line.Master(), POLLIN, 0});
             m_control.AddPollFds(fds);
-            int timeout = 100;
-            if (!m_pending.empty()) {
-                int64_t wait = (m_pending.front().due - NowMicroseconds() + 999) / 1000;
-                timeout = static_cast<int>(wait < 0 ? 0 : (wait < timeout ? wait : timeout));
-            }
-            int ready = poll(fds.data(), fds.size(), timeout);
+            int64_t wait = kIdlePollMicroseconds;
+            if (!m_pending.empty())
+                wait = std::max<int64_t>(0, std::min(wait, m_pending.front().due - NowMicroseconds()));
+            const timespec timeout{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+            int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
             if (ready < 0 && errno != EINTR) {
                 perror("module-sim: poll");
                 return 1;
@@ -195,7 +200,7 @@ private:
         }
         Record("NOTE", note);
         if (!reply.empty())
-            Queue(reply, m_delayMicroseconds);
+            Queue(reply, m_delayMicroseconds + cPtyLink::WireMicroseconds(frame.size() + reply.size(), baud));
     }
 
     void Queue(const std::string& bytes, int64_t delay)
@@ -395,6 +400,8 @@ int main(int argc, char** argv)
             options.control = value;
         else if (name == "--transcript")
             options.transcript = value;
+        else if (name == "--transcript-limit" && cTranscript::ParseLimit(value) >= 0)
+            options.transcriptLimit = cTranscript::ParseLimit(value);
         else if (name == "--unknown" && (value == "silent" || value == "reply"))
             options.unknownReply = value == "reply";
         else if (name == "--pressure")

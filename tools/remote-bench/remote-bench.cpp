@@ -31,19 +31,33 @@ constexpr int kReplyTimeoutMs = 2000;
 void Usage(FILE* out)
 {
     fprintf(out,
-            "usage: remote-bench latency --port N [--count N] [--query LINE]... [--reading LINE]...\n"
+            "usage: remote-bench latency --port N [--count N] [--query|--reading|--identity LINE]...\n"
             "       remote-bench latency --echo [--count N]\n"
-            "       remote-bench first-answer --port N --query|--reading LINE --since NS [--timeout S]\n"
+            "       remote-bench compare --port N [--rounds N] [--count N] --query|--reading|--identity LINE\n"
+            "       remote-bench first-answer --port N --query|--reading|--identity LINE --since NS [--timeout S]\n"
+            "                                 [--while-running PID]\n"
             "       remote-bench probe --port N --query LINE\n"
+            "       remote-bench echo-server\n"
             "       remote-bench free-port\n"
+            "       remote-bench port-check --port N\n"
             "A host on 127.0.0.1. LINE takes the escapes \\r, \\n, \\\\ and \\xNN.\n"
             "latency: one request at a time, the lines in turn; a --query reply must\n"
-            "  equal the first reply to that line, a --reading reply must be a number;\n"
+            "  equal the first reply to that line, a --reading reply must be a number,\n"
+            "  an --identity reply the instrument's identity (never the line itself);\n"
             "  --echo measures a minimal echo server of its own instead. Prints\n"
             "  \"count N median_us X p99_us X max_us X lost N wrong N seconds X\".\n"
+            "compare: rounds of N requests to the instrument, each followed by N of\n"
+            "  the same line to the echo server; the medians over the rounds of each\n"
+            "  round's median and 99th percentile. Prints \"rounds N count N median_us X\n"
+            "  p99_us X echo_median_us X echo_p99_us X lost N wrong N\".\n"
             "first-answer: milliseconds from NS (ns since the epoch, date +%%s%%N) to\n"
-            "  the first reply (a number for --reading) of the instrument starting.\n"
-            "probe: the reply to one line, escaped, or \"none\" (exit 1).\n");
+            "  the first reply of the instrument starting that passes the check; gives\n"
+            "  up (\"none\", exit 1) at the time-out or once process PID has ended.\n"
+            "probe: the reply to one line, escaped, or \"none\" (exit 1).\n"
+            "echo-server: the echo server alone; prints its port, serves until its\n"
+            "  standard input ends.\n"
+            "port-check: whether the instrument could listen on the port (binds it as\n"
+            "  the instrument does); prints \"free\", or \"busy\" and the reason (exit 1).\n");
 }
 
 int64_t NowMicroseconds(clockid_t clock = CLOCK_MONOTONIC)
@@ -68,11 +82,19 @@ void NoDelay(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+// A connection to the port, or -1. Never one to itself: while nothing
+// listens on a port of the ephemeral range, the kernel may give a client
+// that very port as its own and connect it to itself, and the query would
+// come back as its reply; such a socket is closed at once, before it keeps
+// the server from binding the port.
 int Connect(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = Loopback(port);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_port == address.sin_port) {
         if (fd >= 0)
             close(fd);
         return -1;
@@ -178,9 +200,11 @@ void StopEcho(const sEcho& echo)
     waitpid(echo.pid, nullptr, 0);
 }
 
+enum class eCheck { Fixed, Reading, Identity, Echo };
+
 struct sRequest {
     std::string line;
-    bool reading = false;  // the reply is a number, not a fixed text
+    eCheck check = eCheck::Fixed;
     std::string reference; // the first reply to a fixed line
 };
 
@@ -196,6 +220,40 @@ bool IsReadingReply(const std::string& reply)
     return end != text;
 }
 
+// The instrument's identity reply: a status character, then maker, model
+// KTR4700, serial number and version separated by commas, and the line end.
+// Never the line itself: a socket connected to itself (its own port taken
+// as the local one while nothing listens) sends the query back.
+bool IsIdentityReply(const std::string& reply, const std::string& line)
+{
+    if (reply == line || reply.size() < 4 || reply.compare(reply.size() - 2, 2, "\r\n") != 0)
+        return false;
+    const std::string text = reply.substr(1, reply.size() - 3);
+    std::vector<std::string> fields(1);
+    for (char ch : text) {
+        if (ch == ',')
+            fields.emplace_back();
+        else
+            fields.back() += ch;
+    }
+    return fields.size() == 4 && fields[1] == "KTR4700" && !fields[3].empty();
+}
+
+// Whether a reply passes its request's check; the first reply to a fixed
+// line becomes its reference.
+bool Passes(sRequest& request, const std::string& reply)
+{
+    switch (request.check) {
+    case eCheck::Reading: return IsReadingReply(reply);
+    case eCheck::Identity: return IsIdentityReply(reply, request.line);
+    case eCheck::Echo: return reply == request.line;
+    case eCheck::Fixed: break;
+    }
+    if (request.reference.empty())
+        request.reference = reply;
+    return reply == request.reference;
+}
+
 uint32_t Percentile(const std::vector<uint32_t>& sorted, double share)
 {
     if (sorted.empty())
@@ -204,57 +262,137 @@ uint32_t Percentile(const std::vector<uint32_t>& sorted, double share)
     return sorted[rank];
 }
 
-int Latency(int port, long count, std::vector<sRequest> requests)
-{
-    int fd = Connect(port);
-    if (fd < 0) {
-        fprintf(stderr, "remote-bench: no server at 127.0.0.1:%d\n", port);
-        return 1;
-    }
-    std::vector<uint32_t> times;
-    times.reserve(static_cast<size_t>(count));
-    long wrong = 0;
+// One connection to a server, opened again after a lost reply.
+struct sConnection {
+    int port = 0;
+    int fd = -1;
     std::string pending;
-    const int64_t start = NowMicroseconds();
-    for (long i = 0; i < count && fd >= 0; ++i) {
+
+    explicit sConnection(int serverPort) : port(serverPort), fd(Connect(serverPort)) {}
+    ~sConnection()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    sConnection(const sConnection&) = delete;
+    sConnection& operator=(const sConnection&) = delete;
+};
+
+struct sSamples {
+    std::vector<uint32_t> times; // sorted by Time
+    long lost = 0;
+    long wrong = 0;
+};
+
+// count requests, one at a time, the lines in turn.
+sSamples Time(sConnection& connection, long count, std::vector<sRequest>& requests)
+{
+    sSamples samples;
+    samples.times.reserve(static_cast<size_t>(count));
+    for (long i = 0; i < count; ++i) {
         sRequest& request = requests[static_cast<size_t>(i) % requests.size()];
         std::string reply;
         const int64_t sent = NowMicroseconds();
-        if (!SendAll(fd, request.line) || !ReceiveLine(fd, pending, reply, kReplyTimeoutMs)) {
+        if (connection.fd < 0 || !SendAll(connection.fd, request.line) ||
+            !ReceiveLine(connection.fd, connection.pending, reply, kReplyTimeoutMs)) {
             // Lost: a late reply must not pass for the next one, so a new connection.
-            close(fd);
-            pending.clear();
-            fd = Connect(port);
+            ++samples.lost;
+            if (connection.fd >= 0)
+                close(connection.fd);
+            connection.pending.clear();
+            connection.fd = Connect(connection.port);
             continue;
         }
-        times.push_back(static_cast<uint32_t>(NowMicroseconds() - sent));
-        if (request.reading) {
-            wrong += IsReadingReply(reply) ? 0 : 1;
-        } else if (request.reference.empty()) {
-            request.reference = reply;
-        } else {
-            wrong += reply == request.reference ? 0 : 1;
-        }
+        samples.times.push_back(static_cast<uint32_t>(NowMicroseconds() - sent));
+        samples.wrong += Passes(request, reply) ? 0 : 1;
     }
+    std::sort(samples.times.begin(), samples.times.end());
+    return samples;
+}
+
+int Latency(int port, long count, std::vector<sRequest> requests)
+{
+    sConnection connection(port);
+    if (connection.fd < 0) {
+        fprintf(stderr, "remote-bench: no server at 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    const int64_t start = NowMicroseconds();
+    const sSamples samples = Time(connection, count, requests);
     const double seconds = static_cast<double>(NowMicroseconds() - start) / 1e6;
-    if (fd >= 0)
-        close(fd);
-    std::sort(times.begin(), times.end());
-    const long lost = count - static_cast<long>(times.size());
+    const std::vector<uint32_t>& times = samples.times;
     printf("count %ld median_us %u p99_us %u max_us %u lost %ld wrong %ld seconds %.3f\n", count,
-           Percentile(times, 0.5), Percentile(times, 0.99), times.empty() ? 0u : times.back(), lost, wrong, seconds);
+           Percentile(times, 0.5), Percentile(times, 0.99), times.empty() ? 0u : times.back(), samples.lost,
+           samples.wrong, seconds);
     return 0;
 }
 
-int FirstAnswer(int port, const sRequest& request, int64_t sinceNs, int timeoutSeconds)
+uint32_t Median(std::vector<uint32_t> values)
+{
+    std::sort(values.begin(), values.end());
+    return Percentile(values, 0.5);
+}
+
+// Rounds of the instrument and the echo server in turn, so that a quiet
+// moment of the machine favours neither.
+int Compare(int port, long rounds, long count, std::vector<sRequest> requests)
+{
+    const sEcho echo = StartEcho();
+    sConnection instrument(port);
+    sConnection echoed(echo.port);
+    if (instrument.fd < 0 || echoed.fd < 0) {
+        fprintf(stderr, "remote-bench: no server at 127.0.0.1:%d or no echo server\n", port);
+        StopEcho(echo);
+        return 1;
+    }
+    std::vector<sRequest> echoRequests = requests;
+    for (sRequest& request : echoRequests)
+        request.check = eCheck::Echo;
+    std::vector<uint32_t> medians, p99s, echoMedians, echoP99s;
+    long lost = 0;
+    long wrong = 0;
+    for (long round = 0; round < rounds; ++round) {
+        const sSamples own = Time(instrument, count, requests);
+        const sSamples other = Time(echoed, count, echoRequests);
+        medians.push_back(Percentile(own.times, 0.5));
+        p99s.push_back(Percentile(own.times, 0.99));
+        echoMedians.push_back(Percentile(other.times, 0.5));
+        echoP99s.push_back(Percentile(other.times, 0.99));
+        lost += own.lost;
+        wrong += own.wrong;
+    }
+    StopEcho(echo);
+    printf("rounds %ld count %ld median_us %u p99_us %u echo_median_us %u echo_p99_us %u lost %ld wrong %ld\n", rounds,
+           count, Median(medians), Median(p99s), Median(echoMedians), Median(echoP99s), lost, wrong);
+    return 0;
+}
+
+// Whether the process runs: it exists and is not a zombie waiting for its
+// parent (which may be the script that waits for this program).
+bool IsRunning(pid_t pid)
+{
+    FILE* file = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "re");
+    if (!file)
+        return false;
+    char line[512] = {};
+    const bool read = fgets(line, sizeof line, file) != nullptr;
+    fclose(file);
+    const char* state = read ? strrchr(line, ')') : nullptr;
+    return state && state[1] == ' ' && state[2] != 'Z' && state[2] != 'X';
+}
+
+// Asks every 20 ms: each try while the instrument starts is a connection
+// it may refuse.
+int FirstAnswer(int port, const sRequest& request, int64_t sinceNs, int timeoutSeconds, pid_t whileRunning)
 {
     const int64_t end = NowMicroseconds() + static_cast<int64_t>(timeoutSeconds) * 1000000;
-    while (NowMicroseconds() < end) {
+    while (NowMicroseconds() < end && (whileRunning <= 0 || IsRunning(whileRunning))) {
         const int fd = Connect(port);
         if (fd >= 0) {
             std::string pending, reply;
+            sRequest check = request;
             const bool answered = SendAll(fd, request.line) && ReceiveLine(fd, pending, reply, 200) &&
-                                  (!request.reading || IsReadingReply(reply));
+                                  (check.check == eCheck::Fixed || Passes(check, reply));
             close(fd);
             if (answered) {
                 const int64_t now = NowMicroseconds(CLOCK_REALTIME);
@@ -262,7 +400,7 @@ int FirstAnswer(int port, const sRequest& request, int64_t sinceNs, int timeoutS
                 return 0;
             }
         }
-        usleep(2000);
+        usleep(20000);
     }
     printf("none\n");
     return 1;
@@ -292,6 +430,44 @@ int FreePort()
     return 0;
 }
 
+// Binds the port as the instrument's server does (address reuse on,
+// loopback) and lets it go again.
+int PortCheck(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    sockaddr_in address = Loopback(port);
+    const bool free = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0 &&
+                      bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 1) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        close(fd);
+    if (free) {
+        printf("free\n");
+        return 0;
+    }
+    printf("busy %s\n", strerror(error));
+    return 1;
+}
+
+// The echo server in the foreground of its own process, for hosts written
+// in other languages (bench/clients-latency).
+int EchoServer()
+{
+    const sEcho echo = StartEcho();
+    if (echo.port == 0) {
+        StopEcho(echo);
+        return 1;
+    }
+    printf("%d\n", echo.port);
+    fflush(stdout);
+    char buffer[64];
+    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+    StopEcho(echo);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -305,6 +481,8 @@ int main(int argc, char** argv)
     int port = 0;
     long count = 1000;
     bool echo = false;
+    long rounds = 10;
+    pid_t whileRunning = 0;
     int64_t since = 0;
     int timeout = 30;
     std::vector<sRequest> requests;
@@ -324,13 +502,19 @@ int main(int argc, char** argv)
             port = atoi(value.c_str());
         else if (name == "--count")
             count = atol(value.c_str());
+        else if (name == "--rounds")
+            rounds = atol(value.c_str());
+        else if (name == "--while-running")
+            whileRunning = static_cast<pid_t>(atol(value.c_str()));
         else if (name == "--since")
             since = atoll(value.c_str());
         else if (name == "--timeout")
             timeout = atoi(value.c_str());
-        else if ((name == "--query" || name == "--reading") && UnescapeBytes(value, request.line) &&
-                 !request.line.empty()) {
-            request.reading = name == "--reading";
+        else if ((name == "--query" || name == "--reading" || name == "--identity") &&
+                 UnescapeBytes(value, request.line) && !request.line.empty()) {
+            request.check = name == "--reading"    ? eCheck::Reading
+                            : name == "--identity" ? eCheck::Identity
+                                                   : eCheck::Fixed;
             requests.push_back(request);
         } else {
             Usage(stderr);
@@ -339,24 +523,30 @@ int main(int argc, char** argv)
     }
     if (mode == "free-port")
         return FreePort();
+    if (mode == "echo-server")
+        return EchoServer();
     if (mode == "latency" && echo) {
         const sEcho server = StartEcho();
         if (server.port == 0) {
             StopEcho(server);
             return 1;
         }
-        const int status = Latency(server.port, count, {{"*IDN?\r\n", false, ""}});
+        const int status = Latency(server.port, count, {{"*IDN?\r\n", eCheck::Echo, ""}});
         StopEcho(server);
         return status;
     }
-    if (port <= 0 || port > 65535 || count <= 0) {
+    if (port <= 0 || port > 65535 || count <= 0 || rounds <= 0) {
         Usage(stderr);
         return 2;
     }
+    if (mode == "port-check")
+        return PortCheck(port);
     if (mode == "latency" && !requests.empty())
         return Latency(port, count, requests);
+    if (mode == "compare" && !requests.empty())
+        return Compare(port, rounds, count, requests);
     if (mode == "first-answer" && requests.size() == 1 && since > 0)
-        return FirstAnswer(port, requests[0], since, timeout);
+        return FirstAnswer(port, requests[0], since, timeout, whileRunning);
     if (mode == "probe" && requests.size() == 1)
         return Probe(port, requests[0].line);
     Usage(stderr);
