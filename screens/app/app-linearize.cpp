@@ -14,7 +14,7 @@
 namespace {
 
 constexpr IconId kTitleIcon = 34;
-constexpr TextId kTitle = 580;
+constexpr TextId kLinearizeTitle = 580;
 constexpr IconId kBackIcon = 4;
 
 constexpr TextId kTextColon = 405;
@@ -94,7 +94,7 @@ ButtonCollectionLayout ListLayout(unsigned rows, unsigned columns, int margin, i
     return layout;
 }
 
-constexpr WindowAttributes Clear(float x, float y, float width, float height)
+constexpr WindowAttributes ClearLook(float x, float y, float width, float height)
 {
     return {ScreenPercentToGeometry(x, y, width, height), ColoursClear(), FrameStyleNone()};
 }
@@ -154,15 +154,15 @@ cAppLinearize::cAppLinearize(const WindowAttributes& attributes)
       m_prompt(StyleSideList()),
       m_setupList({GeomAppRows({static_cast<int32_t>(kSetupRowCount), 1}), ColoursClear(), FrameStyleNone()},
                   ListLayout(kSetupRowCount, 1, 2, 0, 4), 0),
-      m_titleWindow(Clear(kTitleLeft, kBarTop, kTitleWidth, kBarHeight), TextStyleFont2Left(), 0),
-      m_readingButton(Clear(kReadingLeft, kBarTop, kReadingWidth, kBarHeight), TextStyleFont2Right(), 0),
-      m_unitWindow(Clear(kUnitLeft, kBarTop, kLeft + AppPanelWidthPct() - kUnitLeft, kBarHeight),
+      m_titleWindow(ClearLook(kTitleLeft, kBarTop, kTitleWidth, kBarHeight), TextStyleFont2Left(), 0),
+      m_readingButton(ClearLook(kReadingLeft, kBarTop, kReadingWidth, kBarHeight), TextStyleFont2Right(), 0),
+      m_unitWindow(ClearLook(kUnitLeft, kBarTop, kLeft + AppPanelWidthPct() - kUnitLeft, kBarHeight),
                    TextStyleFont2Left(), 0),
       m_backButton({ScreenPercentToGeometry(kBackLeft, kBarTop, 4.8f, kBarHeight), ColoursClear(),
                     FrameStyleRoundBlack()},
                    kBackIcon, kBackIcon, DefaultTextStyle()),
-      m_header(Clear(kGridLeft, kHeaderTop, kGridWidth, kBarHeight), TextTable(1, kGridColumns)),
-      m_rowLabels(Clear(kLeft, kGridTop, kLabelWidth, kGridHeight), TextTable(kMaxPoints, 1)),
+      m_header(ClearLook(kGridLeft, kHeaderTop, kGridWidth, kBarHeight), TextTable(1, kGridColumns)),
+      m_rowLabels(ClearLook(kLeft, kGridTop, kLabelWidth, kGridHeight), TextTable(kMaxPoints, 1)),
       m_grid({ScreenPercentToGeometry(kGridLeft, kGridTop, kGridWidth, kGridHeight), ColoursClear(), FrameStyleNone()},
              ListLayout(kMaxPoints, kGridColumns, 0, 1, 1), 0),
       m_graph({ScreenPercentToGeometry(kLeft + 0.5f, kTop + 7.5f, AppPanelWidthPct() - 1.0f,
@@ -173,7 +173,7 @@ cAppLinearize::cAppLinearize(const WindowAttributes& attributes)
     m_panel.SetAttributes(StyleAppPanel());
     RegisterCommands();
     SetTitleIcon(kTitleIcon);
-    SetTitleText(kTitle);
+    SetTitleText(kLinearizeTitle);
     m_message.SetSource(SOURCE_LOCAL);
     m_message.SetChannel(0);
     m_message.SetSensor(0);
