@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kOkCommand = CMD_APP_USAGE_RESET_OK;
-constexpr int kCancelCommand = CMD_APP_USAGE_RESET_CANCEL;
-constexpr int kReturnCommand = CMD_APP_LOGGING_RESET;
+constexpr int kPromptOkCommand = CMD_APP_USAGE_RESET_OK;
+constexpr int kPromptCancelCommand = CMD_APP_USAGE_RESET_CANCEL;
+constexpr int kPromptReturnCommand = CMD_APP_LOGGING_RESET;
 
 constexpr char kOk = '\n';
 constexpr char kCancel = 'x';
@@ -38,26 +38,26 @@ using MessageBoxes = cScreenBench;
 
 TEST_F(MessageBoxes, ThePromptRunsTheStoredCommandsWithItsOwnMessage)
 {
-    m_bus.Answer(kOkCommand, "", false);
-    m_bus.Answer(kCancelCommand, "");
+    m_bus.Answer(kPromptOkCommand, "", false);
+    m_bus.Answer(kPromptCancelCommand, "");
     cInputNag prompt(StyleSideList());
     prompt.Open(OpenerMessage());
     prompt.MessageWindow().SetText(867);
     // A cancel id of 0 is a notice: the cancel key goes, and comes back
     // with a command.
-    prompt.SetCommands(kOkCommand, 0);
+    prompt.SetCommands(kPromptOkCommand, 0);
     prompt.Draw(false);
     EXPECT_TRUE(Shows(prompt, kOk));
     EXPECT_FALSE(Shows(prompt, kCancel));
     EXPECT_EQ(ShownUtf8(prompt.MessageWindow()), "Reset operating time?");
-    prompt.SetCommands(kOkCommand, kCancelCommand);
+    prompt.SetCommands(kPromptOkCommand, kPromptCancelCommand);
     EXPECT_TRUE(Shows(prompt, kCancel));
 
     // The keys answer as the opener's commands do, which get channel 0 and
     // index 0 whatever the prompt was opened with.
     EXPECT_FALSE(prompt.PressId(kOk)->IsOk());
     EXPECT_TRUE(prompt.PressId(kCancel)->IsOk());
-    EXPECT_EQ(m_bus.Ids(), (std::vector<int>{kOkCommand, kCancelCommand}));
+    EXPECT_EQ(m_bus.Ids(), (std::vector<int>{kPromptOkCommand, kPromptCancelCommand}));
     for (const cMessage& message : m_bus.Calls()) {
         EXPECT_EQ(message.GetSource(), 1);
         EXPECT_EQ(message.GetChannel(), 0);
@@ -67,7 +67,7 @@ TEST_F(MessageBoxes, ThePromptRunsTheStoredCommandsWithItsOwnMessage)
     // An OK id of 0 keeps the key, runs nothing and answers ok.
     m_bus.Clear();
     prompt.Open(OpenerMessage());
-    prompt.SetCommands(0, kCancelCommand);
+    prompt.SetCommands(0, kPromptCancelCommand);
     EXPECT_TRUE(Shows(prompt, kOk));
     EXPECT_TRUE(prompt.PressId(kOk)->IsOk());
     EXPECT_TRUE(m_bus.Calls().empty());
@@ -75,17 +75,17 @@ TEST_F(MessageBoxes, ThePromptRunsTheStoredCommandsWithItsOwnMessage)
 
 TEST_F(MessageBoxes, TheKeysReachThePromptOpenedLast)
 {
-    m_bus.Answer(kOkCommand, "");
-    m_bus.Answer(kCancelCommand, "");
+    m_bus.Answer(kPromptOkCommand, "");
+    m_bus.Answer(kPromptCancelCommand, "");
     cInputNag first(StyleSideList());
     cInputNag second(StyleSideList());
-    first.SetCommands(kOkCommand, 0);
-    second.SetCommands(kCancelCommand, 0);
+    first.SetCommands(kPromptOkCommand, 0);
+    second.SetCommands(kPromptCancelCommand, 0);
     const cMessage key;
     const struct {
         cInputNag* opened;
         int run;
-    } steps[] = {{nullptr, kCancelCommand}, {&first, kOkCommand}, {&second, kCancelCommand}, {&first, kOkCommand}};
+    } steps[] = {{nullptr, kPromptCancelCommand}, {&first, kPromptOkCommand}, {&second, kPromptCancelCommand}, {&first, kPromptOkCommand}};
     for (const auto& s : steps) {
         if (s.opened)
             s.opened->Open(OpenerMessage());
@@ -128,24 +128,24 @@ TEST_F(MessageBoxes, TheBoxsButtonsRunTheirCommandAndReturnToTheMenu)
 {
     m_bus.Answer(CMD_DCODE, "");
     m_bus.Answer(CMD_INPUT_MENU, "menu");
-    m_bus.Answer(kOkCommand, "");
-    m_bus.Answer(kCancelCommand, "");
-    m_bus.Answer(kReturnCommand, "");
+    m_bus.Answer(kPromptOkCommand, "");
+    m_bus.Answer(kPromptCancelCommand, "");
+    m_bus.Answer(kPromptReturnCommand, "");
     cInputInformation box(StyleSidePanel());
-    box.SetCommands(kOkCommand, kCancelCommand, kReturnCommand);
+    box.SetCommands(kPromptOkCommand, kPromptCancelCommand, kPromptReturnCommand);
     box.Open(OpenerMessage());
     box.Draw(false);
     const struct {
         char key;
         int command;
         int menuIndex;
-    } buttons[] = {{kOk, kOkCommand, 0}, {kCancel, kCancelCommand, 25}};
+    } buttons[] = {{kOk, kPromptOkCommand, 0}, {kCancel, kPromptCancelCommand, 25}};
     for (const auto& b : buttons) {
         m_bus.Clear();
         const cResponse answer = *box.PressId(b.key);
         EXPECT_TRUE(answer.IsOk());
         EXPECT_EQ(answer.GetRawText(), "menu\r\n");
-        EXPECT_EQ(m_bus.Ids(), (std::vector<int>{CMD_DCODE, b.command, kReturnCommand, CMD_INPUT_MENU}));
+        EXPECT_EQ(m_bus.Ids(), (std::vector<int>{CMD_DCODE, b.command, kPromptReturnCommand, CMD_INPUT_MENU}));
         const std::vector<int> indexes = {49, 49, 49, b.menuIndex};
         for (size_t i = 0; i < m_bus.Calls().size() && i < indexes.size(); ++i)
             EXPECT_EQ(m_bus.Calls()[i].GetIndex(), indexes[i]) << i;
@@ -154,7 +154,7 @@ TEST_F(MessageBoxes, TheBoxsButtonsRunTheirCommandAndReturnToTheMenu)
     }
 
     // A command id of 0 hides its button.
-    box.SetCommands(kOkCommand, 0, 0);
+    box.SetCommands(kPromptOkCommand, 0, 0);
     box.Open(OpenerMessage());
     EXPECT_TRUE(Shows(box, kOk));
     EXPECT_FALSE(Shows(box, kCancel));
@@ -164,7 +164,7 @@ TEST_F(MessageBoxes, TheBoxsEventsRedrawItsTextAndButtons)
 {
     cInputInformation box(StyleSidePanel());
     box.SetTextFields(16, 874, cMString());
-    box.SetCommands(kOkCommand, 0, 0);
+    box.SetCommands(kPromptOkCommand, 0, 0);
     box.Open(OpenerMessage());
     box.Draw(false);
     // Inside the rounded corners, then the whole rectangles, whose corners
@@ -189,10 +189,10 @@ TEST_F(MessageBoxes, TheBoxsEventsRedrawItsTextAndButtons)
 TEST_F(MessageBoxes, TheLastBoxBuiltAnswers)
 {
     m_bus.Answer(CMD_INPUT_MENU, "");
-    m_bus.Answer(kOkCommand, "");
+    m_bus.Answer(kPromptOkCommand, "");
     cInputInformation first(StyleSidePanel());
     first.SetTextFields(513, 874, cMString("x"));
-    first.SetCommands(kOkCommand, kCancelCommand, kReturnCommand);
+    first.SetCommands(kPromptOkCommand, kPromptCancelCommand, kPromptReturnCommand);
     cInputInformation last(StyleSidePanel());
     EXPECT_EQ(cInputInformation::GetTitle(), 16);
     EXPECT_EQ(cInputInformation::GetBody(), 0);
@@ -202,11 +202,11 @@ TEST_F(MessageBoxes, TheLastBoxBuiltAnswers)
     EXPECT_EQ(cInputInformation::GetReturnCommand(), 0);
 
     // Set through the first, run by the last.
-    first.SetOkCommand(kOkCommand);
+    first.SetOkCommand(kPromptOkCommand);
     last.Open(OpenerMessage());
     last.Draw(false);
     m_bus.Clear();
     cCommand::Instance()->Execute(CMD_INPUT_INFORMATION_OK, cMessage());
-    EXPECT_EQ(m_bus.Ids(), (std::vector<int>{kOkCommand, CMD_INPUT_MENU}));
+    EXPECT_EQ(m_bus.Ids(), (std::vector<int>{kPromptOkCommand, CMD_INPUT_MENU}));
     EXPECT_TRUE(Shows(last, kOk));
 }

@@ -280,7 +280,7 @@ TEST_F(ScreenMgr, ASecondScreenManagerRegistersNothingAndHoldsNoInstallScreen)
 }
 
 // Each screen's reset command answers as the menu return expects: display
-// code 47, the options screen 49, the logging screen 24.
+// code 47, the options and linearization screens 49, the logging screen 24.
 TEST_F(ScreenMgr, EveryScreensResetAnswersItsDisplayCode)
 {
     const struct {
@@ -290,7 +290,7 @@ TEST_F(ScreenMgr, EveryScreensResetAnswersItsDisplayCode)
         {CMD_APP_MEASURE_RESET, 47},  {CMD_APP_SETTINGS_RESET, 47}, {CMD_APP_FRAMES_RESET, 47},
         {CMD_APP_SENSORS_RESET, 47},  {CMD_APP_REMOTE_RESET, 47},   {CMD_APP_LEAKTEST_RESET, 47},
         {CMD_APP_SERVICE_RESET, 47},  {CMD_APP_CALDATA_RESET, 47},  {CMD_APP_ONEPT_RESET, 47},
-        {CMD_APP_TWOPT_RESET, 47},    {CMD_APP_LINEARIZE_RESET, 47}, {CMD_APP_HEADPRESS_RESET, 47},
+        {CMD_APP_TWOPT_RESET, 47},    {CMD_APP_LINEARIZE_RESET, 49}, {CMD_APP_HEADPRESS_RESET, 47},
         {CMD_APP_USAGE_RESET, 47},    {CMD_APP_OPTIONS_RESET, 49},  {CMD_APP_UPGRADE_RESET, 47},
         {CMD_APP_LOGGING_RESET, 24},
     };
