@@ -41,7 +41,6 @@ constexpr TextId kTextAbsolute = 236;
 constexpr TextId kTextGauge = 237;
 
 constexpr int kDisplayCodeMeasureType = 10;
-constexpr int kMaxDefaultDecimals = 7;
 
 // The menus of the calibration screens, during which a remote request may
 // only choose a type the module measures itself.
@@ -83,8 +82,6 @@ char TypeLetter(int type)
         return '?';
     }
 }
-
-int DefaultDecimals(cPSensor* sensor) { return std::min(sensor->GetDecimalPlaces(0), kMaxDefaultDecimals); }
 
 // The one-point offset on while the sensor emulates, off while it is native.
 void FollowEmulation(cPSensor* sensor, bool emulated)

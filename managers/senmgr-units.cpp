@@ -62,9 +62,12 @@ bool IsPtChannel(int channel)
     return channel == (cOption::GetInstance()->IsSet(OPTION_VIRTUAL_QC) ? kChannelB : kChannelComputed);
 }
 
-int DefaultDecimals(cPSensor* sensor) { return std::min(sensor->GetDecimalPlaces(0), kUnitMaxDecimals); }
-
 } // namespace
+
+int cSensorMgr::DefaultDecimals(cPSensor* sensor)
+{
+    return std::min(sensor->GetDecimalPlaces(0), kUnitMaxDecimals);
+}
 
 bool cSensorMgr::ModuleHasAbsolute(const cMessage& message)
 {

@@ -174,6 +174,9 @@ public:
     bool SelectPressureUnits();
 
 private:
+    // The decimals of a reading in the sensor's own format: its own, at
+    // most 7.
+    static int DefaultDecimals(cPSensor* sensor);
     using tHandler = const cResponse* (cSensorMgr::*)(cMessage&);
     struct sCommandRow {
         int id;

@@ -32,6 +32,7 @@ public:
 
     // Each slot's row in the button colours of the channel the slot shows.
     void Refresh();
+    using cAppBase::Refresh;
     // The right-hand text of a row: the format's name (row 0), the label of
     // the slot's channel (slot rows), else empty.
     const cMString* RowValueText(bool pressed, unsigned row);

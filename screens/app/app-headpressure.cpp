@@ -8,6 +8,7 @@
 #include "utility/channel-names.h"
 #include "utility/channels.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ constexpr TextId kTitle = 600;
 constexpr IconId kTitleIcon = 82;
 constexpr int kDialogLevel = 3;
 
-constexpr TextId kTextBlank = 407;
-constexpr TextId kTextDown = 416;
-constexpr TextId kTextUp = 414;
 constexpr TextId kTextPneumatic = 604;
 constexpr TextId kTextHydraulic = 606;
 constexpr TextId kTextNitrogen = 615;
@@ -92,7 +90,7 @@ unsigned DisplayUnit(const sHeadSetting& setting, bool metric)
     return metric ? setting.metricUnit : setting.imperialUnit;
 }
 
-ButtonCollectionLayout RowsLayout()
+ButtonCollectionLayout HeadRowsLayout()
 {
     ButtonCollectionLayout layout;
     layout.rows = cAppHeadPressure::kRows;
@@ -122,7 +120,7 @@ const sHeadSetting* HeadSettingOfRow(int row)
 cAppHeadPressure::cAppHeadPressure(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_headPanel(StyleAppPanel()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(), 0),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, HeadRowsLayout(), 0),
       m_keypad(StyleSideArea())
 {
     RegisterCommands();

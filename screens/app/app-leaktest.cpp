@@ -12,17 +12,16 @@
 #include "utility/channels.h"
 #include "utility/option.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
-constexpr TextId kTitle = 174;
-constexpr IconId kTitleIcon = 82;
-constexpr int kDialogLevel = 3;
+constexpr TextId kLeakTitle = 174;
+constexpr IconId kLeakTitleIcon = 82;
+constexpr int kLeakDialogLevel = 3;
 
 // Texts.
 constexpr TextId kTextChannel = 59;
-constexpr TextId kTextColon = 405;
-constexpr TextId kTextBlank = 407;
 constexpr TextId kTextSec = 461;
 constexpr TextId kTextTime = 158;
 constexpr TextId kTextDelta = 81;
@@ -31,15 +30,9 @@ constexpr TextId kTextStart = 157;
 constexpr TextId kTextStop = 161;
 constexpr TextId kTextInitial = 175;
 constexpr TextId kTextFinal = 176;
-constexpr TextId kTextAbsolute = 236;
-constexpr TextId kTextGauge = 237;
-constexpr TextId kTextDown = 416;
-constexpr TextId kTextUp = 414;
 // Channel labels: "A" stands for any label beyond the catalogue, "Baro"
 // for "Barometer".
 constexpr TextId kTextA = 53;
-constexpr TextId kTextBarometer = 65;
-constexpr TextId kTextBaro = 66;
 constexpr unsigned kLastTextId = 879;
 
 // The keypad's limits of the dwell time, as shown.
@@ -47,7 +40,7 @@ constexpr const char* kDwellMinText = "0.0";
 constexpr const char* kDwellMaxText = "3600.0";
 constexpr unsigned kDwellLength = 6;
 constexpr unsigned kPassRateLength = 7;
-constexpr int kUnsignedDecimal = 2;
+constexpr int kLeakUnsignedDecimal = 2;
 
 // The rows: label, the command a release runs while the row is selected,
 // its index, the console key and whether it is shown. A release on a row
@@ -92,7 +85,7 @@ constexpr Geometry kReadingAt = ScreenPercentToGeometry(31.43f, 19.7f, 34.47f, 1
 constexpr Geometry kUnitsAt = ScreenPercentToGeometry(31.43f, 35.7f, 18.47f, 9.0f);
 constexpr Geometry kMeasureTypeAt = ScreenPercentToGeometry(49.9f, 35.7f, 16.0f, 9.0f);
 
-ButtonCollectionLayout RowsLayout()
+ButtonCollectionLayout LeakRowsLayout()
 {
     ButtonCollectionLayout layout;
     layout.rows = cAppLeakTest::kRows;
@@ -116,7 +109,7 @@ TableLayout ResultsLayout()
     return layout;
 }
 
-const cMString& Text(TextId id) { return cLanguage::Text(id); }
+const cMString& LeakText(TextId id) { return cLanguage::Text(id); }
 
 unsigned ChannelColour(int channel) { return static_cast<unsigned>(channel); }
 
@@ -125,7 +118,7 @@ unsigned ChannelColour(int channel) { return static_cast<unsigned>(channel); }
 cAppLeakTest::cAppLeakTest(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_leakPanel({StyleAppPanel().geometry, ColoursAmberText(), StyleAppPanel().frame}),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(), 0),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, LeakRowsLayout(), 0),
       m_results({kResultsAt, ColoursClear(), FrameStyleLine()}, ResultsLayout()),
       m_reading({kReadingAt, ColoursClear(), FrameStyleNone()}, TextStyleFont21Right(), 0),
       m_unitsButton({kUnitsAt, ColoursClear(), FrameStyleRoundBlack()}, kNoIcon, kNoIcon, TextStyleFont3Left()),
@@ -134,8 +127,8 @@ cAppLeakTest::cAppLeakTest(const WindowAttributes& attributes)
       m_keypad(StyleSideArea())
 {
     RegisterCommands();
-    SetTitleIcon(kTitleIcon);
-    SetTitleText(kTitle);
+    SetTitleIcon(kLeakTitleIcon);
+    SetTitleText(kLeakTitle);
     m_message.SetSource(SOURCE_LOCAL);
     m_unitsButton.SetFlags(ButtonFlags());
     m_unitsButton.SetTextTransparent(true);
@@ -530,7 +523,7 @@ const cResponse* cAppLeakTest::OnNumeric(cMessage& message)
     if (index == kDwellRow || index == kPassRateRow) {
         const bool dwell = index == kDwellRow;
         m_keypad.SetTitle(dwell ? kTextTime : kTextDelta);
-        m_keypad.SetType(kUnsignedDecimal);
+        m_keypad.SetType(kLeakUnsignedDecimal);
         m_keypad.SetMaxLength(dwell ? kDwellLength : kPassRateLength);
         cGIconWindow& range = m_keypad.RangeWindow();
         AttachTextFunctor(range, this, &cAppLeakTest::GetKeypadMinText, static_cast<unsigned>(index));
@@ -539,7 +532,7 @@ const cResponse* cAppLeakTest::OnNumeric(cMessage& message)
         range.SetTextStyle(dwell ? TextStyleFont2Right() : TextStyleFont1Right(), 1);
         m_keypad.SetCommands(CMD_NONE, CMD_APP_LEAKTEST_NUMERIC_EX, CMD_NONE, CMD_NONE, incoming);
     }
-    cGWinCollection::SetFocus(&m_keypad, kDialogLevel);
+    cGWinCollection::SetFocus(&m_keypad, kLeakDialogLevel);
     m_keypad.Draw(false);
     return Answer(true, 0);
 }
@@ -607,12 +600,12 @@ const cMString* cAppLeakTest::GetRowLabel(bool, unsigned row)
     if (row >= kRows)
         return &m_labelText;
     if (static_cast<int>(row) == kStartStopButton) {
-        m_labelText = Text(m_running ? kTextStop : kTextStart);
+        m_labelText = LeakText(m_running ? kTextStop : kTextStart);
         return &m_labelText;
     }
     if (static_cast<int>(row) != kChannelRow) {
         if (kLeakRows[row].label != 0)
-            m_labelText = Text(kLeakRows[row].label);
+            m_labelText = LeakText(kLeakRows[row].label);
         return &m_labelText;
     }
     m_message.SetChannel(m_channel);
@@ -621,13 +614,13 @@ const cMString* cAppLeakTest::GetRowLabel(bool, unsigned row)
     TextId label = labelId > kLastTextId ? kTextA : static_cast<TextId>(labelId);
     if (label == kTextBarometer)
         label = kTextBaro;
-    m_labelText = Text(kTextChannel);
-    m_labelText += Text(kTextColon);
-    m_labelText += Text(label);
-    m_labelText += Text(kTextBlank);
+    m_labelText = LeakText(kTextChannel);
+    m_labelText += LeakText(kTextColon);
+    m_labelText += LeakText(label);
+    m_labelText += LeakText(kTextBlank);
     if (m_channel == kChannelComputed && !cOption::GetInstance()->IsSet(OPTION_ADTS)) {
         m_labelText += cMString(Run(QRY_DELTAF)->GetText());
-        m_labelText += Text(kTextBlank);
+        m_labelText += LeakText(kTextBlank);
     }
     m_message.SetNumericFormat(DecimalPlaces());
     m_message.SetUnitsFrom(UNIT_BAR);
@@ -636,7 +629,7 @@ const cMString* cAppLeakTest::GetRowLabel(bool, unsigned row)
     m_labelText += cMString(" ...");
     m_labelText += cMString(Run(QRY_RANGEMAX)->GetText());
     m_message.SetUnitsTo(UNIT_NONE);
-    m_labelText += Text(kTextBlank);
+    m_labelText += LeakText(kTextBlank);
     m_labelText += cMString(Run(QRY_UNITS)->GetText());
     return &m_labelText;
 }
@@ -649,14 +642,14 @@ const cMString* cAppLeakTest::GetRowValue(bool, unsigned row)
     if (static_cast<int>(row) == kDwellRow) {
         m_message.SetNumericFormat(FORMAT_FIXED_1);
         m_valueText = cMString(Run(QRY_LEAK_DWELL)->GetText());
-        m_valueText += Text(kTextBlank);
-        m_valueText += Text(kTextSec);
+        m_valueText += LeakText(kTextBlank);
+        m_valueText += LeakText(kTextSec);
     } else if (static_cast<int>(row) == kPassRateRow) {
         m_message.SetNumericFormat(DecimalPlaces());
         m_message.SetUnitsFrom(UNIT_BASE);
         m_message.SetUnitsTo(UNIT_DISPLAY0);
         m_valueText = cMString(Run(QRY_LEAK_PASS_RATE)->GetText());
-        m_valueText += Text(kTextBlank);
+        m_valueText += LeakText(kTextBlank);
         m_valueText += cMString(Run(QRY_UNITS)->GetText());
     }
     m_message.SetParam("");
@@ -673,15 +666,15 @@ const cMString* cAppLeakTest::GetStatusText(bool, unsigned)
     const unsigned left = RemainingSeconds(dwell, Run(QRY_LEAK_TIME_ELAPSED)->GetText());
     m_statusText = cMString();
     for (int blank = 0; blank < 4; ++blank)
-        m_statusText += Text(kTextBlank);
-    m_statusText += Text(kTextTime);
-    m_statusText += Text(kTextColon);
-    m_statusText += Text(kTextBlank);
+        m_statusText += LeakText(kTextBlank);
+    m_statusText += LeakText(kTextTime);
+    m_statusText += LeakText(kTextColon);
+    m_statusText += LeakText(kTextBlank);
     m_statusText += cMString(left);
-    m_statusText += Text(kTextBlank);
-    m_statusText += Text(kTextBlank);
-    m_statusText += Text(kTextDelta);
-    m_statusText += Text(kTextColon);
+    m_statusText += LeakText(kTextBlank);
+    m_statusText += LeakText(kTextBlank);
+    m_statusText += LeakText(kTextDelta);
+    m_statusText += LeakText(kTextColon);
     m_message.SetUnitsFrom(UNIT_BAR);
     m_message.SetUnitsTo(UNIT_DISPLAY0);
     m_statusText += cMString(Run(QRY_LEAK_DELTA)->GetText());
@@ -699,7 +692,7 @@ const cMString* cAppLeakTest::GetResultText(cMessage& message)
     m_resultText = cMString();
     if (row >= 0 && row < kResultRowCount) {
         if (message.GetIndex2() == 0) {
-            m_resultText = Text(kResultRows[row].label);
+            m_resultText = LeakText(kResultRows[row].label);
         } else {
             m_message.SetUnitsTo(UNIT_NONE);
             m_message.SetNumericFormat(DecimalPlaces());
@@ -726,7 +719,7 @@ const cMString* cAppLeakTest::GetMeasureTypeText(cMessage& message)
 {
     m_message = message;
     m_message.SetUnitsTo(UNIT_NONE);
-    m_measureTypeText = Text(Ask(QRY_ABSOLUTE) ? kTextAbsolute : kTextGauge);
+    m_measureTypeText = LeakText(Ask(QRY_ABSOLUTE) ? kTextAbsolute : kTextGauge);
     return &m_measureTypeText;
 }
 
@@ -734,7 +727,7 @@ const cMString* cAppLeakTest::GetKeypadMinText(bool, unsigned row)
 {
     m_message.SetChannel(m_channel);
     m_message.SetUnitsTo(UNIT_NONE);
-    m_keypadText = Text(kTextDown);
+    m_keypadText = LeakText(kTextDown);
     if (static_cast<int>(row) == kDwellRow) {
         m_keypadText += cMString(kDwellMinText);
     } else if (static_cast<int>(row) == kPassRateRow) {
@@ -766,6 +759,6 @@ const cMString* cAppLeakTest::GetKeypadMaxText(bool, unsigned row)
     } else {
         m_keypadText = cMString("0");
     }
-    m_keypadText += Text(kTextUp);
+    m_keypadText += LeakText(kTextUp);
     return &m_keypadText;
 }

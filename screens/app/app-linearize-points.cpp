@@ -11,6 +11,7 @@
 #include "screens/screen-style.h"
 #include "utility/channel-names.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ constexpr TextId kTextUpscale = 267;
 constexpr TextId kTextDownscale = 268;
 constexpr TextId kTextAverage = 269;
 constexpr TextId kTextRowZero = 386;
-constexpr TextId kTextDown = 416;
-constexpr TextId kTextUp = 414;
 constexpr TextId kTextInformation = 16;
 constexpr TextId kTextAdjusting = 530;
 constexpr TextId kTextSaving = 531;

@@ -10,22 +10,17 @@
 #include "screens/screen-style.h"
 #include "utility/option.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
-constexpr IconId kTitleIcon = 34;
+constexpr IconId kLinearizeTitleIcon = 34;
 constexpr TextId kLinearizeTitle = 580;
 constexpr IconId kBackIcon = 4;
 
-constexpr TextId kTextColon = 405;
-constexpr TextId kTextBlank = 407;
 constexpr TextId kTextOn = 219;
 constexpr TextId kTextOff = 220;
-constexpr TextId kTextAbsolute = 236;
-constexpr TextId kTextGauge = 237;
 constexpr TextId kTextChannelA = 53;
-constexpr TextId kTextBarometer = 65;
-constexpr TextId kTextBaro = 66;
 // Label ids above this are no channel label.
 constexpr unsigned kLastLabelText = 879;
 
@@ -172,7 +167,7 @@ cAppLinearize::cAppLinearize(const WindowAttributes& attributes)
 {
     m_panel.SetAttributes(StyleAppPanel());
     RegisterCommands();
-    SetTitleIcon(kTitleIcon);
+    SetTitleIcon(kLinearizeTitleIcon);
     SetTitleText(kLinearizeTitle);
     m_message.SetSource(SOURCE_LOCAL);
     m_message.SetChannel(0);

@@ -47,7 +47,7 @@ TextStyle ReadingStyle(int slot)
 }
 
 constexpr IconId kIconZero = 88;
-constexpr TextId kTextTare = 379;  // "T"
+constexpr TextId kTextTareMark = 379;  // "T"
 
 // The tare button's pressed look.
 constexpr Colour kTarePressedFill = 0xff3f3f00;
@@ -159,7 +159,7 @@ void cAppMeasure::BuildFrame(int slot)
     frame.zeroButton.Configure({at.zeroAndTare, ChannelValueColours(channel), FrameStyleRoundClear2()}, kIconZero,
                                kIconZero, TextStyleFont3Left());
     frame.tareButton.Configure({at.zeroAndTare, ChannelValueColours(channel), FrameStyleRoundClear2()}, kNoIcon,
-                               kNoIcon, TextStyleFont3Centre(), kTextTare);
+                               kNoIcon, TextStyleFont3Centre(), kTextTareMark);
     frame.tareButton.SetPressedColours(kTarePressedFill, kTarePressedText);
     frame.unitsButton.Configure({at.units, ChannelButtonColours(channel), FrameStyleRoundBlack()}, kNoIcon, kNoIcon,
                                 TextStyleFont3Right());

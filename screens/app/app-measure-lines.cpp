@@ -11,18 +11,15 @@
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
 // Catalogue texts the frames compose.
-constexpr TextId kTextColon = 405;
-constexpr TextId kTextBlank = 407;
 constexpr TextId kTextSlash = 403;
 constexpr TextId kTextAltitude = 79;
 constexpr TextId kTextAirspeed = 80;
 constexpr TextId kTextDifferential = 239;
-constexpr TextId kTextAbsolute = 236;
-constexpr TextId kTextGauge = 237;
 constexpr TextId kTextArrowDown = 416;
 constexpr TextId kTextArrowUp = 414;
 constexpr TextId kTextStart = 157;

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr TextId kTextMenu = 9;
-constexpr IconId kIconMenu = 42;
+constexpr TextId kMenuTitleText = 9;
+constexpr IconId kMenuTitleIcon = 42;
 
 // One cell of the menu: the item (the ScreenId it shows), the text that
 // names it (the cell shows only the picture), the picture, the cell's
@@ -135,8 +135,8 @@ cInputMenu::cInputMenu(const WindowAttributes& attributes)
     RegisterOnEveryChannel(this, QRY_INPUT_PAGE, &cInputMenu::QueryPage);
     RegisterOnEveryChannel(this, QRY_INPUT_MENU_GO_TO_INFO, &cInputMenu::QueryGoToInfo);
 
-    SetTitleIcon(kIconMenu);
-    SetTitle(kTextMenu);
+    SetTitleIcon(kMenuTitleIcon);
+    SetTitle(kMenuTitleText);
     SetForwardCommand(CMD_INPUT_MENU_PAGE_FORWARD, m_menuMessage);
     SetBackwardCommand(CMD_INPUT_MENU_PAGE_BACKWARD, m_menuMessage);
     ShowPaging(true);

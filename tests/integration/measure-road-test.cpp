@@ -51,7 +51,7 @@ bool Reading(cInstrumentBench& bench, const std::string& value)
     return bench.Sim(kChannelA).Control("value ? " + value + " ,+0.00000");
 }
 
-bool Present(int channel) { return cInstrumentBench::Execute(QRY_PRESENT, channel).GetFieldBool(0); }
+bool ChannelPresent(int channel) { return cInstrumentBench::Execute(QRY_PRESENT, channel).GetFieldBool(0); }
 
 } // namespace
 
@@ -109,7 +109,7 @@ TEST(MeasureRoad, AModulePluggedIntoChannelCMakesTheChannelChoosable)
     bool disabledWhenFound = false;
     ASSERT_TRUE(bench.RunUntil(
         [&] {
-            if (!Present(kChannelC))
+            if (!ChannelPresent(kChannelC))
                 return false;
             disabledWhenFound = channel.IsDisabled();
             return Screen().SetFrameChannel(0, kChannelA);
