@@ -64,9 +64,10 @@ TEST_F(HostedInstrument, AFreshCardStartsFromTheDefaultsAndKeepsThemAcrossAResta
         const sFinishedRun run = RunToEnd(
             m_sandbox.Launch({ToolPath("cmdbus-driver"), "--param", check.candidate, check.query}),
             m_sandbox.Path("/tmp/driver.out"), std::chrono::seconds(60));
-        const std::string expected = std::string("ok: ") + (check.passes ? "1" : "0") + "\ndcode: 0\nerror: 0\n" +
-                                     "number: 0\ntextid: 1\ntext: \"" + (check.passes ? "YES" : "NO") + "\\r\\n\"\n";
-        EXPECT_NE(run.output.find(expected), std::string::npos)
-            << check.query << " \"" << check.candidate << "\": " << run.output;
+        const std::string verdict = std::string("ok: ") + (check.passes ? "1" : "0") + "\ndcode: 0\nerror: 0\n";
+        const std::string text = std::string("text: \"") + (check.passes ? "YES" : "NO") + "\\r\\n\"\n";
+        for (const std::string& expected : {verdict, text})
+            EXPECT_NE(run.output.find(expected), std::string::npos)
+                << check.query << " \"" << check.candidate << "\": " << run.output;
     }
 }

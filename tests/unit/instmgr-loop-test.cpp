@@ -59,7 +59,7 @@ TEST_F(InstMgrLoop, ConstructionInitialisesTheChannelsInTheirOrderAndShowsTheMea
     // returns on it: its reset's code reaches it twice.
     EXPECT_EQ(Calls("cScreenMgr::"), (tEntries{"OnDcode 13 0", "OnDcode 13 1", "OnDcode 13 4", "ApplyInstrumentMode 0",
                                                "OnDcode 47 0", "OnDcode 47 0"}));
-    EXPECT_EQ(Calls("cInputMenu::Open "), (tEntries{"0 0 "}));
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentInput(), 0);
     EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 0);
     EXPECT_FALSE(cAppMeasure::IsStartup());
 }

@@ -174,16 +174,17 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
         int code;
         const char* name;
         bool reset;
+        bool journal;
     } cases[] = {
-        {"options, its own item", CMD_APP_OPTIONS, 20, 20, 49, "cAppOptions", true},
-        {"logging", CMD_APP_LOGGING, 8, 8, 24, "cAppLogging", true},
-        {"25 keeps the screen", CMD_APP_FRAMES, 25, 2, 47, "cAppFrames", true},
-        {"26 too", CMD_APP_FRAMES, 26, 2, 47, "cAppFrames", true},
-        {"above 26 as 25", CMD_APP_FRAMES, 30, 2, 47, "cAppFrames", true},
-        {"below 0 as 25", CMD_APP_USAGE, -1, 19, 47, "cAppUsage", true},
-        {"the calibration page", CMD_APP_CALIBRATION, 25, 12, 47, "cAppService", true},
-        {"the service page", CMD_APP_SERVICE, 25, 18, 47, "cAppService", true},
-        {"no reset", CMD_APP_INFO, 5, 5, 0, "cAppInformation", false},
+        {"options, its own item", CMD_APP_OPTIONS, 20, 20, 49, "cAppOptions", true, true},
+        {"logging", CMD_APP_LOGGING, 8, 8, 24, "cAppLogging", true, true},
+        {"25 keeps the screen", CMD_APP_FRAMES, 25, 2, 47, "cAppFrames", true, false},
+        {"26 too", CMD_APP_FRAMES, 26, 2, 47, "cAppFrames", true, false},
+        {"above 26 as 25", CMD_APP_FRAMES, 30, 2, 47, "cAppFrames", true, false},
+        {"below 0 as 25", CMD_APP_USAGE, -1, 19, 47, "cAppUsage", true, true},
+        {"the calibration page", CMD_APP_CALIBRATION, 25, 12, 47, "cAppService", true, true},
+        {"the service page", CMD_APP_SERVICE, 25, 18, 47, "cAppService", true, true},
+        {"no reset", CMD_APP_INFO, 5, 5, 0, "cAppInformation", false, false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Run(c.show).IsOk()) << c.what;
@@ -199,11 +200,10 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
         // The reset's code reaches the screen twice: from the reset, then
         // from the menu's own answer.
         const std::string event = name + "::HandleEvent " + std::to_string(c.code) + " 0";
-        const tLog expected = c.reset ? tLog{name + "::Reset", event, event} : tLog{};
+        // Only the screens still stubbed keep a journal.
+        const tLog expected = c.reset && c.journal ? tLog{name + "::Reset", event, event} : tLog{};
         EXPECT_EQ(StandInJournal::EntriesStartingWith(name + "::"), expected) << c.what;
-        EXPECT_EQ(StandInJournal::EntriesStartingWith("cInputMenu::Open "),
-                  (tLog{"cInputMenu::Open 0 " + std::to_string(c.screen) + " "}))
-            << c.what;
+        EXPECT_EQ(Focused<cInputMenu>(3)->GetCurrentItem(), c.screen) << c.what;
     }
 
     // With the go-to-info flag set: ok, and nothing changes but the flag.
@@ -763,12 +763,13 @@ TEST_F(ScreenMgrCommands, RemoteHostsShowScreensByNameBehindThePasswordsOfTheirP
         {tcp, CMD_CURRENT_APP, "CALDATA", true, 20, calRequired, ""},
         {rs232, CMD_CURRENT_APP, "USAGE", true, 20, serviceRequired, ""},
         {tcp, CMD_REMOTE_APP_INST_PW, kCalibrationPassword, true, 20, "", ""},
-        {tcp, CMD_CURRENT_APP, "caldata", true, 13, "", "cAppCalData::Activate 1 "},
+        {tcp, CMD_CURRENT_APP, "caldata", true, 13, "", ""},
         {rs232, CMD_CURRENT_APP, "LINEARIZE", true, 13, calRequired, ""},
         // The measurement screen keeps no journal: its screen id tells.
         {tcp, CMD_CURRENT_APP, "INFO MEASURE", true, 0, "", ""},
-        {tcp, CMD_CURRENT_APP, "LEAK", true, 6, "", "cAppLeakTest::Activate 1 "},
-        {rs232, CMD_CURRENT_APP, "leak", true, 6, "", "cAppLeakTest::Activate 0 "},
+        // Nor do the built screens.
+        {tcp, CMD_CURRENT_APP, "LEAK", true, 6, "", ""},
+        {rs232, CMD_CURRENT_APP, "leak", true, 6, "", ""},
     };
     for (const auto& s : steps) {
         const std::string what = std::to_string(s.source) + " " + cCommand::GetName(s.id) + " " + s.param;

@@ -225,8 +225,8 @@ TEST_F(ScreenMgr, EventsReachTheLevelsAndNewReadingsTheTroubleshootScreen)
     EXPECT_EQ(m_manager->GetCurrentScreen(), 7);
     StandInJournal::Clear();
     m_manager->NotifyNewData(4);
-    EXPECT_EQ(events(), (tLog{"cAppTroubleshoot::HandleEvent 12 4", "cAppTroubleshoot::HandleEvent 12 4",
-                              "cInputMenu::HandleEvent 12 4"}));
+    EXPECT_EQ(events(), (tLog{"cAppTroubleshoot::HandleEvent 12 4", "cAppTroubleshoot::HandleEvent 12 4"}));
+    EXPECT_NE(dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(3)), nullptr);
     EXPECT_TRUE(Take().empty());
 }
 
