@@ -34,6 +34,7 @@ enum eDisplayCode : int {
     DCODE_RESET = 47,           // a screen's reset ran: refresh
     DCODE_PAGE = 48,            // a dialog's page changed
     DCODE_BUTTONS = 49,         // dialog buttons to redraw
+    DCODE_MESSAGE = 50,         // a dialog's message text and buttons to redraw
     DCODE_LINEARITY_POINT = 51, // a linearisation point changed
     DCODE_STICK_MOUNTED = 52,   // a USB stick was mounted
 };

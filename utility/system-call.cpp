@@ -189,9 +189,9 @@ void Beep(int kind)
         return;
     usleep(1000);
     if (kind == 1)
-        ToggleBeeperPin(183, 87);
+        ToggleBeeperPin(kClickHalfPeriod, kClickCycles);
     else
-        ToggleBeeperPin(222, 187);
+        ToggleBeeperPin(kAlarmHalfPeriod, kAlarmCycles);
 }
 
 void ToggleBeeperPin(unsigned halfPeriodMicroseconds, unsigned cycles)

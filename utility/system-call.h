@@ -31,7 +31,12 @@ void SetConsoleRaw();
 void RestoreConsole();
 bool ConsoleKeyReady();
 
-// Beeper.
+// Beeper: kind 1 the key click, any other kind the alarm, each a square
+// wave of its half period and cycles.
+constexpr unsigned kClickHalfPeriod = 183;
+constexpr unsigned kClickCycles = 87;
+constexpr unsigned kAlarmHalfPeriod = 222;
+constexpr unsigned kAlarmCycles = 187;
 void SetBeepEnabled(bool enabled);
 bool IsBeepEnabled();
 void Beep(int kind);

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The half periods of the two tones (utility/system-call.cpp).
-constexpr unsigned kClickHalfPeriod = 183;
-
 struct sCommandName {
     int id;
     const char* name;

@@ -133,6 +133,17 @@ std::string ProbedProgram::Exec(const std::string& arguments)
     return answer.compare(0, 3, "OK ") == 0 ? answer.substr(3) : answer;
 }
 
+std::string ProbedProgram::Opener(const std::string& line)
+{
+    std::string answer;
+    if (!Ask("opener " + line, answer))
+        return "no answer";
+    if (answer.compare(0, 2, "OK") != 0)
+        return answer;
+    std::string text;
+    return UnescapeBytes(answer.size() > 3 ? answer.substr(3) : "", text) ? text : answer;
+}
+
 bool ProbedProgram::Tap(int x, int y)
 {
     const std::string feed = m_sandbox.Path("/dev/http_xy");

@@ -48,6 +48,11 @@ protected:
     // the answer after "OK " ("ok=1 dcode=20 ..."), or "ERR ..." as sent.
     std::string Exec(const std::string& arguments);
 
+    // A line of the driver's test-only opener screen
+    // (tools/cmdbus-driver/test-opener.h): what followed "OK" (escapes
+    // undone, the blank after "OK" dropped), or "ERR ..." as sent.
+    std::string Opener(const std::string& line);
+
     // A touch through the remote-view feed, taken by the next pass.
     bool Tap(int x, int y);
 

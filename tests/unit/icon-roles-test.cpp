@@ -32,9 +32,10 @@ const sRole kRoles[] = {
     // Status indicators of the title bar.
     {15, "errors pending"}, {90, "USB stick and upgrade"}, {38, "keypad lock"}, {71, "remote control"},
     {22, "head correction"},
-    // The dialog page bar and the numeric keypad.
+    // The dialog page bar, the keypads' keys and the information box's buttons.
     {14, "page down"}, {86, "page up"}, {11, "current page"}, {12, "other page"},
-    {10, "enter"}, {9, "delete"}, {87, "cancel"},
+    {10, "enter"}, {9, "delete"}, {87, "cancel"}, {3, "leave the keyboard"},
+    {2, "information box OK"}, {13, "information box cancel"},
     // Buttons of single screens.
     {35, "service unlocked"}, {36, "service locked"}, {88, "frame zero"}, {80, "touch target"},
     {83, "install progress"},

@@ -31,6 +31,7 @@
 //                  above (a value in double quotes may hold blanks and
 //                  escapes): "OK ok=1 dcode=0 error=0 number=0 textid=1
 //                  text="..."" (the text escaped, '"' as \x22)
+//   opener ...     the test-only opener screen's lines (test-opener.h)
 // and "ERR" and a reason for anything else. The console key q ends it.
 //
 // Runs only on the hosted board (KTR_ROOT set, working directory the
@@ -50,6 +51,7 @@
 #include "hosted-board/idle-wait.h"
 #include "language/language.h"
 #include "main/program.h"
+#include "tools/cmdbus-driver/test-opener.h"
 #include "tools/cmdbus-driver/window-probe.h"
 #include "tools/common/control-socket.h"
 #include "tools/common/text-escape.h"
@@ -238,6 +240,8 @@ void PrintResponse(const cResponse& result)
 // ---- --serve ----------------------------------------------------------------
 
 cControlServer* g_server = nullptr;
+// Built at its first line, after the program's screens and dialogs.
+std::unique_ptr<cTestOpener> g_opener;
 
 // Blank-separated words; a word in double quotes may hold blanks, and its
 // text-escape escapes are undone.
@@ -301,6 +305,14 @@ std::string Answer(const std::string& line)
     }
     if (line.rfind("exec ", 0) == 0)
         return Exec(line.substr(5));
+    if (line.rfind("opener ", 0) == 0) {
+        std::vector<std::string> words;
+        if (!Words(line.substr(7), words))
+            return "ERR unclosed quote or bad escape";
+        if (!g_opener)
+            g_opener = std::make_unique<cTestOpener>();
+        return g_opener->Answer(words);
+    }
     return "ERR unknown line";
 }
 
@@ -324,6 +336,7 @@ int Serve(const std::string& socket)
     SetBetweenPasses(ServeBetweenPasses);
     while (program.Run()) {
     }
+    g_opener.reset();
     SetBetweenPasses(nullptr);
     g_server = nullptr;
     return 0;

@@ -35,18 +35,6 @@ std::string Quoted(const cMString& text)
     return quoted + "\"";
 }
 
-// The text a slot draws in the look.
-cMString SlotText(cGTextWindow& window, int slot, bool pressed)
-{
-    const sTextSlot& text = window.TextSlots().slots[slot];
-    if (text.kind == TEXT_SOURCE_CATALOGUE) {
-        const TextId id = pressed ? text.alternateId : text.id;
-        return id == 0 ? cMString() : cLanguage::Text(id);
-    }
-    const cMString* computed = window.TextSlots().CallFunctor(slot, pressed);
-    return computed ? *computed : cMString();
-}
-
 std::string Line(int level, int depth, cGWindow& window)
 {
     const Geometry& g = window.GetGeometry();
@@ -60,10 +48,9 @@ std::string Line(int level, int depth, cGWindow& window)
     const cGIconWindow* icon = dynamic_cast<const cGIconWindow*>(&window);
     line += " icon=" + (icon ? std::to_string(icon->GetIcon()) + "/" + std::to_string(icon->GetPressedIcon()) : "-");
     if (cGTextWindow* text = dynamic_cast<cGTextWindow*>(&window)) {
-        const bool pressed = button ? button->IsDown() : window.IsPressed();
         const int slots = text->GetTextCount() > 0 ? text->GetTextCount() : 1;
         for (int slot = 0; slot < slots && slot < cTextSlots::kSlots; ++slot)
-            line += " text" + std::to_string(slot) + "=" + Quoted(SlotText(*text, slot, pressed));
+            line += " text" + std::to_string(slot) + "=" + Quoted(TextAsDrawn(*text, slot));
     }
     return line;
 }
@@ -79,6 +66,19 @@ void Walk(int level, int depth, cGWindow& window, std::vector<std::string>& line
 }
 
 } // namespace
+
+cMString TextAsDrawn(cGTextWindow& window, int slot)
+{
+    const cGButton* button = dynamic_cast<const cGButton*>(&window);
+    const bool pressed = button ? button->IsDown() : window.IsPressed();
+    const sTextSlot& text = window.TextSlots().slots[slot];
+    if (text.kind == TEXT_SOURCE_CATALOGUE) {
+        const TextId id = pressed ? text.alternateId : text.id;
+        return id == 0 ? cMString() : cLanguage::Text(id);
+    }
+    const cMString* computed = window.TextSlots().CallFunctor(slot, pressed);
+    return computed ? *computed : cMString();
+}
 
 std::vector<std::string> ProbeWindows()
 {

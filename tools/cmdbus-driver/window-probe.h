@@ -16,4 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "gui/text-window.h"
+#include "utility/mstring.h"
+
 std::vector<std::string> ProbeWindows();
+
+// The text of a text window's slot as the window draws it now: the
+// catalogue text of the current language (the alternate one in the pressed
+// look: a button's state, another window's last drawing), or the text
+// functor's.
+cMString TextAsDrawn(cGTextWindow& window, int slot);
