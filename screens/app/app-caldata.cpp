@@ -9,15 +9,14 @@
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
 constexpr TextId kTextCalibrationData = 519;
 constexpr IconId kIconCalibrationData = 82;
 
-constexpr TextId kTextChannel = 59;
-constexpr TextId kTextColon = 405;
-constexpr TextId kTextBlank = 407;
+constexpr TextId kCalTextChannel = 59;
 constexpr TextId kTextUpArrow = 414;
 constexpr TextId kTextDownArrow = 416;
 constexpr TextId kTextDateOfCal = 516;
@@ -29,7 +28,7 @@ constexpr TextId kTextRestoreDone = 564;
 constexpr TextId kTextRestoreFailed = 565;
 
 // The item of this screen in the menu, which every way out opens.
-constexpr int kMenuItem = cAppCalData::kScreenId;
+constexpr int kCalMenuItem = cAppCalData::kScreenId;
 
 // The keypad's entries: a date in the language's order and separator, and
 // an unsigned interval of at most five digits.
@@ -55,7 +54,7 @@ struct sCalDataRow {
     eShow show;
 };
 constexpr sCalDataRow kCalDataRows[cAppCalData::kRows] = {
-    {kTextChannel, CMD_INPUT_CHANNEL, 0, '!', SHOW_ALWAYS},
+    {kCalTextChannel, CMD_INPUT_CHANNEL, 0, '!', SHOW_ALWAYS},
     {0, CMD_NONE, 0, ' ', SHOW_HIDDEN},
     {512, CMD_NONE, 0, '@', SHOW_DISPLAY_ONLY},  // S/N
     {527, CMD_NONE, 0, '#', SHOW_DISPLAY_ONLY},  // Zero
@@ -66,7 +65,7 @@ constexpr sCalDataRow kCalDataRows[cAppCalData::kRows] = {
     {0, CMD_NONE, 0, ' ', SHOW_HIDDEN},
     {562, CMD_APP_CALDATA_RESTORE, 0, '(', SHOW_ALWAYS},  // Restore Factory Cal
 };
-constexpr unsigned kChannelRow = 0;
+constexpr unsigned kCalChannelRow = 0;
 constexpr unsigned kSerialRow = 2;
 constexpr unsigned kZeroRow = 3;
 constexpr unsigned kSpanRow = 4;
@@ -74,7 +73,7 @@ constexpr unsigned kDateRow = 5;
 constexpr unsigned kIntervalRow = 6;
 constexpr unsigned kCertificateRow = 7;
 
-ButtonCollectionLayout RowsLayout()
+ButtonCollectionLayout CalRowsLayout()
 {
     ButtonCollectionLayout layout;
     layout.rows = cAppCalData::kRows;
@@ -90,16 +89,16 @@ ButtonCollectionLayout RowsLayout()
     return layout;
 }
 
-cMString Text(TextId id) { return cLanguage::Text(id); }
+cMString CalText(TextId id) { return cLanguage::Text(id); }
 
-cMString Reply(const cResponse* response) { return cMString(response->GetText().c_str()); }
+cMString CalReply(const cResponse* response) { return cMString(response->GetText().c_str()); }
 
 } // namespace
 
 cAppCalData::cAppCalData(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_calPanel(StyleAppPanel()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(), 0),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, CalRowsLayout(), 0),
       m_prompt(StyleSideList()),
       m_keypad(StyleSideArea()),
       m_keyboard(StyleFullScreen())
@@ -152,7 +151,7 @@ void cAppCalData::Activate(const cMessage& message)
         m_calMessage.SetChannel(m_channel);
         m_calMessage.SetIndex(record.index);
         button->SetReleaseCommand(record.command, m_calMessage, cGButton::kDown);
-        m_calMessage.SetIndex(kMenuItem);
+        m_calMessage.SetIndex(kCalMenuItem);
         button->SetReleaseCommand(CMD_INPUT_MENU, m_calMessage, cGButton::kUp);
         m_calMessage.SetIndex(0);
 
@@ -197,12 +196,12 @@ void cAppCalData::Activate(const cMessage& message)
             m_rows.SetButtonColours(row, 0, ChannelButtonColours(channel));
     }
     // The channel can be changed only when there is another to change to.
-    cGIconButton* channelRow = m_rows.GetButton(kChannelRow, 0);
+    cGIconButton* channelRow = m_rows.GetButton(kCalChannelRow, 0);
     if (m_sensorChannels > 1) {
         channelRow->Enable();
     } else {
         channelRow->Disable();
-        m_rows.SetButtonColours(kChannelRow, 0, ColoursClear());
+        m_rows.SetButtonColours(kCalChannelRow, 0, ColoursClear());
     }
 }
 
@@ -235,22 +234,22 @@ const cMString* cAppCalData::GetRowLabel(bool, unsigned row)
         text = cMString();
         return &text;
     }
-    if (row != kChannelRow) {
-        text = Text(kCalDataRows[row].label);
+    if (row != kCalChannelRow) {
+        text = CalText(kCalDataRows[row].label);
         return &text;
     }
     // "Channel:A 0.0000 ...1.0000 psi": the range in the display unit.
     m_calMessage.SetChannel(m_channel);
-    text = Text(kTextChannel);
-    text += Text(kTextColon);
-    text += Text(static_cast<TextId>(Ask(QRY_CHAN_TO_TEXT)->GetNumber()));
-    text += Text(kTextBlank);
+    text = CalText(kCalTextChannel);
+    text += CalText(kTextColon);
+    text += CalText(static_cast<TextId>(Ask(QRY_CHAN_TO_TEXT)->GetNumber()));
+    text += CalText(kTextBlank);
     m_calMessage.SetUnitsFrom(UNIT_BAR);
     m_calMessage.SetUnitsTo(UNIT_DISPLAY0);
     m_calMessage.SetNumericFormat(FORMAT_DEFAULT);
-    text += Reply(Ask(QRY_RANGEMIN_NATIVE_PTYPE));
+    text += CalReply(Ask(QRY_RANGEMIN_NATIVE_PTYPE));
     text += cMString(" ...");
-    text += Reply(Ask(QRY_RANGEMAX_NATIVE_PTYPE));
+    text += CalReply(Ask(QRY_RANGEMAX_NATIVE_PTYPE));
     m_calMessage.SetUnitsTo(kUnitsNoConversion);
     text += cMString(" ");
     text += GetActiveUnitText(m_channel, 0);
@@ -266,7 +265,7 @@ const cMString* cAppCalData::GetRowValue(bool, unsigned row)
     m_calMessage.SetNumericFormat(FORMAT_DEFAULT);
     switch (row) {
     case kSerialRow:
-        text = Reply(Ask(QRY_MSSN));
+        text = CalReply(Ask(QRY_MSSN));
         break;
     case kZeroRow: {
         // The zero in the display unit, with one place more than the
@@ -275,21 +274,21 @@ const cMString* cAppCalData::GetRowValue(bool, unsigned row)
         const double bar = Ask(QRY_MSZERO)->GetDouble();
         cResponse zero;
         zero.SetValue(SOURCE_LOCAL, format, ConvertUnits(m_channel, UNIT_BAR, UNIT_DISPLAY0, bar));
-        text = Reply(&zero);
+        text = CalReply(&zero);
         break;
     }
     case kSpanRow:
         m_calMessage.SetNumericFormat(FORMAT_FIXED_7);
-        text = Reply(Ask(QRY_SPAN));
+        text = CalReply(Ask(QRY_SPAN));
         break;
     case kDateRow:
-        text = Reply(Ask(QRY_DOC));
+        text = CalReply(Ask(QRY_DOC));
         break;
     case kIntervalRow:
-        text = Reply(Ask(QRY_CAL_INTERVAL));
+        text = CalReply(Ask(QRY_CAL_INTERVAL));
         break;
     case kCertificateRow:
-        text = Reply(Ask(QRY_CERTIFICATE));
+        text = CalReply(Ask(QRY_CERTIFICATE));
         break;
     default:
         break;
@@ -302,7 +301,7 @@ const cMString* cAppCalData::GetRowValue(bool, unsigned row)
 const cMString* cAppCalData::GetKeypadMinText(bool, unsigned)
 {
     static cMString text;
-    text = Text(kTextDownArrow);
+    text = CalText(kTextDownArrow);
     text += cMString("0");
     return &text;
 }
@@ -311,7 +310,7 @@ const cMString* cAppCalData::GetKeypadMaxText(bool, unsigned)
 {
     static cMString text;
     text = cMString("99999");
-    text += Text(kTextUpArrow);
+    text += CalText(kTextUpArrow);
     return &text;
 }
 
@@ -511,7 +510,7 @@ const cResponse* cAppCalData::LeaveToMenu()
 
 void cAppCalData::OpenMenu()
 {
-    m_calMessage.SetIndex(kMenuItem);
+    m_calMessage.SetIndex(kCalMenuItem);
     Ask(CMD_INPUT_MENU);
     m_calMessage.SetIndex(0);
 }

@@ -11,14 +11,13 @@
 #include "utility/option.h"
 #include "utility/os-version.h"
 #include "utility/program-version.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
-constexpr TextId kTextInformation = 16;
+constexpr TextId kInfoTextInformation = 16;
 constexpr IconId kIconInformation = 25;
 
-constexpr TextId kTextColon = 405;
-constexpr TextId kTextBlank = 407;
 constexpr TextId kTextVersion = 354;
 constexpr TextId kTextModel = 505;
 constexpr TextId kTextSerial = 512;
@@ -71,7 +70,7 @@ const sSensorCell kSensorCells[] = {
     {kChannelBarometric, 2, 1, -1, &ValueColoursCyan},
 };
 
-cMString Text(TextId id) { return cLanguage::Text(id); }
+cMString InfoText(TextId id) { return cLanguage::Text(id); }
 
 // The parts one after the other.
 cMString Cat(std::initializer_list<cMString> parts)
@@ -83,10 +82,10 @@ cMString Cat(std::initializer_list<cMString> parts)
 }
 
 // "<text>: "
-cMString Label(TextId id) { return Cat({Text(id), Text(kTextColon), Text(kTextBlank)}); }
+cMString Label(TextId id) { return Cat({InfoText(id), InfoText(kTextColon), InfoText(kTextBlank)}); }
 
 // A reply's text (UTF-8).
-cMString Reply(const std::string& text) { return cMString(text.c_str()); }
+cMString InfoReply(const std::string& text) { return cMString(text.c_str()); }
 
 } // namespace
 
@@ -96,7 +95,7 @@ cAppInformation::cAppInformation(const WindowAttributes& attributes)
     m_infoMessage.SetSource(SOURCE_LOCAL);
     m_infoMessage.SetUnitsTo(kUnitsNoConversion);
     SetTitleIcon(kIconInformation);
-    SetTitleText(kTextInformation);
+    SetTitleText(kInfoTextInformation);
     Add(&m_table, 0);
 }
 
@@ -166,30 +165,30 @@ const cMString* cAppInformation::GetContactText(bool, unsigned)
 {
     static cMString text;
     const cOption* options = cOption::GetInstance();
-    text = Text(ContactTextId(options->IsSet(OPTION_TOVO), options->IsSet(OPTION_RKL_GMBH)));
+    text = InfoText(ContactTextId(options->IsSet(OPTION_TOVO), options->IsSet(OPTION_RKL_GMBH)));
     const std::string deviation = Ask(QRY_DEVIATION);
     if (!deviation.empty())
-        text += Cat({"\n", Text(kTextBlank), Text(kTextBlank), "Dev", Text(kTextColon), Text(kTextBlank),
-                     Reply(deviation)});
+        text += Cat({"\n", InfoText(kTextBlank), InfoText(kTextBlank), "Dev", InfoText(kTextColon), InfoText(kTextBlank),
+                     InfoReply(deviation)});
     return &text;
 }
 
 const cMString* cAppInformation::GetInstrumentText(bool, unsigned)
 {
     static cMString text;
-    text = Cat({Label(kTextModel), Reply(Ask(QRY_MODEL))});
-    text += Cat({"\n", Label(kTextSerial), Reply(Ask(QRY_SERIAL_NUMBER))});
+    text = Cat({Label(kTextModel), InfoReply(Ask(QRY_MODEL))});
+    text += Cat({"\n", Label(kTextSerial), InfoReply(Ask(QRY_SERIAL_NUMBER))});
     const std::string salesSpecial = Ask(QRY_SALES_SPECIAL);
     if (!salesSpecial.empty())
-        text += Cat({Text(kTextBlank), Text(kTextBlank), Text(kTextBlank), "SS", Text(kTextColon), Text(kTextBlank),
-                     Reply(salesSpecial)});
-    text += Cat({"\n", Text(kTextManufactured), Text(kTextColon), Reply(Ask(QRY_DOM))});
-    text += Cat({"\n", Label(kTextVersion), Reply(ProgramVersionText())});
+        text += Cat({InfoText(kTextBlank), InfoText(kTextBlank), InfoText(kTextBlank), "SS", InfoText(kTextColon), InfoText(kTextBlank),
+                     InfoReply(salesSpecial)});
+    text += Cat({"\n", InfoText(kTextManufactured), InfoText(kTextColon), InfoReply(Ask(QRY_DOM))});
+    text += Cat({"\n", Label(kTextVersion), InfoReply(ProgramVersionText())});
     // The version file's line end, when it was read with the version, ends
     // the line; else the GPIB version follows on it.
-    text += Cat({"\nOS ", Label(kTextVersion), Reply(ReadOsVersion())});
+    text += Cat({"\nOS ", Label(kTextVersion), InfoReply(ReadOsVersion())});
     const std::string gpib = Ask(QRY_GPIB_VERSION);
-    text += Cat({"GPIB Version: ", gpib.find(kGpibNotFound) != std::string::npos ? "Not present" : Reply(gpib)});
+    text += Cat({"GPIB Version: ", gpib.find(kGpibNotFound) != std::string::npos ? "Not present" : InfoReply(gpib)});
     return &text;
 }
 
@@ -207,14 +206,14 @@ const cMString* cAppInformation::GetSensorText(bool, unsigned channel)
 cMString cAppInformation::GetSensorModelLine(unsigned channel)
 {
     SelectSensor(channel);
-    return Cat({Text(ChannelNameTextId(static_cast<int>(channel))), Text(kTextBlank), Label(kTextModel),
-                Reply(Ask(QRY_MSMODEL))});
+    return Cat({InfoText(ChannelNameTextId(static_cast<int>(channel))), InfoText(kTextBlank), Label(kTextModel),
+                InfoReply(Ask(QRY_MSMODEL))});
 }
 
 cMString cAppInformation::GetSensorSerialLine(unsigned channel)
 {
     SelectSensor(channel);
-    return Cat({Label(kTextSerial), Reply(Ask(QRY_MSSN))});
+    return Cat({Label(kTextSerial), InfoReply(Ask(QRY_MSSN))});
 }
 
 // "<min>:<max> <UNITS><type>": the barometer is always absolute.
@@ -226,14 +225,14 @@ cMString cAppInformation::GetSensorRangeLine(unsigned channel)
     const std::string maximum = Ask(QRY_MSRNGMAX);
     const std::string units = cCommand::Instance()->Execute(QRY_MSUNITS, m_infoMessage)->GetTextUpper();
     const std::string type = channel == static_cast<unsigned>(kChannelBarometric) ? "A" : Ask(QRY_MSPTYPE);
-    return Reply(minimum + ":" + maximum + " " + units + type);
+    return InfoReply(minimum + ":" + maximum + " " + units + type);
 }
 
 cMString cAppInformation::GetSensorVersionLine(unsigned channel)
 {
     SelectSensor(channel);
     m_infoMessage.SetNumericFormat(FORMAT_FIXED_2);
-    const cMString version = Reply(Ask(QRY_MSVER));
+    const cMString version = InfoReply(Ask(QRY_MSVER));
     m_infoMessage.SetNumericFormat(FORMAT_DEFAULT);
     return Cat({Label(kTextVersion), version});
 }
@@ -244,5 +243,5 @@ cMString cAppInformation::GetSensorAccuracyLine(unsigned channel)
     SelectSensor(channel);
     m_infoMessage.SetUnitsTo(kUnitsNoConversion);
     const std::string accuracy = Ask(QRY_ACCURACYST);
-    return accuracy.empty() ? cMString() : Cat({Label(kTextAccuracy), Reply(accuracy)});
+    return accuracy.empty() ? cMString() : Cat({Label(kTextAccuracy), InfoReply(accuracy)});
 }
