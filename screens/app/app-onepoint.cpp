@@ -12,16 +12,15 @@
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
-constexpr IconId kTitleIcon = 82;
-constexpr TextId kTitle = 540;
+constexpr IconId kOnePointTitleIcon = 82;
+constexpr TextId kOnePointTitle = 540;
 constexpr IconId kMarkerIcon = 29;
 constexpr TextId kTextNewValue = 573;
 constexpr TextId kTextSaveQuestion = 561;
-constexpr TextId kTextDown = 416;
-constexpr TextId kTextUp = 414;
 constexpr int kKeypadType = 0;
 constexpr unsigned kKeypadLength = 7;
 constexpr int kFocusDialog = 3;
@@ -52,7 +51,7 @@ constexpr sRow kRowTable[cAppOnePoint::kRows] = {
     {138, kNoIcon, CMD_APP_ONEPT_SAVE, 0, '&', kDimmed},         // Save
 };
 
-ButtonCollectionLayout RowsLayout()
+ButtonCollectionLayout OnePointRowsLayout()
 {
     ButtonCollectionLayout layout;
     layout.rows = cAppOnePoint::kRows;
@@ -79,15 +78,15 @@ constexpr ButtonFlags kOnePressOnly = {false, false, false, true, false};
 cAppOnePoint::cAppOnePoint(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_calPanel(StyleAppPanel()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(), 0),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, OnePointRowsLayout(), 0),
       m_reading(Clear(1.5f, 19.7f, 64.4f, 16.0f, FrameStyleNone()), TextStyleFont21Right(), 0),
       m_unitButton(Clear(29.9f, 35.7f, 20.0f, 9.0f, FrameStyleRoundBlack()), kNoIcon, kNoIcon, TextStyleFont3Left()),
       m_absGauge(Clear(49.9f, 35.7f, 16.0f, 9.0f, FrameStyleRoundBlack()), kNoIcon, kNoIcon, TextStyleFont3Left()),
       m_prompt(StyleSideList()),
       m_keypad(StyleSideArea())
 {
-    SetTitleIcon(kTitleIcon);
-    SetTitleText(kTitle);
+    SetTitleIcon(kOnePointTitleIcon);
+    SetTitleText(kOnePointTitle);
     m_work.SetSource(SOURCE_LOCAL);
     m_work.SetChannel(m_channel);
     m_calPanel.SetColours(ColoursAmberText());

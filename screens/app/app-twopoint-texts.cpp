@@ -4,18 +4,13 @@
 #include "command/response.h"
 #include "language/language.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace CalibrationTexts {
 
 namespace {
 
 constexpr TextId kTextA = 53;
-constexpr TextId kTextBarometer = 65;
-constexpr TextId kTextBaro = 66;
-constexpr TextId kTextColon = 405;
-constexpr TextId kTextBlank = 407;
-constexpr TextId kTextAbsolute = 236;
-constexpr TextId kTextGauge = 237;
 // Channel names from this id on are the lettered sensor channels.
 constexpr int kFirstLetteredName = 880;
 constexpr const char* kNoReading = "         ";

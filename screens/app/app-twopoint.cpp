@@ -12,17 +12,16 @@
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
 #include "utility/units.h"
+#include "screens/screen-texts.h"
 
 namespace {
 
-constexpr IconId kTitleIcon = 82;
-constexpr TextId kTitle = 541;
+constexpr IconId kTwoPointTitleIcon = 82;
+constexpr TextId kTwoPointTitle = 541;
 constexpr IconId kMarkerIcon = 29;
 constexpr TextId kTextEnter = 428;
 constexpr TextId kTextNewValue = 573;
 constexpr TextId kTextSaveQuestion = 561;
-constexpr TextId kTextDown = 416;
-constexpr TextId kTextUp = 414;
 constexpr int kKeypadType = 0;
 constexpr unsigned kKeypadLength = 7;
 constexpr int kFocusDialog = 3;
@@ -129,8 +128,8 @@ cAppTwoPoint::cAppTwoPoint(const WindowAttributes& attributes)
       m_prompt(StyleSideList()),
       m_keypad(StyleSideArea())
 {
-    SetTitleIcon(kTitleIcon);
-    SetTitleText(kTitle);
+    SetTitleIcon(kTwoPointTitleIcon);
+    SetTitleText(kTwoPointTitle);
     m_work.SetSource(SOURCE_LOCAL);
     m_work.SetChannel(m_channel);
     m_calPanel.SetColours(ColoursAmberText());
