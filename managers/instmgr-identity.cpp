@@ -8,14 +8,13 @@
 #include "managers/instmgr.h"
 #include "managers/remotemgr.h"
 #include "utility/mstring.h"
+#include "utility/os-version.h"
 #include "utility/poweron.h"
+#include "utility/program-version.h"
 
 namespace {
 
 constexpr const char* kMaker = "ZENTAR";
-constexpr int kVersionMajor = 1;
-constexpr int kVersionMinor = 29;
-constexpr int kVersionPatch = 0;
 
 // Setting widths.
 constexpr int kSalesSpecialLength = 8;
@@ -24,10 +23,6 @@ constexpr int kAssetTagLength = 16;
 
 // The longest deviation mark a command takes.
 constexpr size_t kMaxDeviation = 14;
-// The operating-system version file, relative to the working directory;
-// at most this many characters of its first line count.
-constexpr const char* kOsVersionFile = "nvmem/.osversion";
-constexpr size_t kOsVersionLength = 8;
 
 // The screen whose text the marks change: a redraw when it is on show.
 constexpr int kScreenInstrumentInformation = 5;
@@ -37,11 +32,6 @@ const std::string& ModelText()
 {
     static const std::string model = "KTR4700";
     return model;
-}
-
-std::string VersionText()
-{
-    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionPatch);
 }
 
 // The digits of a decimal number that fits a signed 32-bit integer, without
@@ -182,7 +172,7 @@ const cResponse* cInstMgr::GetIdentity(cMessage&)
 {
     // A card that never held a serial number: the field stays readable.
     const std::string serial = m_serialNumber.empty() ? kDefaultSerialNumber : m_serialNumber;
-    return AnswerText(std::string(kMaker) + "," + ModelText() + "," + serial + "," + VersionText());
+    return AnswerText(std::string(kMaker) + "," + ModelText() + "," + serial + "," + ProgramVersionText());
 }
 
 // QRY_STAT
@@ -203,7 +193,7 @@ const cResponse* cInstMgr::GetVersion(cMessage&)
 {
     const auto* gpib = dynamic_cast<const cCommGpib*>(cRemoteMgr::PortOf(REMOTE_GPIB));
     const std::string board = gpib && !gpib->GetVersion().empty() ? gpib->GetVersion() : std::string("not found");
-    return AnswerText("inst:" + VersionText() + ";gpib:" + board);
+    return AnswerText("inst:" + ProgramVersionText() + ";gpib:" + board);
 }
 
 // QRY_OS_VERSION: the first line of the version file, read at every query:
@@ -211,16 +201,7 @@ const cResponse* cInstMgr::GetVersion(cMessage&)
 const cResponse* cInstMgr::GetOsVersion(cMessage&)
 {
     static cMString version;
-    std::string text = "V0.0";
-    if (FILE* file = std::fopen(kOsVersionFile, "r")) {
-        char line[kOsVersionLength + 1] = {};
-        if (std::fgets(line, sizeof line, file) && line[0] != '\0')
-            text = cMessage::Line(line);
-        else
-            text = "V?.?";
-        std::fclose(file);
-    }
-    version = cMString(text);
+    version = cMString(cMessage::Line(ReadOsVersion()));
     m_response.Clear();
     m_response.SetText(version);
     m_response.SetOk(true);

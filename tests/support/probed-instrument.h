@@ -1,0 +1,29 @@
+// The hosted program of the command-bus driver (support/probed-program.h)
+// with simulated modules on A (addressed family), B (keyword family) and
+// the barometer, as HostedInstrument places them, started before the
+// program so its start-up finds them; channel C's place for a hot plug.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/module-sim.h"
+#include "support/probed-program.h"
+
+class ProbedInstrument : public ProbedProgram {
+protected:
+    enum eModule { MODULE_A, MODULE_B, MODULE_BAROMETER, MODULE_C };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A module plugged into C while the program runs.
+    bool PlugChannelC();
+    cModuleSim& Module(eModule module) { return *m_modules[module]; }
+
+private:
+    bool StartModule(eModule module);
+
+    std::vector<std::unique_ptr<cModuleSim>> m_modules;
+};
