@@ -18,8 +18,8 @@
 namespace {
 
 // The numeric entry field of the side column.
-constexpr int kFieldX = 547;
-constexpr int kFieldY = 54;
+constexpr int kLeakFieldX = 547;
+constexpr int kLeakFieldY = 54;
 
 bool HasText(const sProbedWindow& w, int slot, const std::string& text)
 {
@@ -121,7 +121,7 @@ TEST_F(E2eLeakTestScreen, TypedSettingsAndATestToItsResult)
     const std::string dwell = ExecText("QRY_LEAK_DWELL");
     ASSERT_TRUE(Typed("4000\n"));
     EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) {
-        return w.level == 3 && w.at.x == kFieldX && w.at.y == kFieldY && HasText(w, 0, "4000");
+        return w.level == 3 && w.at.x == kLeakFieldX && w.at.y == kLeakFieldY && HasText(w, 0, "4000");
     }));
     EXPECT_EQ(ExecText("QRY_LEAK_DWELL"), dwell);
     ASSERT_TRUE(Typed("x2\n"));
