@@ -201,7 +201,10 @@ int cAppMeasure::EndSlot() const
 
 bool cAppMeasure::IsFrameSlotUsed(int slot) const { return slot >= FirstSlot() && slot < EndSlot(); }
 
-bool cAppMeasure::ShowsChannel(int slot, int channel) const { return m_frames[slot].channel == channel; }
+bool cAppMeasure::ShowsChannel(int slot, int channel) const
+{
+    return static_cast<unsigned>(slot) < kFrameSlots && m_frames[slot].channel == channel;
+}
 
 int cAppMeasure::GetFrameChannel(int slot) const
 {
