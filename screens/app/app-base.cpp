@@ -186,3 +186,18 @@ void cAppBase::FollowQuery(cGIconButton& indicator, int query)
 }
 
 bool cAppBase::Ask(int query) { return cCommand::Instance()->Execute(query, m_message)->GetFieldBool(0); }
+
+ButtonCollectionLayout cAppBase::RowsLayout(unsigned rows, int xMargin, int yMargin, int xGap, int yGap)
+{
+    ButtonCollectionLayout layout;
+    layout.rows = rows;
+    layout.columns = 1;
+    layout.colours = ColoursButton();
+    layout.frame = FrameStyleRoundBlack();
+    layout.xMargin = xMargin;
+    layout.yMargin = yMargin;
+    layout.xGap = xGap;
+    layout.yGap = yGap;
+    layout.exclusive = true;
+    return layout;
+}

@@ -48,6 +48,10 @@ public:
     bool RefreshHeadPressureIcon(const cMessage& message);
 
 protected:
+    // A screen's list of rows: one column of round-framed buttons in the
+    // button colours, at most one down, with the screen's own spacing.
+    static ButtonCollectionLayout RowsLayout(unsigned rows, int xMargin, int yMargin, int xGap, int yGap);
+
     cError m_error;
     cGIconWindow m_title;
     cGWinCollection m_panel;

@@ -73,21 +73,6 @@ constexpr unsigned kDateRow = 5;
 constexpr unsigned kIntervalRow = 6;
 constexpr unsigned kCertificateRow = 7;
 
-ButtonCollectionLayout CalRowsLayout()
-{
-    ButtonCollectionLayout layout;
-    layout.rows = cAppCalData::kRows;
-    layout.columns = 1;
-    layout.colours = ColoursButton();
-    layout.frame = FrameStyleRoundBlack();
-    layout.xMargin = 2;
-    layout.yMargin = 2;
-    layout.xGap = 0;
-    layout.yGap = 4;
-    layout.flags = ButtonFlags{};  // one press at a time
-    layout.exclusive = true;
-    return layout;
-}
 
 cMString CalText(TextId id) { return cLanguage::Text(id); }
 
@@ -98,7 +83,7 @@ cMString CalReply(const cResponse* response) { return cMString(response->GetText
 cAppCalData::cAppCalData(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_calPanel(StyleAppPanel()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, CalRowsLayout(), 0),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 2, 2, 0, 4), 0),
       m_prompt(StyleSideList()),
       m_keypad(StyleSideArea()),
       m_keyboard(StyleFullScreen())

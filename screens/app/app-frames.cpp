@@ -54,26 +54,12 @@ unsigned SlotRow(int slot)
     return kFormatRow;
 }
 
-ButtonCollectionLayout RowsLayout()
-{
-    ButtonCollectionLayout layout;
-    layout.rows = cAppFrames::kRows;
-    layout.columns = 1;
-    layout.colours = ColoursButton();
-    layout.frame = FrameStyleRoundBlack();
-    layout.xMargin = 4;
-    layout.yMargin = 2;
-    layout.xGap = 4;
-    layout.yGap = 3;
-    layout.exclusive = true;
-    return layout;
-}
 
 } // namespace
 
 cAppFrames::cAppFrames(const WindowAttributes& attributes)
     : cAppBase(attributes),
-      m_rows({GeomAppRows({cAppFrames::kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(), 0)
+      m_rows({GeomAppRows({cAppFrames::kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 4, 2, 4, 3), 0)
 {
     RegisterOnEveryChannel(this, CMD_APP_FRAMES_CHAN, &cAppFrames::OnChannel);
     RegisterOnEveryChannel(this, CMD_APP_FRAMES_RESET, &cAppFrames::OnReset);

@@ -90,20 +90,6 @@ unsigned DisplayUnit(const sHeadSetting& setting, bool metric)
     return metric ? setting.metricUnit : setting.imperialUnit;
 }
 
-ButtonCollectionLayout HeadRowsLayout()
-{
-    ButtonCollectionLayout layout;
-    layout.rows = cAppHeadPressure::kRows;
-    layout.columns = 1;
-    layout.colours = ColoursButton();
-    layout.frame = FrameStyleRoundBlack();
-    layout.xMargin = 2;
-    layout.yMargin = 2;
-    layout.xGap = 0;
-    layout.yGap = 4;
-    layout.exclusive = true;
-    return layout;
-}
 
 const cMString& Text(TextId id) { return cLanguage::Text(id); }
 
@@ -120,7 +106,7 @@ const sHeadSetting* HeadSettingOfRow(int row)
 cAppHeadPressure::cAppHeadPressure(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_headPanel(StyleAppPanel()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, HeadRowsLayout(), 0),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 2, 2, 0, 4), 0),
       m_keypad(StyleSideArea())
 {
     RegisterCommands();

@@ -85,20 +85,6 @@ constexpr Geometry kReadingAt = ScreenPercentToGeometry(31.43f, 19.7f, 34.47f, 1
 constexpr Geometry kUnitsAt = ScreenPercentToGeometry(31.43f, 35.7f, 18.47f, 9.0f);
 constexpr Geometry kMeasureTypeAt = ScreenPercentToGeometry(49.9f, 35.7f, 16.0f, 9.0f);
 
-ButtonCollectionLayout LeakRowsLayout()
-{
-    ButtonCollectionLayout layout;
-    layout.rows = cAppLeakTest::kRows;
-    layout.columns = 1;
-    layout.colours = ColoursButton();
-    layout.frame = FrameStyleRoundBlack();
-    layout.xMargin = 2;
-    layout.yMargin = 2;
-    layout.xGap = 0;
-    layout.yGap = 4;
-    layout.exclusive = true;
-    return layout;
-}
 
 TableLayout ResultsLayout()
 {
@@ -118,7 +104,7 @@ unsigned ChannelColour(int channel) { return static_cast<unsigned>(channel); }
 cAppLeakTest::cAppLeakTest(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_leakPanel({StyleAppPanel().geometry, ColoursAmberText(), StyleAppPanel().frame}),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, LeakRowsLayout(), 0),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 2, 2, 0, 4), 0),
       m_results({kResultsAt, ColoursClear(), FrameStyleLine()}, ResultsLayout()),
       m_reading({kReadingAt, ColoursClear(), FrameStyleNone()}, TextStyleFont21Right(), 0),
       m_unitsButton({kUnitsAt, ColoursClear(), FrameStyleRoundBlack()}, kNoIcon, kNoIcon, TextStyleFont3Left()),

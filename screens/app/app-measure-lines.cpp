@@ -494,27 +494,28 @@ const cMString* cAppMeasure::MeasureTypeButtonText(bool, unsigned channel)
     return &text;
 }
 
-const cMString* cAppMeasure::PeakMinText(bool, unsigned channel)
+cMString cAppMeasure::PeakText(unsigned channel, int query, TextId arrow)
 {
-    static cMString text;
     cMessage& message = TextMessage(channel);
     message.SetNumericFormat(Ask(QRY_DECPT, message)->GetInt());
     message.SetUnitsFrom(UNIT_BASE);
     message.SetUnitsTo(UNIT_DISPLAY0);
-    text = cMString(Ask(QRY_PEAKMIN, message)->GetTrimmedText());
-    text += Text(kTextArrowDown);
+    cMString text(Ask(query, message)->GetTrimmedText());
+    text += Text(arrow);
+    return text;
+}
+
+const cMString* cAppMeasure::PeakMinText(bool, unsigned channel)
+{
+    static cMString text;
+    text = PeakText(channel, QRY_PEAKMIN, kTextArrowDown);
     return &text;
 }
 
 const cMString* cAppMeasure::PeakMaxText(bool, unsigned channel)
 {
     static cMString text;
-    cMessage& message = TextMessage(channel);
-    message.SetNumericFormat(Ask(QRY_DECPT, message)->GetInt());
-    message.SetUnitsFrom(UNIT_BASE);
-    message.SetUnitsTo(UNIT_DISPLAY0);
-    text = cMString(Ask(QRY_PEAKMAX, message)->GetTrimmedText());
-    text += Text(kTextArrowUp);
+    text = PeakText(channel, QRY_PEAKMAX, kTextArrowUp);
     return &text;
 }
 

@@ -168,6 +168,8 @@ private:
     const cMString* MeasureTypeButtonText(bool pressed, unsigned channel);
     const cMString* PeakMinText(bool pressed, unsigned channel);
     const cMString* PeakMaxText(bool pressed, unsigned channel);
+    // A peak in the display unit at the channel's decimals, then its arrow.
+    cMString PeakText(unsigned channel, int query, TextId arrow);
     const cMString* RateText(bool pressed, unsigned channel);
     const cMString* SecondaryReadingText(bool pressed, unsigned channel);
     const cMString* UncertaintyText(bool pressed, unsigned channel);

@@ -51,20 +51,6 @@ constexpr sRow kRowTable[cAppOnePoint::kRows] = {
     {138, kNoIcon, CMD_APP_ONEPT_SAVE, 0, '&', kDimmed},         // Save
 };
 
-ButtonCollectionLayout OnePointRowsLayout()
-{
-    ButtonCollectionLayout layout;
-    layout.rows = cAppOnePoint::kRows;
-    layout.columns = 1;
-    layout.colours = ColoursButton();
-    layout.frame = FrameStyleRoundBlack();
-    layout.xMargin = 4;
-    layout.yMargin = 2;
-    layout.xGap = 4;
-    layout.yGap = 3;
-    layout.exclusive = true;
-    return layout;
-}
 
 constexpr WindowAttributes Clear(float x, float y, float width, float height, const FrameStyle& frame)
 {
@@ -78,7 +64,7 @@ constexpr ButtonFlags kOnePressOnly = {false, false, false, true, false};
 cAppOnePoint::cAppOnePoint(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_calPanel(StyleAppPanel()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, OnePointRowsLayout(), 0),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 4, 2, 4, 3), 0),
       m_reading(Clear(1.5f, 19.7f, 64.4f, 16.0f, FrameStyleNone()), TextStyleFont21Right(), 0),
       m_unitButton(Clear(29.9f, 35.7f, 20.0f, 9.0f, FrameStyleRoundBlack()), kNoIcon, kNoIcon, TextStyleFont3Left()),
       m_absGauge(Clear(49.9f, 35.7f, 16.0f, 9.0f, FrameStyleRoundBlack()), kNoIcon, kNoIcon, TextStyleFont3Left()),
