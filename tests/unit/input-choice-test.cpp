@@ -30,6 +30,7 @@
 #include "screens/input/input-resolution.h"
 #include "screens/screen-style.h"
 #include "support/dialog-bench.h"
+#include "support/golden.h"
 #include "support/window-tree.h"
 #include "utility/option.h"
 
@@ -589,4 +590,22 @@ TEST_F(ChoiceDialog, ABrightnessTouchSetsTheLevelAtOnceAndItsReleaseReturnsTheMe
     dialog.PressAt(segment.x + 5, segment.y + 5);
     dialog.ReleaseAt(segment.x + 5, segment.y + 5);
     EXPECT_EQ(Commands(), (std::vector<int>{CMD_APP_SETTINGS_RESET, CMD_INPUT_MENU}));
+}
+
+// The filter dialog in the side column, "Normal" in force.
+TEST_F(ChoiceDialog, GoldenFilterDialog)
+{
+    m_bus.Answer(QRY_FIXFILT, "NORMAL");
+    cInputFilter dialog(StyleSideArea());
+    OpenOn(dialog, 0);
+    EXPECT_TRUE(MatchesGolden("choice-filter", {539, 0}, {261, 480}));
+}
+
+// The brightness slider at 50 %.
+TEST_F(ChoiceDialog, GoldenBrightnessSlider)
+{
+    m_bus.Answer(QRY_DISPLAY_BRIGHT, "50");
+    cInputBrightness dialog(StyleSideArea());
+    OpenOn(dialog, 0);
+    EXPECT_TRUE(MatchesGolden("choice-brightness", {539, 0}, {261, 480}));
 }
