@@ -26,6 +26,8 @@ protected:
     const cResponse* StepTo(GridCell target) override;
 
 private:
-    // The last index selected on this slider.
-    unsigned m_lastSelected = 0;
+    // The last index selected on this slider; at first none, so a first
+    // touch on cell 0 runs its command too.
+    static constexpr unsigned kNoSelection = ~0u;
+    unsigned m_lastSelected = kNoSelection;
 };

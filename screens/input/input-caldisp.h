@@ -1,15 +1,28 @@
-// The calibration function display dialog (InputId 9): the zero and tare
-// buttons a frame shows.
-//
-// Stub until the dialog is built: its title and a record of its calls
-// (screens/input/input-stub.h).
+// The cal function display dialog (InputId 9): the calibration function a
+// channel's frames show, opened from the transducer screen. Its rows are
+// decided at each opening and close up: "None" and "Zero" on every channel
+// but the computed one, "Tare" only on channels A to C; the computed
+// channel gets no row. A pick sends CMD_CALDISP; "None" releases the other
+// rows. The reset and the menu follow whatever the setting answered.
 #pragma once
 
-#include "screens/input/input-stub.h"
+#include "screens/input/input-choice-base.h"
 
-class cInputCalFunctionDisplay : public cInputStub {
+class cInputCalFunctionDisplay : public cInputChoiceBase {
 public:
     static constexpr int kInputId = 9;
 
-    explicit cInputCalFunctionDisplay(const WindowAttributes& attributes) : cInputStub(attributes, "cInputCalFunctionDisplay", 526) {}
+    explicit cInputCalFunctionDisplay(const WindowAttributes& attributes);
+    ~cInputCalFunctionDisplay() override;
+
+    // The opener's whole message and its channel kept; the shown rows
+    // filled from the top. True.
+    bool Open(const cMessage& message);
+    // The grid row of QRY_CALDISP's kind among the shown rows; none when
+    // its row is not shown.
+    int CurrentChoice() override;
+
+private:
+    int m_channel = 0;
+    bool m_shown[3] = {};
 };

@@ -34,6 +34,8 @@ std::unique_ptr<cGSelectGrid> MakeChoiceGrid(const sChoiceDialog& dialog)
                                             ChoiceGridLayout(dialog), 0);
 }
 
+constexpr const char* kNoneParameter = "None";
+
 bool InEventSet(tEventSet set, int code) { return code >= 0 && code < 64 && (set >> code & 1u) != 0; }
 
 } // namespace
@@ -163,7 +165,23 @@ const cResponse* cInputChoiceBase::OnSelect(cMessage& row)
         m_dialogMessage.SetIndex(row.GetIndex());
         break;
     }
+    if (m_dialog.noneRule)
+        ApplyNoneRule(row);
     return ApplySetting();
+}
+
+void cInputChoiceBase::ApplyNoneRule(const cMessage& row)
+{
+    const bool none = row.GetParserCode() == 1 || m_dialogMessage.GetParam().find('N') != std::string::npos;
+    if (none)
+        m_dialogMessage.SetParam(kNoneParameter);
+    if (row.GetParserCode() == 1)
+        return;
+    for (unsigned i = 0; i < m_dialog.rowCount; ++i)
+        if ((i == 0) != none) {
+            m_grid->SetButtonState(i, 0, cGButton::kUp);
+            m_grid->DrawButton(i, 0);
+        }
 }
 
 const cResponse* cInputChoiceBase::ApplySetting()

@@ -126,6 +126,10 @@ struct sChoiceDialog {
     tEventSet staleEvents = 0;
     bool upStateCommand = true;  // the release command for the up state as well
     bool rowValueAsIndex = false;  // a row's message carries its value as index
+    // The display-line rule: a row message with parser code 1, or a
+    // parameter holding "N" (only "None" does), sends "None" and releases
+    // rows 1 on; any other row releases row 0.
+    bool noneRule = false;
     bool fillAtOpen = false;     // the member fills its rows at each opening
     sChoiceLook look;
 };
@@ -162,7 +166,9 @@ protected:
     virtual int OwnerScreen() { return m_dialog.ownerScreen; }
     // Before a redraw for an event of the redraw set.
     virtual void BeforeRedraw() {}
-    // The parameter a row sends: the English text of its text id.
+    // The parameter a row sends: the English text of its text id. The
+    // base's constructor fills the rows before a member's override is in
+    // place: a member that overrides it fills its rows again.
     virtual std::string RowParameter(const ChoiceRow& row);
 
     // Grid row gridRow shown with table row tableRow: look, hot key, and
@@ -203,6 +209,7 @@ protected:
 
 private:
     const cResponse* Apply(cMessage& row);
+    void ApplyNoneRule(const cMessage& row);
 
     sChoiceDialog m_dialog;
     std::unique_ptr<cGSelectGrid> m_grid;

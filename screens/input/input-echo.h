@@ -1,14 +1,16 @@
-// The echo dialog (InputId 25): the echo of the RS-232 line on or off.
-//
-// Stub until the dialog is built: its title and a record of its calls
-// (screens/input/input-stub.h).
+// The echo dialog (InputId 25): the echo of the serial remote ports on or
+// off, opened from the remote interface screen. A pick sends CMD_ECHO.
 #pragma once
 
-#include "screens/input/input-stub.h"
+#include "screens/input/input-choice-base.h"
 
-class cInputEcho : public cInputStub {
+class cInputEcho : public cInputChoiceBase {
 public:
     static constexpr int kInputId = 25;
 
-    explicit cInputEcho(const WindowAttributes& attributes) : cInputStub(attributes, "cInputEcho", 496) {}
+    explicit cInputEcho(const WindowAttributes& attributes);
+    ~cInputEcho() override;
+
+    // QRY_ECHO true: "On", else "Off".
+    int CurrentChoice() override;
 };

@@ -1,14 +1,20 @@
-// The loudness dialog (InputId 3): the key click on or off.
-//
-// Stub until the dialog is built: its title and a record of its calls
-// (screens/input/input-stub.h).
+// The volume dialog (InputId 3): the speaker on or off, opened from the
+// settings screen. "On" sets the volume 100, "Off" 0; a volume of 50 or
+// more marks "On".
 #pragma once
 
-#include "screens/input/input-stub.h"
+#include "screens/input/input-choice-base.h"
 
-class cInputLoudness : public cInputStub {
+class cInputLoudness : public cInputChoiceBase {
 public:
     static constexpr int kInputId = 3;
 
-    explicit cInputLoudness(const WindowAttributes& attributes) : cInputStub(attributes, "cInputLoudness", 322) {}
+    explicit cInputLoudness(const WindowAttributes& attributes);
+    ~cInputLoudness() override;
+
+    int CurrentChoice() override;
+
+protected:
+    // The row's "On" or "Off" becomes the volume it stands for.
+    void PrepareSetting(cMessage& message) override;
 };

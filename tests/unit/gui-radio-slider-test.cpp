@@ -203,6 +203,11 @@ TEST_F(Selections, EachSliderKeepsItsOwnLastSelection)
     EXPECT_EQ(Touch(first, 3, 0), (tEvents{"down:3", "click", "lift0:3"}));
     EXPECT_EQ(Touch(second, 3, 0), (tEvents{"down:3", "click", "lift0:3"}));
     EXPECT_EQ(Key(second, 'D'), (tEvents{"lift0:3"}));
+    // Nothing counts as selected at first: cell 0 runs its command too.
+    cGSlider third(At(200, 0, 60, 300), Layout(5, 1, 0, 0));
+    GiveCommands(third);
+    third.Refresh(false);
+    EXPECT_EQ(Touch(third, 0, 0), (tEvents{"down:0", "click", "lift0:0"}));
 }
 
 TEST_F(Selections, TheToolbarPlacesItsRowAndClosesItUp)
