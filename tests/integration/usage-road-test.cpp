@@ -108,8 +108,9 @@ TEST_F(UsageRoad, ResetAfterAConfirmationCountsFromZero)
             EXPECT_EQ(Prompt()->GetOkCommand(), CMD_APP_USAGE_RESET_OK);
             EXPECT_EQ(Prompt()->GetCancelCommand(), CMD_APP_USAGE_RESET_CANCEL);
             break;
-        case 6:  // 'x': cancelled
-            EXPECT_NE(dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(3)), nullptr);
+        case 6:  // 'x': cancelled, the menu back on the usage item
+            ASSERT_NE(dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(3)), nullptr);
+            EXPECT_EQ(dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(3))->GetCurrentItem(), 19);
             EXPECT_EQ(manager->GetCurrentScreen(), 19);
             afterCancel = UsageText();
             storedAfterCancel = StoredSinceReset();
