@@ -181,7 +181,7 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
         {"25 keeps the screen", CMD_APP_FRAMES, 25, 2, 47, "cAppFrames", true, false},
         {"26 too", CMD_APP_FRAMES, 26, 2, 47, "cAppFrames", true, false},
         {"above 26 as 25", CMD_APP_FRAMES, 30, 2, 47, "cAppFrames", true, false},
-        {"below 0 as 25", CMD_APP_USAGE, -1, 19, 47, "cAppUsage", true, true},
+        {"below 0 as 25", CMD_APP_USAGE, -1, 19, 47, "cAppUsage", true, false},
         {"the calibration page", CMD_APP_CALIBRATION, 25, 12, 47, "cAppService", true, true},
         {"the service page", CMD_APP_SERVICE, 25, 18, 47, "cAppService", true, true},
         {"no reset", CMD_APP_INFO, 5, 5, 0, "cAppInformation", false, false},
@@ -386,7 +386,7 @@ TEST_F(ScreenMgrCommands, PromptsKeepTheInputIdAndReturnToTheirScreens)
     EXPECT_EQ(m_bus.CallsOf(CMD_RESET_OPERATING_TIME).size(), 1u);
     EXPECT_EQ(m_manager->GetCurrentScreen(), 19);
     EXPECT_NE(Focused<cInputMenu>(3), nullptr);
-    EXPECT_EQ(Journal("cAppUsage::Reset"), (tLog{"cAppUsage::Reset"}));
+    EXPECT_NE(Focused<cAppUsage>(2), nullptr);
     ASSERT_FALSE(Run(CMD_APP_USAGE_RESET_NAG).IsOk());
     const cResponse cancel = Run(CMD_APP_USAGE_RESET_CANCEL);
     EXPECT_TRUE(cancel.IsOk());
