@@ -13,6 +13,7 @@
 #include "screens/app/app-sensor.h"
 #include "screens/app/app-twopoint.h"
 #include "screens/display-codes.h"
+#include "screens/input/grid-cells.h"
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
 #include "utility/channels.h"
@@ -153,9 +154,7 @@ bool cInputChannel::Open(const cMessage& message)
     cInputBase::Open(message);
     m_frameIndex = message.GetIndex();
     for (unsigned row = 0; row < kRows; ++row) {
-        m_rows.ShowButton(row, 0);
-        if (!Offered(kChannelRows[row].channel))
-            m_rows.HideButton(row, 0);
+        ShowGridCell(m_rows, row, 0, Offered(kChannelRows[row].channel));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "language/language.h"
 #include "screens/app/app-headpressure.h"
 #include "screens/display-codes.h"
+#include "screens/input/grid-cells.h"
 #include "screens/input/input-channel.h"
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
@@ -75,9 +76,8 @@ bool cInputHeadPressChannel::Open(const cMessage& message)
         m_headMessage.SetParam(cLanguage::EnglishText(label));
         m_headMessage.SetChannel(record.channel);
         m_rows.SetButtonReleaseCommand(row, 0, CMD_INPUT_HEADPRESS_CHANNEL_EX, m_headMessage, cGButton::kDown);
-        m_rows.ShowButton(row, 0);
-        if (!record.all && !command->Execute(QRY_PRESENT, m_headMessage)->GetFieldBool(0))
-            m_rows.HideButton(row, 0);
+        ShowGridCell(m_rows, row, 0,
+                     record.all || command->Execute(QRY_PRESENT, m_headMessage)->GetFieldBool(0));
     }
     const int selected = command->Execute(QRY_HEADPRESS_CHAN, m_headMessage)->GetNumber();
     const bool all = command->Execute(QRY_HEADPRESS_CHAN_ALL, m_headMessage)->GetFieldBool(0);

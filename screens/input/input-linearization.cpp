@@ -2,6 +2,7 @@
 
 #include "command/command.h"
 #include "screens/display-codes.h"
+#include "screens/input/grid-cells.h"
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
 
@@ -53,10 +54,9 @@ cInputLinearization::cInputLinearization(const WindowAttributes& attributes)
     for (unsigned row = 0; row < kRows; ++row) {
         const sLinearizationActionRow& action = kLinearizationActions[row];
         m_actions.SetButtonId(row, 0, action.key);
-        if (action.command == CMD_NONE) {
-            m_actions.HideButton(row, 0);
+        ShowGridCell(m_actions, row, 0, action.command != CMD_NONE);
+        if (action.command == CMD_NONE)
             continue;
-        }
         m_actions.SetButtonText(row, 0, action.text, 0);
         m_actions.SetButtonTextStyle(row, 0, TextStyleFont3Left());
         m_actions.SetButtonTextTransparent(row, 0, true);

@@ -14,6 +14,7 @@
 #include "screens/app/app-settings.h"
 #include "screens/app/app-twopoint.h"
 #include "screens/display-codes.h"
+#include "screens/input/grid-cells.h"
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
 #include "utility/channels.h"
@@ -268,13 +269,8 @@ bool cInputUnits::Open(const cMessage& message)
         // An absolute sensor has altitude units, any other airspeed units.
         const bool absolute = cCommand::Instance()->Execute(QRY_MSPTYPE, m_unitsMessage)->GetRawText().find('A') !=
                               std::string::npos;
-        if (absolute) {
-            m_avionicsSelector.ShowButton(0, 0);
-            m_avionicsSelector.HideButton(0, 1);
-        } else {
-            m_avionicsSelector.HideButton(0, 0);
-            m_avionicsSelector.ShowButton(0, 1);
-        }
+        ShowGridCell(m_avionicsSelector, 0, 0, absolute);
+        ShowGridCell(m_avionicsSelector, 0, 1, !absolute);
     } else {
         ShowSelector(m_listSelector, lists);
         ShowSelector(m_avionicsSelector, false);
@@ -302,11 +298,11 @@ bool cInputUnits::ShowPage(int page)
         m_grid.SetButtonTextTransparent(row, 0, true);
         m_grid.SetButtonId(row, 0, '1' + static_cast<int>(row));
         const unsigned unit = RowUnit(row);
-        if (unit == kUnitsNone || (m_unitList == UNIT_LIST_RATE_TIME && unit == UNIT_M15S && !rateOption)) {
-            m_grid.HideButton(row, 0);
+        const bool shown =
+            unit != kUnitsNone && !(m_unitList == UNIT_LIST_RATE_TIME && unit == UNIT_M15S && !rateOption);
+        ShowGridCell(m_grid, row, 0, shown);
+        if (!shown)
             continue;
-        }
-        m_grid.ShowButton(row, 0);
         AttachTextFunctor(*m_grid.GetButton(row, 0), this, &cInputUnits::RowText, row);
         m_grid.SetButtonIcon(row, 0, kNoIcon, kNoIcon);
         cMessage message = m_unitsMessage;
