@@ -223,38 +223,47 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
 // A dialog opened from a screen learns its caller: the channel dialog the
 // channel to mark and the screen's channel command (the frames screen's
 // slot from the message's index), the head-pressure channel dialog its
-// command only on the head-pressure screen.
+// command only on the head-pressure screen, the units dialog the screen.
 TEST_F(ScreenMgrCommands, DialogsArePreparedForTheScreenThatOpensThem)
 {
     Layout(2, {0, 0, 1, 2, 1, 2});
+    // What the focused dialog learnt, as "field=value" words.
+    const auto learnt = []() -> std::string {
+        if (auto* dialog = Focused<cInputChannel>(3)) {
+            std::string marked = "none";
+            for (unsigned row = 0; row < cInputChannel::kRows; ++row)
+                if (dialog->Rows().GetButtonState(row, 0) == cGButton::kDown)
+                    marked = std::to_string(row);
+            return "marked=" + marked + " return=" + std::to_string(dialog->GetReturnCommand()) +
+                   " caller=" + std::to_string(dialog->GetCallerApp()) +
+                   " slot=" + std::to_string(dialog->GetFrameIndex());
+        }
+        if (auto* dialog = Focused<cInputHeadPressChannel>(3))
+            return "return=" + std::to_string(dialog->GetReturnCommand()) +
+                   " caller=" + std::to_string(dialog->GetCallerApp());
+        if (auto* dialog = Focused<cInputUnits>(3))
+            return "caller=" + std::to_string(dialog->GetCallerApp());
+        return "";
+    };
     const struct {
         int show;
         int open;
         int index;
         int inputId;
+        const char* learnt;
         tLog calls;
     } cases[] = {
-        {CMD_APP_MEASURE, CMD_INPUT_CHANNEL, 0, 6,
-         {"cInputChannel::SetChannel 0", "cInputChannel::SetReturnCommand 203", "cInputChannel::SetCallerApp 0",
-          "cInputChannel::Open 0 0 "}},
-        {CMD_APP_FRAMES, CMD_INPUT_CHANNEL, 4, 6,
-         {"cInputChannel::SetChannel 1", "cInputChannel::SetReturnCommand 227", "cInputChannel::SetCallerApp 2",
-          "cInputChannel::Open 0 4 "}},
-        {CMD_APP_FRAMES, CMD_INPUT_CHANNEL, 5, 6,
-         {"cInputChannel::SetChannel 2", "cInputChannel::SetReturnCommand 227", "cInputChannel::SetCallerApp 2",
-          "cInputChannel::Open 0 5 "}},
-        {CMD_APP_INFO, CMD_INPUT_CHANNEL, 0, 6,
-         {"cInputChannel::SetReturnCommand 0", "cInputChannel::SetCallerApp 5", "cInputChannel::Open 0 0 "}},
-        {CMD_APP_HEADPRESS, CMD_INPUT_HEADPRESS_CHANNEL, 0, 6,
-         {"cInputHeadPressChannel::SetReturnCommand 316", "cInputHeadPressChannel::SetCallerApp 17",
-          "cInputHeadPressChannel::Open 0 0 "}},
-        {CMD_APP_SETTINGS, CMD_INPUT_HEADPRESS_CHANNEL, 0, 6,
-         {"cInputHeadPressChannel::SetReturnCommand 0", "cInputHeadPressChannel::SetCallerApp 1",
-          "cInputHeadPressChannel::Open 0 0 "}},
-        {CMD_APP_SENSORS, CMD_INPUT_UNITS, 0, 13, {"cInputUnits::SetCallerApp 3", "cInputUnits::Open 0 0 "}},
-        {CMD_APP_LOGGING, CMD_INPUT_GRAPHER_FORMAT, 0, 18,
+        {CMD_APP_MEASURE, CMD_INPUT_CHANNEL, 0, 6, "marked=0 return=203 caller=0 slot=0", {}},
+        {CMD_APP_FRAMES, CMD_INPUT_CHANNEL, 4, 6, "marked=1 return=227 caller=2 slot=4", {}},
+        {CMD_APP_FRAMES, CMD_INPUT_CHANNEL, 5, 6, "marked=2 return=227 caller=2 slot=5", {}},
+        // No marking from a screen outside the table: the last one stays.
+        {CMD_APP_INFO, CMD_INPUT_CHANNEL, 0, 6, "marked=2 return=0 caller=5 slot=0", {}},
+        {CMD_APP_HEADPRESS, CMD_INPUT_HEADPRESS_CHANNEL, 0, 6, "return=316 caller=17", {}},
+        {CMD_APP_SETTINGS, CMD_INPUT_HEADPRESS_CHANNEL, 0, 6, "return=0 caller=1", {}},
+        {CMD_APP_SENSORS, CMD_INPUT_UNITS, 0, 13, "caller=3", {}},
+        {CMD_APP_LOGGING, CMD_INPUT_GRAPHER_FORMAT, 0, 18, "",
          {"cInputGrapherFormat::SetCallerApp 8", "cInputGrapherFormat::Open 0 0 "}},
-        {CMD_APP_MEASURE, CMD_INPUT_ALPHA, 0, 14, {}},
+        {CMD_APP_MEASURE, CMD_INPUT_ALPHA, 0, 14, "", {}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Run(c.show).IsOk());
@@ -263,6 +272,7 @@ TEST_F(ScreenMgrCommands, DialogsArePreparedForTheScreenThatOpensThem)
         EXPECT_TRUE(opened.IsOk()) << cCommand::GetName(c.open);
         EXPECT_EQ(opened.GetDCode(), 0) << cCommand::GetName(c.open);
         EXPECT_EQ(m_manager->GetCurrentInput(), c.inputId) << cCommand::GetName(c.open);
+        EXPECT_EQ(learnt(), c.learnt) << cCommand::GetName(c.open);
         if (!c.calls.empty()) {
             const std::string prefix = c.calls.front().substr(0, c.calls.front().find("::") + 2);
             EXPECT_EQ(StandInJournal::EntriesStartingWith(prefix), c.calls) << cCommand::GetName(c.open);
