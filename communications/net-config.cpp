@@ -76,6 +76,14 @@ bool IsValidAddress(const std::string& text)
     return fields == 4;
 }
 
+bool DecimalAddress(const std::string& text, std::string& dotted)
+{
+    if (!IsValidAddress(text))
+        return false;
+    dotted = Dotted(Bytes(text));
+    return true;
+}
+
 void DeriveNetworkAndBroadcast(const std::string& ip, const std::string& mask, std::string& network,
                                std::string& broadcast)
 {

@@ -28,6 +28,12 @@ constexpr const char* kFileName = "/.ifconfig";
 // shorter than 16 characters in all.
 bool IsValidAddress(const std::string& text);
 
+// A dotted address as its four decimal numbers: a valid address (above)
+// written without leading zeros ("192.168.001.010" is 192.168.1.10: a
+// leading zero never means octal). False, and the output untouched, for a
+// text that is not valid.
+bool DecimalAddress(const std::string& text, std::string& dotted);
+
 // Network (ip AND mask) and broadcast (ip OR NOT mask), byte by byte; each
 // text is split at '.', CR and LF, a missing field counting 0.
 void DeriveNetworkAndBroadcast(const std::string& ip, const std::string& mask, std::string& network,

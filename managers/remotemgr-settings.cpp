@@ -9,6 +9,7 @@
 #include "communications/comm-ethernet.h"
 #include "communications/comm-gpib.h"
 #include "communications/comm-rs232.h"
+#include "communications/net-config.h"
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "utility/poweron.h"
@@ -76,10 +77,20 @@ struct sEthernetSetting {
     bool (*apply)(cCommEthernet& port, const cMessage& message);
 };
 
+// An address reaches the port in its decimal form: each group read as a
+// decimal number, never handed as typed to a parser that takes a leading
+// zero for octal.
+template <bool (cCommEthernet::*tSet)(const std::string&)>
+bool SetDecimalAddress(cCommEthernet& port, const cMessage& message)
+{
+    std::string dotted;
+    return NetConfig::DecimalAddress(message.GetParam(), dotted) && (port.*tSet)(dotted);
+}
+
 const sEthernetSetting kEthernetSettings[] = {
-    {CMD_IP, [](cCommEthernet& port, const cMessage& message) { return port.SetIpAddress(message.GetParam()); }},
-    {CMD_NETMASK, [](cCommEthernet& port, const cMessage& message) { return port.SetNetmask(message.GetParam()); }},
-    {CMD_GATEWAY, [](cCommEthernet& port, const cMessage& message) { return port.SetGateway(message.GetParam()); }},
+    {CMD_IP, &SetDecimalAddress<&cCommEthernet::SetIpAddress>},
+    {CMD_NETMASK, &SetDecimalAddress<&cCommEthernet::SetNetmask>},
+    {CMD_GATEWAY, &SetDecimalAddress<&cCommEthernet::SetGateway>},
     {CMD_PORT, [](cCommEthernet& port, const cMessage& message) { return port.SetTcpPort(message.GetFieldInt(0)); }},
     {CMD_DHCP, [](cCommEthernet& port, const cMessage& message) { return port.SetDhcp(message.GetFieldBool(0)); }},
     {CMD_HOSTNAME, [](cCommEthernet& port, const cMessage& message) { return port.SetHostname(message.GetParam()); }},

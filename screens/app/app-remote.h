@@ -1,20 +1,67 @@
-// The remote-interface screen (ScreenId 4): the settings of the remote ports.
+// The remote-interface screen (ScreenId 4): the ten settings of the remote
+// ports as rows, each with its value on the right, read from the remote
+// manager's query at every draw; nothing shown is remembered.
 //
-// Stub until the screen is built: its title, its reset command and a
-// record of its calls (screens/app/app-stub.h).
+// The GPIB address, the three network addresses and the TCP port are typed
+// on the screen's own keypad; the other rows open their dialogs through the
+// screen manager (command set, DHCP, baud, serial format, echo). The screen
+// sends the remote manager's setting commands and changes nothing itself:
+// the keypad's entry goes to the setting command chosen when the keypad
+// opened, which stays pending through a refusal until an entry is taken.
+// While DHCP is on, the address rows are dimmed and take no touch.
 #pragma once
 
-#include "screens/app/app-stub.h"
+#include "command/message.h"
+#include "command/response.h"
+#include "gui/gui-radio.h"
+#include "screens/app/app-base.h"
+#include "screens/input/input-numeric.h"
+#include "utility/mstring.h"
 
-class cAppRemote : public cAppStub {
+class cAppRemote : public cAppBase {
 public:
     static constexpr int kScreenId = 4;
+    static constexpr unsigned kRows = 10;
 
-    explicit cAppRemote(const WindowAttributes& attributes)
-        : cAppStub(attributes, "cAppRemote", 15, CMD_APP_REMOTE_RESET)
-    {
-    }
+    explicit cAppRemote(const WindowAttributes& attributes);
+    ~cAppRemote() override;
+
+    // The screen manager's show entry: the message taken (units-to 93,
+    // channel 0), then the reset. Draws nothing.
+    void Activate(const cMessage& message);
+    // The base's handling (1, 4: the whole screen); 47: the rows; 17: the
+    // row that is down (the first when none is). True.
+    bool HandleEvent(int code, int param) override;
 
     // The page the page query reports for this screen.
     int GetPage() const { return 0; }
+
+    // The value of a row, built into one text shared by every row.
+    const cMString* RowValueText(bool pressed, unsigned row);
+    // The keypad's limits line: "↓" and the minimum, the maximum and "↑".
+    const cMString* KeypadMinText(bool pressed, unsigned row);
+    const cMString* KeypadMaxText(bool pressed, unsigned row);
+
+    // The setting command the keypad's entry goes to; 0 when none.
+    int PendingCommand() const { return m_pending; }
+
+    cGRadioButtons& Rows() { return m_rows; }
+    cInputNumeric& Keypad() { return m_keypad; }
+
+private:
+    const cResponse* OnReset(cMessage& message);
+    const cResponse* OnNumeric(cMessage& message);
+    const cResponse* OnNumericDone(cMessage& message);
+
+    // The query's answer to the screen's message.
+    const cResponse* Ask(int query);
+    const cResponse* Answer(bool ok, int code);
+
+    cGRadioButtons m_rows;
+    cInputNumeric m_keypad;
+    int m_pending = 0;
+    cResponse m_remoteResponse;
+    cMString m_value;
+    cMString m_minText;
+    cMString m_maxText;
 };

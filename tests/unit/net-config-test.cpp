@@ -22,6 +22,27 @@ TEST(NetConfig, AddressCheck)
         EXPECT_EQ(NetConfig::IsValidAddress(c.text), c.valid) << c.text;
 }
 
+// The address the setting commands hand on: decimal groups, no leading
+// zeros, nothing written for a text that is refused.
+TEST(NetConfig, DecimalAddress)
+{
+    struct sCase {
+        const char* text;
+        const char* dotted;  // nullptr: refused
+    } cases[] = {
+        {"192.168.1.200", "192.168.1.200"}, {"192.168.001.010", "192.168.1.10"}, {"010.0.0.08", "10.0.0.8"},
+        {"000.000.000.000", "0.0.0.0"},     {"255.255.255.255", "255.255.255.255"},
+        {"192.168.1.256", nullptr},         {"1.2.3.4.5", nullptr},           {"1.2.3", nullptr},
+        {"0x7f.0.0.1", nullptr},            {"1.2.3.0009", nullptr},          {"1.2..3", nullptr},
+        {"1.2.3.4\r\n", nullptr},           {"127.1", nullptr},               {"", nullptr},
+    };
+    for (const sCase& c : cases) {
+        std::string dotted = "kept";
+        EXPECT_EQ(NetConfig::DecimalAddress(c.text, dotted), c.dotted != nullptr) << c.text;
+        EXPECT_EQ(dotted, c.dotted ? c.dotted : "kept") << c.text;
+    }
+}
+
 TEST(NetConfig, NetworkAndBroadcastByteByByte)
 {
     struct sCase {
