@@ -177,7 +177,7 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
         bool journal;
     } cases[] = {
         {"options, its own item", CMD_APP_OPTIONS, 20, 20, 49, "cAppOptions", true, true},
-        {"logging", CMD_APP_LOGGING, 8, 8, 24, "cAppLogging", true, true},
+        {"logging", CMD_APP_LOGGING, 8, 8, 24, "cAppLogging", true, false},
         {"25 keeps the screen", CMD_APP_FRAMES, 25, 2, 47, "cAppFrames", true, false},
         {"26 too", CMD_APP_FRAMES, 26, 2, 47, "cAppFrames", true, false},
         {"above 26 as 25", CMD_APP_FRAMES, 30, 2, 47, "cAppFrames", true, false},
