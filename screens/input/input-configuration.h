@@ -36,6 +36,10 @@ public:
 
     const cMString* GetSlotText(bool pressed, unsigned slot);
 
+    cGIconButton& LoadButton() { return m_load; }
+    cGIconButton& SaveButton() { return m_save; }
+    cGIconButton& DefaultButton() { return m_default; }
+
 private:
     // CMD_INPUT_CONFIG_SELECT: the index becomes the selected slot; ok, 49
     // when an action's state or colours changed, else 0.
