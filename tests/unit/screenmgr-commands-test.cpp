@@ -252,8 +252,7 @@ TEST_F(ScreenMgrCommands, DialogsArePreparedForTheScreenThatOpensThem)
          {"cInputHeadPressChannel::SetReturnCommand 0", "cInputHeadPressChannel::SetCallerApp 1",
           "cInputHeadPressChannel::Open 0 0 "}},
         {CMD_APP_SENSORS, CMD_INPUT_UNITS, 0, 13, {"cInputUnits::SetCallerApp 3", "cInputUnits::Open 0 0 "}},
-        {CMD_APP_LOGGING, CMD_INPUT_GRAPHER_FORMAT, 0, 18,
-         {"cInputGrapherFormat::SetCallerApp 8", "cInputGrapherFormat::Open 0 0 "}},
+        {CMD_APP_LOGGING, CMD_INPUT_GRAPHER_FORMAT, 0, 18, {}},
         {CMD_APP_MEASURE, CMD_INPUT_ALPHA, 0, 14, {}},
     };
     for (const auto& c : cases) {
