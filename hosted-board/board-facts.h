@@ -26,9 +26,10 @@ constexpr const char* kFlashWorkDir = "/media/nand2/zentar";
 constexpr const char* kFlashSettings = "/media/nand2/zentar/nvmem";
 
 // The USB stick appears at kStickMount; the program reaches it at
-// kStickFolder.
+// kStickFolder and releases it by unmounting kStickDevice.
 constexpr const char* kStickMount = "/media/sda";
 constexpr const char* kStickFolder = "/media/sda1";
+constexpr const char* kStickDevice = "/dev/sda1";
 
 // The touch panel: the first of these input devices that opens.
 constexpr const char* kTouchDevices[] = {"/dev/hidraw0", "/dev/input/event0", "/dev/hidraw1"};

@@ -65,6 +65,7 @@ const sTextEntry kEnglishEntries[] = {
     {557, "Calculate"},
     {138, "Save"},
     {157, "Start"},
+    {148, "File Name"},  // the title of the log-name keyboard; no other language has one
     {161, "Stop"},
     {461, "Sec"},
     {181, "Status"},

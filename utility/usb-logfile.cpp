@@ -21,20 +21,6 @@ std::vector<USBLogFile*>& Registry()
 
 std::string StickFile(const std::string& name) { return BoardPath(std::string(kStickFolder) + "/" + name); }
 
-// One file directly in the stick's folder: no folder part, no control
-// bytes (NUL included), not "." or "..".
-bool IsPlainFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (char ch : name) {
-        const unsigned char byte = static_cast<unsigned char>(ch);
-        if (ch == '/' || byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 // The values of an instrument without channels, before one is handed in.
 class cNoDataSource : public cLogDataSource {
 public:
@@ -91,6 +77,18 @@ RemoteLogFile::tTextMask& TextMask()
 
 } // namespace
 
+bool IsPlainLogName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char ch : name) {
+        const unsigned char byte = static_cast<unsigned char>(ch);
+        if (ch == '/' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 // Built before main runs, data log first.
 GraphLogFile gGraphLogFile;
 RemoteLogFile gRemoteLogFile;
@@ -129,13 +127,13 @@ bool USBLogFile::Open(const std::string& name, const char* mode)
 bool USBLogFile::OpenFile(const std::string& name)
 {
     struct stat info {};
-    if (!IsPlainFileName(name) || lstat(StickFile(name).c_str(), &info) == 0)
+    if (!IsPlainLogName(name) || lstat(StickFile(name).c_str(), &info) == 0)
         return false;
     // Exclusive: a file that appeared since the check is not truncated.
     return Open(name, "wxe");
 }
 
-bool USBLogFile::AppendFile(const std::string& name) { return IsPlainFileName(name) && Open(name, "ae"); }
+bool USBLogFile::AppendFile(const std::string& name) { return IsPlainLogName(name) && Open(name, "ae"); }
 
 void USBLogFile::Close()
 {

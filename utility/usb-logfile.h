@@ -50,6 +50,10 @@ public:
     virtual int GpibAddress() = 0;
 };
 
+// One file directly in the stick's folder: not empty, no folder part, no
+// control bytes (NUL included), not "." or "..".
+bool IsPlainLogName(const std::string& name);
+
 class USBLogFile {
 public:
     USBLogFile();

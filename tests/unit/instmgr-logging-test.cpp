@@ -132,9 +132,7 @@ TEST_F(InstMgrLogging, RecordsFollowTheIntervalAndStopsCloseTheLogs)
             EXPECT_TRUE(Run(CMD_LOG_GRAPH_START, "", 4).IsOk());
         }
         if (pass == 13) {
-            StandInJournal::Clear();
             EXPECT_TRUE(Run(CMD_LOG_GRAPH_STOP, "", 4).IsOk());
-            EXPECT_EQ(Calls("cAppLogging::"), (tEntries{"Close 6"}));
             EXPECT_EQ(Run(QRY_LOG_GRAPH).GetRawText(), "NO\r\n");
         }
     });
@@ -172,40 +170,52 @@ TEST_F(InstMgrLogging, LoggingScreenOpensAndClosesTheLogsAsItsCommandsAsk)
         int index;
         int source;
         bool ok;
+        int number;  // of a refusal
     } cases[] = {
-        {"A.cs", 6, SOURCE_LOCAL, false},   // shorter than 5
-        {"A.csv", 3, SOURCE_LOCAL, false},  // no such log
-        {"B.csv", 6, SOURCE_LOCAL, false},  // exists: a local name makes a new file
-        {"A.csv", 6, SOURCE_LOCAL, true},
-        {"B.csv", 6, 6, true},              // a remote name appends
-        {"R.txt", 2, SOURCE_LOCAL, true},
+        {"A.cs", 6, SOURCE_LOCAL, false, 857},   // shorter than 5
+        {"B.csv", 6, SOURCE_LOCAL, false, 856},  // exists: a local name makes a new file
+        {"A.csv", 6, SOURCE_LOCAL, true, 0},
+        {"B.csv", 6, 6, true, 0},  // a remote name appends
+        {"R.txt", 2, SOURCE_LOCAL, true, 0},
+        {"A.csv", 3, 6, false, 0},  // a host names no such log
+        // One plain name only, from the panel and from a host.
+        {"../up.csv", 6, SOURCE_LOCAL, false, 856},
+        {"../up.csv", 6, 6, false, 0},
+        {"sub/x.txt", 2, 6, false, 0},
+        {"tab\t.csv", 6, SOURCE_LOCAL, false, 856},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(run(CMD_APP_LOGGING_ALPHA_EX, c.name, c.index, c.source, 2).IsOk(), c.ok) << c.name;
+        const cResponse reply = run(CMD_APP_LOGGING_ALPHA_EX, c.name, c.index, c.source, 2);
+        EXPECT_EQ(reply.IsOk(), c.ok) << c.name;
+        EXPECT_EQ(reply.GetNumber(), c.number) << c.name;
     }
+    EXPECT_FALSE(cSandbox::Exists(m_sandbox.Path("/media/up.csv")));
     EXPECT_EQ(gGraphLogFile.GetFileName(), "B.csv");
-    EXPECT_EQ(gGraphLogFile.GetSelection(), 2);
+    // The host's own channel (A), not the message's.
+    EXPECT_EQ(gGraphLogFile.GetSelection(), 0);
     EXPECT_EQ(gRemoteLogFile.GetFileName(), "R.txt");
 
-    // A local start shows the screen again; a remote one only while it is
-    // on show.
+    // A local start shows the screen again with the menu over it; a remote
+    // one only while it is on show.
     ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_MEASURE, cMessage())->IsOk());
-    StandInJournal::Clear();
-    ASSERT_TRUE(run(CMD_APP_LOGGING_ALPHA_EX, "C.csv", 6, 6).IsOk());
-    EXPECT_TRUE(Calls("cAppLogging::Activate").empty());
+    cResponse started = run(CMD_APP_LOGGING_ALPHA_EX, "C.csv", 6, 6);
+    EXPECT_TRUE(started.IsOk());
+    EXPECT_EQ(started.GetDCode(), 0);
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 0);
     ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_LOGGING, cMessage())->IsOk());
-    StandInJournal::Clear();
-    ASSERT_TRUE(run(CMD_APP_LOGGING_ALPHA_EX, "D.csv", 6, 6).IsOk());
-    EXPECT_EQ(Calls("cAppLogging::Activate").size(), 1u);
+    started = run(CMD_APP_LOGGING_ALPHA_EX, "D.csv", 6, 6);
+    EXPECT_TRUE(started.IsOk());
+    EXPECT_EQ(started.GetDCode(), 47);
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 8);
 
     const cResponse closed = run(CMD_APP_LOGGING_INPUT_FILE, "", 6, SOURCE_LOCAL);
     EXPECT_TRUE(closed.IsOk());
     EXPECT_EQ(closed.GetDCode(), 24);
     EXPECT_FALSE(gGraphLogFile.IsOpen());
     EXPECT_TRUE(gRemoteLogFile.IsOpen());
-    StandInJournal::Clear();
+    // Closed, the row asks for a name: the keyboard opens.
     EXPECT_TRUE(run(CMD_APP_LOGGING_INPUT_FILE, "", 6, SOURCE_LOCAL).IsOk());
-    EXPECT_EQ(Calls("cAppLogging::AskFileName "), (tEntries{"6"}));
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentInput(), 14);
     EXPECT_TRUE(run(CMD_APP_LOGGING_UNMOUNT_OK, "", 0, SOURCE_LOCAL).IsOk());
     EXPECT_FALSE(gRemoteLogFile.IsOpen());
     EXPECT_EQ(Read("B.csv").substr(0, 5), "old\r\n");

@@ -217,8 +217,9 @@ TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLog
     StandInJournal::SetObserver([&](const std::string& entry) {
         if (entry == "cScreenMgr::OnDcode 52 0")
             mountedAt = m_pass;
-        // The logging screen shown again once the stick is gone.
-        if (entry.rfind("cAppLogging::Activate", 0) == 0 && m_pass > 25)
+        // The logging screen shown again once the stick is gone: the menu's
+        // return resets it.
+        if (entry.rfind("cScreenMgr::OnDcode 24 ", 0) == 0 && m_pass > 25 && !removedAt)
             removedAt = m_pass;
     });
     EXPECT_FALSE(RunPasses(35));

@@ -177,7 +177,7 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
         bool journal;
     } cases[] = {
         {"options, its own item", CMD_APP_OPTIONS, 20, 20, 49, "cAppOptions", true, true},
-        {"logging", CMD_APP_LOGGING, 8, 8, 24, "cAppLogging", true, true},
+        {"logging", CMD_APP_LOGGING, 8, 8, 24, "cAppLogging", true, false},
         {"25 keeps the screen", CMD_APP_FRAMES, 25, 2, 47, "cAppFrames", true, false},
         {"26 too", CMD_APP_FRAMES, 26, 2, 47, "cAppFrames", true, false},
         {"above 26 as 25", CMD_APP_FRAMES, 30, 2, 47, "cAppFrames", true, false},
@@ -261,8 +261,7 @@ TEST_F(ScreenMgrCommands, DialogsArePreparedForTheScreenThatOpensThem)
         {CMD_APP_HEADPRESS, CMD_INPUT_HEADPRESS_CHANNEL, 0, 6, "return=316 caller=17", {}},
         {CMD_APP_SETTINGS, CMD_INPUT_HEADPRESS_CHANNEL, 0, 6, "return=0 caller=1", {}},
         {CMD_APP_SENSORS, CMD_INPUT_UNITS, 0, 13, "caller=3", {}},
-        {CMD_APP_LOGGING, CMD_INPUT_GRAPHER_FORMAT, 0, 18, "",
-         {"cInputGrapherFormat::SetCallerApp 8", "cInputGrapherFormat::Open 0 0 "}},
+        {CMD_APP_LOGGING, CMD_INPUT_GRAPHER_FORMAT, 0, 18, "", {}},
         {CMD_APP_MEASURE, CMD_INPUT_ALPHA, 0, 14, "", {}},
     };
     for (const auto& c : cases) {

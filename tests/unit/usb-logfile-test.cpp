@@ -121,11 +121,14 @@ TEST_F(UsbLogFileTest, NamesOtherThanOnePlainFileNameAreRefused)
     const std::string refused[] = {"", ".", "..", "../escape.txt", "sub/x.txt", "/abs.txt", "line\nend.txt",
                                    std::string("nul\0.txt", 8), "tab\t.txt", "del\x7f.txt"};
     for (const std::string& name : refused) {
+        EXPECT_FALSE(IsPlainLogName(name)) << name;
         EXPECT_FALSE(gRemoteLogFile.OpenFile(name)) << name;
         EXPECT_FALSE(gRemoteLogFile.AppendFile(name)) << name;
         EXPECT_EQ(gRemoteLogFile.GetFileName(), "open.txt") << name;
     }
     EXPECT_FALSE(cSandbox::Exists(m_sandbox.Root() + "/media/escape.txt"));
+    for (const char* name : {"A.csv", "...txt", "TRAFFIC.txt", "a b.dat", "\xC3\xA9.csv"})
+        EXPECT_TRUE(IsPlainLogName(name)) << name;
 }
 
 TEST_F(UsbLogFileTest, CsvRecordsCountFromTheirFirstRecordAndAGrapherPointResetsThat)
