@@ -29,6 +29,8 @@ constexpr const char* kFlashSettings = "/media/nand2/zentar/nvmem";
 // kStickFolder.
 constexpr const char* kStickMount = "/media/sda";
 constexpr const char* kStickFolder = "/media/sda1";
+// The stick's block device, which the upgrade screen unmounts.
+constexpr const char* kStickDevice = "/dev/sda1";
 
 // The touch panel: the first of these input devices that opens.
 constexpr const char* kTouchDevices[] = {"/dev/hidraw0", "/dev/input/event0", "/dev/hidraw1"};
