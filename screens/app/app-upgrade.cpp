@@ -265,6 +265,15 @@ const cResponse* cAppUpgrade::OnReset(cMessage&)
 
 // ---- Choosing and confirming ------------------------------------------------------
 
+// The outcome of a confirmed action replaces the question: the box's own
+// way back to the menu is skipped once.
+void cAppUpgrade::KeepBoxOpen()
+{
+    cMessage keep = m_message;
+    keep.SetParam(true);
+    Run(CMD_INPUT_MENU_GO_TO_INFO, keep);
+}
+
 const cResponse* cAppUpgrade::OpenBox(TextId text, const cMString& extra, int okCommand, int cancelCommand,
                                       const cMessage& message)
 {
@@ -327,6 +336,7 @@ bool cAppUpgrade::InstallProgram()
 
 void cAppUpgrade::Reboot(const cMessage& message)
 {
+    KeepBoxOpen();
     m_box.SetTextFields(kUpgradeInformation, kTextRebooting, cMString());
     m_box.SetCommands(CMD_APP_UPGRADE, CMD_APP_UPGRADE, CMD_NONE);
     PostStatus(kTextRebooting);
@@ -352,6 +362,7 @@ const cResponse* cAppUpgrade::OnInstrumentSoftwareOk(cMessage& message)
     }
     cSystemCall::Run("cp " + ShellPath(kBackupProgram) + " " + ShellPath(kCardProgram));
     cSystemCall::Run("sync");
+    KeepBoxOpen();
     m_box.SetTextFields(kUpgradeInformation, kTextCouldNotCopy, cMString());
     m_box.SetCommands(CMD_APP_UPGRADE, CMD_APP_UPGRADE, CMD_NONE);
     PostStatus(kTextCheckFileOnUsb);
@@ -403,6 +414,7 @@ const cResponse* cAppUpgrade::OnGpibSoftwareOk(cMessage& message)
     m_message.SetIndex(DCODE_RESET);
     Run(CMD_DCODE, m_message);
     m_message.SetIndex(0);
+    KeepBoxOpen();
     m_box.SetTextFields(kUpgradeInformation, kTextCouldNotCopy, cMString(("\n" + m_statusText).c_str()));
     m_box.SetCommands(CMD_APP_UPGRADE, CMD_APP_UPGRADE, CMD_NONE);
     return Run(CMD_INPUT_INFORMATION, m_message);

@@ -79,6 +79,8 @@ private:
     // The chosen name kept and the question asked; a name that is not bare
     // is refused.
     const cResponse* Confirm(const cMessage& message, TextId question, int okCommand, int cancelCommand);
+    // The next closing of the information box leaves it open.
+    void KeepBoxOpen();
     // The information box set up and opened with the message.
     const cResponse* OpenBox(TextId text, const cMString& extra, int okCommand, int cancelCommand,
                              const cMessage& message);

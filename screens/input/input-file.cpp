@@ -73,8 +73,11 @@ cInputFile::eListing cInputFile::ListFiles(const std::string& pattern, size_t ma
     const std::string wildcard = pattern.substr(slash + 1);
     DIR* directory = opendir(folder.c_str());
     if (directory == nullptr) {
+        // Whatever stands at the folder's place, without the '/' that asks
+        // for a folder.
         struct stat facts {};
-        return stat(folder.c_str(), &facts) == 0 ? UNREADABLE : LISTED;
+        const std::string place = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+        return stat(place.c_str(), &facts) == 0 ? UNREADABLE : LISTED;
     }
     errno = 0;
     for (const dirent* entry; (entry = readdir(directory)) != nullptr; errno = 0)

@@ -80,13 +80,18 @@ protected:
             return w.level == 3 && w.className == "cGTextWindow" && !w.texts.empty() && w.texts[0] == text;
         });
     }
-    // A tap on the level-3 button of the id (the box's keys share console
-    // keys with the screen's rows).
-    bool TapBox(int id)
+    // A tap on the button of the id at the level (the box's keys share
+    // console keys with the screen's rows).
+    bool TapButton(int level, int id)
     {
         sProbedWindow button;
-        return WaitForWindow([id](const sProbedWindow& w) { return w.level == 3 && w.id == id; }, &button) &&
+        return WaitForWindow([=](const sProbedWindow& w) { return w.level == level && w.id == id; }, &button) &&
                Tap(button.at.x + button.at.width / 2, button.at.y + button.at.height / 2);
+    }
+    // The program reaches the stick once it has settled.
+    bool WaitForStick(const std::string& name)
+    {
+        return WaitUntil([&] { return cSandbox::Exists(m_sandbox.Path("/media/sda1/" + name)); });
     }
     bool ShowScreen()
     {
@@ -122,6 +127,7 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     cGpibSim board(m_sandbox.Root());
     ASSERT_TRUE(board.Ready());
     StartProgram();
+    ASSERT_TRUE(WaitForStick("ktr4700iiB.gz"));
     ASSERT_TRUE(ShowScreen());
 
     // The rows that show, with their keys; the status row cannot be pressed.
@@ -143,7 +149,7 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     const std::vector<std::string> tools = m_sandbox.ToolLog();
     ASSERT_TRUE(Key("1"));
     ASSERT_TRUE(WaitForBoxText("Load \ninstrument Software?"));
-    ASSERT_TRUE(TapBox('x'));
+    ASSERT_TRUE(TapButton(3, 'x'));
     ASSERT_TRUE(WaitForWindow([](const sProbedWindow& w) { return w.level == 3 && w.className == "cInputMenu"; }));
     EXPECT_EQ(m_sandbox.ToolLog(), tools);
     EXPECT_EQ(cSandbox::ReadFile(program), "the running program");
@@ -191,10 +197,11 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
 
     // The stick's removal: the unmount stand-in on the stick's device, then
     // the measure screen.
+    ASSERT_TRUE(TapButton(3, '\n'));
     ASSERT_TRUE(ShowScreen());
-    ASSERT_TRUE(Key("x"));
+    ASSERT_TRUE(TapButton(2, 'x'));
     ASSERT_TRUE(WaitForBoxText("Ok To Remove\nUSB Device"));
-    ASSERT_TRUE(TapBox('\n'));
+    ASSERT_TRUE(TapButton(3, '\n'));
     EXPECT_TRUE(WaitUntil([&] {
         const std::vector<std::string> log = m_sandbox.ToolLog();
         return std::find(log.begin(), log.end(), "umount " + m_sandbox.Root() + "/dev/sda1") != log.end();
@@ -211,6 +218,7 @@ TEST_F(E2eUpgrade, FirmwareDownloadEndsTheProgramWithStatusOne)
     cGpibSim board(m_sandbox.Root());
     ASSERT_TRUE(board.Ready());
     StartProgram();
+    ASSERT_TRUE(WaitForStick("47163ok.hex"));
     ASSERT_TRUE(ShowScreen());
     ASSERT_TRUE(board.Ok("id ID,KTR,FW 3.07a"));
     ASSERT_TRUE(Key("g"));

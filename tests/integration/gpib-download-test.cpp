@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ protected:
         ASSERT_TRUE(m_gpib.ConnectDefault());
         m_port = PortRoles::CommOf(ROLE_GPIB);
         ASSERT_NE(m_port, nullptr);
+        std::filesystem::create_directories(m_root.Path("/media/sda1"));
         m_file = m_root.Path("/media/sda1/47163a.hex");
         m_root.WriteFile(m_file, FirmwareFile());
     }
@@ -166,12 +168,10 @@ TEST_F(GpibDownload, EachWayTheBoardAnswers)
         EXPECT_EQ(Run(), c.success) << c.knobs;
         EXPECT_EQ(LastStatus(), c.status) << c.knobs;
         EXPECT_EQ(m_sim->Control("boot-records"), c.records) << c.knobs;
-        // A board left waiting in its bootloader starts again for the next case.
-        m_sim.reset();
-        m_sim = std::make_unique<cGpibSim>(m_root.Root());
-        ASSERT_TRUE(m_sim->Ready());
-        m_gpib.Disconnect();
-        ASSERT_TRUE(m_gpib.ConnectDefault());
+        // A board left waiting in its bootloader starts its firmware again.
+        for (const char* knob : {"boot-abort", "boot-catch c", "boot-no-ready 0", "boot-stray off",
+                                 "id ZENTAR,GPIB-488 INTERFACE,0001,V2.05"})
+            ASSERT_TRUE(m_sim->Ok(knob)) << knob;
     }
 }
 

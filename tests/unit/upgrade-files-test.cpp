@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& end
 
 class UpgradeFiles : public ::testing::Test {
 protected:
+    UpgradeFiles() { std::filesystem::create_directories(m_root.Path("/media/sda1")); }
+
     std::string Check(const std::string& content, std::vector<std::string>* kept = nullptr)
     {
         m_root.WriteFile(m_root.Path("/media/sda1/47163.hex"), content);
@@ -169,6 +172,7 @@ TEST(UpgradeNames, OnlyBareNamesAreJoinedToTheStick)
 TEST(FileChooserListing, RegularFilesInByteOrderAtMostMax)
 {
     cBoardRoot root;
+    std::filesystem::create_directories(root.Path("/media/sda1"));
     for (const char* name : {"ktr4700iiB.gz", "ktr4700iia.gz", "KTR4700IIc.gz", "ktr4700ii.txt", ".ktr4700iie.gz",
                              "ktr4700ii x;y.gz"})
         root.WriteFile(root.Path(std::string("/media/sda1/") + name), "x");

@@ -226,6 +226,7 @@ std::string cGpibBoard::Handle(const std::string& command)
     if (command == "RESET") {
         m_mode = eMode::Reset;
         m_input.clear();
+        m_records.clear();
         m_notes.push_back("BOOT waiting for the entry string");
         return "";
     }

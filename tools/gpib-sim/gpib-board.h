@@ -61,6 +61,12 @@ public:
     // Bytes the board sends a little after its answer (the late 'B').
     std::string TakeLate();
     eMode Mode() const { return m_mode; }
+    // The firmware started again, whatever the bootloader was doing.
+    void AbortBoot()
+    {
+        m_mode = eMode::Firmware;
+        m_input.clear();
+    }
     // The records received, as text, and whether they came in binary.
     const std::vector<std::string>& Records() const { return m_records; }
     bool BinaryRecords() const { return m_binary; }

@@ -304,6 +304,10 @@ private:
             static constexpr const char* kModes[] = {"firmware", "reset", "loading", "receiving"};
             return std::string("OK ") + kModes[static_cast<int>(m_board.Mode())];
         }
+        if (verb == "boot-abort" && argument.empty()) {
+            m_board.AbortBoot();
+            return "OK";
+        }
         if (verb == "boot-records" && argument.empty())
             return "OK " + std::to_string(m_board.Records().size()) + (m_board.BinaryRecords() ? " binary" : " text");
         if (verb == "quit") {
