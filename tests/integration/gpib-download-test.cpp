@@ -124,13 +124,16 @@ TEST_F(GpibDownload, BinaryRecordsAndTheNewVersion)
     EXPECT_EQ(m_sim->Control("boot-records"), "OK 13 binary");
     EXPECT_EQ(m_sim->Control("boot-mode"), "OK firmware");
 
-    // Unlock, reset, entry strings about 75 ms apart, "B", the records, the
-    // identity, unlock again.
-    const std::vector<std::string> transcript = m_sim->Transcript();
+    // Unlock, reset, the entry string (the link may carry it in pieces),
+    // the catch, "B", the records, the identity, unlock again.
     std::vector<std::string> wire;
-    for (const std::string& line : transcript)
-        if (line.rfind("RX #*", 0) == 0 || line.rfind("IN ", 0) == 0 || line.rfind("BOOT", 0) == 0)
+    for (const std::string& line : m_sim->Transcript()) {
+        const bool in = line.rfind("IN ", 0) == 0;
+        if (in && !wire.empty() && wire.back().rfind("IN ", 0) == 0)
+            wire.back() += line.substr(3);
+        else if (in || line.rfind("RX #*", 0) == 0 || line.rfind("BOOT", 0) == 0)
             wire.push_back(line);
+    }
     ASSERT_GE(wire.size(), 5u);
     EXPECT_EQ(wire[0], "RX #*" + UnlockSequence() + "\\r");
     EXPECT_EQ(wire[1], "RX #*RESET\\r");
@@ -142,6 +145,34 @@ TEST_F(GpibDownload, BinaryRecordsAndTheNewVersion)
     const auto binary = std::find(wire.begin(), wire.end(), "BOOT binary");
     ASSERT_NE(binary, wire.end());
     EXPECT_EQ(*(binary - 1), "IN B");
+}
+
+// The entry strings go out every 75 ms from the reset until the board
+// answers: the fourth is caught here.
+TEST_F(GpibDownload, EntryStringsFollowTheResetEvery75Milliseconds)
+{
+    ASSERT_TRUE(m_sim->Ok("boot-catch-entry 4"));
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(LastStatus(), "Upgrade success, 2.05");
+    // An entry string is complete with the byte that ends it.
+    int64_t reset = 0;
+    std::vector<int64_t> entries;
+    std::string received;
+    for (const auto& [stamp, line] : m_sim->StampedTranscript()) {
+        if (line == "RX #*RESET\\r") {
+            reset = stamp;
+        } else if (reset != 0 && line.rfind("IN ", 0) == 0) {
+            received += line.substr(3);
+            while (entries.size() < 4 && received.size() >= (entries.size() + 1) * BootloaderEntry().size())
+                entries.push_back(stamp);
+        }
+    }
+    ASSERT_NE(reset, 0);
+    ASSERT_EQ(entries.size(), 4u);
+    // The board's time stamps carry its own scheduling: a generous margin.
+    EXPECT_NEAR(entries[0] - reset, 75000, 40000);
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_NEAR(entries[i] - entries[i - 1], 75000, 40000) << i;
 }
 
 TEST_F(GpibDownload, EachWayTheBoardAnswers)
@@ -169,7 +200,7 @@ TEST_F(GpibDownload, EachWayTheBoardAnswers)
         EXPECT_EQ(LastStatus(), c.status) << c.knobs;
         EXPECT_EQ(m_sim->Control("boot-records"), c.records) << c.knobs;
         // A board left waiting in its bootloader starts its firmware again.
-        for (const char* knob : {"boot-abort", "boot-catch c", "boot-no-ready 0", "boot-stray off",
+        for (const char* knob : {"boot-abort", "boot-catch c", "boot-catch-entry 1", "boot-no-ready 0", "boot-stray off",
                                  "id ZENTAR,GPIB-488 INTERFACE,0001,V2.05"})
             ASSERT_TRUE(m_sim->Ok(knob)) << knob;
     }

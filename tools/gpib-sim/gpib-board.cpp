@@ -97,10 +97,14 @@ std::string cGpibBoard::Boot(const std::string& bytes)
     m_input += bytes;
     std::string answer;
     if (m_mode == eMode::Reset) {
-        const size_t entry = m_input.find(kBootEntry);
-        if (entry == std::string::npos || m_catch == eCatch::None)
+        for (size_t entry; (entry = m_input.find(kBootEntry)) != std::string::npos;) {
+            m_input.erase(0, entry + strlen(kBootEntry));
+            ++m_entries;
+            if (m_catch != eCatch::None && m_entries >= m_catchEntry)
+                break;
+        }
+        if (m_catch == eCatch::None || m_entries < m_catchEntry)
             return answer;
-        m_input.erase(0, entry + strlen(kBootEntry));
         m_mode = eMode::Loading;
         m_notes.push_back("BOOT caught");
         answer = m_stray ? kStrayBytes : "";
@@ -227,6 +231,7 @@ std::string cGpibBoard::Handle(const std::string& command)
         m_mode = eMode::Reset;
         m_input.clear();
         m_records.clear();
+        m_entries = 0;
         m_notes.push_back("BOOT waiting for the entry string");
         return "";
     }

@@ -55,6 +55,8 @@ public:
     }
 
     void SetCatch(eCatch mode) { m_catch = mode; }
+    // The entry string the bootloader answers: the first, or a later one.
+    void SetCatchEntry(unsigned entry) { m_catchEntry = entry == 0 ? 1 : entry; }
     // No 'R' before record n (1 the first); 0: an 'R' before every record.
     void SetNoReadyBefore(unsigned record) { m_noReadyBefore = record; }
     void SetStray(bool stray) { m_stray = stray; }
@@ -106,6 +108,8 @@ private:
     eMode m_mode = eMode::Firmware;
     eCatch m_catch = eCatch::C;
     unsigned m_noReadyBefore = 0;
+    unsigned m_catchEntry = 1;
+    unsigned m_entries = 0;
     bool m_stray = false;
     bool m_binary = false;
     std::string m_late;

@@ -288,6 +288,14 @@ private:
                 return "ERR c, cb, late-b or none";
             return "OK";
         }
+        if (verb == "boot-catch-entry") {
+            char* end = nullptr;
+            const unsigned long entry = strtoul(argument.c_str(), &end, 10);
+            if (argument.empty() || *end || entry == 0)
+                return "ERR bad entry number";
+            m_board.SetCatchEntry(static_cast<unsigned>(entry));
+            return "OK";
+        }
         if (verb == "boot-no-ready") {
             char* end = nullptr;
             const unsigned long record = strtoul(argument.c_str(), &end, 10);
