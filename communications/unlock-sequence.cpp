@@ -8,6 +8,20 @@ std::string& Sequence()
     return sequence;
 }
 
+std::string& Entry()
+{
+    static std::string entry = kDefaultBootloaderEntry;
+    return entry;
+}
+
+bool IsPrintableAscii(const std::string& text)
+{
+    for (unsigned char ch : text)
+        if (ch < 0x20 || ch >= 0x7F)
+            return false;
+    return true;
+}
+
 } // namespace
 
 const std::string& UnlockSequence()
@@ -34,4 +48,14 @@ std::string MaskUnlockSequence(const std::string& text)
     for (size_t at; (at = text.find(sequence, from)) != std::string::npos; from = at + sequence.size())
         masked.append(text, from, at - from).append(kUnlockPlaceholder);
     return masked.append(text, from, std::string::npos);
+}
+
+const std::string& BootloaderEntry() { return Entry(); }
+
+bool SetBootloaderEntry(const std::string& entry)
+{
+    if (entry.size() != kBootloaderEntryLength || !IsPrintableAscii(entry))
+        return false;
+    Entry() = entry;
+    return true;
 }

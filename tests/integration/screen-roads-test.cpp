@@ -133,23 +133,26 @@ TEST_F(ScreenRoadsWithStick, TheUsbIndicatorShowsAMountedStickAndItsKeyOpensTheU
 {
     m_passMicroseconds = 100000;
     std::vector<std::string> looks;
+    std::vector<int> shown;
     m_onPass = [&](int pass) {
         if (pass == 40)
             looks.push_back(Looks(kUsbIndicator));
         if (pass == 42) {
+            shown.push_back(cInstMgr::ScreenMgr()->GetCurrentScreen());
             EXPECT_TRUE(m_sandbox.RemoveStick());
         }
         if (pass == 50)
             looks.push_back(Looks(kUsbIndicator));
     };
-    std::string keys(59, 'x');
+    // Keys that nothing on these screens takes fill the passes.
+    std::string keys(59, 'z');
     keys[40] = '?';  // pass 41
     keys[55] = '?';  // pass 56
     EXPECT_FALSE(RunKeys(keys + "q"));
     EXPECT_EQ(looks, (std::vector<std::string>{"90/90 up enabled", "119/119 up disabled"}));
     // The first key opened the upgrade screen; pulling the stick showed the
     // measurement screen again; the second key found no indicator.
-    EXPECT_EQ(Calls("cAppUpgrade::Activate").size(), 1u);
+    EXPECT_EQ(shown, (std::vector<int>{24}));
     EXPECT_EQ(Calls("cScreenMgr::OnDcode 52 "), (tEntries{"0"}));
     EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 0);
 }

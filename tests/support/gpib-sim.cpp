@@ -47,6 +47,21 @@ std::vector<std::string> cGpibSim::Transcript() const
     return lines;
 }
 
+std::vector<std::pair<int64_t, std::string>> cGpibSim::StampedTranscript() const
+{
+    std::vector<std::pair<int64_t, std::string>> lines;
+    for (const std::string& line : cSandbox::ReadLines(m_transcript)) {
+        const size_t point = line.find('.');
+        const size_t blank = line.find(' ');
+        if (point == std::string::npos || blank == std::string::npos || point > blank)
+            continue;
+        const int64_t stamp = std::stoll(line.substr(0, point)) * 1000000 +
+                              std::stoll(line.substr(point + 1, blank - point - 1));
+        lines.emplace_back(stamp, line.substr(blank + 1));
+    }
+    return lines;
+}
+
 std::vector<std::string> cGpibSim::Frames() const
 {
     std::vector<std::string> frames;

@@ -2,8 +2,10 @@
 // sandbox, with its control socket and transcript.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/process.h"
@@ -26,6 +28,8 @@ public:
 
     // Transcript lines without their time stamps.
     std::vector<std::string> Transcript() const;
+    // Transcript lines with their time stamps in microseconds.
+    std::vector<std::pair<int64_t, std::string>> StampedTranscript() const;
     // The "RX" frames (escaped) received so far.
     std::vector<std::string> Frames() const;
     // Waits until the board has received count frames in all.

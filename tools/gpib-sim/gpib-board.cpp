@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tools/common/text-escape.h"
 
@@ -12,7 +13,20 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 // Commands that only want the ready acknowledgement ("^|" unlocks the
 // parameters).
-constexpr const char* kAckOnly[] = {"S ", "RSB", "CALU", "^|"};
+constexpr const char* kAckOnly[] = {"S ", "RSB", "CALU", cGpibBoard::kUnlock};
+
+constexpr const char* kStrayBytes = "x\x01";
+
+int BoardHexDigit(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    return -1;
+}
 
 } // namespace
 
@@ -48,8 +62,103 @@ size_t cGpibBoard::FrameEnd() const
     return m_input.find('\r');
 }
 
+std::string cGpibBoard::TakeLate()
+{
+    std::string late;
+    late.swap(m_late);
+    return late;
+}
+
+std::string cGpibBoard::Ready()
+{
+    std::string ready = m_stray ? kStrayBytes : "";
+    if (m_noReadyBefore != 0 && m_records.size() + 1 == m_noReadyBefore) {
+        m_notes.push_back("BOOT no R before record " + std::to_string(m_noReadyBefore));
+        return ready;
+    }
+    return ready + "R";
+}
+
+size_t cGpibBoard::RecordLength() const
+{
+    if (m_input.empty())
+        return 0;
+    if (m_binary)
+        return m_input.size() < 2 ? 0 : 6 + static_cast<unsigned char>(m_input[1]);
+    if (m_input.size() < 3)
+        return 0;
+    const int high = BoardHexDigit(m_input[1]);
+    const int low = BoardHexDigit(m_input[2]);
+    return high < 0 || low < 0 ? 3 : 11 + 2 * static_cast<size_t>(high * 16 + low);
+}
+
+std::string cGpibBoard::Boot(const std::string& bytes)
+{
+    m_input += bytes;
+    std::string answer;
+    if (m_mode == eMode::Reset) {
+        for (size_t entry; (entry = m_input.find(kBootEntry)) != std::string::npos;) {
+            m_input.erase(0, entry + strlen(kBootEntry));
+            ++m_entries;
+            if (m_catch != eCatch::None && m_entries >= m_catchEntry)
+                break;
+        }
+        if (m_catch == eCatch::None || m_entries < m_catchEntry)
+            return answer;
+        m_mode = eMode::Loading;
+        m_notes.push_back("BOOT caught");
+        answer = m_stray ? kStrayBytes : "";
+        answer += m_catch == eCatch::CAndB ? "CB" : "C";
+        if (m_catch == eCatch::LateB)
+            m_late = "B";
+        return answer;
+    }
+    if (m_mode == eMode::Loading) {
+        // The entry string holds neither 'G' nor 'B'.
+        const size_t mode = m_input.find_first_of("GB");
+        if (mode == std::string::npos)
+            return answer;
+        m_binary = m_input[mode] == 'B';
+        m_input.erase(0, mode + 1);
+        m_records.clear();
+        m_mode = eMode::Receiving;
+        m_notes.push_back(m_binary ? "BOOT binary" : "BOOT text");
+        answer = Ready();
+    }
+    while (m_mode == eMode::Receiving) {
+        const size_t length = RecordLength();
+        if (length == 0 || length > m_input.size())
+            break;
+        const std::string record = m_input.substr(0, length);
+        m_input.erase(0, length);
+        std::string text = record;
+        if (m_binary) {
+            text = ":";
+            char pair[3];
+            for (size_t at = 1; at < record.size(); ++at) {
+                snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(record[at]));
+                text += pair;
+            }
+        }
+        m_records.push_back(text);
+        m_notes.push_back("REC " + EscapeBytes(text));
+        if (text.compare(7, 2, "01") == 0) {
+            m_mode = eMode::Firmware;
+            m_input.clear();
+            m_notes.push_back("BOOT restart");
+            break;
+        }
+        answer += Ready();
+    }
+    return answer;
+}
+
 std::string cGpibBoard::Receive(const std::string& bytes)
 {
+    if (m_mode != eMode::Firmware) {
+        m_notes.push_back("IN " + EscapeBytes(bytes));
+        return Boot(bytes);
+    }
     m_input += bytes;
     std::string answer;
     for (;;) {
@@ -80,6 +189,14 @@ std::string cGpibBoard::Receive(const std::string& bytes)
         if (!reply.empty())
             m_notes.push_back("TX " + EscapeBytes(reply));
         answer += reply;
+        // A reset hands what follows on the line to the bootloader.
+        if (m_mode != eMode::Firmware) {
+            std::string rest;
+            rest.swap(m_input);
+            if (!rest.empty())
+                m_notes.push_back("IN " + EscapeBytes(rest));
+            return answer + Boot(rest);
+        }
     }
     return answer;
 }
@@ -109,6 +226,14 @@ std::string cGpibBoard::Handle(const std::string& command)
             m_lines.pop_front();
         }
         return Reply("RD", line.substr(0, line.find_first_of("\r\n")));
+    }
+    if (command == "RESET") {
+        m_mode = eMode::Reset;
+        m_input.clear();
+        m_records.clear();
+        m_entries = 0;
+        m_notes.push_back("BOOT waiting for the entry string");
+        return "";
     }
     if (command == "PADR?")
         return Reply("PADR", std::to_string(m_primaryAddress));

@@ -1,6 +1,14 @@
 // The GPIB interface board as the instrument sees it over its serial link:
 // "#G" frames in, replies and 'R' acknowledgements out, a status word, the
 // controller's lines waiting to be read and the replies written for it.
+//
+// "#*RESET" restarts the board into its bootloader: the entry string, sent
+// within the catch window, is answered with 'C' (and 'B' when the
+// bootloader takes binary records); then "G" (text) or "B" (binary) and one
+// Intel HEX record after each 'R' the board sends, until the end record,
+// which restarts the firmware (the "#G" frames again). Knobs play a board
+// that answers 'C' alone, 'C' and 'B' in one burst, 'B' late, never 'C',
+// no 'R' before a record, and stray characters.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +23,12 @@ public:
     static constexpr unsigned kOutputReady = 0x200;
 
     enum class eStatusReply { Normal, Withhold, Short };
+    enum class eCatch { C, CAndB, LateB, None };
+    enum class eMode { Firmware, Reset, Loading, Receiving };
+    // The board's own copies of the unlock code and the bootloader's entry
+    // string.
+    static constexpr const char* kUnlock = "^|";
+    static constexpr const char* kBootEntry = "KTR-STAY-LDR";
 
     // Takes bytes from the line; complete frames are handled at once.
     // Returns what the board answers, in order. The instrument waits for
@@ -40,6 +54,25 @@ public:
         m_answerIdentity = answer;
     }
 
+    void SetCatch(eCatch mode) { m_catch = mode; }
+    // The entry string the bootloader answers: the first, or a later one.
+    void SetCatchEntry(unsigned entry) { m_catchEntry = entry == 0 ? 1 : entry; }
+    // No 'R' before record n (1 the first); 0: an 'R' before every record.
+    void SetNoReadyBefore(unsigned record) { m_noReadyBefore = record; }
+    void SetStray(bool stray) { m_stray = stray; }
+    // Bytes the board sends a little after its answer (the late 'B').
+    std::string TakeLate();
+    eMode Mode() const { return m_mode; }
+    // The firmware started again, whatever the bootloader was doing.
+    void AbortBoot()
+    {
+        m_mode = eMode::Firmware;
+        m_input.clear();
+    }
+    // The records received, as text, and whether they came in binary.
+    const std::vector<std::string>& Records() const { return m_records; }
+    bool BinaryRecords() const { return m_binary; }
+
     unsigned StatusWord() const;
     int PrimaryAddress() const { return m_primaryAddress; }
     const std::vector<std::string>& Delivered() const { return m_delivered; }
@@ -47,6 +80,12 @@ public:
     std::vector<std::string> TakeNotes();
 
 private:
+    // The bootloader's share of the bytes; its answer.
+    std::string Boot(const std::string& bytes);
+    // The length of the record at the start of the input; 0 while unknown.
+    size_t RecordLength() const;
+    std::string Ready();
+
     // Index of the end of the first complete frame's '\r', or npos.
     size_t FrameEnd() const;
     std::string Handle(const std::string& command);
@@ -66,4 +105,13 @@ private:
     std::string m_statusText;
     char m_replyAddress = kAddress;
     bool m_withholdAck = false;
+    eMode m_mode = eMode::Firmware;
+    eCatch m_catch = eCatch::C;
+    unsigned m_noReadyBefore = 0;
+    unsigned m_catchEntry = 1;
+    unsigned m_entries = 0;
+    bool m_stray = false;
+    bool m_binary = false;
+    std::string m_late;
+    std::vector<std::string> m_records;
 };

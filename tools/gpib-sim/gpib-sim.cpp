@@ -35,6 +35,8 @@ namespace {
 constexpr int kBoardNice = -10;
 // The longest poll while nothing is due (the control socket wakes it too).
 constexpr int64_t kIdlePollMicroseconds = 200000;
+// How long after its 'C' a bootloader that is slow to say 'B' says it.
+constexpr int64_t kLateMicroseconds = 20000;
 
 int64_t NowMicroseconds()
 {
@@ -156,6 +158,9 @@ private:
         const std::string answer = m_board.Receive(bytes);
         if (!answer.empty())
             Queue(answer, m_arrived - now + cPtyLink::WireMicroseconds(answer.size(), baud));
+        const std::string late = m_board.TakeLate();
+        if (!late.empty())
+            Queue(late, m_arrived - now + kLateMicroseconds);
         for (const std::string& note : m_board.TakeNotes())
             Record(note);
     }
@@ -270,6 +275,49 @@ private:
                 return "ERR no such output";
             return "OK " + EscapeBytes(delivered[index]);
         }
+        if (verb == "boot-catch") {
+            if (argument == "c")
+                m_board.SetCatch(cGpibBoard::eCatch::C);
+            else if (argument == "cb")
+                m_board.SetCatch(cGpibBoard::eCatch::CAndB);
+            else if (argument == "late-b")
+                m_board.SetCatch(cGpibBoard::eCatch::LateB);
+            else if (argument == "none")
+                m_board.SetCatch(cGpibBoard::eCatch::None);
+            else
+                return "ERR c, cb, late-b or none";
+            return "OK";
+        }
+        if (verb == "boot-catch-entry") {
+            char* end = nullptr;
+            const unsigned long entry = strtoul(argument.c_str(), &end, 10);
+            if (argument.empty() || *end || entry == 0)
+                return "ERR bad entry number";
+            m_board.SetCatchEntry(static_cast<unsigned>(entry));
+            return "OK";
+        }
+        if (verb == "boot-no-ready") {
+            char* end = nullptr;
+            const unsigned long record = strtoul(argument.c_str(), &end, 10);
+            if (argument.empty() || *end)
+                return "ERR bad record number";
+            m_board.SetNoReadyBefore(static_cast<unsigned>(record));
+            return "OK";
+        }
+        if (verb == "boot-stray" && OnOff(argument, flag)) {
+            m_board.SetStray(flag);
+            return "OK";
+        }
+        if (verb == "boot-mode" && argument.empty()) {
+            static constexpr const char* kModes[] = {"firmware", "reset", "loading", "receiving"};
+            return std::string("OK ") + kModes[static_cast<int>(m_board.Mode())];
+        }
+        if (verb == "boot-abort" && argument.empty()) {
+            m_board.AbortBoot();
+            return "OK";
+        }
+        if (verb == "boot-records" && argument.empty())
+            return "OK " + std::to_string(m_board.Records().size()) + (m_board.BinaryRecords() ? " binary" : " text");
         if (verb == "quit") {
             m_quit = true;
             return "OK";

@@ -1,0 +1,421 @@
+#include "screens/app/app-upgrade.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "command/command.h"
+#include "communications/port-roles.h"
+#include "communications/unlock-sequence.h"
+#include "gui/framebuffer.h"
+#include "hosted-board/board-facts.h"
+#include "hosted-board/board-path.h"
+#include "language/language.h"
+#include "screens/app/app-upgrade-gpib.h"
+#include "screens/display-codes.h"
+#include "screens/screen-commands.h"
+#include "screens/screen-style.h"
+#include "utility/clock.h"
+#include "utility/installer.h"
+#include "utility/program-version.h"
+#include "utility/system-call.h"
+#include "utility/usb-logfile.h"
+
+namespace {
+
+constexpr TextId kUpgradeTitle = 737;
+constexpr IconId kUpgradeTitleIcon = 90;
+constexpr TextId kUpgradeInformation = 16;
+constexpr TextId kTextLoadInstrument = 738;
+constexpr TextId kTextLoadGpib = 742;
+constexpr TextId kTextCouldNotCopy = 746;
+constexpr TextId kTextCheckFileOnUsb = 747;
+constexpr TextId kTextRebooting = 748;
+constexpr TextId kTextOkToRemove = 751;
+
+// The program's staging file, its backup and the digest tool's verdict.
+constexpr const char* kStagedProgram = "/media/sdcard1/ktr4700ii.gz";
+constexpr const char* kBackupProgram = "/media/sdcard1/ktr4700ii.bak";
+constexpr const char* kDigestResult = "/tmp/mdresult";
+constexpr const char* kDigestVerdict = "MD5 Equal";
+
+// "Rebooting..." stays this long before the program ends.
+constexpr int64_t kRebootMicroseconds = 2000000;
+
+// The rows: label, the command that opens the file chooser (0: none), the
+// row's command, the chooser's pattern and the console key.
+struct sUpgradeRow {
+    TextId label;
+    int opening;
+    int command;
+    const char* pattern;
+    char key;
+};
+constexpr sUpgradeRow kUpgradeRows[cAppUpgrade::kRows] = {
+    {739, CMD_INPUT_FILE, CMD_APP_UPGRADE_INSTRUMENT_SW, "/media/sda1/ktr4700ii*.gz", 'i'},  // Instrument Software
+    {743, CMD_INPUT_FILE, CMD_APP_UPGRADE_GPIB, "/media/sda1/47163*.hex", 'g'},           // GPIB Software
+    {0, CMD_NONE, CMD_NONE, "", ' '},
+    {0, CMD_NONE, CMD_NONE, "", ' '},
+    {0, CMD_NONE, CMD_NONE, "", ' '},
+    {0, CMD_NONE, CMD_NONE, "", ' '},
+    {0, CMD_NONE, CMD_NONE, "", ' '},
+    {750, CMD_NONE, CMD_APP_UPGRADE_UNMOUNT, "", 'x'},  // Remove USB Device
+    {0, CMD_NONE, CMD_NONE, "", ' '},
+    {181, CMD_NONE, CMD_NONE, "", ' '},  // Status
+};
+constexpr unsigned kProgramRow = 0;
+constexpr unsigned kGpibRow = 1;
+
+bool IsHiddenUpgradeRow(unsigned row) { return kUpgradeRows[row].label == 0; }
+
+std::string StickFile(const std::string& name) { return BoardPath(std::string(kStickFolder) + "/" + name); }
+
+// The first line of a text file; empty when it cannot be read.
+std::string FirstLineOf(const std::string& path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+} // namespace
+
+cAppUpgrade::cAppUpgrade(const WindowAttributes& attributes)
+    : cAppBase(attributes),
+      m_upgradePanel(StyleAppPanel()),
+      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 2, 2, 0, 4), 0),
+      m_box(StyleSideArea())
+{
+    RegisterCommands();
+    SetTitleIcon(kUpgradeTitleIcon);
+    SetTitleText(kUpgradeTitle);
+    m_message.SetSource(SOURCE_LOCAL);
+    m_message.SetSensor(0);
+    m_message.SetIndex(0);
+    m_message.SetUnitsTo(kUnitsNoConversion);
+    m_upgradePanel.SetColours(ColoursDefault());
+    SelectedFile().clear();
+    m_upgradePanel.Add(&m_rows, 0);
+    Add(&m_upgradePanel, 0);
+}
+
+cAppUpgrade::~cAppUpgrade() { cCommand::Forget(this); }
+
+void cAppUpgrade::RegisterCommands()
+{
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_RESET, &cAppUpgrade::OnReset);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_INSTRUMENT_SW, &cAppUpgrade::OnInstrumentSoftware);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_INSTRUMENT_SW_OK, &cAppUpgrade::OnInstrumentSoftwareOk);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_INSTRUMENT_SW_CANCEL, &cAppUpgrade::OnSoftwareCancel);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_UNMOUNT, &cAppUpgrade::OnUnmount);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_UNMOUNT_OK, &cAppUpgrade::OnUnmountOk);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_GPIB, &cAppUpgrade::OnGpibSoftware);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_GPIB_OK, &cAppUpgrade::OnGpibSoftwareOk);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_GPIB_CANCEL, &cAppUpgrade::OnSoftwareCancel);
+    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_UPDATE_STATUS_TEXT, &cAppUpgrade::OnUpdateStatusText);
+}
+
+std::string& cAppUpgrade::SelectedFile()
+{
+    static std::string name;
+    return name;
+}
+
+bool cAppUpgrade::IsBareName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return false;
+    for (unsigned char ch : name)
+        if (ch < 0x20 || ch == 0x7F)
+            return false;
+    return true;
+}
+
+const cResponse* cAppUpgrade::Run(int id, const cMessage& message)
+{
+    m_upgradeResponse = *cCommand::Instance()->Execute(id, message);
+    return &m_upgradeResponse;
+}
+
+// ---- Activation, rows and status ------------------------------------------------
+
+void cAppUpgrade::Activate(const cMessage& message)
+{
+    m_message = message;
+    m_message.SetUnitsTo(kUnitsNoConversion);
+    OnReset(m_message);
+    for (unsigned row = 0; row < kRows; ++row) {
+        const sUpgradeRow& record = kUpgradeRows[row];
+        cGIconButton* button = m_rows.GetButton(row, 0);
+        if (IsHiddenUpgradeRow(row))
+            button->Hide();
+        else
+            button->Show();
+        if (row == kStatusRow)
+            button->Disable();
+        else
+            button->Enable();
+        AttachTextFunctor(*button, this, &cAppUpgrade::RowLabel, row);
+        button->SetTextStyle(TextStyleFont3Left(), 0);
+        AddTextFunctor(*button, this, &cAppUpgrade::RowValue, row);
+        button->SetTextStyle(TextStyleFont3Right(), 1);
+        button->SetTextTransparent(true);
+        m_rows.SetButtonId(row, 0, record.key);
+        if (record.opening != CMD_NONE) {
+            m_message.SetIndex(record.command);
+            m_message.SetIndex2(CMD_APP_UPGRADE);
+            m_message.SetParam(record.pattern);
+            button->SetReleaseCommand(record.opening, m_message, cGButton::kDown);
+            m_message.SetCommand(0);
+            m_message.SetParserCode(0);
+            m_message.SetParam("");
+        } else {
+            button->SetReleaseCommand(record.command, m_message, cGButton::kDown);
+        }
+        // A release on the row already down brings the menu back.
+        m_message.SetIndex(kScreenId);
+        button->SetReleaseCommand(CMD_INPUT_MENU, m_message, cGButton::kUp);
+        m_message.SetIndex(0);
+    }
+    SetStatusText("");
+    m_message.SetUnitsTo(kUnitsNoConversion);
+    m_message.SetSensorSelected(true);
+    m_message.SetSensor(0);
+    m_upgradePanel.SetColours(ColoursDefault());
+    for (unsigned row = 0; row < kRows; ++row)
+        m_rows.SetButtonColours(row, 0, ColoursButton());
+}
+
+bool cAppUpgrade::HandleEvent(int code, int param)
+{
+    cAppBase::HandleEvent(code, param);
+    switch (code) {
+    case DCODE_REDRAW:
+    case DCODE_LANGUAGE:
+    case DCODE_RESET:
+        m_rows.Draw(false);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+const cMString* cAppUpgrade::RowLabel(bool, unsigned row)
+{
+    m_rowText = cLanguage::Text(row < kRows ? kUpgradeRows[row].label : 0);
+    return &m_rowText;
+}
+
+const cMString* cAppUpgrade::RowValue(bool, unsigned row)
+{
+    std::string value;
+    if (row == kProgramRow) {
+        char version[32];
+        snprintf(version, sizeof version, "%d.%d.%d", kProgramVersionMajor, kProgramVersionMinor,
+                 kProgramVersionPatch);
+        value = version;
+    } else if (row == kGpibRow) {
+        cMessage query = m_message;
+        query.SetUnitsTo(kUnitsNoConversion);
+        value = cCommand::Instance()->Execute(QRY_GPIB_VERSION, query)->GetText();
+    } else if (row == kStatusRow) {
+        value = m_statusText;
+    }
+    m_rowText = cMString(value.c_str());
+    return &m_rowText;
+}
+
+void cAppUpgrade::SetStatusText(const std::string& text)
+{
+    m_statusText = text;
+    m_rows.RedrawButton(kStatusRow, 0);
+    if (!text.empty())
+        FlushScreen();
+}
+
+void cAppUpgrade::PostStatus(TextId text)
+{
+    cMessage status = m_message;
+    status.SetParam(cLanguage::Text(text));
+    Run(CMD_APP_UPGRADE_UPDATE_STATUS_TEXT, status);
+}
+
+// CMD_APP_UPGRADE_UPDATE_STATUS_TEXT: the parameter's first line.
+const cResponse* cAppUpgrade::OnUpdateStatusText(cMessage& message)
+{
+    const std::string& text = message.GetParam();
+    SetStatusText(text.substr(0, text.find_first_of("\r\n")));
+    return &RESPONSE_OK;
+}
+
+// CMD_APP_UPGRADE_RESET: every row up; the rows redraw on event 47.
+const cResponse* cAppUpgrade::OnReset(cMessage&)
+{
+    for (unsigned row = 0; row < kRows; ++row)
+        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_upgradeResponse.Clear();
+    m_upgradeResponse.SetOk(true);
+    m_upgradeResponse.SetDCode(DCODE_RESET);
+    return &m_upgradeResponse;
+}
+
+// ---- Choosing and confirming ------------------------------------------------------
+
+// The outcome of a confirmed action replaces the question: the box's own
+// way back to the menu is skipped once.
+void cAppUpgrade::KeepBoxOpen()
+{
+    cMessage keep = m_message;
+    keep.SetParam(true);
+    Run(CMD_INPUT_MENU_GO_TO_INFO, keep);
+}
+
+const cResponse* cAppUpgrade::OpenBox(TextId text, const cMString& extra, int okCommand, int cancelCommand,
+                                      const cMessage& message)
+{
+    m_box.SetTextFields(kUpgradeInformation, text, extra);
+    m_box.SetCommands(okCommand, cancelCommand, CMD_NONE);
+    return Run(CMD_INPUT_INFORMATION, message);
+}
+
+const cResponse* cAppUpgrade::Confirm(const cMessage& message, TextId question, int okCommand, int cancelCommand)
+{
+    m_message = message;
+    const std::string& name = message.GetParam();
+    if (!IsBareName(name)) {
+        SelectedFile().clear();
+        return &RESPONSE_FAIL;
+    }
+    SelectedFile() = name;
+    return OpenBox(question, cMString(), okCommand, cancelCommand, m_message);
+}
+
+// CMD_APP_UPGRADE_INSTRUMENT_SW: the chosen program file.
+const cResponse* cAppUpgrade::OnInstrumentSoftware(cMessage& message)
+{
+    return Confirm(message, kTextLoadInstrument, CMD_APP_UPGRADE_INSTRUMENT_SW_OK,
+                   CMD_APP_UPGRADE_INSTRUMENT_SW_CANCEL);
+}
+
+// CMD_APP_UPGRADE_GPIB: the chosen firmware file.
+const cResponse* cAppUpgrade::OnGpibSoftware(cMessage& message)
+{
+    return Confirm(message, kTextLoadGpib, CMD_APP_UPGRADE_GPIB_OK, CMD_APP_UPGRADE_GPIB_CANCEL);
+}
+
+// CMD_APP_UPGRADE_INSTRUMENT_SW_CANCEL and CMD_APP_UPGRADE_GPIB_CANCEL.
+const cResponse* cAppUpgrade::OnSoftwareCancel(cMessage& message)
+{
+    SelectedFile().clear();
+    return OnReset(message);
+}
+
+// ---- The program upgrade --------------------------------------------------------
+
+// The chosen file is copied by the program, so its name is never part of a
+// shell line; the other lines carry fixed, rooted, quoted paths. The
+// verdict counts only when the digest tool wrote it in this run.
+bool cAppUpgrade::InstallProgram()
+{
+    std::error_code failed;
+    std::filesystem::copy_file(StickFile(SelectedFile()), BoardPath(kStagedProgram),
+                               std::filesystem::copy_options::overwrite_existing, failed);
+    cSystemCall::Run("mv " + ShellPath(kCardProgram) + " " + ShellPath(kBackupProgram));
+    cSystemCall::Run("gunzip " + ShellPath(kStagedProgram));
+    cSystemCall::Run("rm -f " + ShellPath(kDigestResult));
+    struct stat facts {};
+    if (lstat(BoardPath(kDigestResult).c_str(), &facts) == 0)
+        return false;
+    cSystemCall::Run("./checkmd5 " + ShellPath(kCardProgram) + " >> " + ShellPath(kDigestResult));
+    return FirstLineOf(BoardPath(kDigestResult)).find(kDigestVerdict) != std::string::npos;
+}
+
+void cAppUpgrade::Reboot(const cMessage& message)
+{
+    KeepBoxOpen();
+    m_box.SetTextFields(kUpgradeInformation, kTextRebooting, cMString());
+    m_box.SetCommands(CMD_APP_UPGRADE, CMD_APP_UPGRADE, CMD_NONE);
+    PostStatus(kTextRebooting);
+    Run(CMD_INPUT_INFORMATION, message);
+    const int64_t start = Clock::MonotonicMicroseconds();
+    while (Clock::MonotonicMicroseconds() - start < kRebootMicroseconds) {
+    }
+    USBLogFile::CloseAll();
+    ExitProgram(kExitStatus);
+}
+
+// CMD_APP_UPGRADE_INSTRUMENT_SW_OK: the new program installed and checked;
+// ends the program when it is intact, else the old one is put back.
+const cResponse* cAppUpgrade::OnInstrumentSoftwareOk(cMessage& message)
+{
+    const cMessage caller = message;
+    const bool intact = InstallProgram();
+    SelectedFile().clear();
+    if (intact) {
+        cSystemCall::Run("sync");
+        Reboot(caller);
+        return &m_upgradeResponse;
+    }
+    cSystemCall::Run("cp " + ShellPath(kBackupProgram) + " " + ShellPath(kCardProgram));
+    cSystemCall::Run("sync");
+    KeepBoxOpen();
+    m_box.SetTextFields(kUpgradeInformation, kTextCouldNotCopy, cMString());
+    m_box.SetCommands(CMD_APP_UPGRADE, CMD_APP_UPGRADE, CMD_NONE);
+    PostStatus(kTextCheckFileOnUsb);
+    return Run(CMD_INPUT_INFORMATION, caller);
+}
+
+// ---- The stick -----------------------------------------------------------------
+
+// CMD_APP_UPGRADE_UNMOUNT
+const cResponse* cAppUpgrade::OnUnmount(cMessage& message)
+{
+    return OpenBox(kTextOkToRemove, cMString(), CMD_APP_UPGRADE_UNMOUNT_OK, CMD_APP_UPGRADE, message);
+}
+
+// CMD_APP_UPGRADE_UNMOUNT_OK: the logs closed, the stick unmounted (its
+// status not looked at), the measure screen the menu's current item.
+const cResponse* cAppUpgrade::OnUnmountOk(cMessage& message)
+{
+    m_message = message;
+    USBLogFile::CloseAll();
+    cSystemCall::Run("umount " + ShellPath(kStickDevice));
+    Run(CMD_APP_MEASURE, m_message);
+    m_message.SetIndex(0);
+    Run(CMD_INPUT_MENU_SET_CURRENT, m_message);
+    return &RESPONSE_OK;
+}
+
+// ---- The GPIB board's firmware -------------------------------------------------
+
+bool cAppUpgrade::DownloadGpibFirmware(cComm& port)
+{
+    cGpibDownload download(
+        port, [this](const std::string& text) { SetStatusText(text); }, UnlockSequence(), BootloaderEntry());
+    return download.Run(StickFile(SelectedFile()));
+}
+
+// CMD_APP_UPGRADE_GPIB_OK: returns only when the file fails its check.
+const cResponse* cAppUpgrade::OnGpibSoftwareOk(cMessage& message)
+{
+    const cMessage caller = message;
+    cComm* port = PortRoles::CommOf(ROLE_GPIB);
+    if (port != nullptr && DownloadGpibFirmware(*port)) {
+        SelectedFile().clear();
+        Run(CMD_GPIB_INITIALIZE, m_message);
+        Reboot(caller);
+        return &m_upgradeResponse;
+    }
+    SelectedFile().clear();
+    m_message.SetIndex(DCODE_RESET);
+    Run(CMD_DCODE, m_message);
+    m_message.SetIndex(0);
+    KeepBoxOpen();
+    m_box.SetTextFields(kUpgradeInformation, kTextCouldNotCopy, cMString(("\n" + m_statusText).c_str()));
+    m_box.SetCommands(CMD_APP_UPGRADE, CMD_APP_UPGRADE, CMD_NONE);
+    return Run(CMD_INPUT_INFORMATION, m_message);
+}
