@@ -30,7 +30,6 @@ constexpr unsigned kServiceEntryLength = 10;
 constexpr const char* kScreenshotTool = "./enable_screenshots";
 constexpr const char* kRemoteViewTool = "./enable_remote_view";
 
-constexpr int kServiceLevelScreen = 2;
 constexpr int kServiceLevelDialog = 3;
 
 // The rows: label, console key, the keypad's OK command for the row.
@@ -199,9 +198,9 @@ const cResponse* cAppService::OnUnlock(cMessage& message)
 {
     m_serviceMessage = message;
     const std::string entry = message.GetParam();
-    if (Contains(entry, m_screenshotCode) || Contains(entry, m_remoteViewCode)) {
+    if (HasCode(entry, m_screenshotCode) || HasCode(entry, m_remoteViewCode)) {
         m_serviceMessage.SetParam("");
-        if (Contains(entry, m_screenshotCode))
+        if (HasCode(entry, m_screenshotCode))
             RunServiceTool(kServiceScreenshotEnabled, kScreenshotTool);
         else
             RunServiceTool(kServiceRemoteViewEnabled, kRemoteViewTool);
@@ -286,6 +285,7 @@ const cResponse* cAppService::ChangePassword(const cMessage& message, int comman
 
 void cAppService::ShowChangeRows(int level)
 {
+    // The password row is always on show.
     const bool shown[kRows] = {true, level != 0, level == kServiceScreenId};
     for (int row = ROW_CALIBRATION; row < kRows; ++row) {
         cGWinCollection* panel = &m_rows[row].panel;
@@ -322,7 +322,7 @@ const cResponse* cAppService::Run(int id)
     return &m_serviceResponse;
 }
 
-bool cAppService::Contains(const std::string& entry, const std::string& code) const
+bool cAppService::HasCode(const std::string& entry, const std::string& code) const
 {
     // A code left empty in the configuration starts nothing.
     return !code.empty() && entry.find(code) != std::string::npos;

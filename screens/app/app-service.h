@@ -75,7 +75,7 @@ private:
     const cResponse* ChangePassword(const cMessage& message, int command, int level);
     // The command with the screen's message; its response copied.
     const cResponse* Run(int id);
-    bool Contains(const std::string& entry, const std::string& code) const;
+    bool HasCode(const std::string& entry, const std::string& code) const;
 
     cGWinCollection m_lockPanel;
     cGIconWindow m_lockIcon;
