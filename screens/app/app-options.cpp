@@ -73,13 +73,12 @@ void cAppOptions::Activate(const cMessage& message)
 
 bool cAppOptions::HandleEvent(int code, int param)
 {
+    // The base draws the whole screen at 1 and 4.
     cAppBase::HandleEvent(code, param);
     switch (code) {
-    case DCODE_REDRAW:
     case DCODE_RESET:
         Draw(false);
         break;
-    case DCODE_LANGUAGE:
     case DCODE_BUTTONS:
         m_optionRows.Draw(false);
         break;

@@ -23,8 +23,8 @@ public:
     // The show entry: the rows built again from the option table, all up.
     // Draws nothing.
     void Activate(const cMessage& message);
-    // The base's handling; 1, 47: the whole screen drawn; 4, 49: the rows;
-    // 16, 17: the row that is down again. True.
+    // The base's handling (1, 4: the whole screen drawn); 47: the whole
+    // screen; 49: the rows; 16, 17: the row that is down again. True.
     bool HandleEvent(int code, int param) override;
 
     // A row's name and state ("On" or "Off"); the message's index is the row.

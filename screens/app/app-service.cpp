@@ -142,18 +142,10 @@ void cAppService::Activate() { ResetButtons(); }
 
 bool cAppService::HandleEvent(int code, int param)
 {
+    // The base draws the whole screen at 1 and 4.
     cAppBase::HandleEvent(code, param);
-    switch (code) {
-    case DCODE_REDRAW:
-    case DCODE_LANGUAGE:
-        Draw(false);
-        break;
-    case DCODE_RESET:
+    if (code == DCODE_RESET)
         m_lockPanel.Draw(false);
-        break;
-    default:
-        break;
-    }
     return true;
 }
 

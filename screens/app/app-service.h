@@ -38,7 +38,7 @@ public:
 
     // The show entry of both ids: the buttons up. Draws nothing.
     void Activate();
-    // The base's handling; 1, 4: the whole screen drawn; 47: the lock
+    // The base's handling (1, 4: the whole screen drawn); 47: the lock
     // panel. True.
     bool HandleEvent(int code, int param) override;
 

@@ -38,6 +38,7 @@ constexpr sTroublePort kTroublePorts[] = {
     {SOURCE_GPIB, "GPIB"}, {SOURCE_RS232, "RS232"}, {SOURCE_USB, "USB"}, {SOURCE_ETHERNET, "ENET"}};
 
 constexpr ButtonFlags kTroubleViewFlags = {false, false, true, false, false};
+constexpr int kTroubleLevelScreen = 2;
 
 WindowAttributes TroubleListAttributes()
 {
@@ -145,25 +146,18 @@ void cAppTroubleshoot::Activate(const cMessage& message)
 
 bool cAppTroubleshoot::HandleEvent(int code, int param)
 {
-    cAppBase::HandleEvent(code, param);
-    switch (code) {
-    case DCODE_REDRAW:
-        Draw(false);
-        break;
-    case DCODE_LANGUAGE:
-        m_viewButtons.Draw(false);
-        break;
-    case DCODE_NEW_READING:
-        // The activity flag is cleared by the question, so it is always asked.
-        if (AskBool(QRY_REMOTE_ACTIVITY) || cError::HasHistory()) {
-            if (IsFocused(this))
-                m_lineList.RedrawMarkedCells();
-            else
-                RowText(false, 0);
-        }
-        break;
-    default:
-        break;
+    // The base draws the whole screen at 1 and 4 and brings the indicators
+    // up to date at a reading; a hidden screen draws none of it.
+    if (cGWinCollection::GetFocus(kTroubleLevelScreen) == this)
+        cAppBase::HandleEvent(code, param);
+    if (code != DCODE_NEW_READING)
+        return true;
+    // The activity flag is cleared by the question, so it is always asked.
+    if (AskBool(QRY_REMOTE_ACTIVITY) || cError::HasHistory()) {
+        if (IsFocused(this))
+            m_lineList.RedrawMarkedCells();
+        else
+            RowText(false, 0);
     }
     return true;
 }

@@ -45,9 +45,10 @@ public:
     // CMD_APP_TROUBLESHOOT's show entry: a parameter containing "ERROR"
     // selects the error view; both error lists are emptied. Draws nothing.
     void Activate(const cMessage& message);
-    // The base's handling; 1: the whole screen drawn; 4: the view buttons;
-    // 12: new activity collected (drawn while the screen holds the focus of
-    // the current level). True.
+    // The base's handling while the screen is on show (a hidden screen
+    // draws nothing of its own); 12, shown or not: new activity collected,
+    // and the list drawn while the screen holds the focus of the current
+    // level. True.
     bool HandleEvent(int code, int param) override;
 
     // The view shown (the view buttons' select functor).
