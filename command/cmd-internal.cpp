@@ -63,6 +63,8 @@ static_assert(CMD_END == 4154 && kCommandSlots == 4155, "4155 id slots per chann
 // Parameters of these ids are passwords or access codes.
 constexpr int32_t kPasswordBearingIds[] = {
     CMD_MPASS, CMD_CPASS, CMD_SPASS, CMD_REMOTE_APP_INST_PW, QRY_CKMPASS, QRY_CKCPASS, QRY_CKSPASS,
+    // The service screen's keypad hands the typed password on with these.
+    CMD_APP_SERVICE_UNLOCK, CMD_APP_SERVICE_UPWD, CMD_APP_SERVICE_APWD,
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "command/password-mask.h"
 #include "communications/comm.h"
 #include "communications/port-roles.h"
 #include "hosted-board/board-facts.h"
@@ -405,6 +406,7 @@ const cResponse* cRemoteMgr::TrafficQuery(cMessage& message)
     case QRY_LAST_INPUT:
         return AnswerText(m_lastInput[row]);
     default:
-        return AnswerText(m_lastOutput[row]);
+        // A reply may echo a request: its passwords are hidden as the input's.
+        return AnswerText(MaskPasswords(m_lastOutput[row]));
     }
 }

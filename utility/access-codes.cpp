@@ -26,6 +26,8 @@ const sKey kKeys[] = {
     {"master-access-2", &sAccessCodes::masterAccess2},
     {"universal-access", &sAccessCodes::universalAccess},
     {"service-access", &sAccessCodes::serviceAccess},
+    {"screenshot-service-code", &sAccessCodes::screenshotServiceCode},
+    {"remote-view-service-code", &sAccessCodes::remoteViewServiceCode},
 };
 
 } // namespace

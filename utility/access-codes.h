@@ -1,11 +1,13 @@
-// The instrument's default passwords and the four access codes that the
-// password checks accept besides the stored passwords.
+// The instrument's default passwords, the four access codes that the
+// password checks accept besides the stored passwords, and the two service
+// codes that start a service tool from the service screen's keypad.
 //
 // One configuration file in the settings folder, ".accesscodes" (mode 0600,
 // written by the maker, never by the program), of "key=value" lines:
 //   master-password, calibration-password, service-password (the defaults
 //   until a password is stored), master-access-1, master-access-2,
-//   universal-access, service-access.
+//   universal-access, service-access, screenshot-service-code,
+//   remote-view-service-code.
 // A missing file or key keeps the built-in default. The values are secrets:
 // nothing logs, shows or answers them.
 #pragma once
@@ -20,6 +22,8 @@ struct sAccessCodes {
     std::string masterAccess2 = "9613";
     std::string universalAccess = "148305";
     std::string serviceAccess = "9346";
+    std::string screenshotServiceCode = "9061735";
+    std::string remoteViewServiceCode = "5190472613";
 };
 
 namespace AccessCodes {

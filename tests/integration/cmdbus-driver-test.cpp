@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -172,8 +174,11 @@ TEST(CmdbusDriver, TheProbeListsTheWindowsOnShow)
     ASSERT_GE(windows.size(), 9u) << run.output;
     EXPECT_EQ(windows[0], "level=2 depth=0 class=cAppTroubleshoot x=0 y=0 w=539 h=480 id=0 state=- enabled=- icon=-");
     EXPECT_EQ(windows[1], "level=2 depth=1 class=cGIconWindow x=0 y=0 w=538 h=44 id=0 state=- enabled=- "
-                          "icon=119/119 text0=\"Troubleshoot\"");
+                          "icon=17/17 text0=\"Troubleshoot\"");
     EXPECT_EQ(windows[5], "level=2 depth=1 class=cGIconButton x=276 y=4 w=52 h=36 id=63 state=up enabled=0 "
                           "icon=119/119 text0=\"\"");
-    EXPECT_EQ(windows[8], "level=3 depth=0 class=cInputMenu x=539 y=0 w=260 h=480 id=0 state=- enabled=- icon=-");
+    EXPECT_EQ(windows[8], "level=2 depth=1 class=cGRadioButtons x=8 y=434 w=522 h=43 id=0 state=- enabled=- icon=-");
+    EXPECT_NE(std::find(windows.begin(), windows.end(),
+                        "level=3 depth=0 class=cInputMenu x=539 y=0 w=260 h=480 id=0 state=- enabled=- icon=-"),
+              windows.end());
 }

@@ -73,9 +73,10 @@ TEST_F(E2eScreens, TheTitleBarFollowsTheKeypadLockAndAPendingError)
     EXPECT_TRUE(WaitForIndicator(kErrorsX, "up", "1", "15/5"));
     ASSERT_TRUE(Tap(450, 20));
     EXPECT_TRUE(WaitForScreen("cAppTroubleshoot"));
-    // Once the error is read, the indicator goes blank and takes no touch.
-    EXPECT_NE(TcpReply("ERRORNO?\r\n"), " NO ERROR OCCURRED\r\n");
+    // Opening it empties the error lists: the indicator goes blank and
+    // takes no touch, and the host finds no error left.
     EXPECT_TRUE(WaitForIndicator(kErrorsX, "up", "0", "5/5"));
+    EXPECT_EQ(TcpReply("ERRORNO?\r\n"), " NO ERROR OCCURRED\r\n");
 
     // Back to the measurement screen through the driver.
     EXPECT_EQ(Exec("CMD_APP_MEASURE"), "ok=1 dcode=0 error=0 number=0 textid=1 text=\"\"");

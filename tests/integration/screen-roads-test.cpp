@@ -93,14 +93,18 @@ TEST_F(ScreenRoads, TheErrorIndicatorOpensTheErrorListAndGoesOnceTheErrorIsRead)
     EXPECT_FALSE(RunPasses(21));
     cTouchScreen::SetLockoutObserver(nullptr);
     EXPECT_EQ(looks, (std::vector<std::string>{"15/5 up enabled", "5/5 up disabled"}));
-    // The indicator's command: the troubleshoot screen on its error list.
-    EXPECT_EQ(Calls("cAppTroubleshoot::Activate "), (tEntries{"0 ERROR"}));
+    // The indicator's command: the troubleshoot screen on its error list,
+    // which took the error in; opening it emptied the lists.
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 7);
+    bool listed = false;
+    for (unsigned row = 0; row < cAppTroubleshoot::kLines; ++row)
+        listed = listed || cAppTroubleshoot::ErrorRing().Line(row).ToBytes().find("NOSUCHKEYWORD") != std::string::npos;
+    EXPECT_TRUE(listed);
     // The press armed the lockout (the release on the troubleshoot screen's
     // own indicator arms it again).
     EXPECT_GE(lockouts, 1);
-    // The host read the error.
-    const std::string error = Host().TakeWritten();
-    EXPECT_TRUE(!error.empty() && error.find("NO ERROR") == std::string::npos) << error;
+    // The host finds no error left.
+    EXPECT_NE(Host().TakeWritten().find("NO ERROR"), std::string::npos);
 }
 
 TEST_F(ScreenRoads, TheLockIndicatorFollowsTheKeypadLockAndTakesNoTouch)

@@ -134,9 +134,13 @@ TEST(AccessCodes, AConfigurationReplacesOnlyTheCodesItNames)
     EXPECT_EQ(defaults.masterAccess2, "9613");
     EXPECT_EQ(defaults.universalAccess, "148305");
     EXPECT_EQ(defaults.serviceAccess, "9346");
+    EXPECT_EQ(defaults.screenshotServiceCode, "9061735");
+    EXPECT_EQ(defaults.remoteViewServiceCode, "5190472613");
 
-    const sAccessCodes codes =
-        AccessCodes::Parse("service-access=77 12\r\nnonsense\nmaster-password=a=b\nuniversal-access=\n");
+    const sAccessCodes codes = AccessCodes::Parse(
+        "service-access=77 12\r\nnonsense\nmaster-password=a=b\nuniversal-access=\nscreenshot-service-code=4455\n");
+    EXPECT_EQ(codes.screenshotServiceCode, "4455");
+    EXPECT_EQ(codes.remoteViewServiceCode, "5190472613");
     EXPECT_EQ(codes.serviceAccess, "77 12");
     EXPECT_EQ(codes.masterPassword, "a=b");
     EXPECT_EQ(codes.universalAccess, "");

@@ -69,8 +69,8 @@ TEST(InternalCommand, UnitConversionFlags)
 
 TEST(InternalCommand, PasswordBearingIds)
 {
-    for (int id : {12, 13, 14, 26, 3213, 3214, 3215})
+    for (int id : {12, 13, 14, 26, 3213, 3214, 3215, 257, 258, 259})
         EXPECT_TRUE(cInternalCommand::IsPasswordBearing(id)) << id;
-    for (int id : {0, 11, 15, 25, 27, 3210, 3212, 3216})
+    for (int id : {0, 11, 15, 25, 27, 3210, 3212, 3216, 254, 256})
         EXPECT_FALSE(cInternalCommand::IsPasswordBearing(id)) << id;
 }

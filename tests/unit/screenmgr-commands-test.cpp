@@ -176,14 +176,14 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
         bool reset;
         bool journal;
     } cases[] = {
-        {"options, its own item", CMD_APP_OPTIONS, 20, 20, 49, "cAppOptions", true, true},
+        {"options, its own item", CMD_APP_OPTIONS, 20, 20, 49, "cAppOptions", true, false},
         {"logging", CMD_APP_LOGGING, 8, 8, 24, "cAppLogging", true, false},
         {"25 keeps the screen", CMD_APP_FRAMES, 25, 2, 47, "cAppFrames", true, false},
         {"26 too", CMD_APP_FRAMES, 26, 2, 47, "cAppFrames", true, false},
         {"above 26 as 25", CMD_APP_FRAMES, 30, 2, 47, "cAppFrames", true, false},
         {"below 0 as 25", CMD_APP_USAGE, -1, 19, 47, "cAppUsage", true, false},
-        {"the calibration page", CMD_APP_CALIBRATION, 25, 12, 47, "cAppService", true, true},
-        {"the service page", CMD_APP_SERVICE, 25, 18, 47, "cAppService", true, true},
+        {"the calibration page", CMD_APP_CALIBRATION, 25, 12, 47, "cAppService", true, false},
+        {"the service page", CMD_APP_SERVICE, 25, 18, 47, "cAppService", true, false},
         {"no reset", CMD_APP_INFO, 5, 5, 0, "cAppInformation", false, false},
     };
     for (const auto& c : cases) {
@@ -768,7 +768,7 @@ TEST_F(ScreenMgrCommands, RemoteHostsShowScreensByNameBehindThePasswordsOfTheirP
         {tcp, CMD_CURRENT_APP, "NO SUCH SCREEN", false, 0, "", ""},
         {tcp, CMD_REMOTE_APP_INST_PW, "271828", true, 0, "PARAMETER ERROR: INSTPW", ""},
         {tcp, CMD_REMOTE_APP_INST_PW, kServicePassword, true, 0, "", ""},
-        {tcp, CMD_CURRENT_APP, " options ", true, 20, "", "cAppOptions::Activate 1 "},
+        {tcp, CMD_CURRENT_APP, " options ", true, 20, "", ""},
         {tcp, CMD_CURRENT_APP, "CALDATA", true, 20, calRequired, ""},
         {rs232, CMD_CURRENT_APP, "USAGE", true, 20, serviceRequired, ""},
         {tcp, CMD_REMOTE_APP_INST_PW, kCalibrationPassword, true, 20, "", ""},

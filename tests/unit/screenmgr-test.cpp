@@ -207,25 +207,19 @@ TEST_F(ScreenMgr, EventsReachTheLevelsAndNewReadingsTheTroubleshootScreen)
     cCommand::Instance()->Execute(CMD_CALDISP, message);
     EXPECT_EQ(Take(), tLog{});
 
+    // The troubleshoot screen asks for remote activity at each reading it gets.
+    m_bus.Answer(QRY_REMOTE_ACTIVITY, "NO");
     m_manager->NotifyNewData(2);
     EXPECT_EQ(Take(), (tLog{"2 event 12 2", "3 event 12 2"}));
-    const auto events = [] {
-        tLog events;
-        for (const std::string& entry : StandInJournal::Entries())
-            if (entry.find("::HandleEvent") != std::string::npos)
-                events.push_back(entry);
-        StandInJournal::Clear();
-        return events;
-    };
-    EXPECT_EQ(events(), (tLog{"cAppTroubleshoot::HandleEvent 12 2"}));
+    EXPECT_EQ(m_bus.CallsOf(QRY_REMOTE_ACTIVITY).size(), 1u);
 
     // Shown from another screen, it comes with the menu at level 3.
     message.SetParam("ERROR");
     ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_TROUBLESHOOT, message)->IsOk());
     EXPECT_EQ(m_manager->GetCurrentScreen(), 7);
-    StandInJournal::Clear();
+    m_bus.Clear();
     m_manager->NotifyNewData(4);
-    EXPECT_EQ(events(), (tLog{"cAppTroubleshoot::HandleEvent 12 4", "cAppTroubleshoot::HandleEvent 12 4"}));
+    EXPECT_EQ(m_bus.CallsOf(QRY_REMOTE_ACTIVITY).size(), 2u);
     EXPECT_NE(dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(3)), nullptr);
     EXPECT_TRUE(Take().empty());
 }
