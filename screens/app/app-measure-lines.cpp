@@ -396,6 +396,8 @@ void cAppMeasure::DrawNewReading(int channel, bool& pending)
     if (!error) {
         if (ColourDiffers(reading.GetColours().text, ChannelReadingColours(hue).text))
             reading.SetColours(ChannelReadingColours(hue));
+        if (cOption::IsInstalled(OPTION_BARATRON_ZERO))
+            ShowVacuum(channel);
     } else if (!(cOption::IsInstalled(OPTION_BARATRON_ZERO) && channel == kChannelA)) {
         if (ColourDiffers(reading.GetColours().text, ColoursAmberText().text))
             reading.SetColours(ColoursAmberText());
@@ -424,6 +426,7 @@ void cAppMeasure::DrawNewReading(int channel, bool& pending)
     if (channel <= kChannelC)
         for (int slot = FirstSlot(); slot < EndSlot(); ++slot)
             RefreshMeasureTypeButton(slot);
+    CountZeroReading(channel);
 }
 
 // ---- text functors ----

@@ -36,7 +36,8 @@ void PutUp(tButton& button)
 cAppMeasure::cAppMeasure(const WindowAttributes& attributes)
     : cAppBase(attributes),
       m_placeholderText(kPlaceholder, TextStyleFont1Centre(), 0),
-      m_placeholderButton(kPlaceholder, kNoIcon, kNoIcon, TextStyleFont1Centre())
+      m_placeholderButton(kPlaceholder, kNoIcon, kNoIcon, TextStyleFont1Centre()),
+      m_zeroKeypad(StyleSideArea())
 {
     m_message.SetSource(SOURCE_LOCAL);
     RegisterCommands();
@@ -73,13 +74,13 @@ void cAppMeasure::RegisterCommands()
         {QRY_GUI_AUXILIARY_DISPLAY, &cAppMeasure::QueryAuxDisplay},
         {CMD_CALDISP, &cAppMeasure::OnCalDisplay},
         {QRY_CALDISP, &cAppMeasure::QueryCalDisplay},
-        {CMD_APP_MEASURE_NUMERIC, &cAppMeasure::OnZeroProcedure},
-        {CMD_APP_MEASURE_NUMERIC_EX, &cAppMeasure::OnZeroProcedure},
-        {CMD_APP_MEASURE_ZERO, &cAppMeasure::OnZeroProcedure},
-        {CMD_APP_MEASURE_ZERO_OK, &cAppMeasure::OnZeroProcedure},
-        {CMD_APP_MEASURE_ZERO_OUT_OF_RANGE, &cAppMeasure::OnZeroProcedure},
-        {CMD_ZERO_LOG_CLEAR, &cAppMeasure::OnZeroProcedure},
-        {QRY_ZERO_LOG, &cAppMeasure::OnZeroProcedure},
+        {CMD_APP_MEASURE_NUMERIC, &cAppMeasure::OnNumeric},
+        {CMD_APP_MEASURE_NUMERIC_EX, &cAppMeasure::OnNumericDone},
+        {CMD_APP_MEASURE_ZERO, &cAppMeasure::Zero},
+        {CMD_APP_MEASURE_ZERO_OK, &cAppMeasure::OnZeroOk},
+        {CMD_APP_MEASURE_ZERO_OUT_OF_RANGE, &cAppMeasure::OnZeroOutOfRange},
+        {CMD_ZERO_LOG_CLEAR, &cAppMeasure::OnZeroLogClear},
+        {QRY_ZERO_LOG, &cAppMeasure::QueryZeroLog},
         {CMD_APP_MEASURE_LEAK_TEST_MIN15S_START, &cAppMeasure::OnLeakTest15sStart},
     };
     cCommand* command = cCommand::Instance();
@@ -269,12 +270,5 @@ const cResponse* cAppMeasure::OnTare(cMessage& message)
         if (ShowsChannel(slot, message.GetChannel()))
             m_frames[slot].tareButton.SetState(state);
     m_response.SetOk(true);
-    return &m_response;
-}
-
-// The zero procedure is not built yet: its commands fail.
-const cResponse* cAppMeasure::OnZeroProcedure(cMessage&)
-{
-    m_response.Clear();
     return &m_response;
 }

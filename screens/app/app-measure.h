@@ -27,8 +27,10 @@
 #include "command/response.h"
 #include "screens/app/app-base.h"
 #include "screens/app/app-measure-frame.h"
+#include "screens/input/input-numeric.h"
 #include "utility/channels.h"
 #include "utility/mstring.h"
+#include "utility/zero-log.h"
 
 class cAppMeasure : public cAppBase {
 public:
@@ -108,6 +110,16 @@ public:
     cGTextWindow& SlotReadingWindow(int channel, int slot);
     cGIconButton& SlotAuxLine(int channel, int line, int slot);
 
+    // The vacuum of channel A against which channel C is zeroed under
+    // BARATRON_ZERO; VACUUM_NONE without the option.
+    enum eVacuumState { VACUUM_NONE, VACUUM_TOO_HIGH, VACUUM_TOO_LOW, VACUUM_UNSTABLE, VACUUM_GOOD };
+    int GetVacuumState();
+    // The value lies in the zero window, both limits widened by a
+    // ten-millionth of the range span and both counting.
+    static bool IsInZeroWindow(double value, double lower, double upper, double span);
+    // The screen's own keypad, on which an absolute zero's value is typed.
+    cInputNumeric& ZeroKeypad() { return m_zeroKeypad; }
+
 private:
     enum eAsker { ASKER_UNITS_BUTTON, ASKER_LINE };
     // The text of a window, asked with the channel at each drawing.
@@ -150,7 +162,6 @@ private:
     const cResponse* OnTemperatureUnits(cMessage& message);
     const cResponse* OnMeasureType(cMessage& message);
     const cResponse* OnTare(cMessage& message);
-    const cResponse* OnZeroProcedure(cMessage& message);
     // The units dialog, after the other down buttons of the shown frames are
     // put up: of the units buttons (but the asking one) or of the lines.
     const cResponse* OpenUnits(const cMessage& message, eAsker asker, int unitsKind, int index);
@@ -180,6 +191,40 @@ private:
     cMessage& TextMessage(unsigned channel);
     const cResponse* Ask(int query, const cMessage& message) const;
 
+    // ---- the zero procedure (app-measure-zero.cpp) ----
+    // The zero waiting for its channel's readings to settle.
+    struct sPendingZero {
+        bool pending = false;
+        int channel = 0;
+        cMString label;         // the box's channel line
+        std::string valueText;  // the value to zero to, in the display unit
+    };
+    const cResponse* OnNumeric(cMessage& message);
+    const cResponse* OnNumericDone(cMessage& message);
+    const cResponse* Zero(cMessage& message);
+    const cResponse* OnZeroOk(cMessage& message);
+    const cResponse* OnZeroOutOfRange(cMessage& message);
+    const cResponse* OnZeroLogClear(cMessage& message);
+    const cResponse* QueryZeroLog(cMessage& message);
+    void ClearZero();
+    void LockZeroButtons(bool lock);
+    // A new reading of the channel counted towards the pending zero; the
+    // seventh after arming runs it.
+    void CountZeroReading(int channel);
+    void CompleteZero();
+    std::string ZeroLogLine();
+    // The information box titled "Information" with the message's text and
+    // label, its OK running the command (none for CMD_NONE), opened.
+    const cResponse* OpenInformationBox(cMessage& box, int okCommand);
+    const cMString* ZeroMinText(bool pressed, unsigned channel);
+    const cMString* ZeroMaxText(bool pressed, unsigned channel);
+    cMString ZeroLimitText(int query, unsigned channel);
+    double VacuumPressure();
+    bool IsVacuumInTolerance();
+    bool IsInformationBoxOpen();
+    // What a new reading of channel A or C shows of the vacuum.
+    void ShowVacuum(int channel);
+
     sMeasureFrame m_frames[kFrameSlots];
     int m_displayFormat = 0;
     int m_primaryChannel = kChannelA;
@@ -193,4 +238,7 @@ private:
     // 0 x 0, never added anywhere, into which drawing draws nothing.
     cGTextWindow m_placeholderText;
     cGIconButton m_placeholderButton;
+    cInputNumeric m_zeroKeypad;
+    sPendingZero m_pendingZero;
+    cZeroLog m_zeroLog;
 };

@@ -764,10 +764,6 @@ TEST_F(MeasureScreen, TheResetSetsTheZeroButtonsByMeasureType)
     m_bus.AnswerWith(QRY_ABSOLUTE, [](const cMessage& m) { return m.GetChannel() == kChannelA ? "YES" : "NO"; });
     cAppMeasure screen(StyleAppArea());
     Layout(screen, 1, {kChannelA, kChannelB});
-    // Until the zero procedure is built its commands fail.
-    for (int command : {CMD_APP_MEASURE_NUMERIC, CMD_APP_MEASURE_NUMERIC_EX, CMD_APP_MEASURE_ZERO,
-                        CMD_APP_MEASURE_ZERO_OK, CMD_APP_MEASURE_ZERO_OUT_OF_RANGE, CMD_ZERO_LOG_CLEAR, QRY_ZERO_LOG})
-        EXPECT_FALSE(cCommand::Instance()->Execute(command, cMessage())->IsOk()) << command;
     m_bus.Answer(CMD_APP_MEASURE_NUMERIC, "");
     m_bus.Answer(CMD_APP_MEASURE_ZERO, "");
     cMessage reset;
