@@ -15,6 +15,7 @@
 #include "hosted-board/backlight.h"
 #include "language/language.h"
 #include "managers/screenmgr.h"
+#include "screens/display-codes.h"
 #include "utility/channel-names.h"
 #include "utility/channels.h"
 #include "utility/option.h"
