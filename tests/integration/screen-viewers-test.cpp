@@ -137,7 +137,10 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
 
     // The window: a few frames under the offscreen driver, one click on the
     // menu's Frames cell. SDL keeps some of its own allocations to the end.
-    std::vector<std::string> env = EnvironmentWithRoot(m_sandbox.Root());
+    std::vector<std::string> env;
+    for (const std::string& entry : EnvironmentWithRoot(m_sandbox.Root()))
+        if (entry.rfind("ASAN_OPTIONS=", 0) != 0)
+            env.push_back(entry);
     env.push_back("SDL_VIDEODRIVER=offscreen");
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     const std::string viewerOut = m_sandbox.Root() + "/viewer.out";

@@ -53,6 +53,10 @@ const std::vector<sLayer> kLayers = {
     {"installer host", {"tools/installer-host/"}, APART, {}},
     {"benchmark host", {"tools/remote-bench/"}, APART, {"tools/common/"}},
     {"touch injector", {"tools/touch-inject/"}, APART, {"hosted-board/board-path.h"}},
+    {"screen viewer", {"tools/screen-viewer/"}, APART,
+     {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/touch-inject/screen-points.h",
+      "tools/touch-inject/touch-packets.h"}},
+    {"remote view", {"tools/remote-view/"}, APART, {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h"}},
     {"tests", {"tests/"}, APART, {""}},
 };
 
