@@ -99,11 +99,14 @@ cFrameBuffer::~cFrameBuffer()
 bool FlushScreen()
 {
     // A display that keeps its pixels needs no copy of an unchanged screen.
-    if (cScreenBuffer::TakeDrawn() || !DisplayKeepsCopies()) {
+    NoteFlushBegin();
+    const bool copy = cScreenBuffer::TakeDrawn() || !DisplayKeepsCopies();
+    if (copy) {
         NotePassWork(PASS_DISPLAY);
         const size_t bytes = static_cast<size_t>(std::clamp(ScreenInfo().size, 0, cScreenBuffer::kBytes));
         std::memcpy(cScreenBuffer::Target(), cScreenBuffer::BackPixels(), bytes);
     }
+    NoteFlushEnd(copy);
     if (FlushObserver())
         FlushObserver()();
     return true;

@@ -5,6 +5,12 @@ void NotePassWork(ePassWork) {}
 
 void NoteReading(int) {}
 
+void NoteScreenChange() {}
+
+void NoteFlushBegin() {}
+
+void NoteFlushEnd(bool) {}
+
 void EndPass() {}
 
 void BeginPass() {}

@@ -54,7 +54,18 @@ struct sRecord {
     unsigned work = 0;
     int64_t startMilliseconds = 0; // the time of day the record began
     std::vector<uint16_t> readings[kReadingChannels];
+    // Display flushes: each copy's time, and the time from the first new
+    // reading, or the start of a screen change, before a copy to its end.
+    timespec flushBegin {};
+    timespec firstReading {}; // zero: none since the last flush
+    timespec screenChange {}; // zero: none since the last copy
+    std::vector<uint32_t> copies;
+    std::vector<uint32_t> readingToDisplay;
+    std::vector<uint32_t> screenChangeToDisplay;
 };
+
+// Samples kept of each kind of flush time: a long run keeps its first ones.
+constexpr size_t kFlushSamplesKept = 1 << 16;
 
 int64_t Microseconds(const timespec& from, const timespec& to)
 {
@@ -97,6 +108,26 @@ std::string WorkText(const sPass& pass)
     if (!(pass.work & kWaitingWork) && pass.cpuMicroseconds < kPreemptedShare * pass.microseconds)
         text += (text.empty() ? "" : ",") + std::string("preempted");
     return text.empty() ? "-" : text;
+}
+
+bool IsTimeSet(const timespec& time) { return time.tv_sec != 0 || time.tv_nsec != 0; }
+
+void KeepFlushSample(std::vector<uint32_t>& samples, int64_t microseconds)
+{
+    if (samples.size() < kFlushSamplesKept)
+        samples.push_back(static_cast<uint32_t>(std::max<int64_t>(0, microseconds)));
+}
+
+// "NAME COUNT MEDIAN P99", in microseconds.
+void WriteFlushSamples(FILE* file, const char* name, std::vector<uint32_t> samples)
+{
+    if (samples.empty()) {
+        fprintf(file, "%s 0 0 0\n", name);
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double share) { return samples[static_cast<size_t>(share * (samples.size() - 1))]; };
+    fprintf(file, "%s %zu %u %u\n", name, samples.size(), at(0.5), at(0.99));
 }
 
 void Write();
@@ -143,6 +174,9 @@ void Write()
             fprintf(file, " %u", count);
         fprintf(file, "\n");
     }
+    WriteFlushSamples(file, "display_copy_us", record->copies);
+    WriteFlushSamples(file, "reading_to_display_us", record->readingToDisplay);
+    WriteFlushSamples(file, "screen_change_to_display_us", record->screenChangeToDisplay);
     fclose(file);
 }
 
@@ -160,6 +194,8 @@ void NoteReading(int channel)
     if (!record || channel < 0 || channel >= kReadingChannels)
         return;
     record->work |= PASS_READING;
+    if (!IsTimeSet(record->firstReading))
+        clock_gettime(CLOCK_MONOTONIC, &record->firstReading);
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     const int64_t milliseconds = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
@@ -170,6 +206,39 @@ void NoteReading(int channel)
     if (counts.size() <= static_cast<size_t>(bucket))
         counts.resize(static_cast<size_t>(bucket) + 1);
     ++counts[static_cast<size_t>(bucket)];
+}
+
+void NoteScreenChange()
+{
+    if (sRecord* record = Record())
+        clock_gettime(CLOCK_MONOTONIC, &record->screenChange);
+}
+
+void NoteFlushBegin()
+{
+    if (sRecord* record = Record())
+        clock_gettime(CLOCK_MONOTONIC, &record->flushBegin);
+}
+
+// A reading that drew nothing before a flush that copied nothing needed no
+// copy: the next reading starts the time afresh. A screen change waits for
+// its copy.
+void NoteFlushEnd(bool copied)
+{
+    sRecord* record = Record();
+    if (!record)
+        return;
+    if (copied) {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        KeepFlushSample(record->copies, Microseconds(record->flushBegin, now));
+        if (IsTimeSet(record->firstReading))
+            KeepFlushSample(record->readingToDisplay, Microseconds(record->firstReading, now));
+        if (IsTimeSet(record->screenChange))
+            KeepFlushSample(record->screenChangeToDisplay, Microseconds(record->screenChange, now));
+        record->screenChange = {};
+    }
+    record->firstReading = {};
 }
 
 void EndPass()

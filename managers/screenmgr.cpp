@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "hosted-board/pass-record.h"
 #include "screens/display-codes.h"
 #include "screens/install-progress.h"
 #include "screens/screen-style.h"
@@ -191,6 +192,7 @@ bool cScreenMgr::IsKeypadLocked() { return cCommand::Instance()->Execute(QRY_KLO
 
 const cResponse* cScreenMgr::ShowScreen(const sScreenRow& screen, const cMessage& message)
 {
+    NoteScreenChange();
     m_currentScreen = screen.screenId;
     cGWinCollection& shown = screen.activate(*this, message);
     SetFocus(&shown, kLevelScreen);

@@ -25,6 +25,7 @@ TEST(ToolHelp, EveryToolPrintsItsUsageAndChangesNothing)
     const std::string tools[] = {
         scripts + "/run",         scripts + "/tools/sandbox/make-sandbox", scripts + "/tools/sandbox/sim",
         ToolPath("module-sim"),   ToolPath("gpib-sim"),                    ToolPath("cmdbus-driver"),
+        ToolPath("screen-viewer"), ToolPath("remote-view"),     scripts + "/tests/golden/regenerate",
     };
     for (const std::string& tool : tools)
         for (const char* flag : {"--help", "-h"}) {

@@ -14,5 +14,7 @@ struct sRgbImage {
 // Writes the image beside the path and renames it into place, so a reader
 // never sees half a picture; false with the reason in error.
 bool WritePng(const std::string& path, const sRgbImage& image, std::string& error);
+// The image as the bytes of a PNG file; false with the reason in error.
+bool EncodePng(const sRgbImage& image, std::vector<uint8_t>& png, std::string& error);
 // Reads any PNG as 8-bit RGB; false with the reason in error.
 bool ReadPng(const std::string& path, sRgbImage& image, std::string& error);

@@ -1,0 +1,182 @@
+// remote-view: the board's remote-view service, hosted. A web page on the
+// loopback address shows the live screen and turns a click into a touch
+// (tools/remote-view/README.md).
+//
+//   remote-view [--port N] [BOARD]
+//
+// BOARD is the board root (default: $KTR_ROOT). GET / is the page,
+// GET /screen.png the display as it is now, POST /touch with "X,Y" a touch
+// at that screen point, written as the line of the remote-view feed file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/fb-png/png-file.h"
+#include "tools/fb-png/screen-image.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8470;
+// Where the board's service writes touches (the instrument reads it once a pass).
+constexpr const char* kTouchFeed = "/dev/http_xy";
+constexpr const char* kDisplay = "/dev/fb0";
+
+const char* const kUsage = "usage: remote-view [--port N] [BOARD]\n"
+                           "  BOARD     the board root (default: $KTR_ROOT)\n"
+                           "  --port N  the loopback port to serve on (default 8470; 0 takes a free one)\n";
+
+// The page: the screen refreshed about four times a second, a click on it
+// posted as a touch. "?click=X,Y" clicks there once the first picture shows,
+// through the same handler (for tests in a browser without a mouse).
+const char* const kPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>KTR4700</title>
+<style>body { margin: 0; background: #202020; } #screen { display: block; width: 800px; height: 480px; cursor: pointer; }</style>
+</head><body>
+<img id="screen" width="800" height="480" alt="KTR4700 screen">
+<script>
+const screen = document.getElementById('screen');
+let frames = 0;
+function refresh() {
+  const next = new Image();
+  next.onload = () => {
+    screen.src = next.src;
+    screen.dataset.frames = ++frames;
+    if (frames === 1) clickFromAddress();
+    setTimeout(refresh, 250);
+  };
+  next.onerror = () => setTimeout(refresh, 1000);
+  next.src = '/screen.png?' + Date.now();
+}
+screen.addEventListener('click', event => {
+  const box = screen.getBoundingClientRect();
+  const x = Math.floor((event.clientX - box.left) * 800 / box.width);
+  const y = Math.floor((event.clientY - box.top) * 480 / box.height);
+  fetch('/touch', {method: 'POST', body: x + ',' + y})
+    .then(reply => { document.body.dataset.touch = x + ',' + y + ' ' + reply.status; });
+});
+function clickFromAddress() {
+  const point = /^(\d+),(\d+)$/.exec(new URLSearchParams(location.search).get('click') || '');
+  if (!point) return;
+  const box = screen.getBoundingClientRect();
+  screen.dispatchEvent(new MouseEvent('click', {clientX: box.left + Number(point[1]), clientY: box.top + Number(point[2])}));
+}
+refresh();
+</script>
+</body></html>
+)";
+
+// The display as a PNG; empty when it cannot be read whole.
+std::vector<uint8_t> ScreenPng(const std::string& display)
+{
+    std::vector<uint8_t> frame(kScreenBytes);
+    const int fd = open(display.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const ssize_t got = pread(fd, frame.data(), frame.size(), 0);
+    close(fd);
+    std::vector<uint8_t> png;
+    std::string error;
+    if (got != static_cast<ssize_t>(frame.size()) ||
+        !EncodePng(ScreenToRgb(frame.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4), png, error))
+        return {};
+    return png;
+}
+
+// "X,Y" of a point on the screen, nothing else.
+bool ParsePoint(const std::string& text, int& x, int& y)
+{
+    char end = 0;
+    return sscanf(text.c_str(), "%4d,%4d%c", &x, &y, &end) == 2 && x >= 0 && y >= 0 && x < kScreenWidth &&
+           y < kScreenHeight;
+}
+
+// The feed's line, replaced whole so the instrument never reads half of it.
+bool WriteTouch(const std::string& feed, int x, int y)
+{
+    const std::string part = feed + ".part";
+    FILE* file = fopen(part.c_str(), "we");
+    if (!file)
+        return false;
+    const bool written = fprintf(file, "%d,%d\n", x, y) > 0;
+    return fclose(file) == 0 && written && rename(part.c_str(), feed.c_str()) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string board = getenv("KTR_ROOT") ? getenv("KTR_ROOT") : "";
+    int port = kDefaultPort;
+    bool boardGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = strtol(argv[++i], &end, 10);
+            if (*end != '\0' || value < 0 || value > 65535) {
+                fputs(kUsage, stderr);
+                return 2;
+            }
+            port = static_cast<int>(value);
+        } else if (!arg.empty() && arg[0] != '-' && !boardGiven) {
+            board = arg;
+            boardGiven = true;
+        } else {
+            fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (board.empty()) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+
+    httplib::Server server;
+    server.Get("/", [](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content(kPage, "text/html; charset=utf-8");
+    });
+    server.Get("/screen.png", [&](const httplib::Request&, httplib::Response& reply) {
+        const std::vector<uint8_t> png = ScreenPng(board + kDisplay);
+        if (png.empty()) {
+            reply.status = 503;
+            reply.set_content("the display cannot be read\n", "text/plain");
+            return;
+        }
+        reply.set_header("Cache-Control", "no-store");
+        reply.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+    });
+    server.Post("/touch", [&](const httplib::Request& request, httplib::Response& reply) {
+        int x = 0;
+        int y = 0;
+        if (!ParsePoint(request.body, x, y)) {
+            reply.status = 400;
+            reply.set_content("a touch is X,Y on the 800 x 480 screen\n", "text/plain");
+            return;
+        }
+        if (!WriteTouch(board + kTouchFeed, x, y)) {
+            reply.status = 503;
+            reply.set_content("the touch feed cannot be written\n", "text/plain");
+            return;
+        }
+        reply.status = 204;
+    });
+
+    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) {
+        fprintf(stderr, "remote-view: cannot serve on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    printf("remote-view: http://127.0.0.1:%d/\n", bound);
+    fflush(stdout);
+    return server.listen_after_bind() ? 0 : 1;
+}
