@@ -14,6 +14,7 @@
 #include "screens/screen-style.h"
 #include "support/golden.h"
 #include "support/screen-bench.h"
+#include "utility/channels.h"
 #include "utility/units.h"
 
 namespace {
@@ -27,6 +28,9 @@ protected:
     {
         cScreenBench::SetUp();
         cCommand::SetUnitServices({SameValue, Bar});
+        // A's display unit is bar, as the sensor manager's answers say.
+        InitUnitsDefaults();
+        SetUnit(kChannelA, 0, UNIT_BAR);
         m_bus.Answer(CMD_ENTER_CAL_SCREEN, "2");
         m_bus.Answer(QRY_DECPT, "3");
         m_bus.Answer(QRY_RANGEMIN, "0");
@@ -51,6 +55,7 @@ protected:
     {
         m_screen.reset();
         cCommand::RestoreUnitServices();
+        InitUnitsDefaults();
         cScreenBench::TearDown();
     }
 

@@ -18,6 +18,7 @@
 #include "support/golden.h"
 #include "support/screen-bench.h"
 #include "utility/error.h"
+#include "utility/channels.h"
 #include "utility/units.h"
 
 namespace {
@@ -55,6 +56,9 @@ protected:
         cScreenBench::SetUp();
         s_displayPerBar = 1.0;
         cCommand::SetUnitServices({DisplayUnit, NoActiveUnit});
+        // A's display unit is bar, as the sensor manager's answers say.
+        InitUnitsDefaults();
+        SetUnit(kChannelA, 0, UNIT_BAR);
         cError::ClearAll();
         m_bus.Answer(CMD_ENTER_CAL_SCREEN, "2");
         m_bus.Answer(QRY_DECPT, "3");
@@ -84,6 +88,7 @@ protected:
     {
         m_screen.reset();
         cCommand::RestoreUnitServices();
+        InitUnitsDefaults();
         cError::ClearAll();
         cScreenBench::TearDown();
     }
