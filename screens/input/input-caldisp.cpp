@@ -1,7 +1,6 @@
 #include "screens/input/input-caldisp.h"
 
 #include <cstdio>
-#include <iterator>
 
 #include "command/command.h"
 #include "screens/app/app-sensor.h"
@@ -11,7 +10,7 @@
 namespace {
 
 // Value: the cal display kind.
-constexpr ChoiceRow kCalDisplayRows[] = {
+constexpr ChoiceRow kCalDisplayRows[cInputCalFunctionDisplay::kRows] = {
     {0, 218, kNoIcon, kNoIcon, '1'},  // None
     {1, 534, kNoIcon, kNoIcon, '2'},  // Tare
     {2, 527, kNoIcon, kNoIcon, '3'},  // Zero
@@ -31,7 +30,7 @@ sChoiceDialog CalDisplayDialog()
     sChoiceDialog dialog;
     dialog.title = 526;
     dialog.rows = kCalDisplayRows;
-    dialog.rowCount = static_cast<unsigned>(std::size(kCalDisplayRows));
+    dialog.rowCount = cInputCalFunctionDisplay::kRows;
     dialog.applyCommand = CMD_INPUT_CALDISP_EX;
     dialog.setting = CMD_CALDISP;
     dialog.ownerReset = CMD_APP_SENSORS_RESET;

@@ -11,6 +11,7 @@
 class cInputCalFunctionDisplay : public cInputChoiceBase {
 public:
     static constexpr int kInputId = 9;
+    static constexpr unsigned kRows = 3;
 
     explicit cInputCalFunctionDisplay(const WindowAttributes& attributes);
     ~cInputCalFunctionDisplay() override;
@@ -24,5 +25,6 @@ public:
 
 private:
     int m_channel = 0;
-    bool m_shown[3] = {};
+    // Whether each table row is shown for the kept channel.
+    bool m_shown[kRows] = {};
 };

@@ -102,12 +102,12 @@ bool cInputInstrumentMode::Open(const cMessage& message)
         FillRow(row, row);
         grid.SetButtonTextStyle(row, 0, RowTextStyle());
         AttachTextFunctor(*grid.GetButton(row, 0), this, &cInputInstrumentMode::RowText, row);
-        ShowRow(row, IsRowShown(kModeRows[row].text));
+        ShowRow(row, ShownByOptions(kModeRows[row].text));
     }
     return true;
 }
 
-bool cInputInstrumentMode::IsRowShown(TextId text)
+bool cInputInstrumentMode::ShownByOptions(TextId text)
 {
     const bool psOnly = ModeOption(OPTION_PSONLY);
     const bool ptQcOnly = ModeOption(OPTION_PTQCONLY);

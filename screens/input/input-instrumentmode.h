@@ -37,7 +37,7 @@ protected:
 
 private:
     int ModeOfRow(unsigned row) const;
-    static bool IsRowShown(TextId text);
+    static bool ShownByOptions(TextId text);
 
     // Row 0's mode: air data, altitude or airspeed by the options.
     int m_airDataMode = 1;

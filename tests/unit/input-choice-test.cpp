@@ -393,8 +393,10 @@ TEST_F(ChoiceDialog, EachMemberSendsItsSettingThenReturnsTheMenuOnItsOwner)
         {"delta: a hidden row's key", Made<cInputDeltaFunc>(), 4, 0, {}, '4', true, {}, "", 0, 0, 0},
         {"resolution: 5", Made<cInputResolution>(), 1, 0, {}, '2', true,
          {CMD_RES, CMD_APP_SENSORS_RESET, CMD_INPUT_MENU}, "5", 1, 0, 3},
-        {"resolution: the hidden 7", Made<cInputResolution>(), 1, 0, {}, '4', true, {}, "", 0, 0, 0},
+        {"resolution: the hidden 7", Made<cInputResolution>(), 0, 0, {}, '4', true, {}, "", 0, 0, 0},
         {"resolution: 7 with option 16", Made<cInputResolution>(), 1, 0, {OPTION_HIGHRES}, '4', true,
+         {CMD_RES, CMD_APP_SENSORS_RESET, CMD_INPUT_MENU}, "7", 1, 0, 3},
+        {"resolution: 7 on channel B, whose accuracy is 0.008", Made<cInputResolution>(), 1, 0, {}, '4', true,
          {CMD_RES, CMD_APP_SENSORS_RESET, CMD_INPUT_MENU}, "7", 1, 0, 3},
         {"frame format: triple as index 2", Made<cInputFrameFormat>(), 3, 0, {}, '3', true,
          {CMD_DISPLAY_FORMAT, CMD_APP_FRAMES_RESET, CMD_INPUT_MENU}, "Frame triple", 0, 2, 2},
@@ -441,6 +443,7 @@ TEST_F(ChoiceDialog, EachMemberSendsItsSettingThenReturnsTheMenuOnItsOwner)
     m_bus.Answer(QRY_DHCP, "YES");
     m_bus.Answer(QRY_CURRENT_APP, "4");
     m_bus.Answer(QRY_HAS_TEMPERATURE, "NO");
+    m_bus.AnswerWith(QRY_MSACCSTR, [](const cMessage& m) { return m.GetChannel() == 1 ? "+/-0.008%FS" : "0.01%"; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         cOption::GetInstance()->ClearAll();
