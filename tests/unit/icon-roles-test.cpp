@@ -38,6 +38,7 @@ const sRole kRoles[] = {
     {2, "information box OK"}, {13, "information box cancel"},
     // Buttons of single screens.
     {35, "service unlocked"}, {36, "service locked"}, {88, "frame zero"}, {80, "touch target"},
+    {4, "linearization back"}, {30, "point table"}, {29, "reading marker"},
     {83, "install progress"},
     // Language flags: de_CH and fr_CH share Switzerland's, en_CA and fr_CA Canada's.
     {97, "en_US"}, {98, "en_GB"}, {99, "Canada"}, {101, "fr_FR"}, {102, "de_DE"}, {104, "it_IT"},
