@@ -1,10 +1,10 @@
 // The leak-test screen of the hosted program with simulated modules: values
 // typed on its keypad at the console, a test started with a touch and run
 // to its result, a host's start shown on the screen, read back through the
-// window probe and over TCP. (A host's start on a channel without a module
-// is the channel manager's test.)
+// window probe and over TCP.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -166,12 +166,38 @@ TEST_F(E2eLeakTestScreen, TypedSettingsAndATestToItsResult)
 }
 
 // A host's start on its port's channel shows the screen with the test
-// running.
+// running; on a channel without a module it is refused with an error and
+// the screen stays.
 TEST_F(E2eLeakTestScreen, AHostsStartShowsOnTheScreen)
 {
     StartWithModules();
     EXPECT_EQ(ExecText("QRY_CURRENT_APP"), "0");
-    ASSERT_TRUE(m_host.Send("CHAN B\r\nLEAK_DWELL 60\r\nLEAK_START\r\n"));
+    // The host's channel is C, whose module is then pulled out.
+    cModuleSim::sConfig config;
+    config.device = "/dev/ttyUSB2";
+    config.family = "addressed";
+    m_modules.push_back(std::make_unique<cModuleSim>(m_sandbox.Root(), config));
+    ASSERT_TRUE(m_modules.back()->Ok());
+    ASSERT_TRUE(WaitUntil([&] { return TcpErrorAfter("CHAN C\r\n") == " NO ERROR OCCURRED\r\n"; },
+                          std::chrono::seconds(30)));
+    ASSERT_TRUE(m_modules.back()->Control("unplug"));
+    ASSERT_TRUE(WaitUntil([&] { return ExecText("--channel 2 QRY_PRESENT").find("NO") != std::string::npos; },
+                          std::chrono::seconds(30)))
+        << ExecText("--channel 2 QRY_PRESENT");
+    // The pulled module's own errors are read away first.
+    const auto errors = [&] {
+        std::vector<std::string> read;
+        for (std::string e = TcpReply("ERRORNO?\r\n"); e != " NO ERROR OCCURRED\r\n" && read.size() < 20;
+             e = TcpReply("ERRORNO?\r\n"))
+            read.push_back(e);
+        return read;
+    };
+    errors();
+    ASSERT_TRUE(m_host.Send("LEAK_START\r\n"));
+    EXPECT_EQ(errors(), std::vector<std::string>{" LEAK TEST: INVALID CHANNEL\r\n"});
+    EXPECT_EQ(ExecText("QRY_CURRENT_APP"), "0");
+    EXPECT_EQ(TcpErrorAfter("CHAN B\r\n"), " NO ERROR OCCURRED\r\n");
+    ASSERT_TRUE(m_host.Send("LEAK_DWELL 60\r\nLEAK_START\r\n"));
     EXPECT_TRUE(WaitForRow("Stop", [](const sProbedWindow&) { return true; }));
     EXPECT_EQ(ExecText("QRY_CURRENT_APP"), "6");
     EXPECT_TRUE(WaitForRow("Channel:B", [](const sProbedWindow&) { return true; }));
