@@ -39,12 +39,21 @@ protected:
         }
     }
     std::string Marks() const { return m_sandbox.Root() + "/service-tools"; }
-    bool Key(const std::string& keys) { return m_program->Write(keys); }
-    // Two passes of the main loop, so keys sent before have been taken.
+    bool Key(const std::string& keys)
+    {
+        m_keysSent = keys.size();
+        return m_program->Write(keys);
+    }
+    // The main loop takes one console key a pass, and answers one probe
+    // line between two passes: a pass for each key sent last, and two more.
     bool WaitLoopPasses()
     {
-        return Exec("QRY_CURRENT_APP").rfind("ok=", 0) == 0 && Exec("QRY_CURRENT_APP").rfind("ok=", 0) == 0;
+        for (size_t pass = 0; pass < m_keysSent + 2; ++pass)
+            if (Exec("QRY_CURRENT_APP").rfind("ok=", 0) != 0)
+                return false;
+        return true;
     }
+    size_t m_keysSent = 0;
     bool WaitForApp(int screen)
     {
         const std::string text = "text=\"" + std::to_string(screen) + "\\r\\n\"";
