@@ -408,6 +408,13 @@ bool cGButtonCollection::SetButtonState(unsigned row, unsigned column, int state
     return true;
 }
 
+void cGButtonCollection::ReleaseAll()
+{
+    for (unsigned row = 0; row < m_layout.rows; ++row)
+        for (unsigned column = 0; column < m_layout.columns; ++column)
+            GetButton(row, column)->SetState(cGButton::kUp);
+}
+
 bool cGButtonCollection::SetButtonColours(unsigned row, unsigned column, const ColourSet& colours)
 {
     GetButton(row, column)->SetColours(colours);

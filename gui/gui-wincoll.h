@@ -190,6 +190,8 @@ public:
     bool SetButtonId(unsigned row, unsigned column, int id);
     int GetButtonState(unsigned row, unsigned column);
     bool SetButtonState(unsigned row, unsigned column, int state);
+    // Every cell up (nothing drawn).
+    void ReleaseAll();
     bool SetButtonColours(unsigned row, unsigned column, const ColourSet& colours);
     bool SetButtonTextTransparent(unsigned row, unsigned column, bool transparent);
     bool SetButtonTextStyle(unsigned row, unsigned column, const TextStyle& style);

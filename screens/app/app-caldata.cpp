@@ -312,8 +312,7 @@ const cResponse* cAppCalData::OnChannel(cMessage& message)
 // CMD_APP_CALDATA_RESET: every row up.
 const cResponse* cAppCalData::OnReset(cMessage&)
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     return Answer(true, DCODE_RESET);
 }
 

@@ -168,8 +168,7 @@ const cResponse* cAppFrames::OnChannel(cMessage& message)
 
 const cResponse* cAppFrames::OnReset(cMessage&)
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     m_framesResponse.Clear();
     m_framesResponse.SetOk(true);
     m_framesResponse.SetDCode(DCODE_RESET);

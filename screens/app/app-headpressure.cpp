@@ -306,8 +306,7 @@ const cResponse* cAppHeadPressure::OnChannel(cMessage& message)
 
 const cResponse* cAppHeadPressure::OnReset(cMessage&)
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     m_message.SetIndex(0);
     m_headResponse.Clear();
     m_headResponse.SetOk(true);

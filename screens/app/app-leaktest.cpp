@@ -151,8 +151,7 @@ int cAppLeakTest::DecimalPlaces() { return Run(QRY_DECPT)->GetInt(); }
 
 void cAppLeakTest::AllRowsUp()
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
 }
 
 const cResponse* cAppLeakTest::Answer(bool ok, int dcode)

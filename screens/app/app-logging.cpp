@@ -435,8 +435,7 @@ const cResponse* cAppLogging::OnChannel(cMessage& message)
 
 const cResponse* cAppLogging::OnReset(cMessage&)
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     m_loggingResponse.Clear();
     m_loggingResponse.SetOk(true);
     m_loggingResponse.SetDCode(DCODE_SETTING);

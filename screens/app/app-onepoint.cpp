@@ -307,8 +307,7 @@ const cResponse* cAppOnePoint::OnReset(cMessage&)
 {
     m_unitButton.SetState(cGButton::kUp);
     m_absGauge.SetState(cGButton::kUp);
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     return Answer(true, DCODE_RESET);
 }
 

@@ -118,8 +118,7 @@ const cMString* cAppOptions::RowState(cMessage& message)
 
 const cResponse* cAppOptions::OnReset(cMessage&)
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_optionRows.SetButtonState(row, 0, cGButton::kUp);
+    m_optionRows.ReleaseAll();
     m_optionsResponse.Clear();
     m_optionsResponse.SetOk(true);
     m_optionsResponse.SetDCode(DCODE_BUTTONS);

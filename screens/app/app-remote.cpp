@@ -222,8 +222,7 @@ const cResponse* cAppRemote::Answer(bool ok, int code)
 // Every row up; the address rows follow DHCP.
 const cResponse* cAppRemote::OnReset(cMessage&)
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     const bool dhcp = Ask(QRY_DHCP)->GetFieldBool(0);
     for (unsigned row = kFirstAddressRow; row <= kLastAddressRow; ++row) {
         m_rows.SetButtonColours(row, 0, dhcp ? ColoursDimmed() : ColoursButton());

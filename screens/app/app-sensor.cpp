@@ -343,8 +343,7 @@ const cResponse* cAppSensor::OnChannel(cMessage& message)
 // CMD_APP_SENSORS_RESET: every row up.
 const cResponse* cAppSensor::OnReset(cMessage&)
 {
-    for (unsigned position = 0; position < kRows; ++position)
-        m_rows.SetButtonState(position, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     return Answer(true, DCODE_RESET);
 }
 

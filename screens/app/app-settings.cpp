@@ -273,8 +273,7 @@ const cMString* cAppSettings::GetKeypadMaxText(bool, unsigned)
 
 const cResponse* cAppSettings::OnReset(cMessage&)
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     m_settingsResponse.Clear();
     m_settingsResponse.SetOk(true);
     m_settingsResponse.SetDCode(DCODE_RESET);

@@ -255,8 +255,7 @@ const cResponse* cAppUpgrade::OnUpdateStatusText(cMessage& message)
 // CMD_APP_UPGRADE_RESET: every row up; the rows redraw on event 47.
 const cResponse* cAppUpgrade::OnReset(cMessage&)
 {
-    for (unsigned row = 0; row < kRows; ++row)
-        m_rows.SetButtonState(row, 0, cGButton::kUp);
+    m_rows.ReleaseAll();
     m_upgradeResponse.Clear();
     m_upgradeResponse.SetOk(true);
     m_upgradeResponse.SetDCode(DCODE_RESET);
