@@ -1,0 +1,129 @@
+#include "support/touch-instrument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "support/sandbox.h"
+#include "support/wait.h"
+
+namespace {
+
+std::vector<sTouchWalkClaim>& Claims()
+{
+    static std::vector<sTouchWalkClaim> claims;
+    return claims;
+}
+
+} // namespace
+
+cTouchWalkClaims::cTouchWalkClaims(const char* test, std::initializer_list<const char*> classes, eReachedBy by)
+{
+    for (const char* windowClass : classes)
+        Claims().push_back({test, windowClass, by});
+}
+
+const std::vector<sTouchWalkClaim>& cTouchWalkClaims::All() { return Claims(); }
+
+void TouchInstrument::SetUp()
+{
+    ProbedInstrument::SetUp();
+    if (HasFatalFailure())
+        return;
+    std::string options(66, '0');
+    for (size_t option : WalkOptions())
+        options[option] = '1';
+    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.options"), options));
+    StartProgram();
+    m_panel = std::make_unique<cTouchFifo>(m_sandbox.Path("/dev/input/event0"));
+    ASSERT_TRUE(m_panel->IsOpen());
+}
+
+void TouchInstrument::TearDown()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = std::string(info->test_suite_name()) + "." + info->name();
+    for (const sTouchWalkClaim& claim : cTouchWalkClaims::All())
+        if (claim.test == test)
+            EXPECT_EQ(m_seen.count(claim.windowClass), 1u) << test << " claims " << claim.windowClass << " but never saw it";
+    m_panel.reset();
+    ProbedInstrument::TearDown();
+}
+
+bool TouchInstrument::Touch(sScreenPoint point, bool armsLockout)
+{
+    std::this_thread::sleep_until(m_nextPress);
+    const sRawPoint raw = RawOfScreenPoint(point.x, point.y);
+    const bool done = m_panel->Write(TouchPackets::Press(raw.absX, raw.absY)) && WaitRead() &&
+                      m_panel->Write({TouchPackets::Filler()}) && WaitRead() &&
+                      m_panel->Write(TouchPackets::Release()) && WaitRead();
+    m_nextPress = std::chrono::steady_clock::now() + (armsLockout ? kLockout : kDebounce);
+    return done;
+}
+
+bool TouchInstrument::WaitRead() { return WaitUntil([&] { return m_panel->Pending() == 0; }); }
+
+int TouchInstrument::CurrentScreen()
+{
+    const std::string answer = Exec("QRY_CURRENT_APP");
+    const size_t at = answer.find("text=\"");
+    return at == std::string::npos ? -1 : atoi(answer.c_str() + at + 6);
+}
+
+std::string TouchInstrument::ScreenClass()
+{
+    for (const sProbedWindow& window : Probe())
+        if (window.level == 2 && window.depth == 0)
+            return window.className;
+    return "";
+}
+
+bool TouchInstrument::WaitScreen(int screen, const std::string& screenClass)
+{
+    const bool shown = WaitUntil([&] { return CurrentScreen() == screen && ScreenClass() == screenClass; });
+    if (shown)
+        m_seen.insert(screenClass);
+    return shown;
+}
+
+bool TouchInstrument::WaitWindow(const std::string& windowClass)
+{
+    const bool shown = WaitForWindow([&](const sProbedWindow& window) { return window.className == windowClass; });
+    if (shown)
+        m_seen.insert(windowClass);
+    return shown;
+}
+
+bool TouchInstrument::WaitGone(const std::string& windowClass)
+{
+    return WaitUntil([&] {
+        for (const sProbedWindow& window : Probe())
+            if (window.className == windowClass)
+                return false;
+        return true;
+    });
+}
+
+bool TouchInstrument::ShowPage(int page)
+{
+    for (int step = 0; step < 3 && m_page != page; ++step) {
+        if (!Touch(kForwardArrow, true))
+            return false;
+        m_page = (m_page + 1) % 3;
+        if (!WaitUntil([&] { return CurrentScreen() == m_marked[m_page]; }))
+            return false;
+    }
+    return m_page == page;
+}
+
+bool TouchInstrument::TouchCell(const sMenuCell& cell)
+{
+    m_marked[cell.page] = cell.screen;
+    return Touch(CellMiddle(cell.row, cell.column));
+}
+
+bool TouchInstrument::OpenFromMenu(const sMenuCell& cell)
+{
+    return ShowPage(cell.page) && TouchCell(cell) && WaitScreen(cell.screen, cell.screenClass);
+}
