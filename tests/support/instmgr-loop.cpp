@@ -26,6 +26,8 @@ void InstMgrLoop::SetUp()
     for (const std::string& entry : m_sandbox.Environment())
         if (entry.rfind("PATH=", 0) == 0)
             setenv("PATH", entry.substr(5).c_str(), 1);
+    // A shell process of its own for each test, as a new program starts one.
+    cSystemCall::ResetForTests();
     m_shell = std::make_unique<cSystemCall>();
     m_clock = std::make_unique<cManualClock>(1000000, 0);
     StandInJournal::Enable(true);
