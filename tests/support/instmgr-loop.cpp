@@ -8,6 +8,12 @@
 
 void InstMgrLoop::SetUp()
 {
+    // The instrument manager builds its channel, screen, remote and touch
+    // managers once per process and keeps them: a second instrument would
+    // meet the first one's.
+    static bool built = false;
+    ASSERT_FALSE(built) << "one instrument per process: register the suite per test (PER_TEST in tests/CMakeLists.txt)";
+    built = true;
     ASSERT_TRUE(m_sandbox.Ok());
     setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
     ReloadBoardRoot();
