@@ -94,6 +94,16 @@ cCommRs232::~cCommRs232() { Disconnect(); }
 
 cCommRs232::sRow& cCommRs232::Row() { return Rows()[m_index]; }
 
+void cCommRs232::ResetRows()
+{
+    for (int index = 0; index < kRows; ++index) {
+        sRow& row = Rows()[index];
+        if (row.fd >= 0)
+            close(row.fd);
+        row = sRow();
+    }
+}
+
 std::string cCommRs232::DeviceOfPort(int number)
 {
     if (number < 1 || number > kPorts)

@@ -98,6 +98,9 @@ public:
     // The device of a port number ("" outside 1..16).
     static std::string DeviceOfPort(int number);
 
+    // Tests: every row closed and as the first construction finds it.
+    static void ResetRows();
+
 private:
     struct sRow;
     static sRow* Rows();

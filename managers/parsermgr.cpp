@@ -1,6 +1,7 @@
 #include "managers/parsermgr.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "command/command.h"
 #include "command/parser-dquartz.h"
@@ -43,6 +44,15 @@ cParserMgr::cParserMgr()
     m_error.SetSource(kSource);
     m_error.SetType(1);
     m_error.SetCode(0);
+    Start();
+}
+
+void cParserMgr::Reset() { Start(); }
+
+void cParserMgr::Start()
+{
+    std::fill(std::begin(m_kind), std::end(m_kind), KIND_ZENTAR);
+    std::fill(std::begin(m_enabled), std::end(m_enabled), 0);
     RegisterCommands();
     m_enabled[KIND_ZENTAR] = 1;
     m_enabled[KIND_SCPI] = 1;

@@ -62,8 +62,14 @@ public:
 
     // Tests: a parser of their own serving a kind (null: the kind's own).
     static void UseParser(int kind, cParser* parser);
+    // Tests: the manager as its construction leaves it, on the dispatcher
+    // and the options in use now.
+    void Reset();
 
 private:
+    // Every port on the native kind, the kinds the options enable, QRY_DEFAULT registered.
+    void Start();
+
     static bool IsRow(int port) { return port >= 0 && port < kPortRows; }
     static bool IsKind(int kind) { return kind >= 0 && kind < kKinds; }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-// Screen managers constructed in this run: only the first takes up its work.
-int g_screenManagers = 0;
+// The screen manager at work: only one takes up its work while it lives.
+const cScreenMgr* g_workingManager = nullptr;
 
 constexpr int kLevels[] = {cScreenMgr::kLevelScreen, cScreenMgr::kLevelDialog};
 
@@ -88,11 +88,11 @@ cScreenMgr::cScreenMgr()
       m_installProgress(InstallLine(43.0f, FrameStyleRoundClear2()), InstallProgressLayout(), InstallProgressBar())
 {
     m_error.SetSource("screenmgr");
-    if (g_screenManagers != 0) {
+    if (g_workingManager) {
         LogPrintf(stderr, 0, "managers/screenmgr", __LINE__, "Only one screen manager allowed...");
         return;
     }
-    ++g_screenManagers;
+    g_workingManager = this;
     RegisterCommands();
     LoadDisplaySettings();
     m_install.Add(&m_installStatus, 0);
@@ -100,7 +100,12 @@ cScreenMgr::cScreenMgr()
     m_install.Add(&m_installError, 0);
 }
 
-cScreenMgr::~cScreenMgr() { cCommand::Forget(this); }
+cScreenMgr::~cScreenMgr()
+{
+    cCommand::Forget(this);
+    if (g_workingManager == this)
+        g_workingManager = nullptr;
+}
 
 void cScreenMgr::Note(const std::string& call)
 {

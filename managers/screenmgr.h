@@ -108,7 +108,8 @@ public:
     static constexpr int kLevelScreen = 2;
     static constexpr int kLevelDialog = 3;
 
-    // Builds everything (a second screen manager only reports itself).
+    // Builds everything (a second screen manager, while the first lives,
+    // only reports itself).
     cScreenMgr();
     ~cScreenMgr() override;
 

@@ -74,3 +74,5 @@ cBootProgress::cBootProgress(IconId icon)
 }
 
 int cBootProgress::LineCount() { return g_lines; }
+
+void cBootProgress::ResetLineCount() { g_lines = 0; }

@@ -25,6 +25,8 @@ public:
 
     // Lines drawn so far in the process, the title and icons included.
     static int LineCount();
+    // Tests: no line drawn yet, as at program start.
+    static void ResetLineCount();
 
 private:
     // Font, vertical centring, transparent navy ink.

@@ -101,6 +101,16 @@ cSystemCall::~cSystemCall()
 
 bool cSystemCall::IsRunning() { return g_shellStream != nullptr; }
 
+void cSystemCall::ResetForTests()
+{
+    // At the end of its input the shell process ends.
+    if (g_shellStream) {
+        fclose(g_shellStream);
+        g_shellStream = nullptr;
+    }
+    g_firstConstruction = true;
+}
+
 int cSystemCall::Run(const char* line)
 {
     if (!g_shellStream || !line)

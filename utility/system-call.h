@@ -24,6 +24,10 @@ public:
 
     // True while the shell process is there to take lines.
     static bool IsRunning();
+
+    // Tests: the shell process ended and the next construction starting one
+    // again, as the first of the program does.
+    static void ResetForTests();
 };
 
 // Debug console on standard input.

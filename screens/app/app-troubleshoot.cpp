@@ -88,6 +88,12 @@ bool IsBareLabel(TextId id)
 cAppTroubleshoot::cLineRing cAppTroubleshoot::s_errorRing;
 cAppTroubleshoot::cLineRing cAppTroubleshoot::s_remoteRing;
 
+void cAppTroubleshoot::ClearRings()
+{
+    s_errorRing = cLineRing();
+    s_remoteRing = cLineRing();
+}
+
 void cAppTroubleshoot::cLineRing::Write(const cMString& line)
 {
     m_lines[m_next] = line;

@@ -66,6 +66,8 @@ public:
 
     static const cLineRing& ErrorRing() { return s_errorRing; }
     static const cLineRing& RemoteRing() { return s_remoteRing; }
+    // Tests: both rings empty, as at program start.
+    static void ClearRings();
 
 private:
     // CMD_APP_TROUBLESHOOT_MENU: the view of the index; 0 and 1 redraw the list.

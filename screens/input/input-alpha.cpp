@@ -12,6 +12,13 @@ TextId cInputAlpha::s_title = 0;
 IconId cInputAlpha::s_icon = kNoIcon;
 std::string cInputAlpha::s_extension;
 
+void cInputAlpha::ResetShared()
+{
+    s_title = 0;
+    s_icon = kNoIcon;
+    s_extension.clear();
+}
+
 namespace {
 
 // The character keys, row by row, left to right: text style, label text id

@@ -85,6 +85,8 @@ public:
     static TextId GetTitle() { return s_title; }
     static IconId GetIcon() { return s_icon; }
     static const std::string& GetExtension() { return s_extension; }
+    // Tests: the shared title, picture and extension as at program start.
+    static void ResetShared();
 
     // The five command keys, in their order (named apart from the input
     // event codes of <linux/input.h>, which are macros).

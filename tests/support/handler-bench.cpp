@@ -163,6 +163,9 @@ cHandlerBench::~cHandlerBench()
 
 bool cHandlerBench::Start()
 {
+    m_shell.reset();
+    // A shell process of its own for each test, as a new program starts one.
+    cSystemCall::ResetForTests();
     m_shell = std::make_unique<cSystemCall>();
     const int* ports = cSensorBench::kPorts;
     m_instMgr = std::make_unique<cInstMgr>(ports[kChannelA], ports[kChannelB], ports[kChannelC], 0, 0, 0, 0, 0, 0);

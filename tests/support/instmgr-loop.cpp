@@ -8,6 +8,12 @@
 
 void InstMgrLoop::SetUp()
 {
+    // The instrument manager builds its channel, screen, remote and touch
+    // managers once per process and keeps them: a second instrument would
+    // meet the first one's.
+    static bool built = false;
+    ASSERT_FALSE(built) << "one instrument per process: register the suite per test (PER_TEST in tests/CMakeLists.txt)";
+    built = true;
     ASSERT_TRUE(m_sandbox.Ok());
     setenv("KTR_ROOT", m_sandbox.Root().c_str(), 1);
     ReloadBoardRoot();
@@ -26,6 +32,8 @@ void InstMgrLoop::SetUp()
     for (const std::string& entry : m_sandbox.Environment())
         if (entry.rfind("PATH=", 0) == 0)
             setenv("PATH", entry.substr(5).c_str(), 1);
+    // A shell process of its own for each test, as a new program starts one.
+    cSystemCall::ResetForTests();
     m_shell = std::make_unique<cSystemCall>();
     m_clock = std::make_unique<cManualClock>(1000000, 0);
     StandInJournal::Enable(true);

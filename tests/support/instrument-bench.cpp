@@ -49,6 +49,8 @@ cInstrumentBench::cInstrumentBench(const std::vector<std::string>& sandboxFlags)
     for (const std::string& entry : m_sandbox.Environment())
         if (entry.rfind("PATH=", 0) == 0)
             setenv("PATH", entry.substr(5).c_str(), 1);
+    // A shell process of its own for each test, as a new program starts one.
+    cSystemCall::ResetForTests();
     m_shell = std::make_unique<cSystemCall>();
     StandInJournal::Enable(true);
     auto diagnostics = m_diagnostics;

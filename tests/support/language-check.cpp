@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "support/language-hook.h"
 #include "tools/common/utf8.h"
 #include "utility/poweron.h"
 
@@ -310,4 +311,9 @@ void LanguageTables::SetUp()
     cLanguage language;
 }
 
-void LanguageTables::TearDown() { cPowerOn::DeleteInstance(); }
+void LanguageTables::TearDown()
+{
+    cPowerOn::DeleteInstance();
+    // Cases write texts into the catalogue: the next one starts from a new build.
+    cLanguageTestHook::Reset();
+}

@@ -24,3 +24,13 @@ std::vector<int> cLanguageTestHook::RecordKeys()
         keys.push_back(record.first);
     return keys;
 }
+
+void cLanguageTestHook::Reset()
+{
+    cLanguage::Records().clear();
+    for (int language = 0; language < cLanguage::kLanguages; ++language)
+        cLanguage::Texts(language).clear();
+    cLanguage::s_current = 0;
+    cLanguage::s_numberFormat = 0;
+    cLanguage::s_needsBuild = true;
+}

@@ -17,4 +17,7 @@ public:
     // The record map's keys in its own order.
     static std::vector<int> RecordKeys();
     static bool NeedsBuild() { return cLanguage::s_needsBuild; }
+    // The catalogue as at program load: no records or texts, English and
+    // number format 0, the next construction builds.
+    static void Reset();
 };

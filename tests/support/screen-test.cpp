@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <ostream>
 
+#include "support/language-hook.h"
+#include "utility/error.h"
 #include "utility/log.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -30,6 +32,9 @@ void cScreenTest::TearDown()
     cOption::DeleteInstance();
     cPowerOn::DeleteInstance();
     m_frameBuffer.reset();
+    // The next test starts as a new process would.
+    cLanguageTestHook::Reset();
+    cError::ClearAll();
 }
 
 namespace {

@@ -24,6 +24,7 @@ protected:
     {
         cScreenBench::SetUp();
         cError::ClearAll();
+        cAppTroubleshoot::ClearRings();
         m_bus.AnswerWith(QRY_REMOTE_ACTIVITY, [this](const cMessage&) { return Flag(m_activity); });
         m_bus.AnswerWith(QRY_NEW_INPUT, [this](const cMessage& m) { return Flag(m_newInput[m.GetSource()]); });
         m_bus.AnswerWith(QRY_NEW_OUTPUT, [this](const cMessage& m) { return Flag(m_newOutput[m.GetSource()]); });
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         cError::ClearAll();
+        cAppTroubleshoot::ClearRings();
         cScreenBench::TearDown();
     }
     // A traffic flag answered once, cleared by the question.

@@ -34,12 +34,14 @@ protected:
     void SetUp() override
     {
         cScreenTest::SetUp();
+        cBootProgress::ResetLineCount();
         SetFlushObserver([this] { ++m_flushes; });
     }
 
     void TearDown() override
     {
         SetFlushObserver(nullptr);
+        cBootProgress::ResetLineCount();
         cScreenTest::TearDown();
     }
 

@@ -8,8 +8,11 @@
 
 namespace {
 
+// The rows are class-wide: each test starts with them as at program start.
 class SerialSettings : public ::testing::Test {
 protected:
+    void SetUp() override { cCommRs232::ResetRows(); }
+    void TearDown() override { cCommRs232::ResetRows(); }
     cTempBoardRoot m_root;
 };
 

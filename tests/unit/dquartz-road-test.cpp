@@ -43,6 +43,8 @@ protected:
             cOption::GetInstance()->Set(OPTION_DQUARTZ);
         for (int port : cRemoteMgr::kPollOrder)
             cRemoteMgr::UsePort(port, &m_ports[port]);
+        // The parser manager lives for the program: back to its start.
+        GetParserMgr()->Reset();
         m_remote = std::make_unique<cRemoteMgr>();
         m_presence = std::make_unique<cSensorPresence>();
         for (int channel : {kChannelA, kChannelB, kChannelBarometric})

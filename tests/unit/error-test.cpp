@@ -16,9 +16,16 @@ void PushError(int code, const std::string& message)
     error.Push();
 }
 
+// Both lists are program-wide: each test starts with them empty.
+class Error : public ::testing::Test {
+protected:
+    void SetUp() override { cError::ClearAll(); }
+    void TearDown() override { cError::ClearAll(); }
+};
+
 } // namespace
 
-TEST(Error, MessagesAreCutAt70AndAtTheFirstLineEnd)
+TEST_F(Error, MessagesAreCutAt70AndAtTheFirstLineEnd)
 {
     const struct {
         std::string text;
@@ -40,7 +47,7 @@ TEST(Error, MessagesAreCutAt70AndAtTheFirstLineEnd)
     }
 }
 
-TEST(Error, BothListsKeepTheNewest200)
+TEST_F(Error, BothListsKeepTheNewest200)
 {
     for (int i = 0; i < 250; ++i)
         PushError(i, "error " + std::to_string(i));
@@ -57,7 +64,7 @@ TEST(Error, BothListsKeepTheNewest200)
     EXPECT_EQ(cError::PeekHistoryLine(), "error 51");
 }
 
-TEST(Error, PeekCodeIsTheNewestAndPeekMessageTheOldest)
+TEST_F(Error, PeekCodeIsTheNewestAndPeekMessageTheOldest)
 {
     EXPECT_EQ(cError::PeekCode(), 0);
     EXPECT_EQ(cError::PeekMessage(), "No error");
@@ -87,7 +94,7 @@ TEST(Error, PeekCodeIsTheNewestAndPeekMessageTheOldest)
     EXPECT_EQ(cError::PeekHistoryLine(), "");
 }
 
-TEST(Error, PopOnAnEmptyListKeepsTheChannel)
+TEST_F(Error, PopOnAnEmptyListKeepsTheChannel)
 {
     cError error;
     EXPECT_FALSE(error.Current().channelValid);
@@ -111,7 +118,7 @@ TEST(Error, PopOnAnEmptyListKeepsTheChannel)
     EXPECT_EQ(error.History().message, "?");
 }
 
-TEST(Error, PeekMessageReadsTheListNotTheRecord)
+TEST_F(Error, PeekMessageReadsTheListNotTheRecord)
 {
     PushError(4, "first");
     cError error;

@@ -31,6 +31,17 @@ public:
 
 class AlphaKeyboard : public cDialogBench {
 protected:
+    // Title, picture and extension are shared by every keyboard.
+    void SetUp() override
+    {
+        cDialogBench::SetUp();
+        cInputAlpha::ResetShared();
+    }
+    void TearDown() override
+    {
+        cInputAlpha::ResetShared();
+        cDialogBench::TearDown();
+    }
     // Set up and opened as its openers do it; drawn.
     static void Open(cInputAlpha& keyboard, int type, unsigned maxLength, const char* extension)
     {

@@ -31,7 +31,11 @@ protected:
         WriteImage(0, 0);
         Construct();
     }
-    void TearDown() override { cPowerOn::DeleteInstance(); }
+    void TearDown() override
+    {
+        cPowerOn::DeleteInstance();
+        cLanguageTestHook::Reset();
+    }
 
     virtual void Construct() { cLanguage language; }
 

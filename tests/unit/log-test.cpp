@@ -33,6 +33,13 @@ std::string CaptureStderr(const std::function<void()>& action)
     return testing::internal::GetCapturedStderr();
 }
 
+// The log queue is program-wide: each test starts with it empty.
+class Log : public ::testing::Test {
+protected:
+    void SetUp() override { cLog::QueueClear(); }
+    void TearDown() override { cLog::QueueClear(); }
+};
+
 } // namespace
 
 TEST_F(LogFileTest, FileModeAppendsTimedLines)
@@ -54,7 +61,7 @@ TEST_F(LogFileTest, FileModeAppendsTimedLines)
     EXPECT_TRUE(std::regex_match(content, expected)) << content;
 }
 
-TEST(Log, OtherModesAndUnknownModesWriteNothingToFiles)
+TEST_F(Log, OtherModesAndUnknownModesWriteNothingToFiles)
 {
     cLog log;
     log.SetSource("src");
@@ -74,7 +81,7 @@ TEST(Log, OtherModesAndUnknownModesWriteNothingToFiles)
               "from:src message:onefrom:src message:two");
 }
 
-TEST(Log, QueueKeepsTheNewest256)
+TEST_F(Log, QueueKeepsTheNewest256)
 {
     EXPECT_EQ(cLog::QueueFrontSource(), "log");
     cLog log;
@@ -88,7 +95,7 @@ TEST(Log, QueueKeepsTheNewest256)
     EXPECT_EQ(cLog::QueueSize(), 255u);
 }
 
-TEST(Log, QueuePopLineCutsAtTheFirstLineEnd)
+TEST_F(Log, QueuePopLineCutsAtTheFirstLineEnd)
 {
     cLog log;
     log.SetOutput(LOG_QUEUE, kDiagnosticLogFile);
@@ -102,7 +109,7 @@ TEST(Log, QueuePopLineCutsAtTheFirstLineEnd)
     EXPECT_FALSE(cLog::QueueHasEntries());
 }
 
-TEST(Log, LogPrintfWritesStreamsAndDropsStandardError)
+TEST_F(Log, LogPrintfWritesStreamsAndDropsStandardError)
 {
     FILE* file = tmpfile();
     ASSERT_NE(file, nullptr);

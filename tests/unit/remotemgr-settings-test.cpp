@@ -61,6 +61,8 @@ protected:
         cError::ClearAll();
         for (int port : cRemoteMgr::kPollOrder)
             cRemoteMgr::UsePort(port, &m_ports[port]);
+        // The parser manager lives for the program: back to its start.
+        GetParserMgr()->Reset();
         m_remote = std::make_unique<cRemoteMgr>();
         m_bus.AnswerWith(QRY_CHAN_ENUM, [](const cMessage& m) { return std::to_string(ChannelFromName(m.GetParam())); });
         m_presence.Register();

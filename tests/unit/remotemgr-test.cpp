@@ -82,6 +82,8 @@ protected:
             cRemoteMgr::UsePort(port, &m_ports[port]);
         for (int kind : {KIND_SCPI, KIND_DQUARTZ, KIND_SCPI_GE})
             cParserMgr::UseParser(kind, &m_testParser);
+        // The parser manager lives for the program: back to its start.
+        GetParserMgr()->Reset();
         m_remote = std::make_unique<cRemoteMgr>();
         m_bus.Answer(CMD_DCODE, "");
         m_bus.Answer(QRY_ID, "ZENTAR,KTR4700,1,1.29.0");

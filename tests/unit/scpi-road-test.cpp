@@ -36,6 +36,8 @@ protected:
         ASSERT_TRUE(SetUnit(kChannelB, 0, UNIT_PSI));
         for (int port : cRemoteMgr::kPollOrder)
             cRemoteMgr::UsePort(port, &m_ports[port]);
+        // The parser manager lives for the program: back to its start.
+        GetParserMgr()->Reset();
         m_remote = std::make_unique<cRemoteMgr>();
         m_bus.Answer(CMD_DCODE, "");
         m_bus.Answer(QRY_ID, "ZENTAR,KTR4700,1,1.29.0");

@@ -13,7 +13,19 @@
 #include "support/wait.h"
 #include "utility/system-call.h"
 
-TEST(SystemCall, AnswersTheRawStatusOfEachLine)
+namespace {
+
+// The shell process is the program's one: each test starts before its first
+// construction.
+class SystemCall : public ::testing::Test {
+protected:
+    void SetUp() override { cSystemCall::ResetForTests(); }
+    void TearDown() override { cSystemCall::ResetForTests(); }
+};
+
+} // namespace
+
+TEST_F(SystemCall, AnswersTheRawStatusOfEachLine)
 {
     cSystemCall shell;
     EXPECT_EQ(cSystemCall::Run("true"), 0);
@@ -25,7 +37,7 @@ TEST(SystemCall, AnswersTheRawStatusOfEachLine)
     EXPECT_EQ(cSystemCall::Run("test \"$PPID\" != " + std::to_string(getpid())), 0);
 }
 
-TEST(SystemCall, LinesOfAtMost1022BytesWithoutNewlineOnly)
+TEST_F(SystemCall, LinesOfAtMost1022BytesWithoutNewlineOnly)
 {
     cSandbox sandbox;
     ASSERT_TRUE(sandbox.Ok());
@@ -47,7 +59,7 @@ TEST(SystemCall, LinesOfAtMost1022BytesWithoutNewlineOnly)
     EXPECT_EQ(cSystemCall::Run("true"), 0);
 }
 
-TEST(SystemCall, AfterDestructionRunAnswersAtOnce)
+TEST_F(SystemCall, AfterDestructionRunAnswersAtOnce)
 {
     {
         cSystemCall shell;
@@ -64,7 +76,7 @@ TEST(SystemCall, AfterDestructionRunAnswersAtOnce)
     EXPECT_EQ(cSystemCall::Run("true"), -1);
 }
 
-TEST(SystemCall, AShellProcessThatEndedDoesNotEndTheProgram)
+TEST_F(SystemCall, AShellProcessThatEndedDoesNotEndTheProgram)
 {
     cSystemCall shell;
     // The shell process ends itself (its parent is this process): the next

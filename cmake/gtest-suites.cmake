@@ -1,0 +1,39 @@
+# One ctest entry per GoogleTest suite: a sanitized process costs tenths of
+# a second of processor around its tests, so the tests of a suite share one.
+#
+#   ktr_discover_suites(TARGET [TIMEOUT seconds] [LABELS label...]
+#                       [PER_TEST suite...])
+#
+# After each build the program's --gtest_list_tests is read (as CMake's
+# gtest_discover_tests does) and every suite becomes a test named after it,
+# run as `TARGET --gtest_filter=Suite.*`; a parameterized suite keeps its
+# prefix (`Cases/TouchCalibrationCommand`). The suites named after PER_TEST
+# keep one entry per test (`Suite.Test`). A new suite needs no edit here.
+set(KTR_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest-suites-list.cmake)
+
+function(ktr_discover_suites target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "LABELS;PER_TEST")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 300)
+  endif()
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    BYPRODUCTS "${base}_tests.cmake"
+    COMMAND "${CMAKE_COMMAND}"
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "TEST_TIMEOUT=${arg_TIMEOUT}"
+            -D "TEST_LABELS=${arg_LABELS}"
+            -D "PER_TEST_SUITES=${arg_PER_TEST}"
+            -D "CTEST_FILE=${base}_tests.cmake"
+            -P "${KTR_GTEST_SUITES_SCRIPT}"
+    VERBATIM)
+  file(WRITE "${base}_include.cmake"
+    "if(EXISTS \"${base}_tests.cmake\")\n"
+    "  include(\"${base}_tests.cmake\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
