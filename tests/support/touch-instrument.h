@@ -122,6 +122,12 @@ protected:
     // cell touched, the screen waited for.
     bool OpenFromMenu(const sMenuCell& cell);
 
+    // After a button that arms the press lockout, once its outcome shows:
+    // the program starts the lockout again when it takes the release, after
+    // the button's command has run, so the next touch waits a whole lockout
+    // from now.
+    void LockoutFromNow() { m_nextPress = std::chrono::steady_clock::now() + kLockout; }
+
     static constexpr std::chrono::milliseconds kDebounce{30};
     static constexpr std::chrono::milliseconds kLockout{520};
 
