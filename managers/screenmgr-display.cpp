@@ -230,8 +230,10 @@ int cScreenMgr::SlotOf(const cMessage& message) const
 
 // A channel for a frame slot: a remote request names the channel and a
 // frame of the format shown, a local one gives the slot and the channel.
-// Only a channel with a sensor is taken; a local change brings the menu
-// back on the frames screen.
+// Only a channel with a sensor is taken; the operator's change brings the
+// menu back on the frames screen. The instrument's own replay of stored
+// settings (start-up, a configuration loaded, defaults) leaves the screen
+// on show current.
 const cResponse* cScreenMgr::OnDisplayChannel(cMessage& message)
 {
     m_message = message;
@@ -249,7 +251,7 @@ const cResponse* cScreenMgr::OnDisplayChannel(cMessage& message)
     if (!m_appMeasure.SetFrameChannel(slot, channel))
         return Answer(false);
     cPowerOn::GetInstance()->SetByte(SETTING_DISPLAY_CHANNEL_1 + slot, static_cast<uint8_t>(channel));
-    if (!m_message.IsRemote()) {
+    if (m_message.GetSource() == SOURCE_LOCAL) {
         m_message.SetIndex(cAppFrames::kScreenId);
         Execute(CMD_INPUT_MENU, m_message);
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "gui/gui-button.h"
 #include "hosted-board/pass-record.h"
 #include "screens/display-codes.h"
 #include "screens/install-progress.h"
@@ -131,10 +132,12 @@ const cResponse* cScreenMgr::OnKey(int key)
         m_response.SetText("q");
         return &m_response;
     }
-    return OfferToLevels([this, key](cGWinCollection& collection) {
+    const cResponse* response = OfferToLevels([this, key](cGWinCollection& collection) {
         m_response = *collection.PressId(key);
         return collection.ReleaseId(key);
     });
+    EndPress();
+    return response;
 }
 
 const cResponse* cScreenMgr::OnTouchDown(int x, int y)
@@ -152,8 +155,12 @@ const cResponse* cScreenMgr::OnTouchUp(int x, int y)
     // of a series starts the timer.
     static cTimer tapTimer;
     static int taps = 0;
-    if (!IsKeypadLocked())
-        return OfferToLevels([x, y](cGWinCollection& collection) { return collection.ReleaseAt(x, y); });
+    if (!IsKeypadLocked()) {
+        const cResponse* response =
+            OfferToLevels([x, y](cGWinCollection& collection) { return collection.ReleaseAt(x, y); });
+        EndPress();
+        return response;
+    }
     if (taps == 0) {
         tapTimer.Start();
     } else if (tapTimer.ElapsedMicroseconds() > kUnlockMicroseconds) {
@@ -167,6 +174,11 @@ const cResponse* cScreenMgr::OnTouchUp(int x, int y)
     cCommand::Instance()->Execute(CMD_KLOCK, m_message);
     return &RESPONSE_OK;
 }
+
+// A press that changed what is on show is released where its button no
+// longer is: the finger is up (or the key done) all the same, so the next
+// press is taken and not lost to the one-press-at-a-time lock.
+void cScreenMgr::EndPress() { cGButton::ClearPressPending(); }
 
 bool cScreenMgr::NotifyNewData(int channel)
 {

@@ -223,6 +223,8 @@ private:
     const cResponse* OfferToLevels(tInput input);
     // The keypad lock is on (or the remote local lockout).
     bool IsKeypadLocked();
+    // A released key or touch ends its press wherever it was released.
+    static void EndPress();
 
     bool RegisterCommands();
     // A call written to the stand-in journal as "cScreenMgr::<call>".

@@ -172,6 +172,12 @@ protected:
     bool UnlockCalibrationPage() { return EnterPassword(kCalibrationPassword, 2); }
     bool UnlockServicePage() { return EnterPassword(kServicePassword, 3); }
 
+    // After a button that arms the press lockout, once its outcome shows:
+    // the program starts the lockout again when it takes the release, after
+    // the button's command has run, so the next touch waits a whole lockout
+    // from now.
+    void LockoutFromNow() { m_nextPress = std::chrono::steady_clock::now() + kLockout; }
+
     static constexpr std::chrono::milliseconds kDebounce{30};
     static constexpr std::chrono::milliseconds kLockout{520};
 

@@ -629,6 +629,22 @@ TEST_F(ScreenMgrCommands, DisplaySettingsTakeTheirRangesAndStoreWhatTheyShow)
             EXPECT_EQ(m_manager->GetCurrentInput(), input) << c.slot;
         }
     }
+    // The instrument's own replay of a stored channel: taken and stored,
+    // the current screen and the dialog left as they were.
+    {
+        Layout(2, {0, 0, 0, 0, 0, 0});
+        const int screen = m_manager->GetCurrentScreen();
+        const int input = m_manager->GetCurrentInput();
+        cMessage message;
+        message.SetSource(SOURCE_INTERNAL);
+        message.SetIndex(4);
+        message.SetChannel(kChannelB);
+        EXPECT_TRUE(cCommand::Instance()->Execute(CMD_DISPLAY_CHANNEL, message)->IsOk());
+        EXPECT_EQ(m_measure->GetFrameChannel(4), kChannelB);
+        EXPECT_EQ(Stored(SETTING_DISPLAY_CHANNEL_5), kChannelB);
+        EXPECT_EQ(m_manager->GetCurrentScreen(), screen);
+        EXPECT_EQ(m_manager->GetCurrentInput(), input);
+    }
     // The queries of a slot refuse one outside 0..5 too.
     Layout(2, {0, 0, 0, 0, 2, 1});
     const cResponse slot4 = Run(QRY_DISPLAY_CHANNEL, 4);

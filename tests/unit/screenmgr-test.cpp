@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/gui-button.h"
 #include "gui/gui-graph.h"
 #include "gui/text-window.h"
 #include "managers/screenmgr.h"
@@ -113,6 +114,25 @@ TEST_F(ScreenMgr, ATouchPressesBothLevelsBeforeReleasingThem)
     EXPECT_TRUE(m_manager->OnTouchDown(10, 20)->IsOk());
     EXPECT_TRUE(m_manager->OnTouchUp(10, 20)->IsOk());
     EXPECT_EQ(Take(), (tLog{"2 press 10,20", "3 press 10,20", "2 release 10,20", "3 release 10,20"}));
+}
+
+// A press that put up another dialog is released where its button no
+// longer is: the touch or key ends it all the same, so the next press of
+// any button is taken.
+TEST_F(ScreenMgr, AReleaseThatMissesItsButtonStillEndsItsPress)
+{
+    Focus(&m_screen, &m_dialog);
+    cGTextButton button(StyleSideArea(), DefaultTextStyle(), 0);
+    for (const bool touch : {true, false}) {
+        button.SetState(cGButton::kUp);
+        ASSERT_TRUE(button.Press()->IsOk());
+        ASSERT_TRUE(cGButton::IsPressPending());
+        if (touch)
+            m_manager->OnTouchUp(700, 400);
+        else
+            m_manager->OnKey('s');
+        EXPECT_FALSE(cGButton::IsPressPending()) << (touch ? "touch" : "key");
+    }
 }
 
 // The keypad lock on the clock seam: only the first release of a series
