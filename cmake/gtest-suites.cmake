@@ -1,20 +1,29 @@
 # One ctest entry per GoogleTest suite: a sanitized process costs tenths of
 # a second of processor around its tests, so the tests of a suite share one.
 #
-#   ktr_discover_suites(TARGET [TIMEOUT seconds] [LABELS label...]
-#                       [PER_TEST suite...])
+#   ktr_discover_suites(TARGET [TIMEOUT seconds] [CHUNK tests] [COST n]
+#                       [LABELS label...] [PER_TEST suite...])
 #
 # After each build the program's --gtest_list_tests is read (as CMake's
 # gtest_discover_tests does) and every suite becomes a test named after it,
 # run as `TARGET --gtest_filter=Suite.*`; a parameterized suite keeps its
 # prefix (`Cases/TouchCalibrationCommand`). The suites named after PER_TEST
-# keep one entry per test (`Suite.Test`). A new suite needs no edit here.
+# keep one entry per test (`Suite.Test`). With CHUNK, a suite of more tests
+# is cut into entries of at most that many (`Suite/2`), so that a long suite
+# does not hold one job for minutes. COST orders the entries at ctest's
+# start (the costlier first). A new suite needs no edit here.
 set(KTR_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest-suites-list.cmake)
 
 function(ktr_discover_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "LABELS;PER_TEST")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;CHUNK;COST" "LABELS;PER_TEST")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
+  endif()
+  if(NOT arg_CHUNK)
+    set(arg_CHUNK 0)
+  endif()
+  if(NOT arg_COST)
+    set(arg_COST 0)
   endif()
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   add_custom_command(
@@ -25,6 +34,8 @@ function(ktr_discover_suites target)
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "TEST_TIMEOUT=${arg_TIMEOUT}"
             -D "TEST_LABELS=${arg_LABELS}"
+            -D "TEST_CHUNK=${arg_CHUNK}"
+            -D "TEST_COST=${arg_COST}"
             -D "PER_TEST_SUITES=${arg_PER_TEST}"
             -D "CTEST_FILE=${base}_tests.cmake"
             -P "${KTR_GTEST_SUITES_SCRIPT}"
