@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "gui/gui-button.h"
 #include "hosted-board/pass-record.h"
 #include "screens/display-codes.h"
 #include "screens/install-progress.h"
@@ -147,8 +148,15 @@ const cResponse* cScreenMgr::OnTouchUp(int x, int y)
     // of a series starts the timer.
     static cTimer tapTimer;
     static int taps = 0;
-    if (!IsKeypadLocked())
-        return OfferToLevels([x, y](cGWinCollection& collection) { return collection.ReleaseAt(x, y); });
+    if (!IsKeypadLocked()) {
+        const cResponse* released =
+            OfferToLevels([x, y](cGWinCollection& collection) { return collection.ReleaseAt(x, y); });
+        // The finger is off the panel: its press no longer blocks the next
+        // one, also when the lift met no button (the press may have put
+        // another dialog where the finger was).
+        cGButton::ClearPressPending();
+        return released;
+    }
     if (taps == 0) {
         tapTimer.Start();
     } else if (tapTimer.ElapsedMicroseconds() > kUnlockMicroseconds) {
