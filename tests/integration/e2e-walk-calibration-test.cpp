@@ -133,6 +133,18 @@ protected:
             return w.level == 3 && w.className == "cGTextWindow" && w.texts.size() == 1 && w.texts[0] == text;
         });
     }
+    // Save live, its prompt answered OK: module A saves once and the menu
+    // comes back on the screen's item.
+    void SaveThroughPrompt(sScreenPoint save, int screen)
+    {
+        const size_t mark = Mark(MODULE_A);
+        ASSERT_TRUE(RowEnabled("Save", "1"));
+        ASSERT_TRUE(Touch(save));
+        ASSERT_TRUE(ShowsText(3, "Save Cal Data?")) << TextsAt(3);
+        ASSERT_TRUE(Touch(kPromptOk));
+        EXPECT_TRUE(WaitUntil([&] { return ReceivedByA(mark, "SAVE").size() == 1; }));
+        EXPECT_TRUE(WaitMenuOn(screen));
+    }
     // The menu back in the side column on the screen's item.
     bool WaitMenuOn(int screen)
     {
@@ -212,13 +224,7 @@ TEST_F(E2eWalkCalibration, TwoPointAndOnePointCalibrationsByTouch)
     EXPECT_TRUE(WaitUntil([&] { return RowValue("Low Reading") == "Enter" && RowValue("High Reading") == "Enter"; }));
     EXPECT_TRUE(RowEnabled("Adjust", "0"));
 
-    mark = Mark(MODULE_A);
-    ASSERT_TRUE(RowEnabled("Save", "1"));
-    ASSERT_TRUE(Touch(TwoPointRow(5)));
-    ASSERT_TRUE(WaitWindow("cInputNag"));
-    ASSERT_TRUE(Touch(kPromptOk));
-    EXPECT_TRUE(WaitUntil([&] { return ReceivedByA(mark, "SAVE").size() == 1; }));
-    EXPECT_TRUE(WaitMenuOn(15));
+    ASSERT_NO_FATAL_FAILURE(SaveThroughPrompt(TwoPointRow(5), 15));
 
     // One point at 50 bar applied: the reading 49.649; 51 lies outside its
     // 1 bar window, 50 inside.
@@ -243,13 +249,7 @@ TEST_F(E2eWalkCalibration, TwoPointAndOnePointCalibrationsByTouch)
     EXPECT_NEAR(TcpNumber("ZERO?\r\n"), shifted, 1e-5);
     EXPECT_TRUE(WaitUntil([&] { return std::abs(TcpNumber("A?\r\n") - 50.0) < 1e-3; })) << TcpReply("A?\r\n");
 
-    mark = Mark(MODULE_A);
-    ASSERT_TRUE(RowEnabled("Save", "1"));
-    ASSERT_TRUE(Touch(AppRow(9)));
-    ASSERT_TRUE(WaitWindow("cInputNag"));
-    ASSERT_TRUE(Touch(kPromptOk));
-    EXPECT_TRUE(WaitUntil([&] { return ReceivedByA(mark, "SAVE").size() == 1; }));
-    EXPECT_TRUE(WaitMenuOn(14));
+    ASSERT_NO_FATAL_FAILURE(SaveThroughPrompt(AppRow(9), 14));
 }
 
 // The service password typed on the Calibrate screen opens the service
