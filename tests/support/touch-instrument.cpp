@@ -60,6 +60,11 @@ bool TouchInstrument::Touch(sScreenPoint point, bool armsLockout)
     const bool done = m_panel->Write(TouchPackets::Press(raw.absX, raw.absY)) && WaitRead() &&
                       m_panel->Write({TouchPackets::Filler()}) && WaitRead() &&
                       m_panel->Write(TouchPackets::Release()) && WaitRead();
+    // A lockout runs from the end of the touch's handling (the keypad's OK
+    // starts it after its command ran), which a read of the panel does not
+    // wait for: the probe answers between two passes of the main loop.
+    if (done && armsLockout)
+        Exec("QRY_CURRENT_APP");
     m_nextPress = std::chrono::steady_clock::now() + (armsLockout ? kLockout : kDebounce);
     return done;
 }

@@ -123,8 +123,9 @@ protected:
     // in its turn, shows that the emptying is over before the release.
     // A finger touches again no sooner than the panel's debounce allows
     // (25 ms after it lifted), and after a button that arms the press
-    // lockout (the menu's arrows) half a second later: that is the pace of
-    // the input, not a wait for the program.
+    // lockout (the menu's arrows, the keypad's OK) half a second after the
+    // program handled it: that is the pace of the input, not a wait for the
+    // program.
     bool Touch(sScreenPoint point, bool armsLockout = false);
 
     // The screen on show: its ScreenId, and the class of the window at level 2.

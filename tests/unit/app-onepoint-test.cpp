@@ -107,12 +107,12 @@ TEST_F(AppOnePoint, AnActivationShowsTheRowsAndSendsNoCalibrationValue)
 TEST_F(AppOnePoint, TheLimitLineFollowsTheZeroWindow)
 {
     Run(CMD_APP_ONEPT_NUMERIC, cAppOnePoint::kReferenceRow);
-    EXPECT_EQ(m_screen->KeypadMinText(false)->ToUtf8(), "↓2.375");
-    EXPECT_EQ(m_screen->KeypadMaxText(false)->ToUtf8(), "2.625↑");
+    EXPECT_EQ(m_screen->KeypadMinText(false, cAppOnePoint::kReferenceRow)->ToUtf8(), "↓2.375");
+    EXPECT_EQ(m_screen->KeypadMaxText(false, cAppOnePoint::kReferenceRow)->ToUtf8(), "2.625↑");
     m_bus.Answer(QRY_MIN_ZERO_PRESS, "2.4");
     m_bus.Answer(QRY_MAX_ZERO_PRESS, "2.65");
-    EXPECT_EQ(m_screen->KeypadMinText(false)->ToUtf8(), "↓2.400");
-    EXPECT_EQ(m_screen->KeypadMaxText(false)->ToUtf8(), "2.650↑");
+    EXPECT_EQ(m_screen->KeypadMinText(false, cAppOnePoint::kReferenceRow)->ToUtf8(), "↓2.400");
+    EXPECT_EQ(m_screen->KeypadMaxText(false, cAppOnePoint::kReferenceRow)->ToUtf8(), "2.650↑");
 }
 
 TEST_F(AppOnePoint, AReferenceAcceptedOrRefusedAndSaveOnEachVisit)

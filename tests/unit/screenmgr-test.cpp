@@ -135,6 +135,33 @@ TEST_F(ScreenMgr, AReleaseThatMissesItsButtonStillEndsItsPress)
     }
 }
 
+// A press whose command puts another dialog where the finger was: the lift
+// meets no button there, and the next touch still reaches the new dialog.
+TEST_F(ScreenMgr, ALiftThatMeetsNoButtonEndsThePendingPress)
+{
+    const auto button = [](float y) {
+        return cGIconButton({ScreenPercentToGeometry(70.0f, y, 20.0f, 10.0f), ColoursButton(), FrameStyleRoundBlack()},
+                            kNoIcon, kNoIcon, TextStyleFont3Left());
+    };
+    cGIconButton opener = button(10.0f);
+    cGIconButton ok = button(80.0f);
+    cGWinCollection first(StyleSideArea());
+    cGWinCollection second(StyleSideArea());
+    first.Add(&opener, 0);
+    second.Add(&ok, 0);
+    first.Draw(false);
+    second.Draw(false);
+    const int x = 640;
+    Focus(nullptr, &first);
+    m_manager->OnTouchDown(x, 72);
+    ASSERT_TRUE(opener.IsDown());
+    cGWinCollection::SetFocus(&second, 3);
+    m_manager->OnTouchUp(x, 72);
+    m_manager->OnTouchDown(x, 408);
+    EXPECT_TRUE(ok.IsDown());
+    Focus(nullptr, nullptr);
+}
+
 // The keypad lock on the clock seam: only the first release of a series
 // starts the timer, and the fifth within 750 000 us of it unlocks; the
 // count lives for the run, also across locks.
