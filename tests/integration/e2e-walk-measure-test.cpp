@@ -19,19 +19,17 @@
 
 namespace {
 
-// A row of a one-column row list of the layout: from (left %, 9.7 %), rows
-// of 9 % of the height each, the list cut at the screen's bottom edge; 2 px
-// margins and 4 px between rows.
+// A row of a one-column list of the layout: from (left %, 9.7 %), 9 % of the
+// height a row, the list cut at the screen's bottom edge and shared out
+// among its rows with 2 px margins and 4 px between rows.
 constexpr sScreenPoint MeasureWalkListRow(double leftPct, double widthPct, int rows, int row)
 {
     const int top = static_cast<int>(9.7 * 480 / 100 + 0.5);
     const int left = static_cast<int>(leftPct * 800 / 100 + 0.5);
     const int width = static_cast<int>(widthPct * 800 / 100 + 0.5);
-    int height = static_cast<int>(9.0f * rows * 480 / 100 + 0.5);
-    if (top + height > 480)
-        height = 480 - top;
-    const int buttonHeight = static_cast<int>(static_cast<float>(height + 4 - 2 * 2) / rows) - 4;
-    return {left + width / 2, top + 2 + row * (buttonHeight + 4) + buttonHeight / 2};
+    const int height = std::min(static_cast<int>(9.0 * rows * 480 / 100 + 0.5), 480 - top);
+    const int pitch = static_cast<int>(static_cast<float>(height + 4 - 2 * 2) / static_cast<float>(rows));
+    return {left + width / 2, top + 2 + row * pitch + (pitch - 4) / 2};
 }
 
 // The application area's row lists (from 1 %, 65.4 % wide): the frames and
@@ -83,15 +81,13 @@ constexpr sScreenPoint kMeasureWalkTopZeroButton = {4 + 80 / 2, 81 + 32 / 2};
 // The transducer screen's rows with the averaging option on a sensor
 // channel; on the computed channel the delta function takes the cal
 // function's place.
-enum eMeasureWalkSensorRow {
-    SENSOR_ROW_CHANNEL = 0,
-    SENSOR_ROW_FILTER = 2,
-    SENSOR_ROW_AVERAGING = 3,
-    SENSOR_ROW_RESOLUTION = 4,
-    SENSOR_ROW_AUX_1 = 5,
-    SENSOR_ROW_CAL_FUNCTION = 8,
-    SENSOR_ROW_DELTA_FUNCTION = 8,
-};
+constexpr int kMeasureWalkChannelRow = 0;
+constexpr int kMeasureWalkFilterRow = 2;
+constexpr int kMeasureWalkAveragingRow = 3;
+constexpr int kMeasureWalkResolutionRow = 4;
+constexpr int kMeasureWalkAux1Row = 5;
+constexpr int kMeasureWalkCalFunctionRow = 8;
+constexpr int kMeasureWalkDeltaFunctionRow = 8;
 
 const sMenuCell& MeasureWalkCell(int screen)
 {
@@ -187,8 +183,6 @@ protected:
     }
 };
 
-using namespace std::string_literals;
-
 const cTouchWalkClaims kMeasureWalkFramesUnits("E2eWalkMeasure.FramesChannelsAndUnitsByTouch",
                                                {"cInputFrameFormat", "cInputChannel", "cInputUnits",
                                                 "cInputUserBase"});
@@ -282,18 +276,18 @@ TEST_F(E2eWalkMeasure, TransducerSettingsAndZeroByTouch)
     ASSERT_TRUE(WaitRow("Channel", "A"));
 
     // Resolution 5.
-    ASSERT_TRUE(Opens(MeasureWalkSensorRow(SENSOR_ROW_RESOLUTION), "cInputResolution"));
+    ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkResolutionRow), "cInputResolution"));
     ASSERT_TRUE(Choose("cInputResolution", MeasureWalkDialogRow(4, 1)));
     EXPECT_TRUE(WaitHost("RESOLUTION?", "5"));
     EXPECT_TRUE(WaitRow("Resolution", "5"));
 
     // Filter Low.
-    ASSERT_TRUE(Opens(MeasureWalkSensorRow(SENSOR_ROW_FILTER), "cInputFilter"));
+    ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkFilterRow), "cInputFilter"));
     ASSERT_TRUE(Choose("cInputFilter", MeasureWalkDialogRow(4, 1)));
     EXPECT_TRUE(WaitHost("FILTER?", "LOW"));
 
     // Averaging 2.5 s on the screen's keypad; 95 is refused and stays.
-    ASSERT_TRUE(Opens(MeasureWalkSensorRow(SENSOR_ROW_AVERAGING), "cInputNumeric"));
+    ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkAveragingRow), "cInputNumeric"));
     ASSERT_TRUE(TypeOnKeypad("95"));
     ASSERT_TRUE(WaitText(3, "95"));
     EXPECT_EQ(HostNumber("AVGFILTER?"), 0.0);
@@ -304,20 +298,20 @@ TEST_F(E2eWalkMeasure, TransducerSettingsAndZeroByTouch)
     EXPECT_EQ(HostNumber("AVGFILTER?"), 2.5);
 
     // The first auxiliary line shows the peak.
-    ASSERT_TRUE(Opens(MeasureWalkSensorRow(SENSOR_ROW_AUX_1), "cInputAuxiliaryDisplay"));
+    ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkAux1Row), "cInputAuxiliaryDisplay"));
     ASSERT_TRUE(Choose("cInputAuxiliaryDisplay", MeasureWalkDialogRow(7, 1)));
     EXPECT_TRUE(WaitRow("Auxiliary Display 1", "Peak"));
 
     // The cal function shows the zero.
-    ASSERT_TRUE(Opens(MeasureWalkSensorRow(SENSOR_ROW_CAL_FUNCTION), "cInputCalFunctionDisplay"));
+    ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkCalFunctionRow), "cInputCalFunctionDisplay"));
     ASSERT_TRUE(Choose("cInputCalFunctionDisplay", MeasureWalkDialogRow(3, 2)));
     EXPECT_TRUE(WaitRow("Cal Function", "Zero"));
 
     // The computed channel: its delta function B-A.
-    ASSERT_TRUE(Opens(MeasureWalkSensorRow(SENSOR_ROW_CHANNEL), "cInputChannel"));
+    ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkChannelRow), "cInputChannel"));
     ASSERT_TRUE(Choose("cInputChannel", MeasureWalkDialogRow(5, 4)));
     ASSERT_TRUE(WaitRow("Channel", "Delta"));
-    ASSERT_TRUE(Opens(MeasureWalkSensorRow(SENSOR_ROW_DELTA_FUNCTION), "cInputDeltaFunc"));
+    ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkDeltaFunctionRow), "cInputDeltaFunc"));
     ASSERT_TRUE(Choose("cInputDeltaFunc", MeasureWalkDialogRow(9, 1)));
     EXPECT_TRUE(WaitHost("DELTAFUNC?", "B-A"));
 
@@ -338,7 +332,7 @@ TEST_F(E2eWalkMeasure, TransducerSettingsAndZeroByTouch)
     ASSERT_TRUE(TypeOnKeypad(middle));
     ASSERT_TRUE(WaitWindow("cInputInformation"));
     ASSERT_TRUE(WaitText(3, "Zero complete\nChannel A"));
-    EXPECT_NE(Host("ZEROLOG? 0").find(",VAC,"s + middle + ","), std::string::npos);
+    EXPECT_NE(Host("ZEROLOG? 0").find(std::string(",VAC,") + middle + ","), std::string::npos);
     ASSERT_TRUE(Touch(kMeasureWalkInfoOk, true));
     ASSERT_TRUE(WaitGone("cInputInformation"));
     EXPECT_TRUE(WaitWindow("cInputMenu"));
