@@ -55,9 +55,13 @@ bool TouchInstrument::Touch(sScreenPoint point, bool armsLockout)
 {
     std::this_thread::sleep_until(m_nextPress);
     const sRawPoint raw = RawOfScreenPoint(point.x, point.y);
+    // The filler may be read by the emptying itself, which reads on until
+    // the panel is empty: a loop pass (the probe answers between two) ends
+    // it before the release is written.
     const bool done = m_panel->Write(TouchPackets::Press(raw.absX, raw.absY)) && WaitRead() &&
                       m_panel->Write({TouchPackets::Filler()}) && WaitRead() &&
-                      m_panel->Write(TouchPackets::Release()) && WaitRead();
+                      Exec("QRY_CURRENT_APP").rfind("ok=", 0) == 0 && m_panel->Write(TouchPackets::Release()) &&
+                      WaitRead();
     m_nextPress = std::chrono::steady_clock::now() + (armsLockout ? kLockout : kDebounce);
     return done;
 }
