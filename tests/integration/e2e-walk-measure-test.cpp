@@ -138,10 +138,8 @@ protected:
     {
         std::string shown;
         for (const sProbedWindow& w : Probe()) {
-            if (w.texts.empty())
-                continue;
             shown += "\n  " + std::to_string(w.level) + " " + w.className + " " + std::to_string(w.at.x) + "," +
-                     std::to_string(w.at.y) + " " + std::to_string(w.at.width) + "x" + std::to_string(w.at.height);
+                     std::to_string(w.at.y) + " " + std::to_string(w.at.width) + "x" + std::to_string(w.at.height) + " " + w.state;
             for (const std::string& text : w.texts)
                 shown += " [" + text + "]";
         }
