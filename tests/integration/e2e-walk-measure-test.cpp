@@ -133,13 +133,14 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << label << " does not show " << value << "; on show:" << Shown();
     }
-    // The windows with texts on show, for a failure's message.
+    // Every window on show, for a failure's message.
     std::string Shown()
     {
         std::string shown;
         for (const sProbedWindow& w : Probe()) {
             shown += "\n  " + std::to_string(w.level) + " " + w.className + " " + std::to_string(w.at.x) + "," +
-                     std::to_string(w.at.y) + " " + std::to_string(w.at.width) + "x" + std::to_string(w.at.height) + " " + w.state;
+                     std::to_string(w.at.y) + " " + std::to_string(w.at.width) + "x" +
+                     std::to_string(w.at.height) + " " + w.state;
             for (const std::string& text : w.texts)
                 shown += " [" + text + "]";
         }
