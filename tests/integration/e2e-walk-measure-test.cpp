@@ -313,6 +313,7 @@ TEST_F(E2eWalkMeasure, TransducerSettingsAndZeroByTouch)
     ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkDeltaFunctionRow), "cInputDeltaFunc"));
     ASSERT_TRUE(Choose("cInputDeltaFunc", MeasureWalkDialogRow(9, 1)));
     EXPECT_TRUE(WaitHost("DELTAFUNC?", "B-A"));
+    EXPECT_TRUE(WaitRow("Delta Function", "B-A"));
 
     // The zero of A, an absolute module: its keypad shows the window the
     // value must lie in; the middle of it is typed.
