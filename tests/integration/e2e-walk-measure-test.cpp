@@ -14,7 +14,6 @@
 
 #include "support/touch-instrument.h"
 #include "support/wait.h"
-#include "utility/access-codes.h"
 #include "utility/poweron.h"
 
 namespace {
@@ -40,14 +39,6 @@ constexpr sScreenPoint MeasureWalkSensorRow(int row) { return MeasureWalkListRow
 // A choice dialog's rows in the side column (from 67.4 %, 28.5 % wide).
 constexpr sScreenPoint MeasureWalkDialogRow(int rows, int row) { return MeasureWalkListRow(67.4, 28.5, rows, row); }
 
-// The numeric keypad's 5 x 3 keys: from (68.4 %, 27.9 %), 26.5 % wide,
-// rows of 12 %.
-constexpr sScreenPoint MeasureWalkKey(int row, int column)
-{
-    return {static_cast<int>((0.684 + (column + 0.5) * 0.265 / 3) * 800),
-            static_cast<int>((0.279 + (row + 0.5) * 0.12) * 480)};
-}
-
 // The dialogs' menu button, 5 x 8.2 at (67.4 %, 0.5 %).
 constexpr sScreenPoint kMeasureWalkMenuButton = {static_cast<int>((0.674 + 0.025) * 800),
                                                  static_cast<int>((0.005 + 0.041) * 480)};
@@ -65,12 +56,6 @@ constexpr sScreenPoint kMeasureWalkNagOk = {static_cast<int>((0.684 + 0.10725 / 
 // (50.4 %, 10.2 %), 16.8 x 89.6.
 constexpr sScreenPoint kMeasureWalkUsageReset = {static_cast<int>((0.504 + 0.168 / 2) * 800),
                                                  static_cast<int>((0.102 + 0.896 / 2) * 480)};
-// The service screen's password row: its Enter button, 14 wide at the
-// panel's right end (1 + 65.4 - 14 - 1 %), one row (9 %) high from half the
-// panel's height (9.7 + 89.8 / 2 %).
-constexpr sScreenPoint kMeasureWalkPasswordEnter = {static_cast<int>((0.514 + 0.07) * 800),
-                                                    static_cast<int>((0.097 + 0.898 / 2 + 0.045) * 480)};
-
 // The measurement screen's single frame (slot 0), in pixels: its channel
 // and units buttons; the zero button of the dual format's top frame (slot
 // 1), the format the instrument starts with.
@@ -88,6 +73,9 @@ constexpr int kMeasureWalkResolutionRow = 4;
 constexpr int kMeasureWalkAux1Row = 5;
 constexpr int kMeasureWalkCalFunctionRow = 8;
 constexpr int kMeasureWalkDeltaFunctionRow = 8;
+
+// The service page's usage cell.
+constexpr sMenuCell kMeasureWalkUsageCell = {3, 1, 1, 19, "cAppUsage"};
 
 const sMenuCell& MeasureWalkCell(int screen)
 {
@@ -145,25 +133,6 @@ protected:
                 shown += " [" + text + "]";
         }
         return shown;
-    }
-    // Text typed on the numeric keypad's keys, then its OK key (which arms
-    // the press lockout).
-    bool TypeOnKeypad(const std::string& text)
-    {
-        for (char c : text) {
-            sScreenPoint key = MeasureWalkKey(3, 1);  // '0'
-            if (c >= '1' && c <= '9')
-                key = MeasureWalkKey((c - '1') / 3, (c - '1') % 3);
-            else if (c == '.')
-                key = MeasureWalkKey(3, 2);
-            else if (c == '-')
-                key = MeasureWalkKey(3, 0);
-            else if (c != '0')
-                return false;
-            if (!Touch(key))
-                return false;
-        }
-        return Touch(MeasureWalkKey(4, 0), true);
     }
     // The answer of a host's query, its blanks and line end trimmed.
     std::string Host(const std::string& query)
@@ -287,11 +256,10 @@ TEST_F(E2eWalkMeasure, TransducerSettingsAndZeroByTouch)
 
     // Averaging 2.5 s on the screen's keypad; 95 is refused and stays.
     ASSERT_TRUE(Opens(MeasureWalkSensorRow(kMeasureWalkAveragingRow), "cInputNumeric"));
-    ASSERT_TRUE(TypeOnKeypad("95"));
+    ASSERT_TRUE(TypeOnKeypad("95\n"));
     ASSERT_TRUE(WaitText(3, "95"));
     EXPECT_EQ(HostNumber("AVGFILTER?"), 0.0);
-    ASSERT_TRUE(Touch(MeasureWalkKey(4, 2)));
-    ASSERT_TRUE(TypeOnKeypad("2.5"));
+    ASSERT_TRUE(TypeOnKeypad("x2.5\n"));
     ASSERT_TRUE(WaitGone("cInputNumeric"));
     ASSERT_TRUE(WaitWindow("cInputMenu"));
     EXPECT_EQ(HostNumber("AVGFILTER?"), 2.5);
@@ -329,7 +297,8 @@ TEST_F(E2eWalkMeasure, TransducerSettingsAndZeroByTouch)
     const double highest = std::stod(range.texts[1].substr(0, range.texts[1].size() - 3));
     char middle[16];
     std::snprintf(middle, sizeof middle, "%.2f", (lowest + highest) / 2);
-    ASSERT_TRUE(TypeOnKeypad(middle));
+    ASSERT_NE(middle[0], '-') << middle;
+    ASSERT_TRUE(TypeOnKeypad(middle + std::string("\n")));
     ASSERT_TRUE(WaitWindow("cInputInformation"));
     ASSERT_TRUE(WaitText(3, "Zero complete\nChannel A"));
     EXPECT_NE(Host("ZEROLOG? 0").find(std::string(",VAC,") + middle + ","), std::string::npos);
@@ -370,18 +339,14 @@ TEST_F(E2eWalkMeasure, LanguageAndUsageByTouch)
     ASSERT_TRUE(OpenFromMenu(MeasureWalkCell(0)));
     EXPECT_TRUE(WaitText(2, "Measure"));
 
-    // The service page, opened by the service password in force.
-    ASSERT_TRUE(OpenFromMenu(MeasureWalkCell(12)));
-    ASSERT_TRUE(Opens(kMeasureWalkPasswordEnter, "cInputNumeric"));
-    ASSERT_TRUE(TypeOnKeypad(sAccessCodes().servicePassword));
-    ASSERT_TRUE(WaitScreen(18, "cAppService"));
-    ASSERT_TRUE(WaitWindow("cInputMenu"));
+    // The service page, opened by the service password typed on the
+    // Calibrate screen's keypad.
+    ASSERT_TRUE(UnlockServicePage());
 
     // Usage, on the service page's second row: its Reset, confirmed on the
     // prompt, clears the time since the last reset (put in the settings
     // file here) and keeps the lifetime.
-    ASSERT_TRUE(Touch(CellMiddle(1, 1)));
-    ASSERT_TRUE(WaitScreen(19, "cAppUsage"));
+    ASSERT_TRUE(OpenFromMenu(kMeasureWalkUsageCell));
     const std::string lifetime = Host("INSTRUMENT_TOTAL_TIME_ON?");
     ASSERT_TRUE(StoreByte(SETTING_RESETTABLE_OPERATING_TIME, 0x34));
     ASSERT_TRUE(Opens(kMeasureWalkUsageReset, "cInputNag"));
@@ -393,7 +358,6 @@ TEST_F(E2eWalkMeasure, LanguageAndUsageByTouch)
     EXPECT_EQ(Host("INSTRUMENT_TIME_ON?"), "0");
     EXPECT_EQ(Host("INSTRUMENT_TOTAL_TIME_ON?"), lifetime);
 
-    // The forward arrow leaves the service page for the first.
-    ASSERT_TRUE(Touch(kForwardArrow, true));
-    EXPECT_TRUE(WaitScreen(0, "cAppMeasure"));
+    // The arrow leaves the service page for the first.
+    EXPECT_TRUE(OpenFromMenu(MeasureWalkCell(0)));
 }

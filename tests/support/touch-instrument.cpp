@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #include "support/sandbox.h"
@@ -114,7 +116,7 @@ bool TouchInstrument::ShowPage(int page)
     for (int step = 0; step < 3 && m_page != page; ++step) {
         if (!Touch(kForwardArrow, true))
             return false;
-        m_page = (m_page + 1) % 3;
+        m_page = m_page == 0 ? 1 : m_page == 1 ? (m_servicePageOpen ? 3 : 2) : 0;
         if (!WaitUntil([&] { return CurrentScreen() == m_marked[m_page]; }))
             return false;
     }
@@ -130,4 +132,32 @@ bool TouchInstrument::TouchCell(const sMenuCell& cell)
 bool TouchInstrument::OpenFromMenu(const sMenuCell& cell)
 {
     return ShowPage(cell.page) && TouchCell(cell) && WaitScreen(cell.screen, cell.screenClass);
+}
+
+bool TouchInstrument::TypeOnKeypad(const std::string& keys)
+{
+    for (char key : keys) {
+        const sKeypadKey* found = std::find_if(std::begin(kKeypadKeys), std::end(kKeypadKeys),
+                                               [key](const sKeypadKey& k) { return k.key == key; });
+        if (found == std::end(kKeypadKeys) || !Touch(KeypadKeyMiddle(found->row, found->column), key == '\n'))
+            return false;
+    }
+    return true;
+}
+
+bool TouchInstrument::EnterPassword(const std::string& password, int page)
+{
+    const sMenuCell* calibrate = std::find_if(std::begin(kMenuCells), std::end(kMenuCells),
+                                              [](const sMenuCell& cell) { return cell.screen == 12; });
+    if (m_servicePageOpen || !OpenFromMenu(*calibrate) || !Touch(kPasswordEnter) || !WaitWindow("cInputNumeric") ||
+        !TypeOnKeypad(password + "\n"))
+        return false;
+    // The screen unlocks the page and opens the menu on its first cell.
+    const int screen = page == 2 ? 12 : 18;
+    if (!WaitGone("cInputNumeric") || !WaitScreen(screen, "cAppService") || !WaitWindow("cInputMenu"))
+        return false;
+    m_page = page;
+    m_marked[page] = screen;
+    m_servicePageOpen = page == 3;
+    return true;
 }
