@@ -57,9 +57,13 @@ bool TouchInstrument::Touch(sScreenPoint point, bool armsLockout)
 {
     std::this_thread::sleep_until(m_nextPress);
     const sRawPoint raw = RawOfScreenPoint(point.x, point.y);
+    // The filler may be read by the emptying itself, which reads on until
+    // the panel is empty: a loop pass (the probe answers between two) ends
+    // it before the release is written.
     const bool done = m_panel->Write(TouchPackets::Press(raw.absX, raw.absY)) && WaitRead() &&
                       m_panel->Write({TouchPackets::Filler()}) && WaitRead() &&
-                      m_panel->Write(TouchPackets::Release()) && WaitRead();
+                      Exec("QRY_CURRENT_APP").rfind("ok=", 0) == 0 && m_panel->Write(TouchPackets::Release()) &&
+                      WaitRead();
     // A lockout runs from the end of the touch's handling (the keypad's OK
     // starts it after its command ran), which a read of the panel does not
     // wait for: the probe answers between two passes of the main loop.

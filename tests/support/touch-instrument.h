@@ -119,8 +119,9 @@ protected:
     void TearDown() override;
 
     // A finger on the panel: pressed, read by the program, lifted. The
-    // program empties the panel after a press: an event it ignores, read
-    // in its turn, shows that the emptying is over before the release.
+    // program empties the panel after a press: an event it ignores, read,
+    // and a loop pass after it show that the emptying is over before the
+    // release.
     // A finger touches again no sooner than the panel's debounce allows
     // (25 ms after it lifted), and after a button that arms the press
     // lockout (the menu's arrows, the keypad's OK) half a second after the
