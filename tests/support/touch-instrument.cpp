@@ -16,6 +16,14 @@ std::vector<sTouchWalkClaim>& Claims()
     return claims;
 }
 
+// The page the forward arrow shows next: page 1 leads to the service page
+// once that is open, to the calibration page while it is locked.
+int PageAfter(int page, bool servicePageOpen)
+{
+    constexpr int kForward[4] = {1, 2, 0, 0};
+    return page == 1 && servicePageOpen ? 3 : kForward[page];
+}
+
 } // namespace
 
 cTouchWalkClaims::cTouchWalkClaims(const char* test, std::initializer_list<const char*> classes, eReachedBy by)
@@ -110,11 +118,18 @@ bool TouchInstrument::ShowPage(int page)
     for (int step = 0; step < 3 && m_page != page; ++step) {
         if (!Touch(kForwardArrow, true))
             return false;
-        m_page = (m_page + 1) % 3;
+        m_page = PageAfter(m_page, m_servicePageOpen);
         if (!WaitUntil([&] { return CurrentScreen() == m_marked[m_page]; }))
             return false;
     }
     return m_page == page;
+}
+
+void TouchInstrument::MenuOpenedOn(int page, int screen)
+{
+    m_page = page;
+    m_marked[page] = screen;
+    m_servicePageOpen = m_servicePageOpen || page == 3;
 }
 
 bool TouchInstrument::TouchCell(const sMenuCell& cell)

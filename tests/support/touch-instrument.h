@@ -112,10 +112,15 @@ protected:
     void Saw(const std::string& window) { m_seen.insert(window); }
 
     // The menu's page walked to with the forward arrow: while the service
-    // page is locked the arrows cycle through pages 0, 1 and 2. Each page
-    // change shows the screen of the page's marked cell: it is waited for,
-    // so the next touch meets the new page.
+    // page is locked the arrows cycle through pages 0, 1 and 2, once it is
+    // open through 0, 1 and 3. Each page change shows the screen of the
+    // page's marked cell: it is waited for, so the next touch meets the new
+    // page.
     bool ShowPage(int page);
+    // The menu opened by the program itself on a page, the cell of the
+    // screen marked (a password's unlock, a box's return to the menu): the
+    // walk goes on from there. Page 3 on show means the service page is open.
+    void MenuOpenedOn(int page, int screen);
     // A cell of the page on show, which it marks.
     bool TouchCell(const sMenuCell& cell);
     // The screen of a menu cell shown by touches: the page walked to, the
@@ -133,6 +138,7 @@ private:
     std::chrono::steady_clock::time_point m_nextPress = std::chrono::steady_clock::now();
     std::set<std::string> m_seen;
     int m_page = 0;
+    bool m_servicePageOpen = false;
     // The screen of each page's marked cell: the first cell at start.
-    int m_marked[3] = {0, 6, 12};
+    int m_marked[4] = {0, 6, 12, 18};
 };
