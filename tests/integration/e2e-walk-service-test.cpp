@@ -206,6 +206,9 @@ TEST_F(E2eWalkService, OptionsAndTheSoftwareScreen)
     EXPECT_EQ(TcpReply("OPTIONS?\r\n").find("HIGHRES"), std::string::npos);
     ASSERT_TRUE(Touch(WalkServiceScreenRow(kWalkServiceHighResolutionRow)));
     ASSERT_TRUE(WaitWindow("cInputOption"));
+    EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) {
+        return w.level == 3 && !w.texts.empty() && w.texts[0] == "Off" && w.state == "down";
+    }));
     ASSERT_TRUE(Touch(WalkServiceDialogRow(0)));
     ASSERT_TRUE(WaitGone("cInputOption"));
     EXPECT_TRUE(WaitUntil([&] { return TcpReply("OPTIONS?\r\n").find("HIGHRES") != std::string::npos; }));
