@@ -235,10 +235,11 @@ TEST_F(E2eWalkService, OptionsAndTheSoftwareScreen)
     EXPECT_FALSE(cSandbox::Exists(m_sandbox.Path("/media/sdcard1/ktr4700ii.bak")));
 
     // The menu came back on its first page beside the Software screen, its
-    // Measure cell marked.
+    // Measure cell marked; its arrows lead past the leak test to the open
+    // service page, whose marked cell shows the options again.
     MenuOpenedOn(0, 0);
-    ASSERT_TRUE(TouchCell(kMenuCells[1]));
-    EXPECT_TRUE(WaitScreen(1, "cAppSettings"));
+    ASSERT_TRUE(ShowPage(3));
+    EXPECT_TRUE(WaitScreen(20, "cAppOptions"));
 }
 
 // A host's tunnel covers the screen with its panel until it ends; its
