@@ -369,6 +369,7 @@ bool cPowerOn::Write(int offset, const void* data, int length)
     std::vector<uint8_t> stored(static_cast<size_t>(length));
     const int got = ReadAt(fd, stored.data(), length, offset);
     bool ok = true;
+    bool changed = false;
     int i = 0;
     while (i < length) {
         if (i < got && stored[i] == bytes[i]) {
@@ -379,9 +380,12 @@ bool cPowerOn::Write(int offset, const void* data, int length)
         while (end < length && (end >= got || stored[end] != bytes[end]))
             ++end;
         ok = WriteAt(fd, bytes + i, end - i, offset + i) && ok;
+        changed = true;
         i = end;
     }
-    ok = fsync(fd) == 0 && ok;
+    // An unchanged image needs no trip to the medium.
+    if (changed)
+        ok = fsync(fd) == 0 && ok;
     // The map follows the image: a value is marked once it is on the medium.
     ok = fstat(fd, &image) == 0 && written.Mark(offset, length, image.st_size) && ok;
     close(fd);

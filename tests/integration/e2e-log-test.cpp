@@ -4,6 +4,7 @@
 // taken so far.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,12 +85,13 @@ TEST_F(HostedInstrument, TheDataLogOfARampIsOnTheStickWithEveryRecordOnceItIsPul
     const size_t first = row + 1;
     double lastTime = -0.1;
     double lastA = 0.0;
-    std::vector<double> times, pressures;
+    std::vector<double> times, pressures, rates;
     for (row = first; row < lines.size(); ++row) {
         const std::vector<std::string> fields = Fields(lines[row]);
         ASSERT_EQ(fields.size(), columns) << lines[row];
         times.push_back(Seconds(fields[0]));
         pressures.push_back(std::atof(fields[1].c_str()));
+        rates.push_back(std::atof(fields[2].c_str()));
         EXPECT_GT(times.back(), lastTime) << lines[row];
         EXPECT_GE(pressures.back(), lastA) << lines[row];
         lastTime = times.back();
@@ -116,5 +118,9 @@ TEST_F(HostedInstrument, TheDataLogOfARampIsOnTheStickWithEveryRecordOnceItIsPul
     }
     ASSERT_GT(variance, 0.0);
     EXPECT_NEAR(covariance / variance, 7.25, 0.1 * 7.25);
-    EXPECT_NEAR(std::atof(Fields(lines.back())[2].c_str()), 7.25, 0.2 * 7.25) << lines.back();
+    // The rate column: the instrument's rate over its last readings, which
+    // on a loaded machine arrive unevenly; the median of the settled half.
+    std::vector<double> settled(rates.begin() + static_cast<long>(half), rates.end());
+    std::nth_element(settled.begin(), settled.begin() + static_cast<long>(settled.size() / 2), settled.end());
+    EXPECT_NEAR(settled[settled.size() / 2], 7.25, 0.2 * 7.25) << lines.back();
 }

@@ -1,6 +1,7 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ cProcess::cProcess(const sOptions& options)
         return;
     // A program that has ended must fail the write, not end the test.
     signal(SIGPIPE, SIG_IGN);
-    // Everything the child needs is prepared before the fork.
+    // Everything the child needs is prepared before it starts.
     std::vector<char*> argv = Pointers(options.argv);
     std::vector<char*> envp = Pointers(options.env);
     char** env = options.env.empty() ? environ : envp.data();
@@ -59,23 +60,30 @@ cProcess::cProcess(const sOptions& options)
         }
     }
 
-    pid_t pid = fork();
-    if (pid == 0) {
-        // Child: async-signal-safe calls only.
-        if (options.input == eInput::Pipe)
-            dup2(inputPipe[0], STDIN_FILENO);
-        else
-            dup2(input, STDIN_FILENO);
-        if (output >= 0) {
-            dup2(output, STDOUT_FILENO);
-            dup2(output, STDERR_FILENO);
-        }
-        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
-            _exit(127);
-        signal(SIGPIPE, SIG_DFL);
-        execve(argv[0], argv.data(), env);
-        _exit(127);
+    // posix_spawn shares the parent's memory until the exec, where a fork
+    // would copy the page tables of a sanitized test process: that copy
+    // cost more than most tests.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, options.input == eInput::Pipe ? inputPipe[0] : input, STDIN_FILENO);
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
     }
+    if (!options.cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), env) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
 
     if (inputPipe[0] >= 0)
         close(inputPipe[0]);

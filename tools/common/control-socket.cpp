@@ -128,9 +128,16 @@ eControlReach SendControlLine(const std::string& path, const std::string& line, 
     }
     const std::string text = line + "\n";
     if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
-        char c;
-        while (read(fd, &c, 1) == 1 && c != '\n')
-            answer += c;
+        // One answer line per connection: read in blocks up to its end
+        // (a window probe's answer runs to kilobytes).
+        char buffer[4096];
+        ssize_t count;
+        while ((count = read(fd, buffer, sizeof buffer)) > 0) {
+            const char* end = static_cast<const char*>(memchr(buffer, '\n', static_cast<size_t>(count)));
+            answer.append(buffer, end ? static_cast<size_t>(end - buffer) : static_cast<size_t>(count));
+            if (end)
+                break;
+        }
     }
     close(fd);
     return eControlReach::Sent;
