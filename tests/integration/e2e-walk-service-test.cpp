@@ -12,7 +12,6 @@
 #include "support/install-blocks.h"
 #include "support/touch-instrument.h"
 #include "support/wait.h"
-#include "utility/access-codes.h"
 #include "utility/installer-setting.h"
 
 namespace {
@@ -24,9 +23,7 @@ const cTouchWalkClaims kWalkServiceOptions("E2eWalkService.OptionsAndTheSoftware
 const cTouchWalkClaims kWalkServiceRemote("E2eWalkService.TunnelPanelAndInstallScreenFromAHost",
                                           {"cAppTunnel", "install-progress"}, eReachedBy::Remote);
 
-// The menu's cells of the calibration and service pages.
-constexpr sMenuCell kWalkServiceCalDataCell = {2, 0, 1, 13, "cAppCalData"};
-constexpr sMenuCell kWalkServiceHeadPressureCell = {2, 2, 1, 17, "cAppHeadPressure"};
+// The service page's Options cell.
 constexpr sMenuCell kWalkServiceOptionsCell = {3, 0, 1, 20, "cAppOptions"};
 
 // A point at per cent of the 800 x 480 screen.
@@ -39,30 +36,8 @@ constexpr sScreenPoint WalkServiceAt(double xPercent, double yPercent)
 // wide, from the same top).
 constexpr sScreenPoint WalkServiceScreenRow(int row) { return WalkServiceAt(1 + 65.4 / 2, 9.7 + 9 * (row + 0.5)); }
 constexpr sScreenPoint WalkServiceDialogRow(int row) { return WalkServiceAt(67.4 + 28.5 / 2, 9.7 + 9 * (row + 0.5)); }
-// A key of the numeric keypad: 3 columns over 26.5 % from 68.4 %, rows of
-// 12 % from 27.9 %; the digits from the top left, then "+/-", "0", "." and
-// the row of OK, backspace and clear.
-sScreenPoint WalkServiceKey(char key)
-{
-    int row = 4;
-    int column = 0;
-    if (key >= '1' && key <= '9') {
-        row = (key - '1') / 3;
-        column = (key - '1') % 3;
-    } else if (key == '0') {
-        row = 3;
-        column = 1;
-    } else if (key == '.') {
-        row = 3;
-        column = 2;
-    }
-    return WalkServiceAt(68.4 + 26.5 / 3 * (column + 0.5), 27.9 + 12 * (row + 0.5));
-}
-// The service screen's Enter button of the password row (14 % wide at
-// 51.4 %, one row high at 54.6 %); the stick's icon of the title bar (6.5 %
-// by 7.5 % at 34.45 %, 0.85 %); the information box's cancel key (10.725 %
-// by 7 % at 88.175 %, 92.9 %).
-constexpr sScreenPoint kWalkServicePasswordEnter = WalkServiceAt(51.4 + 7, 54.6 + 4.5);
+// The stick's icon of the title bar (6.5 % by 7.5 % at 34.45 %, 0.85 %);
+// the information box's cancel key (10.725 % by 7 % at 88.175 %, 92.9 %).
 constexpr sScreenPoint kWalkServiceStickIcon = WalkServiceAt(34.45 + 3.25, 0.85 + 3.75);
 constexpr sScreenPoint kWalkServiceBoxCancel = WalkServiceAt(88.175 + 10.725 / 2, 92.9 + 3.5);
 
@@ -78,27 +53,12 @@ constexpr int kWalkServiceHighResolutionRow = 1;
 
 class E2eWalkService : public TouchInstrument {
 protected:
-    // Digits and the OK key ('\n') on the keypad on show; OK arms the press
-    // lockout.
-    bool TypeOnKeypad(const std::string& keys)
-    {
-        for (char key : keys)
-            if (!Touch(WalkServiceKey(key), key == '\n'))
-                return false;
-        return true;
-    }
     // A row that opens its screen's keypad, the value typed and taken: the
     // menu comes back in the keypad's place.
     bool EnterOnKeypad(int row, const std::string& digits)
     {
         return Touch(WalkServiceScreenRow(row)) && WaitWindow("cInputNumeric") && TypeOnKeypad(digits + "\n") &&
                WaitGone("cInputNumeric") && WaitWindow("cInputMenu");
-    }
-    // The calibration page of the menu shown, its cells open.
-    bool OpenCalibrationPage()
-    {
-        return ShowPage(2) && WaitScreen(12, "cAppService") &&
-               Exec("--index 12 CMD_INPUT_MENU_UNLOCK").find("ok=1") != std::string::npos;
     }
     // The number of a TCP reply, as the host reads it.
     double TcpNumber(const std::string& query) { return std::atof(TcpReply(query).c_str()); }
@@ -156,14 +116,14 @@ TEST_F(E2eWalkService, LeakTestCalibrationDataAndHeadPressure)
     }));
 
     // The calibration interval of channel A.
-    ASSERT_TRUE(OpenCalibrationPage());
-    ASSERT_TRUE(OpenFromMenu(kWalkServiceCalDataCell));
+    ASSERT_TRUE(UnlockCalibrationPage());
+    ASSERT_TRUE(OpenFromMenu(kCalibrationCells[0]));
     ASSERT_TRUE(EnterOnKeypad(kWalkServiceCalIntervalRow, "365"));
     EXPECT_EQ(TcpReply("CAL_INTERVAL?\r\n"), " 365\r\n");
 
     // Head pressure on channel B, its units metric and a height of 25 cm;
     // channel A keeps none.
-    ASSERT_TRUE(OpenFromMenu(kWalkServiceHeadPressureCell));
+    ASSERT_TRUE(OpenFromMenu(kCalibrationCells[4]));
     ASSERT_TRUE(Touch(WalkServiceScreenRow(kWalkServiceHeadChannelRow)));
     ASSERT_TRUE(WaitWindow("cInputHeadPressChannel"));
     ASSERT_TRUE(Touch(WalkServiceDialogRow(2)));
@@ -193,13 +153,7 @@ TEST_F(E2eWalkService, OptionsAndTheSoftwareScreen)
     ASSERT_TRUE(m_sandbox.InsertStick());
     ASSERT_TRUE(WaitScreen(0, "cAppMeasure"));
 
-    ASSERT_TRUE(ShowPage(2));
-    ASSERT_TRUE(WaitScreen(12, "cAppService"));
-    ASSERT_TRUE(Touch(kWalkServicePasswordEnter));
-    ASSERT_TRUE(WaitWindow("cInputNumeric"));
-    ASSERT_TRUE(TypeOnKeypad(AccessCodes::Load().servicePassword + "\n"));
-    ASSERT_TRUE(WaitScreen(18, "cAppService"));
-    MenuOpenedOn(3, 18);
+    ASSERT_TRUE(UnlockServicePage());
 
     // High resolution switched on in its dialog.
     ASSERT_TRUE(OpenFromMenu(kWalkServiceOptionsCell));

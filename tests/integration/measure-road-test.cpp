@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "command/cmd-internal.h"
 #include "gui/gui-button.h"
 #include "gui/screen-buffer.h"
 #include "managers/instmgr.h"

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #include "support/sandbox.h"
@@ -14,14 +16,6 @@ std::vector<sTouchWalkClaim>& Claims()
 {
     static std::vector<sTouchWalkClaim> claims;
     return claims;
-}
-
-// The page the forward arrow shows next: page 1 leads to the service page
-// once that is open, to the calibration page while it is locked.
-int PageAfter(int page, bool servicePageOpen)
-{
-    constexpr int kForward[4] = {1, 2, 0, 0};
-    return page == 1 && servicePageOpen ? 3 : kForward[page];
 }
 
 } // namespace
@@ -118,18 +112,11 @@ bool TouchInstrument::ShowPage(int page)
     for (int step = 0; step < 3 && m_page != page; ++step) {
         if (!Touch(kForwardArrow, true))
             return false;
-        m_page = PageAfter(m_page, m_servicePageOpen);
+        m_page = m_page == 0 ? 1 : m_page == 1 ? (m_servicePageOpen ? 3 : 2) : 0;
         if (!WaitUntil([&] { return CurrentScreen() == m_marked[m_page]; }))
             return false;
     }
     return m_page == page;
-}
-
-void TouchInstrument::MenuOpenedOn(int page, int screen)
-{
-    m_page = page;
-    m_marked[page] = screen;
-    m_servicePageOpen = m_servicePageOpen || page == 3;
 }
 
 bool TouchInstrument::TouchCell(const sMenuCell& cell)
@@ -141,4 +128,38 @@ bool TouchInstrument::TouchCell(const sMenuCell& cell)
 bool TouchInstrument::OpenFromMenu(const sMenuCell& cell)
 {
     return ShowPage(cell.page) && TouchCell(cell) && WaitScreen(cell.screen, cell.screenClass);
+}
+
+void TouchInstrument::MenuOpenedOn(int page, int screen)
+{
+    m_page = page;
+    m_marked[page] = screen;
+}
+
+bool TouchInstrument::TypeOnKeypad(const std::string& keys)
+{
+    for (char key : keys) {
+        const sKeypadKey* found = std::find_if(std::begin(kKeypadKeys), std::end(kKeypadKeys),
+                                               [key](const sKeypadKey& k) { return k.key == key; });
+        if (found == std::end(kKeypadKeys) || !Touch(KeypadKeyMiddle(found->row, found->column), key == '\n'))
+            return false;
+    }
+    return true;
+}
+
+bool TouchInstrument::EnterPassword(const std::string& password, int page)
+{
+    const sMenuCell* calibrate = std::find_if(std::begin(kMenuCells), std::end(kMenuCells),
+                                              [](const sMenuCell& cell) { return cell.screen == 12; });
+    if (m_servicePageOpen || !OpenFromMenu(*calibrate) || !Touch(kPasswordEnter) || !WaitWindow("cInputNumeric") ||
+        !TypeOnKeypad(password + "\n"))
+        return false;
+    // The screen unlocks the page and opens the menu on its first cell.
+    const int screen = page == 2 ? 12 : 18;
+    if (!WaitGone("cInputNumeric") || !WaitScreen(screen, "cAppService") || !WaitWindow("cInputMenu"))
+        return false;
+    m_page = page;
+    m_marked[page] = screen;
+    m_servicePageOpen = page == 3;
+    return true;
 }

@@ -41,6 +41,31 @@ inline constexpr sScreenPoint kForwardArrow = {static_cast<int>((0.949 + 0.025) 
 // A point of the measurement screen's application area that no button takes.
 inline constexpr sScreenPoint kQuietPoint = {270, 470};
 
+// The numeric keypad's 5 x 3 keys, in the side column where the menu's grid
+// stands: x 68.4 to 94.9, y 27.9 to 87.9 (rows of 12 %).
+inline constexpr double kKeypadTop = 0.279 * 480;
+inline constexpr double kKeypadKeyHeight = 0.12 * 480;
+constexpr sScreenPoint KeypadKeyMiddle(int row, int column)
+{
+    return {static_cast<int>(kGridLeft + (column + 0.5) * 0.265 * 800 / 3),
+            static_cast<int>(kKeypadTop + (row + 0.5) * kKeypadKeyHeight)};
+}
+// The key of a console character: digits, '/' (+/-), '.', '\n' (OK),
+// DEL (backspace) and 'x' (clear). Row 5 for any other character.
+struct sKeypadKey {
+    char key;
+    int row;
+    int column;
+};
+inline constexpr sKeypadKey kKeypadKeys[] = {
+    {'1', 0, 0}, {'2', 0, 1}, {'3', 0, 2}, {'4', 1, 0},    {'5', 1, 1}, {'6', 1, 2}, {'7', 2, 0}, {'8', 2, 1},
+    {'9', 2, 2}, {'/', 3, 0}, {'0', 3, 1}, {'.', 3, 2},    {'\n', 4, 0}, {'\x7f', 4, 1}, {'x', 4, 2},
+};
+
+// The calibration and service screen's password row: its Enter button,
+// x 51.4 to 65.4, y 54.6 to 63.6.
+inline constexpr sScreenPoint kPasswordEnter = {static_cast<int>(0.584 * 800), static_cast<int>(0.591 * 480)};
+
 // The menu's cells: page, place, the screen a touch shows and its class.
 struct sMenuCell {
     int page;
@@ -56,6 +81,12 @@ inline constexpr sMenuCell kMenuCells[] = {
     // The calibration page shows its first cell until a password opens
     // it; while the service page is locked the arrows do not reach it.
     {2, 0, 0, 12, "cAppService"},
+};
+// The calibration page's other cells, shown once the calibration password
+// has opened it (TouchInstrument::UnlockCalibrationPage).
+inline constexpr sMenuCell kCalibrationCells[] = {
+    {2, 0, 1, 13, "cAppCalData"},  {2, 1, 0, 14, "cAppOnePoint"}, {2, 1, 1, 15, "cAppTwoPoint"},
+    {2, 2, 0, 16, "cAppLinearize"}, {2, 2, 1, 17, "cAppHeadPressure"},
 };
 
 // How a claimed window is reached: by touches (and console keys), or from
@@ -113,19 +144,37 @@ protected:
 
     // The menu's page walked to with the forward arrow: while the service
     // page is locked the arrows cycle through pages 0, 1 and 2, once it is
-    // open through 0, 1 and 3. Each page change shows the screen of the
-    // page's marked cell: it is waited for, so the next touch meets the new
-    // page.
+    // open through 0, 1 and 3. Each page
+    // change shows the screen of the page's marked cell: it is waited for,
+    // so the next touch meets the new page.
     bool ShowPage(int page);
-    // The menu opened by the program itself on a page, the cell of the
-    // screen marked (a password's unlock, a box's return to the menu): the
-    // walk goes on from there. Page 3 on show means the service page is open.
-    void MenuOpenedOn(int page, int screen);
     // A cell of the page on show, which it marks.
     bool TouchCell(const sMenuCell& cell);
     // The screen of a menu cell shown by touches: the page walked to, the
     // cell touched, the screen waited for.
     bool OpenFromMenu(const sMenuCell& cell);
+    // The menu opened by the program itself on a page, the cell of the
+    // screen marked (a box's return to the menu): the walk goes on from
+    // there.
+    void MenuOpenedOn(int page, int screen);
+
+    // Keys of the numeric keypad on show, touched in turn (kKeypadKeys);
+    // OK arms the press lockout.
+    bool TypeOnKeypad(const std::string& keys);
+
+    // The fresh card's passwords.
+    static constexpr const char* kCalibrationPassword = "860417";
+    static constexpr const char* kServicePassword = "205938";
+    // From the measurement screen, while both guarded pages are locked: the
+    // menu walked to the calibration page, its Calibrate cell shown, the
+    // password row's keypad opened and the password typed on it. True when
+    // the program took it: the calibration password opens the calibration
+    // page (the menu on it, the Calibrate screen on show), the service
+    // password only the service page (the menu on it, the Service screen
+    // on show); from then on the arrows cycle through pages 0, 1 and 3,
+    // and ShowPage follows.
+    bool UnlockCalibrationPage() { return EnterPassword(kCalibrationPassword, 2); }
+    bool UnlockServicePage() { return EnterPassword(kServicePassword, 3); }
 
     static constexpr std::chrono::milliseconds kDebounce{30};
     static constexpr std::chrono::milliseconds kLockout{520};
@@ -134,6 +183,7 @@ protected:
 
 private:
     bool WaitRead();
+    bool EnterPassword(const std::string& password, int page);
 
     std::chrono::steady_clock::time_point m_nextPress = std::chrono::steady_clock::now();
     std::set<std::string> m_seen;
