@@ -100,11 +100,12 @@ bool FlushScreen()
 {
     // A display that keeps its pixels needs no copy of an unchanged screen.
     NoteFlushBegin();
-    const bool copy = cScreenBuffer::TakeDrawn() || !DisplayKeepsCopies();
+    const bool keeps = DisplayKeepsCopies();
+    const bool copy = cScreenBuffer::TakeDrawn() || !keeps;
     if (copy) {
         NotePassWork(PASS_DISPLAY);
         const size_t bytes = static_cast<size_t>(std::clamp(ScreenInfo().size, 0, cScreenBuffer::kBytes));
-        std::memcpy(cScreenBuffer::Target(), cScreenBuffer::BackPixels(), bytes);
+        cScreenBuffer::CopyToTarget(bytes, !keeps);
     }
     NoteFlushEnd(copy);
     if (FlushObserver())
