@@ -28,9 +28,9 @@ public:
     static bool TakeDrawn();
     // The display's memory, or the substitute.
     static uint8_t* Target();
-    // Copies the first `bytes` of the back buffer to the target, writing
-    // only what differs from the last copy (the whole of it after a new
-    // target, or when `whole`); gives the bytes written.
+    // Copies the first `bytes` of the back buffer to the target: the whole
+    // of it, or (not `whole`) only what differs there; gives the bytes
+    // written.
     static size_t CopyToTarget(size_t bytes, bool whole);
     // Null: the substitute again.
     static void SetTarget(uint8_t* target);
