@@ -139,6 +139,12 @@ bool TouchInstrument::OpenFromMenu(const sMenuCell& cell)
     return ShowPage(cell.page) && TouchCell(cell) && WaitScreen(cell.screen, cell.screenClass);
 }
 
+void TouchInstrument::MenuOpenedOn(int page, int screen)
+{
+    m_page = page;
+    m_marked[page] = screen;
+}
+
 bool TouchInstrument::TypeOnKeypad(const std::string& keys)
 {
     for (char key : keys) {

@@ -155,6 +155,10 @@ protected:
     // The screen of a menu cell shown by touches: the page walked to, the
     // cell touched, the screen waited for.
     bool OpenFromMenu(const sMenuCell& cell);
+    // The menu opened by the program itself on a page, the cell of the
+    // screen marked (a box's return to the menu): the walk goes on from
+    // there.
+    void MenuOpenedOn(int page, int screen);
 
     // Keys of the numeric keypad on show, touched in turn (kKeypadKeys);
     // OK arms the press lockout.
