@@ -18,9 +18,7 @@ macro(ktr_add_entry name filter)
   string(APPEND script
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " TIMEOUT ${TEST_TIMEOUT} COST ${TEST_COST} LABELS [==[${TEST_LABELS}]==]"
-    # A suite whose tests all skipped passes none.
-    " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.]==])\n")
+    " TIMEOUT ${TEST_TIMEOUT} COST ${TEST_COST} LABELS [==[${TEST_LABELS}]==])\n")
 endmacro()
 
 # The tests of a grouped suite, written as one entry or as chunks.
