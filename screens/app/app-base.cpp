@@ -201,3 +201,11 @@ ButtonCollectionLayout cAppBase::RowsLayout(unsigned rows, int xMargin, int yMar
     layout.exclusive = true;
     return layout;
 }
+
+const cResponse* cAppBase::RedrawAnswer(cResponse& response, bool ok)
+{
+    response.Clear();
+    response.SetOk(ok);
+    response.SetDCode(DCODE_RESET);
+    return &response;
+}

@@ -51,6 +51,9 @@ protected:
     // A screen's list of rows: one column of round-framed buttons in the
     // button colours, at most one down, with the screen's own spacing.
     static ButtonCollectionLayout RowsLayout(unsigned rows, int xMargin, int yMargin, int xGap, int yGap);
+    // The answer of a screen's reset or set-up: the response cleared, its
+    // outcome, and display code 47, on which the screen redraws.
+    static const cResponse* RedrawAnswer(cResponse& response, bool ok = true);
 
     cError m_error;
     cGIconWindow m_title;

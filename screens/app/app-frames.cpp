@@ -169,8 +169,5 @@ const cResponse* cAppFrames::OnChannel(cMessage& message)
 const cResponse* cAppFrames::OnReset(cMessage&)
 {
     m_rows.ReleaseAll();
-    m_framesResponse.Clear();
-    m_framesResponse.SetOk(true);
-    m_framesResponse.SetDCode(DCODE_RESET);
-    return &m_framesResponse;
+    return RedrawAnswer(m_framesResponse);
 }

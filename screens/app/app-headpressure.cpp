@@ -308,10 +308,7 @@ const cResponse* cAppHeadPressure::OnReset(cMessage&)
 {
     m_rows.ReleaseAll();
     m_message.SetIndex(0);
-    m_headResponse.Clear();
-    m_headResponse.SetOk(true);
-    m_headResponse.SetDCode(DCODE_RESET);
-    return &m_headResponse;
+    return RedrawAnswer(m_headResponse);
 }
 
 const cResponse* cAppHeadPressure::OnNumeric(cMessage& message)
@@ -376,10 +373,7 @@ const cResponse* cAppHeadPressure::Toggle(int command, const char* parameter)
     const bool ok = Run(command)->IsOk();
     m_message.SetParam("");
     Activate(m_message);
-    m_headResponse.Clear();
-    m_headResponse.SetOk(ok);
-    m_headResponse.SetDCode(DCODE_RESET);
-    return &m_headResponse;
+    return RedrawAnswer(m_headResponse, ok);
 }
 
 const cResponse* cAppHeadPressure::OnMedia(cMessage& message)
@@ -428,10 +422,7 @@ const cResponse* cAppHeadPressure::OnUnits(cMessage& message)
     if (!m_headResponse.IsOk())
         return &m_headResponse;
     Activate(m_message);
-    m_headResponse.Clear();
-    m_headResponse.SetOk(true);
-    m_headResponse.SetDCode(DCODE_RESET);
-    return &m_headResponse;
+    return RedrawAnswer(m_headResponse);
 }
 
 // ---- Text functors ------------------------------------------------------------

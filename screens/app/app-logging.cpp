@@ -410,10 +410,7 @@ const cResponse* cAppLogging::BackToScreen()
     m_message.SetIndex(kScreenId);
     Run(CMD_INPUT_MENU);
     m_message.SetIndex(0);
-    m_loggingResponse.Clear();
-    m_loggingResponse.SetOk(true);
-    m_loggingResponse.SetDCode(DCODE_RESET);
-    return &m_loggingResponse;
+    return RedrawAnswer(m_loggingResponse);
 }
 
 const cResponse* cAppLogging::OnAlphaCancel(cMessage& message)

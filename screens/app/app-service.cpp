@@ -159,10 +159,7 @@ void cAppService::ResetButtons()
 const cResponse* cAppService::OnReset(cMessage&)
 {
     ResetButtons();
-    m_serviceResponse.Clear();
-    m_serviceResponse.SetOk(true);
-    m_serviceResponse.SetDCode(DCODE_RESET);
-    return &m_serviceResponse;
+    return RedrawAnswer(m_serviceResponse);
 }
 
 // CMD_APP_SERVICE_NUMERIC: the masked keypad for the row in the index; its

@@ -274,10 +274,7 @@ const cMString* cAppSettings::GetKeypadMaxText(bool, unsigned)
 const cResponse* cAppSettings::OnReset(cMessage&)
 {
     m_rows.ReleaseAll();
-    m_settingsResponse.Clear();
-    m_settingsResponse.SetOk(true);
-    m_settingsResponse.SetDCode(DCODE_RESET);
-    return &m_settingsResponse;
+    return RedrawAnswer(m_settingsResponse);
 }
 
 // Shown at once on the dialog level, not through the screen manager.

@@ -256,10 +256,7 @@ const cResponse* cAppUpgrade::OnUpdateStatusText(cMessage& message)
 const cResponse* cAppUpgrade::OnReset(cMessage&)
 {
     m_rows.ReleaseAll();
-    m_upgradeResponse.Clear();
-    m_upgradeResponse.SetOk(true);
-    m_upgradeResponse.SetDCode(DCODE_RESET);
-    return &m_upgradeResponse;
+    return RedrawAnswer(m_upgradeResponse);
 }
 
 // ---- Choosing and confirming ------------------------------------------------------

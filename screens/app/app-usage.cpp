@@ -150,8 +150,5 @@ const cMString* cAppUsage::GetUsageText(cMessage& message)
 const cResponse* cAppUsage::OnReset(cMessage& message)
 {
     Activate(message);
-    m_usageResponse.Clear();
-    m_usageResponse.SetOk(true);
-    m_usageResponse.SetDCode(DCODE_RESET);
-    return &m_usageResponse;
+    return RedrawAnswer(m_usageResponse);
 }
