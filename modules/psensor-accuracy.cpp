@@ -114,8 +114,10 @@ sAccuracy cPSensor::ParseAccuracyString(const char* text)
     } else if (std::sscanf(input, " %lf %% %c", &a, &letter) == 2 && letter == 'R' && a > 0.0
                && a < kMaxAccuracyTerm) {
         record.percentReading = a;
-    } else if ((std::sscanf(input, " %lf PP%c", &a, &letter) == 2 && letter == 'M')
-               || (std::sscanf(input, " %lf pp%c", &a, &letter) == 2 && letter == 'm')) {
+    } else if (((std::sscanf(input, " %lf PP%c", &a, &letter) == 2 && letter == 'M')
+                || (std::sscanf(input, " %lf pp%c", &a, &letter) == 2 && letter == 'm'))
+               && std::isfinite(a)) {
+        // A count of ppm that is no finite number matches no form.
         record.turndown = true;
         record.turndownPercent = 10.0;
         const double percent = a / 1000000.0 * 100.0;

@@ -899,6 +899,9 @@ TEST_F(PSensorTest, AccuracyTextForms)
         {"0 % FS + 0.02 % R", false, 100.0, true, 0.0, 0.02},
         {"100 PPM", true, 10.0, false, 0.01, 0.01},
         {"50 ppm", true, 10.0, false, 0.005, 0.005},
+        {"NAN PPM", false, 100.0, true, 0.0, 0.0},
+        {"-INF PPM", false, 100.0, true, 0.0, 0.0},
+        {"1E999 PPM", false, 100.0, true, 0.0, 0.0},
         {"", false, 100.0, true, 0.0, 0.0},
     };
     for (const sCase& c : cases) {
