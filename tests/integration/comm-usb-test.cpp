@@ -4,12 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "command/password-mask.h"
 #include "communications/comm-rs232.h"
 #include "communications/comm-usb.h"
 #include "managers/commgr.h"
 #include "support/pty.h"
 #include "support/usb-log.h"
+#include "support/wait.h"
 #include "utility/clock.h"
 #include "utility/error.h"
 #include "utility/usb-logfile.h"
@@ -205,6 +208,43 @@ TEST_F(UsbPort, OnePassTakesOneLine)
     EXPECT_FALSE(port.CharAvailable());
     EXPECT_FALSE(port.LineReady());
     EXPECT_FALSE(port.IsRemoteActive());
+}
+
+// Bytes that come without end cost a pass a slice of them, on the USB-serial
+// ports and on the on-board port with the large queue alike: no pass takes
+// more than its share, and every byte is taken in the passes after.
+TEST_F(UsbPort, AFloodWithoutALineEndIsTakenASliceAPass)
+{
+    cCommUsb usb;
+    cCommRs232 rs232;
+    const struct {
+        cComm* port;
+        int number;
+        std::string device;
+    } ports[] = {{&usb, 17, Device(17)}, {&rs232, 4, cCommRs232::DeviceOfPort(4)}};
+    for (const auto& p : ports) {
+        cPty pty(p.device);
+        ASSERT_TRUE(p.port->SetPortNumber(p.number));
+        ASSERT_TRUE(p.port->ConnectDefault()) << p.device;
+        const size_t flood = 3 * cComm::kReceivePerUpdate;
+        ASSERT_TRUE(pty.Send(std::string(flood, 'x')));
+        ASSERT_TRUE(pty.WaitPending(1));
+        size_t taken = 0;
+        size_t largest = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            p.port->Update();
+            size_t slice = 0;
+            for (; p.port->CharAvailable(); ++slice)
+                p.port->GetChar();
+            largest = std::max(largest, slice);
+            taken += slice;
+            return taken >= flood;
+        })) << p.device;
+        EXPECT_EQ(taken, flood) << p.device;
+        EXPECT_GT(largest, 0u) << p.device;
+        EXPECT_LE(largest, cComm::kReceivePerUpdate) << p.device;
+        EXPECT_EQ(cError::Count(), 0u) << p.device;
+    }
 }
 
 TEST_F(UsbPort, ClosedPortReopensOnTheFirstPassAfterReplug)
