@@ -778,6 +778,21 @@ TEST_F(ScreenMgrCommands, DisplaySettingsTakeTheirRangesAndStoreWhatTheyShow)
         EXPECT_EQ(Stored(setting), 9) << setting;
 }
 
+// A stored format the measurement screen does not know starts the single
+// format, which is then stored; the frame channels still apply.
+TEST_F(ScreenMgrCommands, AnInvalidStoredFormatStartsAsSingle)
+{
+    cPowerOn::GetInstance()->SetByte(SETTING_DISPLAY_FORMAT, 7);
+    cPowerOn::GetInstance()->SetByte(SETTING_DISPLAY_CHANNEL_1, kChannelB);
+    m_manager.reset();
+    m_manager = std::make_unique<cScreenMgr>();
+    m_measure = m_manager->GetAppMeasure();
+    EXPECT_EQ(m_measure->GetDisplayFormat(), 0);
+    EXPECT_EQ(Text(QRY_DISPLAY_FORMAT), "SINGLE");
+    EXPECT_EQ(Stored(SETTING_DISPLAY_FORMAT), 0);
+    EXPECT_EQ(m_measure->GetFrameChannel(0), kChannelB);
+}
+
 // The display enables: the rate, zero and barometer enables are fields
 // and settings (the zero enable is channel A's first calibration display
 // item); the beep enable is its setting alone.
