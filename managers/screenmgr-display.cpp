@@ -174,6 +174,8 @@ const cResponse* cScreenMgr::OnDisplayEnableQuery(cMessage& message)
 const cScreenMgr::sEnable* cScreenMgr::EnableOf(int id)
 {
     static const sEnable kEnables[] = {
+        // The beep enable has no field: its query answers YES or NO from the
+        // setting, whoever wrote it.
         {CMD_DBEEPEN, QRY_DBEEPEN, SETTING_BEEPER_ENABLE, nullptr},
         {CMD_DRSTATEN, QRY_DRSTATEN, SETTING_RATE_STATE_ENABLE, &cScreenMgr::m_rateStateEnable},
         // The first calibration display item of channel A is the zero enable.

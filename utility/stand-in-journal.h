@@ -1,8 +1,7 @@
-// Journal of the stand-ins that hold the places of subsystems not built yet
-// (screen manager and screens, the remote manager's port settings, the
-// parsers of the other command sets). Off by default, so the running
-// program keeps nothing; tests switch it on and read which calls the main
-// loop made.
+// Journal of the screen manager's calls from the main loop and the
+// instrument manager (keys, touches, new readings, display codes, layout and
+// configuration calls). Off by default, so the running program keeps
+// nothing; tests switch it on and read which calls the main loop made.
 #pragma once
 
 #include <functional>

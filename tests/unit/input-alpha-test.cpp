@@ -133,12 +133,13 @@ TEST_F(AlphaKeyboard, TheOpenerGetsItsMessageOrTheCancelKeys)
     EXPECT_EQ(ok.GetChannel(), 1);
     EXPECT_EQ(ok.GetIndex(), 7);
 
-    cMessage key;
-    key.SetParam(" ");
-    EXPECT_FALSE(cCommand::Instance()->Execute(CMD_GUI_ALPHA_KEY_CANCEL, key)->IsOk());
+    PressKeys(keyboard, "B");
+    EXPECT_FALSE(keyboard.PressId('`')->IsOk());
+    keyboard.ReleaseId('`');
     ASSERT_EQ(m_bus.CallsOf(kCancelCommand).size(), 1u);
     const cMessage cancel = m_bus.CallsOf(kCancelCommand)[0];
     EXPECT_EQ(cancel.GetParam(), " ");
+    EXPECT_EQ(cancel.GetChannel(), 0);
     EXPECT_EQ(cancel.GetIndex(), 0);
     EXPECT_EQ(keyboard.GetEditText(), "");
 }

@@ -1,7 +1,7 @@
 // The screen manager's commands in the test's process, on the clock seam,
-// with the screens and dialogs it owns (stubs record their calls in the
-// stand-in journal) and a recording bus for the queries of the rest of the
-// instrument: the return to the menu through the screen's reset, the
+// with the screens and dialogs it owns (the display codes it raises kept
+// in the stand-in journal) and a recording bus for the queries of the rest
+// of the instrument: the return to the menu through the screen's reset, the
 // dialogs prepared for the screen that opens them, the setters' limits,
 // the prompts, the install screen, the default layout, the display
 // settings and their configuration copies, and the remote show command
@@ -19,6 +19,7 @@
 #include "managers/screenmgr.h"
 #include "screens/screen-style.h"
 #include "support/screen-bench.h"
+#include "support/window-tree.h"
 #include "utility/channels.h"
 #include "utility/error.h"
 #include "utility/option.h"
@@ -172,23 +173,21 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
         int item;
         int screen;
         int code;
-        const char* name;
-        bool reset;
-        bool journal;
     } cases[] = {
-        {"options, its own item", CMD_APP_OPTIONS, 20, 20, 49, "cAppOptions", true, false},
-        {"logging", CMD_APP_LOGGING, 8, 8, 24, "cAppLogging", true, false},
-        {"25 keeps the screen", CMD_APP_FRAMES, 25, 2, 47, "cAppFrames", true, false},
-        {"26 too", CMD_APP_FRAMES, 26, 2, 47, "cAppFrames", true, false},
-        {"above 26 as 25", CMD_APP_FRAMES, 30, 2, 47, "cAppFrames", true, false},
-        {"below 0 as 25", CMD_APP_USAGE, -1, 19, 47, "cAppUsage", true, false},
-        {"the calibration page", CMD_APP_CALIBRATION, 25, 12, 47, "cAppService", true, false},
-        {"the service page", CMD_APP_SERVICE, 25, 18, 47, "cAppService", true, false},
-        {"no reset", CMD_APP_INFO, 5, 5, 0, "cAppInformation", false, false},
+        {"options, its own item", CMD_APP_OPTIONS, 20, 20, 49},
+        {"logging", CMD_APP_LOGGING, 8, 8, 24},
+        {"25 keeps the screen", CMD_APP_FRAMES, 25, 2, 47},
+        {"26 too", CMD_APP_FRAMES, 26, 2, 47},
+        {"above 26 as 25", CMD_APP_FRAMES, 30, 2, 47},
+        {"below 0 as 25", CMD_APP_USAGE, -1, 19, 47},
+        {"the calibration page", CMD_APP_CALIBRATION, 25, 12, 47},
+        {"the service page", CMD_APP_SERVICE, 25, 18, 47},
+        {"no reset", CMD_APP_INFO, 5, 5, 0},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Run(c.show).IsOk()) << c.what;
         ASSERT_TRUE(Run(CMD_INPUT_LANGUAGE).IsOk()) << c.what;
+        cGWinCollection* const shown = cGWinCollection::GetFocus(2);
         StandInJournal::Clear();
         const cResponse answer = Run(CMD_INPUT_MENU, c.item);
         EXPECT_TRUE(answer.IsOk()) << c.what;
@@ -196,13 +195,12 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
         EXPECT_EQ(m_manager->GetCurrentScreen(), c.screen) << c.what;
         EXPECT_EQ(m_manager->GetCurrentInput(), 0) << c.what;
         EXPECT_NE(Focused<cInputMenu>(3), nullptr) << c.what;
-        const std::string name = c.name;
-        // The reset's code reaches the screen twice: from the reset, then
-        // from the menu's own answer.
-        const std::string event = name + "::HandleEvent " + std::to_string(c.code) + " 0";
-        // Only the screens still stubbed keep a journal.
-        const tLog expected = c.reset && c.journal ? tLog{name + "::Reset", event, event} : tLog{};
-        EXPECT_EQ(StandInJournal::EntriesStartingWith(name + "::"), expected) << c.what;
+        // The screen is not shown again, and the reset's code reaches it
+        // twice: from the reset, then from the menu's own answer.
+        EXPECT_EQ(cGWinCollection::GetFocus(2), shown) << c.what;
+        const std::string event = "cScreenMgr::OnDcode " + std::to_string(c.code) + " 0";
+        const tLog twice = c.code ? tLog{event, event} : tLog{};
+        EXPECT_EQ(StandInJournal::EntriesStartingWith("cScreenMgr::OnDcode "), twice) << c.what;
         EXPECT_EQ(Focused<cInputMenu>(3)->GetCurrentItem(), c.screen) << c.what;
     }
 
@@ -215,8 +213,9 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
     EXPECT_EQ(kept.GetDCode(), 0);
     EXPECT_EQ(m_manager->GetCurrentScreen(), 5);
     EXPECT_EQ(m_manager->GetCurrentInput(), 1);
-    EXPECT_TRUE(StandInJournal::EntriesStartingWith("cAppFrames::").empty());
-    EXPECT_TRUE(StandInJournal::EntriesStartingWith("cInputMenu::Open").empty());
+    EXPECT_NE(Focused<cAppInformation>(2), nullptr);
+    EXPECT_NE(Focused<cInputLanguage>(3), nullptr);
+    EXPECT_TRUE(StandInJournal::EntriesStartingWith("cScreenMgr::OnDcode ").empty());
     EXPECT_EQ(Run(CMD_INPUT_MENU, 2).GetDCode(), 47);
 }
 
@@ -281,10 +280,26 @@ TEST_F(ScreenMgrCommands, DialogsArePreparedForTheScreenThatOpensThem)
                                                                   : StyleSideArea().geometry);
     }
     // The keyboard covers the whole screen: it holds level 2 as well, and
-    // opens empty.
+    // opens empty, whatever was typed before.
     ASSERT_NE(Focused<cInputAlpha>(2), nullptr);
     EXPECT_EQ(Focused<cInputAlpha>(2)->GetEditText(), "");
     EXPECT_NE(Focused<cInputAlpha>(3), nullptr);
+    Focused<cInputAlpha>(2)->SetText("LOG1");
+    ASSERT_TRUE(Run(CMD_INPUT_ALPHA).IsOk());
+    EXPECT_EQ(Focused<cInputAlpha>(2)->GetEditText(), "");
+
+    // The numeric dialog opens as built: no setter is applied, so it keeps
+    // type 5 and the title 420, which shows the catalogue's fallback.
+    ASSERT_TRUE(Run(CMD_INPUT_NUMERIC).IsOk());
+    cInputNumeric* numeric = Focused<cInputNumeric>(3);
+    ASSERT_NE(numeric, nullptr);
+    EXPECT_EQ(numeric->GetType(), 5);
+    EXPECT_EQ(numeric->GetMaxLength(), 17u);
+    auto* title = dynamic_cast<cGIconWindow*>(TextWindowAt(*numeric, 539, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetIcon(), 42);
+    EXPECT_EQ(title->GetTextId(), 420);
+    EXPECT_EQ(ShownUtf8(*title), "Not Translated");
 }
 
 // The setters of the keyboard and the information box refuse what lies
@@ -311,6 +326,7 @@ TEST_F(ScreenMgrCommands, DialogSettersTakeValuesWithinTheirLimitsOnly)
         {CMD_INPUT_ALPHA_FCN, 4154, 348, "", true, "ok=4154 cancel=348 "},
         {CMD_INPUT_ALPHA_FCN, 4155, 348, "", false, ""},
         {CMD_INPUT_ALPHA_FCN, 347, -1, "", false, ""},
+        {CMD_INPUT_ALPHA_FCN, -1, 348, "", false, ""},
         {CMD_INPUT_ALPHA_EDIT, 0, 0, "63", true, "max=63 "},
         {CMD_INPUT_ALPHA_EDIT, 0, 0, "64", false, ""},
         {CMD_INPUT_ALPHA_EDIT, 0, 0, "-1", false, ""},
@@ -319,6 +335,7 @@ TEST_F(ScreenMgrCommands, DialogSettersTakeValuesWithinTheirLimitsOnly)
         {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 2, -4, "", false, "title=2 body=1 "},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, 2999, 0, "", true, "box-ok=2999 "},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, 3000, 0, "", false, ""},
+        {CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, -1, 0, "", false, ""},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_CANCEL, 0, 0, "", true, "box-cancel=0 "},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_CANCEL, -1, 0, "", false, ""},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_RETURN, 1, 0, "", true, "box-return=1 "},
@@ -498,6 +515,55 @@ TEST_F(ScreenMgrCommands, TheInstallScreenReachesTheDisplayAtOnce)
     EXPECT_EQ(DisplayFile(), BackBufferBytes());
 }
 
+// The manager's information box, set up through its commands: OK runs its
+// command and returns to the menu on the measurement screen's item, cancel
+// to the menu on the screen on show, both commands with index 49. An OK
+// command that put up something to stay sets the menu's go-to-info flag,
+// and the box stays open.
+TEST_F(ScreenMgrCommands, TheInformationBoxReturnsToTheMenuUnlessToldToStay)
+{
+    ASSERT_TRUE(Run(CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, CMD_RESET_OPERATING_TIME).IsOk());
+    ASSERT_TRUE(Run(CMD_INPUT_INFORMATION_LOAD_FUNCTION_CANCEL, CMD_TOUCHCAL).IsOk());
+    ASSERT_TRUE(Run(CMD_INPUT_INFORMATION_LOAD_FUNCTION_RETURN, 0).IsOk());
+    const auto press = [this](char key) {
+        EXPECT_TRUE(Run(CMD_APP_SETTINGS).IsOk());
+        EXPECT_TRUE(Run(CMD_INPUT_INFORMATION).IsOk());
+        cInputInformation* box = Focused<cInputInformation>(3);
+        if (!box)
+            return false;
+        m_bus.Clear();
+        box->PressId(key);
+        box->ReleaseId(key);
+        return true;
+    };
+    const struct {
+        char key;
+        int command;
+        int screen;
+    } buttons[] = {{'x', CMD_TOUCHCAL, 1}, {'\n', CMD_RESET_OPERATING_TIME, 0}};
+    for (const auto& b : buttons) {
+        ASSERT_TRUE(press(b.key)) << b.key;
+        const std::vector<cMessage> run = m_bus.CallsOf(b.command);
+        ASSERT_EQ(run.size(), 1u) << b.key;
+        EXPECT_EQ(run[0].GetIndex(), 49) << b.key;
+        EXPECT_EQ(m_manager->GetCurrentScreen(), b.screen) << b.key;
+        EXPECT_EQ(m_manager->GetCurrentInput(), 0) << b.key;
+        ASSERT_NE(Focused<cInputMenu>(3), nullptr) << b.key;
+        EXPECT_EQ(Focused<cInputMenu>(3)->GetCurrentItem(), b.screen) << b.key;
+    }
+
+    m_bus.Answer(CMD_RESET_OPERATING_TIME, "", true, [](cMessage&) {
+        cMessage stay;
+        stay.SetParam("YES");
+        cCommand::Instance()->Execute(CMD_INPUT_MENU_GO_TO_INFO, stay);
+    });
+    ASSERT_TRUE(press('\n'));
+    EXPECT_EQ(m_bus.CallsOf(CMD_RESET_OPERATING_TIME).size(), 1u);
+    EXPECT_NE(Focused<cInputInformation>(3), nullptr);
+    EXPECT_EQ(m_manager->GetCurrentInput(), cInputInformation::kInputId);
+    EXPECT_EQ(m_manager->GetCurrentScreen(), 1);
+}
+
 // The default layout: brightness 50 %, loudness 0, and the first row of
 // its table that applies, options before presence; each slot is one local
 // display-channel command, so a channel without a module leaves the slot's
@@ -645,6 +711,40 @@ TEST_F(ScreenMgrCommands, DisplaySettingsTakeTheirRangesAndStoreWhatTheyShow)
         EXPECT_EQ(m_manager->GetCurrentScreen(), screen);
         EXPECT_EQ(m_manager->GetCurrentInput(), input);
     }
+    // A remote request names a frame of the format shown (in the triple
+    // format frame 1 is slot 3, frame 0 counts as 1) and a channel by its
+    // name; a name of no channel, a frame outside the format or a channel
+    // without its module is refused with reply "" and nothing stored.
+    const auto storedSlots = [] {
+        std::vector<int> stored;
+        for (int slot = 0; slot < cAppMeasure::kFrameSlots; ++slot)
+            stored.push_back(Stored(SETTING_DISPLAY_CHANNEL_1 + slot));
+        return stored;
+    };
+    const struct {
+        int frame;
+        const char* name;
+        bool ok;
+        int slot;
+        int channel;
+    } remote[] = {{3, " c ", true, 5, kChannelC}, {0, "B", true, 3, kChannelB}, {3, "X", false, 0, 0},
+                  {4, "A", false, 0, 0},         {3, "D", false, 0, 0}};
+    for (const auto& r : remote) {
+        const std::string what = std::to_string(r.frame) + "," + r.name;
+        Layout(2, {0, 0, 0, 0, 0, 0});
+        std::vector<int> expected = storedSlots();
+        const cResponse answer = Run(CMD_DISPLAY_CHANNEL, r.frame, r.name, SOURCE_ETHERNET);
+        EXPECT_EQ(answer.IsOk(), r.ok) << what;
+        EXPECT_EQ(answer.GetText(), "") << what;
+        std::vector<int> shown(cAppMeasure::kFrameSlots, 0);
+        if (r.ok) {
+            shown[static_cast<size_t>(r.slot)] = r.channel;
+            expected[static_cast<size_t>(r.slot)] = r.channel;
+        }
+        EXPECT_EQ(Slots(), shown) << what;
+        EXPECT_EQ(storedSlots(), expected) << what;
+    }
+
     // The queries of a slot refuse one outside 0..5 too.
     Layout(2, {0, 0, 0, 0, 2, 1});
     const cResponse slot4 = Run(QRY_DISPLAY_CHANNEL, 4);
@@ -676,6 +776,21 @@ TEST_F(ScreenMgrCommands, DisplaySettingsTakeTheirRangesAndStoreWhatTheyShow)
     EXPECT_EQ(m_measure->GetDisplayFormat(), 0);
     for (int setting = SETTING_DISPLAY_FORMAT; setting <= SETTING_DISPLAY_CHANNEL_6; ++setting)
         EXPECT_EQ(Stored(setting), 9) << setting;
+}
+
+// A stored format the measurement screen does not know starts the single
+// format, which is then stored; the frame channels still apply.
+TEST_F(ScreenMgrCommands, AnInvalidStoredFormatStartsAsSingle)
+{
+    cPowerOn::GetInstance()->SetByte(SETTING_DISPLAY_FORMAT, 7);
+    cPowerOn::GetInstance()->SetByte(SETTING_DISPLAY_CHANNEL_1, kChannelB);
+    m_manager.reset();
+    m_manager = std::make_unique<cScreenMgr>();
+    m_measure = m_manager->GetAppMeasure();
+    EXPECT_EQ(m_measure->GetDisplayFormat(), 0);
+    EXPECT_EQ(Text(QRY_DISPLAY_FORMAT), "SINGLE");
+    EXPECT_EQ(Stored(SETTING_DISPLAY_FORMAT), 0);
+    EXPECT_EQ(m_measure->GetFrameChannel(0), kChannelB);
 }
 
 // The display enables: the rate, zero and barometer enables are fields
@@ -775,39 +890,30 @@ TEST_F(ScreenMgrCommands, RemoteHostsShowScreensByNameBehindThePasswordsOfTheirP
         int id;
         std::string param;
         bool ok;
-        int screen;            // the current ScreenId after
-        std::string error;     // the error left, "" none
-        std::string activate;  // the screen shown: its show entry's record
+        int screen;         // the current ScreenId after
+        std::string error;  // the error left, "" none
     } steps[] = {
-        {tcp, CMD_CURRENT_APP, "caldata", true, 0, calRequired, ""},
-        {tcp, CMD_CURRENT_APP, "options", true, 0, serviceRequired, ""},
-        {tcp, CMD_CURRENT_APP, "NO SUCH SCREEN", false, 0, "", ""},
-        {tcp, CMD_REMOTE_APP_INST_PW, "271828", true, 0, "PARAMETER ERROR: INSTPW", ""},
-        {tcp, CMD_REMOTE_APP_INST_PW, kServicePassword, true, 0, "", ""},
-        {tcp, CMD_CURRENT_APP, " options ", true, 20, "", ""},
-        {tcp, CMD_CURRENT_APP, "CALDATA", true, 20, calRequired, ""},
-        {rs232, CMD_CURRENT_APP, "USAGE", true, 20, serviceRequired, ""},
-        {tcp, CMD_REMOTE_APP_INST_PW, kCalibrationPassword, true, 20, "", ""},
-        {tcp, CMD_CURRENT_APP, "caldata", true, 13, "", ""},
-        {rs232, CMD_CURRENT_APP, "LINEARIZE", true, 13, calRequired, ""},
-        // The measurement screen keeps no journal: its screen id tells.
-        {tcp, CMD_CURRENT_APP, "INFO MEASURE", true, 0, "", ""},
-        // Nor do the built screens.
-        {tcp, CMD_CURRENT_APP, "LEAK", true, 6, "", ""},
-        {rs232, CMD_CURRENT_APP, "leak", true, 6, "", ""},
+        {tcp, CMD_CURRENT_APP, "caldata", true, 0, calRequired},
+        {tcp, CMD_CURRENT_APP, "options", true, 0, serviceRequired},
+        {tcp, CMD_CURRENT_APP, "NO SUCH SCREEN", false, 0, ""},
+        {tcp, CMD_REMOTE_APP_INST_PW, "271828", true, 0, "PARAMETER ERROR: INSTPW"},
+        {tcp, CMD_REMOTE_APP_INST_PW, kServicePassword, true, 0, ""},
+        {tcp, CMD_CURRENT_APP, " options ", true, 20, ""},
+        {tcp, CMD_CURRENT_APP, "CALDATA", true, 20, calRequired},
+        {rs232, CMD_CURRENT_APP, "USAGE", true, 20, serviceRequired},
+        {tcp, CMD_REMOTE_APP_INST_PW, kCalibrationPassword, true, 20, ""},
+        {tcp, CMD_CURRENT_APP, "caldata", true, 13, ""},
+        {rs232, CMD_CURRENT_APP, "LINEARIZE", true, 13, calRequired},
+        {tcp, CMD_CURRENT_APP, "INFO MEASURE", true, 0, ""},
+        {tcp, CMD_CURRENT_APP, "LEAK", true, 6, ""},
+        {rs232, CMD_CURRENT_APP, "leak", true, 6, ""},
     };
     for (const auto& s : steps) {
         const std::string what = std::to_string(s.source) + " " + cCommand::GetName(s.id) + " " + s.param;
-        StandInJournal::Clear();
         const cResponse answer = Run(s.id, 0, s.param, s.source);
         EXPECT_EQ(answer.IsOk(), s.ok) << what;
         EXPECT_EQ(m_manager->GetCurrentScreen(), s.screen) << what;
         EXPECT_EQ(TakeErrors(), s.error.empty() ? tLog{} : tLog{s.error}) << what;
-        tLog activated;
-        for (const std::string& entry : StandInJournal::Entries())
-            if (entry.find("::Activate") != std::string::npos)
-                activated.push_back(entry);
-        EXPECT_EQ(activated, s.activate.empty() ? tLog{} : tLog{s.activate}) << what;
     }
     EXPECT_EQ(Text(QRY_CURRENT_APP_STRING), "LEAK");
     ASSERT_TRUE(Run(CMD_APP_SERVICE).IsOk());
@@ -821,6 +927,19 @@ TEST_F(ScreenMgrCommands, RemoteHostsShowScreensByNameBehindThePasswordsOfTheirP
     ASSERT_TRUE(Run(CMD_REMOTE_APP_INST_PW, 0, kServicePassword, tcp).IsOk());
     EXPECT_TRUE(Run(CMD_CURRENT_APP, 0, "OPTIONS", tcp).IsOk());
     EXPECT_EQ(m_manager->GetCurrentScreen(), 20);
+
+    // The show command gets the requesting port as its source and the
+    // channel that port has chosen: B for the Ethernet host, A elsewhere.
+    m_bus.Answer(CMD_APP_LEAKTEST, "");
+    for (const int source : {tcp, rs232}) {
+        m_bus.Clear();
+        EXPECT_TRUE(Run(CMD_CURRENT_APP, 0, "LEAK", source).IsOk()) << source;
+        const std::vector<cMessage> shown = m_bus.CallsOf(CMD_APP_LEAKTEST);
+        ASSERT_EQ(shown.size(), 1u) << source;
+        EXPECT_EQ(shown[0].GetSource(), source);
+        EXPECT_EQ(shown[0].GetChannel(), source == tcp ? kChannelB : kChannelA);
+        EXPECT_EQ(shown[0].GetParam(), "");
+    }
 
     for (const std::string& line : TakeReports()) {
         EXPECT_EQ(line.find(kServicePassword), std::string::npos) << line;
