@@ -1,8 +1,7 @@
 // The calibration-data screen in the hosted program with simulated modules
 // on A (no interval, no certificate), B (both) and the barometer: shown
-// from the menu's calibration page, driven by console keys, the channel
-// posted as the channel dialog posts it, read through the window probe and
-// checked on the module's side.
+// from the menu's calibration page, driven by console keys, read through
+// the window probe and checked on the module's side.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,9 +111,16 @@ TEST_F(E2eCalData, RowsKeypadKeyboardAndPrompts)
     ASSERT_TRUE(WaitLoopPasses());
     EXPECT_TRUE(WaitForDialog(3, "cInputMenu"));
 
-    // Channel B, as the channel dialog posts it: its certificate row too.
-    ASSERT_NE(Exec("--channel 1 CMD_APP_CALDATA_CHAN").find("ok=1"), std::string::npos);
+    // The channel row opens the channel dialog on the screen's channel;
+    // channel B chosen there: its certificate row too.
+    ASSERT_TRUE(Key("!"));
+    ASSERT_TRUE(WaitForDialog(3, "cInputChannel"));
+    EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) {
+        return w.level == 3 && w.id == '1' && w.state == "down" && !w.texts.empty() && w.texts[0] == "Channel A";
+    }));
+    ASSERT_TRUE(Key("2"));
     EXPECT_TRUE(WaitForRow("Certificate|CERT 0001"));
+    EXPECT_TRUE(WaitForMenuOnItem13());
     EXPECT_EQ(Row("Channel:").rfind("Channel:B ", 0), 0u);
 
     // The date in the language's order and separator (the separator key

@@ -75,13 +75,22 @@ TEST_F(E2eFrames, ARowChangesItsSlotWhateverTheFormat)
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[2], "Frame dual top|A");
 
-    // The dual-top row opens the channel dialog when the key comes up.
+    // The format row opens the frame-format dialog.
+    ASSERT_TRUE(m_program->Write("!"));
+    EXPECT_TRUE(WaitUntil([&] { return Number("QRY_CURRENT_INPUT", "text=") == 5; }));
+    ASSERT_TRUE(Ok("--index 2 CMD_INPUT_MENU"));
+
+    // The dual-top row opens the channel dialog when the key comes up, on
+    // the slot's channel.
     ASSERT_TRUE(m_program->Write("#"));
     EXPECT_TRUE(WaitUntil([&] { return Number("QRY_CURRENT_INPUT", "text=") == 6; }));
+    EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) {
+        return w.level == 3 && w.id == '1' && w.state == "down" && !w.texts.empty() && w.texts[0] == "Channel A";
+    }));
 
     // The dialog's choice, B for slot 1 while one frame is shown: stored,
     // the single frame kept, the row's label B.
-    ASSERT_TRUE(Ok("--index 1 --channel 1 CMD_APP_FRAMES_CHAN"));
+    ASSERT_TRUE(m_program->Write("2"));
     EXPECT_TRUE(WaitUntil([&] { return StoredByte(18) == 1; }));
     EXPECT_EQ(Number("QRY_DISPLAY_FORMAT"), 0);
     EXPECT_EQ(Number("--index 1 QRY_DISPLAY_CHANNEL"), 1);

@@ -124,7 +124,14 @@ TEST_F(E2eLeakTestScreen, TypedSettingsAndATestToItsResult)
         return w.level == 3 && w.at.x == kLeakFieldX && w.at.y == kLeakFieldY && HasText(w, 0, "4000");
     }));
     EXPECT_EQ(ExecText("QRY_LEAK_DWELL"), dwell);
-    ASSERT_TRUE(Typed("x2\n"));
+    // 0 s is taken: the rows up, the menu back on the leak-test item.
+    ASSERT_TRUE(Typed("x0\n"));
+    EXPECT_TRUE(WaitForRow("Time", [](const sProbedWindow& w) { return HasText(w, 1, "0.0 Sec") && w.state == "up"; }));
+    EXPECT_TRUE(WaitForDialog("cInputMenu"));
+    EXPECT_NE(Exec("QRY_INPUT_MENU").find("number=6"), std::string::npos);
+    ASSERT_NE(Exec("--index 4 CMD_APP_LEAKTEST_NUMERIC").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(WaitForDialog("cInputNumeric"));
+    ASSERT_TRUE(Typed("2\n"));
     EXPECT_TRUE(WaitForRow("Time", [](const sProbedWindow& w) { return HasText(w, 1, "2.0 Sec"); }));
 
     // One psi, stored in bar.

@@ -228,8 +228,13 @@ TEST_F(E2eUnitsDialogs, UserBaseHeadPressureChannelAndLinearizationPanel)
 
     // Head correction on all channels: "All" marked; channel B picked.
     ASSERT_TRUE(Ok("CMD_APP_HEADPRESS"));
-    ASSERT_TRUE(Ok("--source 1 --param ALL CMD_HEADPRESS_CHAN"));
+    // The host's selection is its own: a port's channel stays while the
+    // panel chooses ALL.
+    ASSERT_TRUE(m_host.Send("HEADCHANALL NO\r\n"));
     const std::string hostAll = TcpReply("HEADCHANALL?\r\n");
+    ASSERT_EQ(hostAll, " NO\r\n");
+    ASSERT_TRUE(Ok("--source 1 --param ALL CMD_HEADPRESS_CHAN"));
+    EXPECT_EQ(TcpReply("HEADCHANALL?\r\n"), hostAll);
     ASSERT_TRUE(Ok("--source 1 CMD_INPUT_HEADPRESS_CHANNEL"));
     ASSERT_TRUE(WaitForDialog("cInputHeadPressChannel"));
     EXPECT_TRUE(WaitForRows({"All*", "Channel A", "Channel B"}));

@@ -1,11 +1,14 @@
 // The zero of the measurement screen in the hosted program with simulated
 // modules, driven by console keys and read through the window probe: the
 // keypad of an absolute zero with its window, a value outside it refused, the
-// information box while the readings settle, the result box, the zero log
-// and the menu back on the measurement screen.
+// information box while the readings settle, the result box, the zero log,
+// a zero the sensor refuses once the pressure has moved, and the menu back
+// on the measurement screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -105,6 +108,33 @@ TEST_F(E2eZero, AnAbsoluteZeroTypedOnTheKeypadSettlesAndIsLogged)
     EXPECT_NE(line.find(",VAC," + value + ","), std::string::npos) << line;
 
     // The box's OK: the menu back on the measurement screen.
+    ASSERT_TRUE(Key("\n"));
+    EXPECT_TRUE(WaitUntil([&] { return Exec("QRY_CURRENT_INPUT").find("text=\"17") == std::string::npos; }));
+    EXPECT_NE(Exec("QRY_CURRENT_APP").find("text=\"0\\r\\n\""), std::string::npos);
+
+    // Armed just below the window's top, then the pressure falls by half a
+    // percent of the span (A: 0 to 100 bar) before the seventh reading: the
+    // sensor refuses the zero, the log keeps its one line. The module
+    // answers later, so the seven readings outlast the fall.
+    ASSERT_TRUE(Module(MODULE_A).Control("delay 100"));
+    ASSERT_TRUE(Module(MODULE_A).Control("pressure 20"));
+    const auto barOnA = [&] {
+        const std::string reply = Exec("--channel 0 QRY_PRESSURE");
+        const size_t at = reply.find("text=\"");
+        return at == std::string::npos ? -1.0 : std::atof(reply.c_str() + at + 6);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(barOnA() - 20.0) < 0.01; })) << barOnA();
+    ASSERT_TRUE(TapZero());
+    ASSERT_TRUE(WaitForText("New Value"));
+    ASSERT_TRUE(RangeLine(lowest, highest));
+    std::snprintf(middle, sizeof middle, "%.1f", std::stod(highest) - 0.2);
+    ASSERT_TRUE(Key(std::string(middle) + "\n"));
+    ASSERT_TRUE(WaitForText("Zeroing sensor\nChannel A"));
+    ASSERT_TRUE(Module(MODULE_A).Control("pressure 19.5"));
+    EXPECT_TRUE(WaitForText("Unable to zero\nChannel A"));
+    EXPECT_TRUE(ZeroButtonEnabled("1"));
+    EXPECT_EQ(TcpReply("ZEROLOG? 0\r\n"), line);
+    EXPECT_EQ(TcpReply("ZEROLOG? 1\r\n"), " NO DATA AT THIS INDEX\r\n");
     ASSERT_TRUE(Key("\n"));
     EXPECT_TRUE(WaitUntil([&] { return Exec("QRY_CURRENT_INPUT").find("text=\"17") == std::string::npos; }));
     EXPECT_NE(Exec("QRY_CURRENT_APP").find("text=\"0\\r\\n\""), std::string::npos);

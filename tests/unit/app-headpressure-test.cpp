@@ -140,6 +140,43 @@ TEST_F(AppHeadPressure, DensityRowAndToggles)
     EXPECT_EQ(toggled->GetDCode(), 47);
 }
 
+// Under ALL with a single present channel every row agrees, whatever the
+// absent channels' settings would say.
+TEST_F(AppHeadPressure, AllWithOneChannelShowsItsValues)
+{
+    m_answers.Set(QRY_PRESENT, 1, "NO");
+    cAppHeadPressure screen(StyleAppArea());
+    cMessage opening;
+    screen.Activate(opening);
+    EXPECT_EQ(Rows(screen), (std::vector<std::string>{"Local Gravity|9.80665 m/s\xb2", "Channel|ALL",
+                                                     "Media|Hydraulic", "Height (KTR4700-DUT)|50.0 cm",
+                                                     "Media Density|1000.000 kg/m\xb3", "-", "-", "|", "-",
+                                                     "Units|Metric"}));
+}
+
+// Each entry row opens the keypad with its title; only the height takes a
+// sign.
+TEST_F(AppHeadPressure, OnlyTheHeightKeypadTakesASign)
+{
+    const struct {
+        int row;
+        int type;
+    } rows[] = {{cAppHeadPressure::kGravityRow, 2},
+                {cAppHeadPressure::kHeightRow, 0},
+                {cAppHeadPressure::kDensityRow, 2},
+                {cAppHeadPressure::kTemperatureRow, 2}};
+    cAppHeadPressure screen(StyleAppArea());
+    cMessage opening;
+    screen.Activate(opening);
+    for (const auto& r : rows) {
+        cMessage row;
+        row.SetIndex(r.row);
+        EXPECT_TRUE(cCommand::Instance()->Execute(CMD_APP_HEADPRESS_NUMERIC, row)->IsOk()) << r.row;
+        EXPECT_EQ(screen.Keypad().GetType(), r.type) << r.row;
+        EXPECT_EQ(screen.Keypad().GetMaxLength(), 8u) << r.row;
+    }
+}
+
 // Values typed in the shown unit reach the sensor manager in its own; the
 // keypad's limits are shown in the category's unit, "?" for a row without.
 TEST_F(AppHeadPressure, EntriesAndLimitsInTheShownUnits)
