@@ -166,14 +166,17 @@ TEST_F(E2eChoiceDialogs, TheSettingAndRemoteDialogsSetTheirValueAndReturnTheMenu
     EXPECT_TRUE(WaitUntil([&] { return Text("QRY_DISPLAY_BRIGHT") == "100"; }));
     EXPECT_TRUE(WaitForMenuOn("1"));
 
-    // DHCP: the state in force again sends nothing, yet the menu returns.
+    // DHCP: the state in force again sends nothing, yet the menu returns;
+    // the network stand-in sees no request and no tool runs.
     ASSERT_TRUE(Ok("CMD_APP_REMOTE"));
     const std::string dhcp = Text("QRY_DHCP");
     ASSERT_TRUE(Ok("CMD_INPUT_DHCP"));
     ASSERT_TRUE(WaitForDialog("cInputDHCP"));
+    const std::vector<std::string> toolsBefore = m_sandbox.ToolLog();
     ASSERT_TRUE(Key(dhcp == "YES" ? "0" : "1"));
     EXPECT_TRUE(WaitForMenuOn("4"));
     EXPECT_EQ(Text("QRY_DHCP"), dhcp);
+    EXPECT_EQ(m_sandbox.ToolLog(), toolsBefore);
 
     // Instrument mode with options 11 and 57: only Ps Altitude and Ps
     // Pressure; Air Data is altitude, which marks row 0.

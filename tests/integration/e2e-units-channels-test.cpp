@@ -4,6 +4,7 @@
 // through the window probe, and checked by remote queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,25 @@ TEST_F(E2eChannelDialogs, ChannelRowsCallersAndAvionics)
     ASSERT_TRUE(WaitForDialog("cInputChannel"));
     ASSERT_TRUE(Key("1"));
     EXPECT_TRUE(WaitForMenuOn(0));
+
+    // The logging screen, outside the reset table: its channel command
+    // takes B (the next opening from it marks B), then the menu comes back
+    // on the measure screen.
+    const auto marked = [&](const std::string& row) {
+        return WaitUntil([&] {
+            const std::vector<std::string> rows = Rows();
+            return std::find(rows.begin(), rows.end(), row + "*") != rows.end();
+        });
+    };
+    ASSERT_TRUE(Ok("CMD_APP_LOGGING"));
+    ASSERT_TRUE(Ok("CMD_INPUT_CHANNEL"));
+    ASSERT_TRUE(marked("Channel A"));
+    ASSERT_TRUE(Touch("Channel B"));
+    EXPECT_TRUE(WaitForMenuOn(0));
+    ASSERT_TRUE(Ok("CMD_APP_LOGGING"));
+    ASSERT_TRUE(Ok("CMD_INPUT_CHANNEL"));
+    EXPECT_TRUE(marked("Channel B")) << testing::PrintToString(Rows());
+    ASSERT_TRUE(Ok("--index 25 CMD_INPUT_MENU"));
 
     // Avionics units: A absolute offers Altitude, B gauge Airspeed; the
     // barometer's altitude falls back to the pressure lists.

@@ -86,6 +86,7 @@ TEST_F(InputChannel, LabelsAndRowsByOptionsAndCaller)
         {{OPTION_ADTS, OPTION_VIRTUAL_QC}, CMD_APP_MEASURE_CHAN, true, {"Ps", "Pt", "Channel C", "Barometer", "Qc"}},
         {{}, CMD_APP_ONEPT_CHAN, true, {"Channel A", "Channel B", "Channel C", "Barometer"}},
         {{}, CMD_APP_CALDATA_CHAN, true, {"Channel A", "Channel B", "Channel C", "Barometer"}},
+        {{}, CMD_APP_TWOPT_CHAN, true, {"Channel A", "Channel B", "Channel C", "Barometer"}},
         {{}, CMD_APP_LINEARIZE_CHAN, false, {"Channel A", "Channel B", "Barometer"}},
         {{OPTION_BARATRON_ZERO}, CMD_APP_MEASURE_CHAN, false, {"VAC", "Pt", "DUT", "Barometer", "Qc"}},
         {{OPTION_BARATRON_ZERO}, CMD_APP_LEAKTEST_CHAN, false, {"Pt", "DUT", "Barometer", "Qc"}},
@@ -131,6 +132,47 @@ TEST_F(InputChannel, PickGoesToTheCallersCommand)
     m_bus.Clear();
     PressKeys(dialog, "1");
     EXPECT_EQ(m_bus.Ids(), (std::vector<int>{CMD_APP_HEADPRESS_CHAN}));
+}
+
+// Each caller's channel command, then its reset and the menu on it; the
+// callers outside the table get no reset and the menu on the measure screen.
+TEST_F(InputChannel, EachCallerGetsItsResetAndTheMenuOnIt)
+{
+    const struct {
+        int caller;
+        int returnCommand;
+        int reset;  // 0: none
+        int menuIndex;
+    } cases[] = {
+        {0, CMD_APP_MEASURE_CHAN, CMD_APP_MEASURE_RESET, 0},
+        {3, CMD_APP_SENSORS_CHAN, CMD_APP_SENSORS_RESET, 3},
+        {6, CMD_APP_LEAKTEST_CHAN, CMD_APP_LEAKTEST_RESET, 6},
+        {13, CMD_APP_CALDATA_CHAN, CMD_APP_CALDATA_RESET, 13},
+        {14, CMD_APP_ONEPT_CHAN, CMD_APP_ONEPT_RESET, 14},
+        {15, CMD_APP_TWOPT_CHAN, CMD_APP_TWOPT_RESET, 15},
+        {16, CMD_APP_LINEARIZE_CHAN, CMD_APP_LINEARIZE_RESET_SETUP, 16},
+        {8, CMD_APP_LOGGING_CHANNEL, 0, 0},
+    };
+    cInputChannel dialog(StyleSideArea());
+    for (const auto& c : cases) {
+        m_bus.Answer(c.returnCommand, "");
+        if (c.reset)
+            m_bus.Answer(c.reset, "");
+        dialog.SetChannel(0);
+        dialog.SetReturnCommand(c.returnCommand);
+        dialog.SetCallerApp(c.caller);
+        dialog.Open(Opening(4));
+        dialog.Draw(false);
+        m_bus.Clear();
+        PressKeys(dialog, "2");
+        std::vector<int> expected = {c.returnCommand, CMD_INPUT_MENU};
+        if (c.reset)
+            expected.insert(expected.begin() + 1, c.reset);
+        ASSERT_EQ(m_bus.Ids(), expected) << c.caller;
+        EXPECT_EQ(m_bus.Calls()[0].GetChannel(), 1) << c.caller;
+        EXPECT_EQ(m_bus.Calls()[0].GetIndex(), 0) << c.caller;
+        EXPECT_EQ(m_bus.CallsOf(CMD_INPUT_MENU)[0].GetIndex(), c.menuIndex) << c.caller;
+    }
 }
 
 // All marked under head correction on all channels; Channel B sends the

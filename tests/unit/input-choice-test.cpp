@@ -573,6 +573,37 @@ TEST_F(ChoiceDialog, InstrumentModeRowsFollowTheOptionsAndTheLanguage)
     cLanguage::SetLanguage(0);
 }
 
+namespace {
+
+// The frame format dialog with its title in reach.
+class cFrameFormatTitle : public cInputFrameFormat {
+public:
+    using cInputFrameFormat::cInputFrameFormat;
+    int TitleFont() const { return m_title.GetTextStyle(0).font; }
+};
+
+} // namespace
+
+// The frame format's title: font 2 in language 17, font 3 otherwise, taken
+// at each opening and again before the redraw of events 1 and 4.
+TEST_F(ChoiceDialog, TheFrameFormatTitleFontFollowsTheLanguage)
+{
+    m_bus.Answer(QRY_DISPLAY_FORMAT, "SINGLE");
+    cFrameFormatTitle dialog(StyleSideArea());
+    cLanguage::SetLanguage(17);
+    OpenOn(dialog, 0);
+    EXPECT_EQ(dialog.TitleFont(), 2);
+    cLanguage::SetLanguage(0);
+    dialog.HandleEvent(DCODE_LANGUAGE, 0);
+    EXPECT_EQ(dialog.TitleFont(), 3);
+    cLanguage::SetLanguage(17);
+    dialog.HandleEvent(DCODE_REDRAW, 0);
+    EXPECT_EQ(dialog.TitleFont(), 2);
+    cLanguage::SetLanguage(0);
+    OpenOn(dialog, 0);
+    EXPECT_EQ(dialog.TitleFont(), 3);
+}
+
 TEST_F(ChoiceDialog, ABrightnessTouchSetsTheLevelAtOnceAndItsReleaseReturnsTheMenu)
 {
     m_bus.Answer(QRY_DISPLAY_BRIGHT, "50");

@@ -24,7 +24,8 @@ protected:
         cDialogBench::SetUp();
         InitUnitsDefaults();
         for (int id : {CMD_INPUT_MENU, CMD_APP_MEASURE_RESET, CMD_APP_SETTINGS_RESET, CMD_APP_TWOPT_RESET,
-                       CMD_APP_LEAKTEST_RESET})
+                       CMD_APP_LEAKTEST_RESET, CMD_APP_SENSORS_RESET, CMD_APP_ONEPT_RESET,
+                       CMD_APP_LINEARIZE_RESET_SETUP})
             m_bus.Answer(id, "");
         m_bus.Answer(QRY_MSPTYPE, "G");
         AcceptUnits(true);
@@ -269,7 +270,10 @@ TEST_F(InputUnits, AcceptedUnitGoesBackToItsCaller)
     } cases[] = {
         {15, 0, 0, CMD_UNITS, CMD_APP_TWOPT_RESET, 15},
         {1, 0, 0, CMD_UNITS, CMD_APP_SETTINGS_RESET, 1},
+        {3, 0, 0, CMD_UNITS, CMD_APP_SENSORS_RESET, 3},
         {6, 0, 0, CMD_UNITS, CMD_APP_LEAKTEST_RESET, 6},
+        {14, 0, 0, CMD_UNITS, CMD_APP_ONEPT_RESET, 14},
+        {16, 0, 0, CMD_UNITS, CMD_APP_LINEARIZE_RESET_SETUP, 16},
         {5, 0, 0, CMD_UNITS, CMD_APP_MEASURE_RESET, 0},
         {0, 1, 0, CMD_SUB_UNITS, CMD_APP_MEASURE_RESET, 0},
         {0, 2, 0, CMD_SUB_UNITS_AUX_TWO, CMD_APP_MEASURE_RESET, 0},
