@@ -240,4 +240,9 @@ TEST_F(E2eUpgrade, FirmwareDownloadEndsTheProgramWithStatusOne)
     m_program.reset();
     EXPECT_EQ(board.Control("boot-records"), "OK 13 text");
     EXPECT_EQ(BoardFramesTo(board, "#*RESET"), 1u);
+    // The board found again after the last unlock, before the end.
+    const std::vector<std::string> lines = board.Transcript();
+    const auto unlock = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](const std::string& line) { return line.rfind("RX #*", 0) == 0; });
+    EXPECT_NE(std::find(lines.rbegin(), unlock, "RX #GID?\\r"), unlock);
 }
