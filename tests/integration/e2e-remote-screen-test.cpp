@@ -301,4 +301,8 @@ TEST_F(E2eRemoteScreen, SerialFormatAndLanguageDialogs)
     EXPECT_TRUE(WaitForDialog("cInputMenu"));
     EXPECT_TRUE(WaitUntil([&] { return Exec("QRY_CURRENT_APP").find("text=\"1\\r\\n\"") != std::string::npos; }));
     EXPECT_EQ(StoredByte(3), 11);
+    // The screen on show redraws in the new language.
+    EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) {
+        return w.level == 2 && !w.texts.empty() && w.texts[0] == "Idioma";
+    }));
 }

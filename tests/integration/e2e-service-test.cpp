@@ -154,7 +154,12 @@ TEST_F(E2eService, PasswordsUnlockAndLockTheMenuPagesAndServiceCodesRunTheirTool
     ASSERT_TRUE(Key("\n"));
     ASSERT_TRUE(WaitForDialog(3, "cInputNumeric"));
 
-    // The service password: both change rows, the service page usable.
+    // The service password typed on the calibration screen: both change
+    // rows, ScreenId 18, the service page usable.
+    ASSERT_NE(Exec("CMD_APP_CALIBRATION").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(WaitForApp(12));
+    ASSERT_TRUE(Key("e"));
+    ASSERT_TRUE(WaitForDialog(3, "cInputNumeric"));
     ASSERT_TRUE(Key(std::string(kServicePassword) + "\n"));
     EXPECT_TRUE(WaitForLockIcon(35));
     EXPECT_TRUE(WaitForApp(18));
@@ -188,7 +193,10 @@ TEST_F(E2eService, PasswordsUnlockAndLockTheMenuPagesAndServiceCodesRunTheirTool
     // A locked page shows only its first cell.
     EXPECT_TRUE(WaitUntil([&] { return Find(3, 'c').enabled == "1" && Find(3, 'd').className.empty(); }));
 
-    // The new calibration password: the calibration level only.
+    // The new calibration password typed on the service screen: the
+    // calibration level only, ScreenId 12.
+    ASSERT_NE(Exec("CMD_APP_SERVICE").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(WaitForApp(18));
     ASSERT_TRUE(Key("e"));
     ASSERT_TRUE(WaitForDialog(3, "cInputNumeric"));
     ASSERT_TRUE(Key("246810\n"));

@@ -169,6 +169,10 @@ TEST_F(E2eSettingsLogging, SettingsRowsKeypadAndConfigurations)
         ASSERT_TRUE(Key(std::string(1, row.key)));
         EXPECT_TRUE(WaitForDialog(3, row.dialog)) << row.key;
     }
+    // The barometer's units dialog marks the barometer's unit.
+    EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) {
+        return w.level == 3 && w.state == "down" && !w.texts.empty() && w.texts[0] == "psi";
+    }));
 
     // The dialog: no slot, load and save greyed. (The key reaches the
     // dialog too, once open: its 's' is the greyed "Save".)
@@ -283,6 +287,7 @@ TEST_F(E2eSettingsLogging, LoggingRowsLogsFormatIntervalAndStick)
     EXPECT_TRUE(WaitForRow("Start|"));
     EXPECT_TRUE(WaitUntil([&] { return RowWindow("File Format").enabled == "1"; }));
     EXPECT_FALSE(cSandbox::ReadFile(OnStick("RUN1.dat")).empty());
+    EXPECT_EQ(cSandbox::ReadFile(OnStick("RUN1.dat")).rfind("streaming-uncompressed-0.6.1394\r\n[Title]\r\n", 0), 0u);
 
     // The interval: 10001 refused, the keypad stays; 5000 taken.
     ASSERT_TRUE(TouchRow("Time Interval"));

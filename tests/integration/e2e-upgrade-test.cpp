@@ -175,6 +175,11 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
               std::string::npos);
     EXPECT_TRUE(WaitForStatus("Unable to read USB files"));
     EXPECT_TRUE(Files().empty());
+    // A listing that shows names clears that status.
+    EXPECT_NE(Exec("--index 341 --index2 334 --param /media/sda1/47163*.hex CMD_INPUT_FILE").find("ok=1"),
+              std::string::npos);
+    EXPECT_TRUE(WaitForFiles({"1 47163a.hex", "2 47163b.hex", "3 47163c.hex", "4 47163d.hex", "5 47163e.hex"}));
+    EXPECT_TRUE(WaitForStatus(""));
     ASSERT_TRUE(ShowScreen());
     ASSERT_TRUE(Key("g"));
     EXPECT_TRUE(WaitForFiles({"1 47163a.hex", "2 47163b.hex", "3 47163c.hex", "4 47163d.hex", "5 47163e.hex"}));
@@ -195,9 +200,12 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     EXPECT_TRUE(WaitForStatus("Line 1 is corrupt"));
     EXPECT_EQ(BoardFramesTo(board, "#*"), 0u);
 
-    // The stick's removal: the unmount stand-in on the stick's device, then
-    // the measure screen.
+    // The stick's removal: the logs closed, the unmount stand-in on the
+    // stick's device, then the measure screen.
     ASSERT_TRUE(TapButton(3, '\n'));
+    ASSERT_TRUE(WaitUntil([&] { return Exec("QRY_USB_DETECTED").rfind("ok=1", 0) == 0; }));
+    ASSERT_NE(Exec("--source 6 CMD_LOG_REMOTE_START").find("ok=1"), std::string::npos);
+    ASSERT_NE(Exec("QRY_LOG_REMOTE").find("YES"), std::string::npos);
     ASSERT_TRUE(ShowScreen());
     ASSERT_TRUE(TapButton(2, 'x'));
     ASSERT_TRUE(WaitForBoxText("Ok To Remove\nUSB Device"));
@@ -208,6 +216,7 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     })) << testing::PrintToString(m_sandbox.ToolLog());
     EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) { return w.level == 2 && w.className == "cAppMeasure"; }));
     EXPECT_NE(Exec("QRY_CURRENT_APP").find("text=\"0"), std::string::npos);
+    EXPECT_EQ(Exec("QRY_LOG_REMOTE").find("YES"), std::string::npos);
     Stop();
 }
 
@@ -231,4 +240,9 @@ TEST_F(E2eUpgrade, FirmwareDownloadEndsTheProgramWithStatusOne)
     m_program.reset();
     EXPECT_EQ(board.Control("boot-records"), "OK 13 text");
     EXPECT_EQ(BoardFramesTo(board, "#*RESET"), 1u);
+    // The board found again after the last unlock, before the end.
+    const std::vector<std::string> lines = board.Transcript();
+    const auto unlock = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](const std::string& line) { return line.rfind("RX #*", 0) == 0; });
+    EXPECT_NE(std::find(lines.rbegin(), unlock, "RX #GID?\\r"), unlock);
 }

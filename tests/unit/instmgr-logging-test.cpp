@@ -143,6 +143,36 @@ TEST_F(InstMgrLogging, RecordsFollowTheIntervalAndStopsCloseTheLogs)
     EXPECT_EQ(cError::Count(), 0u);
 }
 
+// An interval typed on the logging screen's keypad paces a log started
+// from the screen: 5000 ms, a record every 5 s of the driven clock.
+TEST_F(InstMgrLogging, AnIntervalTypedOnTheScreenPacesItsLog)
+{
+    const auto screen = [](int id, const std::string& param, int index) {
+        cMessage message;
+        message.SetParam(param);
+        message.SetIndex(index);
+        message.SetSource(SOURCE_LOCAL);
+        return *cCommand::Instance()->Execute(id, message);
+    };
+    const std::string identity = Run(QRY_ID).GetText();
+    RunWithStick(130, [&](int pass) {
+        if (pass == 1) {
+            EXPECT_TRUE(screen(CMD_APP_LOGGING_NUMERIC, "", 4).IsOk());
+            EXPECT_FALSE(screen(CMD_APP_LOGGING_NUMERIC_EX, "10001", 4).IsOk());
+            EXPECT_TRUE(screen(CMD_APP_LOGGING_NUMERIC_EX, "5000", 4).IsOk());
+            EXPECT_EQ(Run(QRY_LOG_GRAPH_TIME_INTERVAL).GetText(), "5000");
+            EXPECT_TRUE(screen(CMD_APP_LOGGING_INPUT_FILE, "", 6).IsOk());
+            EXPECT_TRUE(screen(CMD_APP_LOGGING_ALPHA_EX, "RUN1.csv", 6).IsOk());
+        }
+        if (pass == 106) {
+            EXPECT_TRUE(screen(CMD_APP_LOGGING_INPUT_FILE, "", 6).IsOk());
+            EXPECT_EQ(Run(QRY_LOG_GRAPH).GetRawText(), "NO\r\n");
+        }
+    });
+    // 100 ms a pass for 10.5 s after the start: records at 5 s and 10 s.
+    EXPECT_EQ(Read("RUN1.csv"), "DEVICE_ID," + identity + "\r\n\r\n\r\n\r\n" + EmptyRecords(2));
+}
+
 // The logging screen's commands that the logging commands run, on a stick
 // linked where the main loop would link it.
 TEST_F(InstMgrLogging, LoggingScreenOpensAndClosesTheLogsAsItsCommandsAsk)
