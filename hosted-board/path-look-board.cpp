@@ -6,3 +6,5 @@ cPathLook::cPathLook() = default;
 sPathFacts cPathLook::Stat(const std::string& path) const { return ExaminePathNow(path, true); }
 
 sPathFacts cPathLook::Lstat(const std::string& path) const { return ExaminePathNow(path, false); }
+
+bool DeviceMayBeThere(const std::string&) { return true; }
