@@ -11,7 +11,6 @@
 #include "communications/serial-read.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
-#include "hosted-board/path-look.h"
 #include "hosted-board/serial-line.h"
 #include "utility/usb-logfile.h"
 
@@ -234,12 +233,8 @@ bool cCommUsb::Connect(cCommSettings settings)
         m_log.Write("Could not open device:" + DeviceText() + " no device bound");
         return false;
     }
-    if (m_fd < 0) {
-        const std::string path = BoardPath(GetDeviceName());
-        errno = ENOENT;
-        if (DeviceMayBeThere(path))
-            m_fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    }
+    if (m_fd < 0)
+        m_fd = open(BoardPath(GetDeviceName()).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {
         m_connected = false;
         m_log.Write("Could not open device:" + DeviceText() + " " + strerror(errno));

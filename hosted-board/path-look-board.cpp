@@ -6,5 +6,3 @@ cPathLook::cPathLook() = default;
 sPathFacts cPathLook::Stat(const std::string& path) const { return ExaminePathNow(path, true); }
 
 sPathFacts cPathLook::Lstat(const std::string& path) const { return ExaminePathNow(path, false); }
-
-bool DeviceMayBeThere(const std::string&) { return true; }

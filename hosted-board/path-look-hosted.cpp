@@ -1,8 +1,7 @@
 // A path's facts are kept until a change that could alter them: inotify
 // watches every folder met on the way to the path, links followed (a
 // change of any name on the way shows as an event naming it in its folder),
-// and the mount table is polled (a mount changes devices without an event;
-// while the main loop runs and the watch is quiet, every 100 ms).
+// and the mount table is polled (a mount changes devices without an event).
 // A path the watch cannot follow (relative, a loop of links, no watch to be
 // had) is examined with stat at every look.
 #include "hosted-board/path-look.h"
@@ -12,12 +11,10 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -47,7 +44,6 @@ struct sEntry {
 struct sPathWatch {
     int changes = -1; // the inotify descriptor
     int mounts = -1;  // /proc/self/mountinfo, polled for a change of the mount table
-    int64_t mountsAskedAt = 0;
     std::vector<sEntry> entries;
 };
 
@@ -91,26 +87,9 @@ void Forget(sPathWatch& watch, int folder, const char* name)
             }
 }
 
-int64_t MonotonicNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 void TakeChanges(sPathWatch& watch)
 {
-    // While the main loop runs, its wait has already asked the watch: a pass
-    // whose wait found no event asks it no more (the event of a change made
-    // later in the pass wakes the next wait at once). The mount table wakes
-    // nothing; while the watch is quiet it is asked every 100 ms.
-    constexpr int64_t kMountsEveryNs = 100 * 1000000;
-    const bool events = MayHaveInput(watch.changes);
-    const int64_t now = MonotonicNow();
-    if (!events && now - watch.mountsAskedAt < kMountsEveryNs)
-        return;
-    watch.mountsAskedAt = now;
-    pollfd fds[2] = {{events ? watch.changes : -1, POLLIN, 0}, {watch.mounts, POLLPRI, 0}};
+    pollfd fds[2] = {{watch.changes, POLLIN, 0}, {watch.mounts, POLLPRI, 0}};
     if (poll(fds, 2, 0) <= 0)
         return;
     if (fds[1].revents != 0)
@@ -237,7 +216,3 @@ cPathLook::cPathLook()
 sPathFacts cPathLook::Stat(const std::string& path) const { return Look(path, true); }
 
 sPathFacts cPathLook::Lstat(const std::string& path) const { return Look(path, false); }
-
-// The device's own name (a link, on a PC): the folder it is in tells of
-// every change, where the pseudo-terminals' folder may tell of none.
-bool DeviceMayBeThere(const std::string& path) { return cPathLook().Lstat(path).exists; }

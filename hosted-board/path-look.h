@@ -21,9 +21,7 @@ sPathFacts ExaminePathNow(const std::string& path, bool followLinks);
 
 // Paths examined at one moment. On a PC the look takes in the changes
 // pending on the watch when it is made: its answers equal what stat and
-// lstat give then, also for changes the program made itself just before;
-// while the main loop runs, what changed after the pass's wait is seen from
-// the next pass on (the change wakes that wait at once).
+// lstat give then, also for changes the program made itself just before.
 class cPathLook {
 public:
     cPathLook();
@@ -33,8 +31,3 @@ public:
     sPathFacts Stat(const std::string& path) const;
     sPathFacts Lstat(const std::string& path) const;
 };
-
-// Whether opening the device at the path is worth a try: on a PC, false
-// when the watch knows nothing is there (a port whose module is not plugged
-// in is opened again on every pass); the board always tries.
-bool DeviceMayBeThere(const std::string& path);

@@ -209,8 +209,7 @@ TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLog
             EXPECT_TRUE(gGraphLogFile.AppendFile("data.csv", 0));
             ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_LOGGING, cMessage())->IsOk());
         }
-        // Pulled between the remote poll and the stick step of pass 30,
-        // after the wait that began it: the next pass sees the change.
+        // Pulled between the remote poll and the stick step of pass 30.
         if (pass == 30) {
             EXPECT_TRUE(m_sandbox.RemoveStick());
         }
@@ -225,7 +224,7 @@ TEST_F(InstMgrStick, StickMountsAfterOneSecondUnchangedAndItsRemovalClosesTheLog
     });
     EXPECT_FALSE(RunPasses(35));
     EXPECT_EQ(mountedAt, 24);
-    EXPECT_EQ(removedAt, 31);
+    EXPECT_EQ(removedAt, 30);
     EXPECT_FALSE(gGraphLogFile.IsOpen());
     EXPECT_TRUE(cSandbox::Exists(m_sandbox.StickDir() + "/data.csv"));
     // The link to the stick is gone, and the logging screen shown again.
