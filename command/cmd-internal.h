@@ -10,7 +10,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <string>
 
 #include "utility/error.h"
@@ -70,7 +70,7 @@ private:
         std::string name;
     };
 
-    std::map<int32_t, sEntry> m_table;
+    std::unordered_map<int32_t, sEntry> m_table;
     cError m_error;
     cLog m_log;
 };

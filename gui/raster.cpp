@@ -29,7 +29,7 @@ bool OnBuffer(long long x, long long y) { return x >= 0 && x < kWidth && y >= 0 
 void Plot(long long x, long long y, Colour colour)
 {
     if (OnBuffer(x, y))
-        std::memcpy(PixelIn(cScreenBuffer::Back(), x, y), &colour, sizeof colour);
+        std::memcpy(PixelIn(cScreenBuffer::BackRows(y, y + 1), x, y), &colour, sizeof colour);
 }
 
 // Narrows [first, end) to the indexes i for which start + i * step lies in
@@ -68,7 +68,7 @@ void FillRow(long long y, long long x0, long long x1, const Colour* row)
     if (x1 <= x0)
         return;
     const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(Colour);
-    std::memcpy(PixelIn(cScreenBuffer::Back(), x0, y), row, bytes);
+    std::memcpy(PixelIn(cScreenBuffer::BackRows(y, y + 1), x0, y), row, bytes);
     std::memcpy(PixelIn(cScreenBuffer::Background(), x0, y), row, bytes);
 }
 
@@ -162,10 +162,11 @@ bool Blit(Point at, Point size, tVisit visit)
 {
     if (!CheckBounds(at, size))
         return false;
+    uint8_t* const back = cScreenBuffer::BackRows(at.y, static_cast<long long>(at.y) + size.y);
     for (long long row = 0; row < size.y; ++row)
         for (long long column = 0; column < size.x; ++column)
             if (OnBuffer(at.x + column, at.y + row))
-                visit(PixelIn(cScreenBuffer::Back(), at.x + column, at.y + row), row * size.x + column);
+                visit(PixelIn(back, at.x + column, at.y + row), row * size.x + column);
     return true;
 }
 
@@ -397,7 +398,7 @@ bool BlitTransparent(Point at, Point size, const Colour* pixels)
 
 bool BlitOverBackground(Point at, Point size, const Colour* pixels)
 {
-    uint8_t* const back = cScreenBuffer::Back();
+    const uint8_t* const back = cScreenBuffer::BackPixels();
     uint8_t* const background = cScreenBuffer::Background();
     return Blit(at, size, [=](uint8_t* pixel, long long index) {
         const void* source = pixels[index].alpha != 0 ? static_cast<const void*>(&pixels[index])

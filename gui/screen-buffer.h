@@ -18,8 +18,10 @@ public:
     static constexpr int kLineLength = kWidth * kBytesPerPixel;
     static constexpr int kBytes = kLineLength * kHeight;
 
-    // kBytes each. Taking the back buffer this way marks the screen drawn.
+    // kBytes each. Taking the back buffer this way marks the whole screen
+    // drawn; BackRows marks only the rows [first, end) that will be drawn.
     static uint8_t* Back();
+    static uint8_t* BackRows(long long first, long long end);
     static uint8_t* Background();
     // The back buffer for reading only: no mark.
     static const uint8_t* BackPixels();
@@ -29,8 +31,8 @@ public:
     // The display's memory, or the substitute.
     static uint8_t* Target();
     // Copies the first `bytes` of the back buffer to the target: the whole
-    // of it, or (not `whole`) only what differs there; gives the bytes
-    // written.
+    // of it, or (not `whole`) only what differs there in the rows drawn
+    // since the last copy; gives the bytes written.
     static size_t CopyToTarget(size_t bytes, bool whole);
     // Null: the substitute again.
     static void SetTarget(uint8_t* target);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "gui/drawn-memo.h"
 #include "gui/gui-button.h"
 #include "hosted-board/pass-record.h"
 #include "screens/display-codes.h"
@@ -119,6 +120,7 @@ void cScreenMgr::Note(const std::string& call)
 template <class tInput>
 const cResponse* cScreenMgr::OfferToLevels(tInput input)
 {
+    NoteWindowInput();
     for (int level : kLevels)
         if (cGWinCollection* collection = cGWinCollection::GetFocus(level))
             m_response = *input(*collection);

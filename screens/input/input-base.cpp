@@ -145,6 +145,7 @@ bool cInputBase::Open(const cMessage& message)
     m_message.SetChannel(kChannelA);
     for (cGIconButton* button : {&m_menuButton, &m_forwardButton, &m_backButton})
         button->SetState(cGButton::kUp);
+    ++m_pagingChanges;
     return true;
 }
 
@@ -192,6 +193,7 @@ void cInputBase::HideMenuButton() { m_menuButton.Hide(); }
 
 void cInputBase::ShowPaging(bool on)
 {
+    ++m_pagingChanges;
     m_backShown = false;
     RemoveFromSide(m_backButton);
     if (on) {
@@ -207,6 +209,7 @@ void cInputBase::ShowPaging(bool on)
 
 void cInputBase::ShowBackButton(bool on)
 {
+    ++m_pagingChanges;
     m_backShown = on;
     if (on)
         AddToSide(m_backButton, kBackKey);
@@ -224,6 +227,7 @@ void cInputBase::ShowStatusLine(bool on)
 
 void cInputBase::SetPageBar(int page, int pageCount, bool redraw)
 {
+    ++m_pagingChanges;
     if (const sPageMarks* marks = PageMarksOf(page, pageCount))
         for (unsigned row = 0; row < kPageMarkRows; ++row)
             m_pageMarks.SetButtonIcon(row, 0, marks->rows[row], kNoIcon);
@@ -258,6 +262,7 @@ void cInputBase::SetBackwardCommand(int id, const cMessage& message)
 
 void cInputBase::ReleaseButtons()
 {
+    ++m_pagingChanges;
     m_menuButton.SetState(cGButton::kUp);
     for (cGIconButton* button : {&m_forwardButton, &m_backButton})
         if (InSide(*button))
@@ -266,6 +271,7 @@ void cInputBase::ReleaseButtons()
 
 void cInputBase::ReleasePageButtons()
 {
+    ++m_pagingChanges;
     // A button the dialog does not show is not drawn over its neighbours.
     for (cGIconButton* button : {&m_forwardButton, &m_backButton}) {
         button->SetState(cGButton::kUp);
@@ -274,7 +280,7 @@ void cInputBase::ReleasePageButtons()
     }
 }
 
-bool cInputBase::HandleEvent(int code, int)
+bool cInputBase::HandleEvent(int code, int param)
 {
     switch (code) {
     case DCODE_REDRAW:
@@ -282,9 +288,7 @@ bool cInputBase::HandleEvent(int code, int)
         Draw(false);
         break;
     case DCODE_NEW_READING:
-        if (InSide(m_statusLine))
-            m_statusLine.RedrawText(false);
-        DrawPagingControls();
+        RefreshStatusLine(param);
         break;
     case DCODE_UNITS:
         DrawPagingControls();
@@ -316,6 +320,69 @@ const cMString* cInputBase::BaroStatusText(bool, unsigned)
     if (unit != UNIT_PERCENT_RANGE)
         text += cMString(" A");
     return &text;
+}
+
+// Readings come many times a second, from every channel; only the
+// barometer's can change the text. A redraw that would put the same pixels
+// back is skipped; if anything else drew over the line, it is redrawn. The
+// pixels are noted once the paging controls are drawn, as the back button
+// reaches into the line.
+void cInputBase::RefreshStatusLine(int channel)
+{
+    if (!InSide(m_statusLine)) {
+        DrawPagingControls();
+        return;
+    }
+    if (channel == kChannelBarometric || !m_statusDrawn.PixelsUnchanged(m_statusLine)) {
+        const std::string text = BaroStatusText(false, 0)->ToUtf8();
+        if (!m_statusDrawn.Unchanged(m_statusLine, text)) {
+            m_statusLine.RedrawText(false);
+            DrawPagingControls();
+            NotePagingControls();
+            m_statusDrawn.Note(m_statusLine, text);
+            return;
+        }
+    }
+    if (!PagingControlsUnchanged()) {
+        DrawPagingControls();
+        NotePagingControls();
+    }
+}
+
+// What the paging controls' look depends on: the changes this base made to
+// them, the input offered to the windows, and each control's membership
+// and state.
+std::string cInputBase::PagingLook() const
+{
+    std::string look = std::to_string(m_pagingChanges) + ' ' + std::to_string(WindowInputCount());
+    for (const cGIconButton* button : {&m_forwardButton, &m_backButton})
+        look += std::string(1, InSide(*button) ? 's' : '-') + std::to_string(button->GetState()) +
+                (button->IsEnabled() ? 'e' : 'd') + (button->IsVisible() ? 'v' : 'h');
+    look += InSide(m_pageMarks) ? 'm' : '-';
+    return look;
+}
+
+bool cInputBase::PagingControlsUnchanged() const
+{
+    const std::string look = PagingLook();
+    for (size_t i = 0; i < kPagingControls; ++i)
+        if (InSide(*PagingControl(i)) && !m_pagingDrawn[i].Unchanged(*PagingControl(i), look))
+            return false;
+    return true;
+}
+
+void cInputBase::NotePagingControls()
+{
+    const std::string look = PagingLook();
+    for (size_t i = 0; i < kPagingControls; ++i)
+        if (InSide(*PagingControl(i)))
+            m_pagingDrawn[i].Note(*PagingControl(i), look);
+}
+
+const cGWindow* cInputBase::PagingControl(size_t index) const
+{
+    const cGWindow* const controls[kPagingControls] = {&m_pageMarks, &m_forwardButton, &m_backButton};
+    return controls[index];
 }
 
 void cInputBase::AddToSide(cGWindow& window, int id)

@@ -19,6 +19,7 @@
 #include "command/message.h"
 #include "gui/gui-button.h"
 #include "gui/gui-radio.h"
+#include "gui/drawn-memo.h"
 #include "gui/gui-wincoll.h"
 #include "gui/icon-window.h"
 #include "gui/text-window.h"
@@ -91,6 +92,14 @@ protected:
     void RemoveFromSide(cGWindow& window);
     // The page marks, forward and back buttons that are shown.
     void DrawPagingControls();
+    // After a new reading of the channel: the status line's text (when the
+    // line is shown), then the paging controls. What would put the same
+    // pixels back is not drawn.
+    void RefreshStatusLine(int channel);
+    std::string PagingLook() const;
+    bool PagingControlsUnchanged() const;
+    void NotePagingControls();
+    const cGWindow* PagingControl(size_t index) const;
 
     cGWinCollection m_side;
     cGIconWindow m_title;
@@ -100,6 +109,11 @@ protected:
     cGRadioButtons m_pageMarks;
     cGTextWindow m_statusLine;
     cGTextWindow m_filler;
+    cDrawnMemo m_statusDrawn;
+    // The page marks, forward and back buttons as last drawn after a reading.
+    static constexpr size_t kPagingControls = 3;
+    cDrawnMemo m_pagingDrawn[kPagingControls];
+    unsigned m_pagingChanges = 0;
     // Whether the back button belongs to the paging controls.
     bool m_backShown = false;
     // The opener's message; source 1 until the first Open. The dialog's

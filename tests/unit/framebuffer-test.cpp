@@ -127,9 +127,13 @@ TEST_F(Display, AnUndrawnScreenIsNotCopiedAgain)
     FlushScreen();
     EXPECT_TRUE(AllPixelsAre(DisplayFile(), std::string(4, '\x01')));
 
+    // A drawing brings a copy of the rows it drew, and of no others.
     SetPixel({0, 0}, 0xff3f3f3f);
     FlushScreen();
-    EXPECT_EQ(DisplayFile(), BufferText(cScreenBuffer::BackPixels()));
+    const std::string display = DisplayFile();
+    const size_t row = cScreenBuffer::kLineLength;
+    EXPECT_EQ(display.substr(0, row), BufferText(cScreenBuffer::BackPixels()).substr(0, row));
+    EXPECT_EQ(display.substr(row), std::string(display.size() - row, '\x01'));
 }
 
 TEST_F(DisplayDevice, PrivateLabelEditionStartsGreen)

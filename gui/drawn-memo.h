@@ -1,0 +1,34 @@
+// What a window last put on the screen: a key of what it drew (its text,
+// say) and a copy of its pixels in the back buffer right after. A redraw
+// that would put the same pixels back again can then be skipped: anything
+// drawn over the window since shows as a difference, so it is never skipped
+// wrongly. For windows redrawn on every new reading.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/window.h"
+
+class cDrawnMemo {
+public:
+    // The window's pixels are as the last Note left them, and were drawn
+    // from `key`.
+    bool Unchanged(const cGWindow& window, const std::string& key) const;
+    // Only the pixels: as the last Note left them.
+    bool PixelsUnchanged(const cGWindow& window) const;
+    // After drawing the window from `key`.
+    void Note(const cGWindow& window, const std::string& key);
+
+private:
+    bool m_noted = false;
+    std::string m_key;
+    Geometry m_geometry;
+    std::vector<uint8_t> m_pixels;
+};
+
+// A count of the keys and touches offered to the windows on show: a window
+// whose look a press may have changed is drawn again after one.
+void NoteWindowInput();
+unsigned WindowInputCount();
