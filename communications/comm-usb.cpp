@@ -11,6 +11,7 @@
 #include "communications/serial-read.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
+#include "hosted-board/path-look.h"
 #include "hosted-board/serial-line.h"
 #include "utility/usb-logfile.h"
 
@@ -233,8 +234,15 @@ bool cCommUsb::Connect(cCommSettings settings)
         m_log.Write("Could not open device:" + DeviceText() + " no device bound");
         return false;
     }
-    if (m_fd < 0)
-        m_fd = open(BoardPath(GetDeviceName()).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) {
+        // A module not plugged in has no device; the path watch knows that
+        // more cheaply than an open that fails, tried on every visit.
+        const std::string device = BoardPath(GetDeviceName());
+        if (cPathLook().Stat(device).exists)
+            m_fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        else
+            errno = ENOENT;
+    }
     if (m_fd < 0) {
         m_connected = false;
         m_log.Write("Could not open device:" + DeviceText() + " " + strerror(errno));
@@ -440,6 +448,18 @@ bool cCommUsb::PutChar(char ch)
         CloseIfGone(error);
     }
     return true;
+}
+
+// One write for the whole text where the line takes it; what it did not
+// take goes a character at a time, failing and reporting as PutChar does.
+bool cCommUsb::PutChars(const std::string& text)
+{
+    size_t sent = 0;
+    if (!m_hold && m_fd >= 0 && !text.empty() && !IsTunnelIdle()) {
+        const ssize_t wrote = write(m_fd, text.data(), text.size());
+        sent = wrote > 0 ? static_cast<size_t>(wrote) : 0;
+    }
+    return sent == text.size() || cComm::PutChars(text.substr(sent));
 }
 
 bool cCommUsb::WriteN(const char* data, int length)

@@ -80,6 +80,7 @@ public:
     const std::string& GetLine() override;
     char GetChar() override;
     bool PutChar(char ch) override;
+    bool PutChars(const std::string& text) override;
     bool WriteN(const char* data, int length) override;
     bool Drain() override;
     const std::string& ReadAll(float seconds) override;

@@ -142,6 +142,14 @@ std::string cComm::GetBaudText() { return BaudTextOfIndex(GetBaudIndex()); }
 
 bool cComm::OutputRequested() { return false; }
 
+bool cComm::PutChars(const std::string& text)
+{
+    bool written = true;
+    for (char ch : text)
+        written = PutChar(ch) && written;
+    return written;
+}
+
 bool cComm::WriteString(const std::string& text) { return WriteN(text.data(), static_cast<int>(text.size())); }
 
 const std::string& cComm::ReadLine(float seconds)

@@ -159,6 +159,9 @@ public:
     virtual const std::string& GetLine() = 0;
     virtual char GetChar() = 0;
     virtual bool PutChar(char ch) = 0;
+    // The characters as PutChar sends them one by one; true when every
+    // PutChar would have been. A port may send them in one go.
+    virtual bool PutChars(const std::string& text);
     virtual bool WriteString(const std::string& text);
     virtual bool WriteN(const char* data, int length) = 0;
     virtual bool Drain() = 0;

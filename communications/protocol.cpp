@@ -114,9 +114,7 @@ bool cProtocol::WriteLiteral(const char* characters, int count)
     m_literal.assign(characters, count > 0 ? static_cast<size_t>(count) : 0u);
     ++m_framesWritten;
     m_log.Write(MaskUnlockSequence(m_literal));
-    bool written = true;
-    for (char ch : m_literal)
-        written = m_port->PutChar(ch) && written;
+    const bool written = m_port->PutChars(m_literal);
     if (m_literal.find('?') != std::string::npos) {
         m_waitingReady = false;
         m_expectingReply = true;

@@ -45,6 +45,10 @@ bool cDrawnMemo::PixelsUnchanged(const cGWindow& window) const
 {
     if (!m_noted || !SameGeometry(window.GetGeometry(), m_geometry))
         return false;
+    // Rows no drawing touched since hold what they held.
+    const long long top = m_geometry.y;
+    if (!cScreenBuffer::RowsMarkedSince(top, top + m_geometry.height, m_serial))
+        return true;
     bool same = true;
     EachRow(m_geometry, [&](const uint8_t* row, size_t bytes, size_t index) {
         same = std::memcmp(row, m_pixels.data() + index * bytes, bytes) == 0;
@@ -57,6 +61,7 @@ void cDrawnMemo::Note(const cGWindow& window, const std::string& key)
 {
     m_key = key;
     m_geometry = window.GetGeometry();
+    m_serial = cScreenBuffer::DrawSerial();
     m_pixels.clear();
     m_noted = EachRow(m_geometry, [&](const uint8_t* row, size_t bytes, size_t) {
         m_pixels.insert(m_pixels.end(), row, row + bytes);

@@ -25,6 +25,7 @@ private:
     bool m_noted = false;
     std::string m_key;
     Geometry m_geometry;
+    uint64_t m_serial = 0; // the screen's draw serial at the Note
     std::vector<uint8_t> m_pixels;
 };
 

@@ -29,7 +29,7 @@ bool OnBuffer(long long x, long long y) { return x >= 0 && x < kWidth && y >= 0 
 void Plot(long long x, long long y, Colour colour)
 {
     if (OnBuffer(x, y))
-        std::memcpy(PixelIn(cScreenBuffer::BackRows(y, y + 1), x, y), &colour, sizeof colour);
+        std::memcpy(PixelIn(cScreenBuffer::BackRows(y, y + 1, x, x + 1), x, y), &colour, sizeof colour);
 }
 
 // Narrows [first, end) to the indexes i for which start + i * step lies in
@@ -68,7 +68,7 @@ void FillRow(long long y, long long x0, long long x1, const Colour* row)
     if (x1 <= x0)
         return;
     const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(Colour);
-    std::memcpy(PixelIn(cScreenBuffer::BackRows(y, y + 1), x0, y), row, bytes);
+    std::memcpy(PixelIn(cScreenBuffer::BackRows(y, y + 1, x0, x1), x0, y), row, bytes);
     std::memcpy(PixelIn(cScreenBuffer::Background(), x0, y), row, bytes);
 }
 
@@ -162,7 +162,8 @@ bool Blit(Point at, Point size, tVisit visit)
 {
     if (!CheckBounds(at, size))
         return false;
-    uint8_t* const back = cScreenBuffer::BackRows(at.y, static_cast<long long>(at.y) + size.y);
+    uint8_t* const back =
+        cScreenBuffer::BackRows(at.y, static_cast<long long>(at.y) + size.y, at.x, static_cast<long long>(at.x) + size.x);
     for (long long row = 0; row < size.y; ++row)
         for (long long column = 0; column < size.x; ++column)
             if (OnBuffer(at.x + column, at.y + row))

@@ -19,19 +19,47 @@ constexpr std::array<bool, cScreenBuffer::kHeight> AllRows()
 }
 
 // Whether anything was drawn since the last flush, and a mark per row drawn
-// since the last copy. The screen starts drawn: the first flush copies it.
+// since the last copy with the columns drawn there, from the leftmost to the
+// rightmost. The screen starts drawn: the first flush copies it.
 bool g_drawn = true;
 std::array<bool, cScreenBuffer::kHeight> g_rowDrawn = AllRows();
+std::array<int, cScreenBuffer::kHeight> g_rowLeft{};
+std::array<int, cScreenBuffer::kHeight> g_rowRight = [] {
+    std::array<int, cScreenBuffer::kHeight> right{};
+    right.fill(cScreenBuffer::kWidth);
+    return right;
+}();
+// The serial of each row's last marking, and of the last marking of all.
+std::array<uint64_t, cScreenBuffer::kHeight> g_rowSerial{};
+uint64_t g_serial = 0;
 sScreenInfo g_screen;
 
-void MarkRows(long long first, long long end)
+void ClipRows(long long& first, long long& end)
 {
     first = first < 0 ? 0 : first;
     end = end > cScreenBuffer::kHeight ? cScreenBuffer::kHeight : end;
-    if (first >= end)
+}
+
+void MarkRows(long long first, long long end, long long left = 0, long long right = cScreenBuffer::kWidth)
+{
+    ClipRows(first, end);
+    const int from = static_cast<int>(std::max(0LL, left));
+    const int to = static_cast<int>(std::min(static_cast<long long>(cScreenBuffer::kWidth), right));
+    if (first >= end || from >= to)
         return;
-    std::fill(g_rowDrawn.begin() + first, g_rowDrawn.begin() + end, true);
+    std::fill(g_rowSerial.begin() + first, g_rowSerial.begin() + end, ++g_serial);
     g_drawn = true;
+    if (from == 0 && to == cScreenBuffer::kWidth) {
+        std::fill(g_rowDrawn.begin() + first, g_rowDrawn.begin() + end, true);
+        std::fill(g_rowLeft.begin() + first, g_rowLeft.begin() + end, from);
+        std::fill(g_rowRight.begin() + first, g_rowRight.begin() + end, to);
+        return;
+    }
+    for (auto row = static_cast<size_t>(first); row < static_cast<size_t>(end); ++row) {
+        g_rowLeft[row] = g_rowDrawn[row] ? std::min(g_rowLeft[row], from) : from;
+        g_rowRight[row] = g_rowDrawn[row] ? std::max(g_rowRight[row], to) : to;
+        g_rowDrawn[row] = true;
+    }
 }
 
 } // namespace
@@ -42,10 +70,19 @@ uint8_t* cScreenBuffer::Back()
     return g_back;
 }
 
-uint8_t* cScreenBuffer::BackRows(long long first, long long end)
+uint8_t* cScreenBuffer::BackRows(long long first, long long end, long long left, long long right)
 {
-    MarkRows(first, end);
+    MarkRows(first, end, left, right);
     return g_back;
+}
+
+uint64_t cScreenBuffer::DrawSerial() { return g_serial; }
+
+bool cScreenBuffer::RowsMarkedSince(long long first, long long end, uint64_t serial)
+{
+    ClipRows(first, end);
+    return first < end && std::any_of(g_rowSerial.begin() + first, g_rowSerial.begin() + end,
+                                      [serial](uint64_t marked) { return marked > serial; });
 }
 
 uint8_t* cScreenBuffer::Background() { return g_background; }
@@ -86,14 +123,18 @@ size_t cScreenBuffer::CopyToTarget(size_t bytes, bool whole)
             continue;
         drawn = false;
         const size_t length = bytes - row < kRow ? bytes - row : kRow;
+        const size_t left = static_cast<size_t>(g_rowLeft[row / kRow]) * kBytesPerPixel;
+        const size_t right = std::min(length, static_cast<size_t>(g_rowRight[row / kRow]) * kBytesPerPixel);
+        if (left >= right)
+            continue;
         const uint8_t* back = g_back + row;
         uint8_t* target = g_target + row;
-        if (std::memcmp(back, target, length) == 0)
+        if (std::memcmp(back + left, target + left, right - left) == 0)
             continue;
-        size_t first = 0;
+        size_t first = left;
         while (back[first] == target[first])
             ++first;
-        size_t end = length;
+        size_t end = right;
         while (back[end - 1] == target[end - 1])
             --end;
         std::memcpy(target + first, back + first, end - first);

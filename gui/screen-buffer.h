@@ -19,20 +19,25 @@ public:
     static constexpr int kBytes = kLineLength * kHeight;
 
     // kBytes each. Taking the back buffer this way marks the whole screen
-    // drawn; BackRows marks only the rows [first, end) that will be drawn.
+    // drawn; BackRows marks only the rows [first, end) that will be drawn,
+    // and in them the columns [left, right).
     static uint8_t* Back();
-    static uint8_t* BackRows(long long first, long long end);
+    static uint8_t* BackRows(long long first, long long end, long long left = 0, long long right = kWidth);
     static uint8_t* Background();
     // The back buffer for reading only: no mark.
     static const uint8_t* BackPixels();
+    // Every marking of rows takes the next serial: a number to ask later
+    // whether any of the rows [first, end) was marked since.
+    static uint64_t DrawSerial();
+    static bool RowsMarkedSince(long long first, long long end, uint64_t serial);
     // Whether the screen was drawn (or the target changed) since the last
     // call; clears the mark.
     static bool TakeDrawn();
     // The display's memory, or the substitute.
     static uint8_t* Target();
     // Copies the first `bytes` of the back buffer to the target: the whole
-    // of it, or (not `whole`) only what differs there in the rows drawn
-    // since the last copy; gives the bytes written.
+    // of it, or (not `whole`) only what differs there in the parts of rows
+    // drawn since the last copy; gives the bytes written.
     static size_t CopyToTarget(size_t bytes, bool whole);
     // Null: the substitute again.
     static void SetTarget(uint8_t* target);

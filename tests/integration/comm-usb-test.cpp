@@ -404,6 +404,18 @@ TEST_F(UsbPort, WriteFailuresReachTheErrorLists)
     EXPECT_FALSE(port.PutChar('y')); // closed: one loss, one entry
     EXPECT_EQ(cError::Count(), 1u);
 
+    // A module request goes out whole, and fails as its characters would.
+    ASSERT_TRUE(pty.Replug());
+    EXPECT_FALSE(port.Update());
+    cError::ClearAll();
+    EXPECT_TRUE(port.PutChars("PRESS?\r"));
+    EXPECT_EQ(pty.Receive(7), "PRESS?\r");
+    pty.HangUp();
+    EXPECT_FALSE(port.PutChars("ID?\r"));
+    EXPECT_EQ(cError::Count(), 1u);
+    EXPECT_EQ(cError::PeekMessage(), "PutChar error device:/dev/ttyUSB1 Input/output error");
+    EXPECT_FALSE(port.IsConnected());
+
     // Sent bytes are recorded before they are written, so even failed ones.
     gRemoteLogFile.Close();
     const std::vector<std::string> expected = {"RX USB PRESS?\r", "TX USB 1.5\r\n", "TX USB ID?\r"};

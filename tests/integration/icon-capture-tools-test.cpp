@@ -114,7 +114,7 @@ TEST_F(CaptureFile, ThePictureToolTurnsACaptureIntoThePictureOfTheScreen)
     sRgbImage picture;
     std::string error;
     ASSERT_TRUE(ReadPng(Path("screen.png"), picture, error)) << error;
-    const sRgbImage screen = ScreenToRgb(cScreenBuffer::Back(), 800, 480, cScreenBuffer::kLineLength);
+    const sRgbImage screen = ScreenToRgb(cScreenBuffer::BackPixels(), 800, 480, cScreenBuffer::kLineLength);
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 480);
     EXPECT_TRUE(picture.rgb == screen.rgb);

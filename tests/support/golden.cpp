@@ -43,7 +43,7 @@ std::string WriteDifference(const std::string& name, const sRgbImage& drawn, con
 ::testing::AssertionResult MatchesGolden(const std::string& name, Point at, Point size)
 {
     const std::string path = std::string(KTR_SOURCE_DIR) + "/tests/golden/" + name + ".png";
-    const uint8_t* block = cScreenBuffer::Back() + at.y * cScreenBuffer::kLineLength + at.x * 4;
+    const uint8_t* block = cScreenBuffer::BackPixels() + at.y * cScreenBuffer::kLineLength + at.x * 4;
     const sRgbImage drawn = ScreenToRgb(block, size.x, size.y, cScreenBuffer::kLineLength);
     std::string error;
     const char* update = std::getenv("KTR_UPDATE_GOLDEN");

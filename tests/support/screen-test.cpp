@@ -48,7 +48,7 @@ Colour PixelOf(const uint8_t* buffer, int x, int y)
 
 } // namespace
 
-Colour cScreenTest::Pixel(int x, int y) { return PixelOf(cScreenBuffer::Back(), x, y); }
+Colour cScreenTest::Pixel(int x, int y) { return PixelOf(cScreenBuffer::BackPixels(), x, y); }
 
 Colour cScreenTest::BackgroundPixel(int x, int y) { return PixelOf(cScreenBuffer::Background(), x, y); }
 

@@ -127,13 +127,21 @@ TEST_F(Display, AnUndrawnScreenIsNotCopiedAgain)
     FlushScreen();
     EXPECT_TRUE(AllPixelsAre(DisplayFile(), std::string(4, '\x01')));
 
-    // A drawing brings a copy of the rows it drew, and of no others.
-    SetPixel({0, 0}, 0xff3f3f3f);
+    // A drawing brings a copy of the part of the rows it drew, from its
+    // leftmost to its rightmost pixel there, and of nothing else.
+    SetPixel({2, 0}, 0xff3f3f3f);
+    SetPixel({100, 0}, 0xff3f3f3f);
+    SetPixel({50, 1}, 0xff3f3f3f);
     FlushScreen();
     const std::string display = DisplayFile();
+    const std::string back = BufferText(cScreenBuffer::BackPixels());
     const size_t row = cScreenBuffer::kLineLength;
-    EXPECT_EQ(display.substr(0, row), BufferText(cScreenBuffer::BackPixels()).substr(0, row));
-    EXPECT_EQ(display.substr(row), std::string(display.size() - row, '\x01'));
+    EXPECT_EQ(display.substr(0, 8), std::string(8, '\x01'));
+    EXPECT_EQ(display.substr(8, 99 * 4), back.substr(8, 99 * 4));
+    EXPECT_EQ(display.substr(101 * 4, row - 101 * 4), std::string(row - 101 * 4, '\x01'));
+    EXPECT_EQ(display.substr(row, 50 * 4), std::string(50 * 4, '\x01'));
+    EXPECT_EQ(display.substr(row + 50 * 4, 4), std::string("\x3f\x3f\x3f\xff", 4));
+    EXPECT_EQ(display.substr(row + 51 * 4), std::string(display.size() - row - 51 * 4, '\x01'));
 }
 
 TEST_F(DisplayDevice, PrivateLabelEditionStartsGreen)
