@@ -14,24 +14,11 @@ bool SameGeometry(const Geometry& a, const Geometry& b)
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-// The window's rows in the back buffer, clipped to the screen: visit(row
-// start, row bytes, row index) for each; false when nothing is on screen.
-template <class tVisit>
-bool EachRow(const Geometry& geometry, tVisit visit)
+// Where a pixel of the screen is in the back buffer.
+const uint8_t* BackPixel(int x, int y)
 {
-    const int x0 = std::max(0, geometry.x);
-    const int y0 = std::max(0, geometry.y);
-    const int x1 = std::min(cScreenBuffer::kWidth, geometry.x + geometry.width);
-    const int y1 = std::min(cScreenBuffer::kHeight, geometry.y + geometry.height);
-    if (x1 <= x0 || y1 <= y0)
-        return false;
-    const size_t bytes = static_cast<size_t>(x1 - x0) * cScreenBuffer::kBytesPerPixel;
-    for (int y = y0; y < y1; ++y)
-        if (!visit(cScreenBuffer::BackPixels() + static_cast<size_t>(y) * cScreenBuffer::kLineLength +
-                       static_cast<size_t>(x0) * cScreenBuffer::kBytesPerPixel,
-                   bytes, static_cast<size_t>(y - y0)))
-            return true;
-    return true;
+    return cScreenBuffer::BackPixels() + static_cast<size_t>(y) * cScreenBuffer::kLineLength +
+           static_cast<size_t>(x) * cScreenBuffer::kBytesPerPixel;
 }
 
 } // namespace
@@ -45,15 +32,20 @@ bool cDrawnMemo::PixelsUnchanged(const cGWindow& window) const
 {
     if (!m_noted || !SameGeometry(window.GetGeometry(), m_geometry))
         return false;
-    // Rows no drawing touched since hold what they held.
-    const long long top = m_geometry.y;
-    if (!cScreenBuffer::RowsMarkedSince(top, top + m_geometry.height, m_serial))
-        return true;
+    // Only where drawing may have touched since can the pixels differ.
+    const size_t rowBytes = static_cast<size_t>(m_right - m_left) * cScreenBuffer::kBytesPerPixel;
     bool same = true;
-    EachRow(m_geometry, [&](const uint8_t* row, size_t bytes, size_t index) {
-        same = std::memcmp(row, m_pixels.data() + index * bytes, bytes) == 0;
-        return same;
-    });
+    cScreenBuffer::EachPartMarkedSince(
+        m_geometry.x, m_geometry.y, m_geometry.width, m_geometry.height, m_serial, [&](int x0, int y0, int x1, int y1) {
+            const size_t bytes = static_cast<size_t>(x1 - x0) * cScreenBuffer::kBytesPerPixel;
+            const size_t column = static_cast<size_t>(x0 - m_left) * cScreenBuffer::kBytesPerPixel;
+            for (int y = y0; y < y1 && same; ++y)
+                same = std::memcmp(BackPixel(x0, y), m_pixels.data() + static_cast<size_t>(y - m_top) * rowBytes + column,
+                                   bytes) == 0;
+            return same;
+        });
+    if (same)
+        m_serial = cScreenBuffer::DrawSerial();
     return same;
 }
 
@@ -62,11 +54,18 @@ void cDrawnMemo::Note(const cGWindow& window, const std::string& key)
     m_key = key;
     m_geometry = window.GetGeometry();
     m_serial = cScreenBuffer::DrawSerial();
+    // The window's part on the screen.
+    m_left = std::max(0, m_geometry.x);
+    m_top = std::max(0, m_geometry.y);
+    m_right = std::min(cScreenBuffer::kWidth, m_geometry.x + m_geometry.width);
+    const int bottom = std::min(cScreenBuffer::kHeight, m_geometry.y + m_geometry.height);
     m_pixels.clear();
-    m_noted = EachRow(m_geometry, [&](const uint8_t* row, size_t bytes, size_t) {
-        m_pixels.insert(m_pixels.end(), row, row + bytes);
-        return true;
-    });
+    m_noted = m_right > m_left && bottom > m_top;
+    if (!m_noted)
+        return;
+    const size_t rowBytes = static_cast<size_t>(m_right - m_left) * cScreenBuffer::kBytesPerPixel;
+    for (int y = m_top; y < bottom; ++y)
+        m_pixels.insert(m_pixels.end(), BackPixel(m_left, y), BackPixel(m_left, y) + rowBytes);
 }
 
 void NoteWindowInput() { ++g_windowInputs; }

@@ -25,7 +25,13 @@ private:
     bool m_noted = false;
     std::string m_key;
     Geometry m_geometry;
-    uint64_t m_serial = 0; // the screen's draw serial at the Note
+    // The screen's draw serial when the pixels were last known to be the
+    // memo's: at the Note, or at a later look that found them so.
+    mutable uint64_t m_serial = 0;
+    // The pixels of the window's part on the screen, row by row.
+    int m_left = 0;
+    int m_top = 0;
+    int m_right = 0;
     std::vector<uint8_t> m_pixels;
 };
 

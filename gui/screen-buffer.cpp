@@ -29,9 +29,26 @@ std::array<int, cScreenBuffer::kHeight> g_rowRight = [] {
     right.fill(cScreenBuffer::kWidth);
     return right;
 }();
-// The serial of each row's last marking, and of the last marking of all.
-std::array<uint64_t, cScreenBuffer::kHeight> g_rowSerial{};
+// The serial of each tile's last marking, and of the last marking of all.
+constexpr int kTileWidth = 32;
+constexpr int kTileHeight = 16;
+constexpr int kTileColumns = cScreenBuffer::kWidth / kTileWidth;
+constexpr int kTileRows = cScreenBuffer::kHeight / kTileHeight;
+static_assert(cScreenBuffer::kWidth % kTileWidth == 0 && cScreenBuffer::kHeight % kTileHeight == 0);
+std::array<std::array<uint64_t, kTileColumns>, kTileRows> g_tileSerial{};
 uint64_t g_serial = 0;
+
+// The tiles a block of rows [first, end) and columns [from, to) on the
+// screen touches: visit(serial of the tile).
+template <class tVisit>
+void EachTile(long long first, long long end, int from, int to, tVisit visit)
+{
+    for (long long row = first / kTileHeight; row <= (end - 1) / kTileHeight; ++row)
+        for (int column = from / kTileWidth; column <= (to - 1) / kTileWidth; ++column)
+            visit(g_tileSerial[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+}
+
+int ClipColumn(long long x) { return static_cast<int>(std::clamp(x, 0LL, static_cast<long long>(cScreenBuffer::kWidth))); }
 sScreenInfo g_screen;
 
 void ClipRows(long long& first, long long& end)
@@ -43,11 +60,12 @@ void ClipRows(long long& first, long long& end)
 void MarkRows(long long first, long long end, long long left = 0, long long right = cScreenBuffer::kWidth)
 {
     ClipRows(first, end);
-    const int from = static_cast<int>(std::max(0LL, left));
-    const int to = static_cast<int>(std::min(static_cast<long long>(cScreenBuffer::kWidth), right));
+    const int from = ClipColumn(left);
+    const int to = ClipColumn(right);
     if (first >= end || from >= to)
         return;
-    std::fill(g_rowSerial.begin() + first, g_rowSerial.begin() + end, ++g_serial);
+    const uint64_t serial = ++g_serial;
+    EachTile(first, end, from, to, [serial](uint64_t& tile) { tile = serial; });
     g_drawn = true;
     if (from == 0 && to == cScreenBuffer::kWidth) {
         std::fill(g_rowDrawn.begin() + first, g_rowDrawn.begin() + end, true);
@@ -78,11 +96,25 @@ uint8_t* cScreenBuffer::BackRows(long long first, long long end, long long left,
 
 uint64_t cScreenBuffer::DrawSerial() { return g_serial; }
 
-bool cScreenBuffer::RowsMarkedSince(long long first, long long end, uint64_t serial)
+void cScreenBuffer::EachPartMarkedSince(long long x, long long y, long long width, long long height, uint64_t serial,
+                                        const std::function<bool(int, int, int, int)>& visit)
 {
+    long long first = y;
+    long long end = y + height;
     ClipRows(first, end);
-    return first < end && std::any_of(g_rowSerial.begin() + first, g_rowSerial.begin() + end,
-                                      [serial](uint64_t marked) { return marked > serial; });
+    const int from = ClipColumn(x);
+    const int to = ClipColumn(x + width);
+    if (first >= end || from >= to)
+        return;
+    for (long long row = first / kTileHeight; row <= (end - 1) / kTileHeight; ++row)
+        for (int column = from / kTileWidth; column <= (to - 1) / kTileWidth; ++column) {
+            if (g_tileSerial[static_cast<size_t>(row)][static_cast<size_t>(column)] <= serial)
+                continue;
+            const auto top = static_cast<int>(std::max(first, row * kTileHeight));
+            const auto bottom = static_cast<int>(std::min(end, (row + 1) * kTileHeight));
+            if (!visit(std::max(from, column * kTileWidth), top, std::min(to, (column + 1) * kTileWidth), bottom))
+                return;
+        }
 }
 
 uint8_t* cScreenBuffer::Background() { return g_background; }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class cScreenBuffer {
 public:
@@ -26,10 +27,14 @@ public:
     static uint8_t* Background();
     // The back buffer for reading only: no mark.
     static const uint8_t* BackPixels();
-    // Every marking of rows takes the next serial: a number to ask later
-    // whether any of the rows [first, end) was marked since.
+    // Every marking takes the next serial: a number to ask later which parts
+    // of a block of the screen may have been drawn since. Those are the
+    // block's parts in the screen's 32 x 16 tiles marked since, each given
+    // to visit(left, top, right, bottom), edges exclusive, until it returns
+    // false; none were drawn outside them.
     static uint64_t DrawSerial();
-    static bool RowsMarkedSince(long long first, long long end, uint64_t serial);
+    static void EachPartMarkedSince(long long x, long long y, long long width, long long height, uint64_t serial,
+                                    const std::function<bool(int, int, int, int)>& visit);
     // Whether the screen was drawn (or the target changed) since the last
     // call; clears the mark.
     static bool TakeDrawn();
