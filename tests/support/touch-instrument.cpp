@@ -47,8 +47,9 @@ void TouchInstrument::TearDown()
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string test = std::string(info->test_suite_name()) + "." + info->name();
     for (const sTouchWalkClaim& claim : cTouchWalkClaims::All())
-        if (claim.test == test)
+        if (claim.test == test) {
             EXPECT_EQ(m_seen.count(claim.windowClass), 1u) << test << " claims " << claim.windowClass << " but never saw it";
+        }
     m_panel.reset();
     ProbedInstrument::TearDown();
 }

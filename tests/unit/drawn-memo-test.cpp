@@ -42,8 +42,35 @@ TEST(DrawnMemo, SkipsOnlyWhatWouldPutTheSamePixelsBack)
     memo.Note(window, "12.5 psi");
     EXPECT_TRUE(memo.PixelsUnchanged(window));
 
+    // Drawn over and put back as it was: unchanged, and a change after
+    // that is still seen.
+    SetPixel({139, 209}, 0xff000000);
+    SetPixel({139, 209}, 0xff405060);
+    EXPECT_TRUE(memo.PixelsUnchanged(window));
+    SetPixel({120, 205}, 0xff000000);
+    EXPECT_FALSE(memo.PixelsUnchanged(window));
+    EXPECT_FALSE(memo.PixelsUnchanged(window)); // and stays so
+    SetPixel({120, 205}, 0xff102030);
+    memo.Note(window, "12.5 psi");
+
     // Moved: changed.
     window.MoveBy(1, 0);
+    EXPECT_FALSE(memo.PixelsUnchanged(window));
+}
+
+// Of a window partly off the screen, the part on it counts.
+TEST(DrawnMemo, APartlyShownWindowIsComparedWhereItIsShown)
+{
+    cGWindow window(DrawnMemoAttributes(-20, 470, 60, 30));
+    cDrawnMemo memo;
+    SetPixel({0, 479}, 0xff102030);
+    SetPixel({39, 470}, 0xff102030);
+    memo.Note(window, "x");
+    EXPECT_TRUE(memo.PixelsUnchanged(window));
+    SetPixel({0, 479}, 0xff302010);
+    EXPECT_FALSE(memo.PixelsUnchanged(window));
+    memo.Note(window, "x");
+    SetPixel({39, 470}, 0xff302010);
     EXPECT_FALSE(memo.PixelsUnchanged(window));
 }
 

@@ -464,8 +464,9 @@ TEST_F(ChoiceDialog, EachMemberSendsItsSettingThenReturnsTheMenuOnItsOwner)
             EXPECT_EQ(first.GetIndex(), c.settingIndex);
             EXPECT_EQ(first.GetSource(), SOURCE_LOCAL);
         }
-        if (c.menuIndex)
+        if (c.menuIndex) {
             EXPECT_EQ(m_bus.CallsOf(CMD_INPUT_MENU).at(0).GetIndex(), c.menuIndex);
+        }
     }
     cOption::GetInstance()->ClearAll();
 }
