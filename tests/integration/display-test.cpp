@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/gfont.h"
+#include "support/module-sim.h"
 #include "support/process.h"
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -206,6 +207,14 @@ TEST_F(HostedDisplay, APictureOfTheRunningProgramShowsTheBootLinesText)
     // navy 0x00172a and the fill 0x000414.
     const std::vector<uint8_t> navy = {0x00, 0x5d, 0xaa}, fill = {0x00, 0x10, 0x51};
 
+    // A module on channel A that answers nothing: its detection waits out
+    // the time-outs, so the line stays on the screen for seconds however
+    // slowly the pictures come.
+    cModuleSim::sConfig onA;
+    onA.device = "/dev/ttyUSB1";
+    cModuleSim silent(m_sandbox.Root(), onA);
+    ASSERT_TRUE(silent.Ok());
+    ASSERT_TRUE(silent.Control("silent on"));
     Start();
     const std::string png = m_sandbox.Path("/tmp/screen.png");
     sRgbImage picture;
@@ -242,5 +251,6 @@ TEST_F(HostedDisplay, APictureOfTheRunningProgramShowsTheBootLinesText)
             }
         }
     EXPECT_GT(inkPixels, 200);
+    ASSERT_TRUE(silent.Control("unplug")); // the start-up goes on at once
     EXPECT_EQ(Quit(), 0);
 }
