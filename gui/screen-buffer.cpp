@@ -38,46 +38,52 @@ static_assert(cScreenBuffer::kWidth % kTileWidth == 0 && cScreenBuffer::kHeight 
 std::array<std::array<uint64_t, kTileColumns>, kTileRows> g_tileSerial{};
 uint64_t g_serial = 0;
 
-// The tiles a block of rows [first, end) and columns [from, to) on the
-// screen touches: visit(serial of the tile).
+// A block of the screen: rows [first, end), columns [from, to), clipped to
+// the screen.
+struct sBlock {
+    long long first;
+    long long end;
+    int from;
+    int to;
+
+    sBlock(long long y, long long bottom, long long x, long long right)
+        : first(std::max(0LL, y)), end(std::min(static_cast<long long>(cScreenBuffer::kHeight), bottom)),
+          from(Clip(x)), to(Clip(right))
+    {
+    }
+    bool Empty() const { return first >= end || from >= to; }
+    static int Clip(long long x) { return static_cast<int>(std::clamp(x, 0LL, static_cast<long long>(cScreenBuffer::kWidth))); }
+};
+
+// The tiles a block touches, while visit(its serial, tile row, tile column)
+// returns true.
 template <class tVisit>
-void EachTile(long long first, long long end, int from, int to, tVisit visit)
+void EachTile(const sBlock& block, tVisit visit)
 {
-    for (long long row = first / kTileHeight; row <= (end - 1) / kTileHeight; ++row)
-        for (int column = from / kTileWidth; column <= (to - 1) / kTileWidth; ++column)
-            visit(g_tileSerial[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+    for (long long row = block.first / kTileHeight; row <= (block.end - 1) / kTileHeight; ++row)
+        for (int column = block.from / kTileWidth; column <= (block.to - 1) / kTileWidth; ++column)
+            if (!visit(g_tileSerial[static_cast<size_t>(row)][static_cast<size_t>(column)], row, column))
+                return;
 }
 
-int ClipColumn(long long x) { return static_cast<int>(std::clamp(x, 0LL, static_cast<long long>(cScreenBuffer::kWidth))); }
 sScreenInfo g_screen;
-
-void ClipRows(long long& first, long long& end)
-{
-    first = first < 0 ? 0 : first;
-    end = end > cScreenBuffer::kHeight ? cScreenBuffer::kHeight : end;
-}
 
 void MarkRows(long long first, long long end, long long left = 0, long long right = cScreenBuffer::kWidth)
 {
-    ClipRows(first, end);
-    const int from = ClipColumn(left);
-    const int to = ClipColumn(right);
-    if (first >= end || from >= to)
+    const sBlock block(first, end, left, right);
+    if (block.Empty())
         return;
     const uint64_t serial = ++g_serial;
-    EachTile(first, end, from, to, [serial](uint64_t& tile) { tile = serial; });
-    g_drawn = true;
-    if (from == 0 && to == cScreenBuffer::kWidth) {
-        std::fill(g_rowDrawn.begin() + first, g_rowDrawn.begin() + end, true);
-        std::fill(g_rowLeft.begin() + first, g_rowLeft.begin() + end, from);
-        std::fill(g_rowRight.begin() + first, g_rowRight.begin() + end, to);
-        return;
-    }
-    for (auto row = static_cast<size_t>(first); row < static_cast<size_t>(end); ++row) {
-        g_rowLeft[row] = g_rowDrawn[row] ? std::min(g_rowLeft[row], from) : from;
-        g_rowRight[row] = g_rowDrawn[row] ? std::max(g_rowRight[row], to) : to;
+    EachTile(block, [serial](uint64_t& tile, long long, int) {
+        tile = serial;
+        return true;
+    });
+    for (auto row = static_cast<size_t>(block.first); row < static_cast<size_t>(block.end); ++row) {
+        g_rowLeft[row] = g_rowDrawn[row] ? std::min(g_rowLeft[row], block.from) : block.from;
+        g_rowRight[row] = g_rowDrawn[row] ? std::max(g_rowRight[row], block.to) : block.to;
         g_rowDrawn[row] = true;
     }
+    g_drawn = true;
 }
 
 } // namespace
@@ -99,22 +105,15 @@ uint64_t cScreenBuffer::DrawSerial() { return g_serial; }
 void cScreenBuffer::EachPartMarkedSince(long long x, long long y, long long width, long long height, uint64_t serial,
                                         const std::function<bool(int, int, int, int)>& visit)
 {
-    long long first = y;
-    long long end = y + height;
-    ClipRows(first, end);
-    const int from = ClipColumn(x);
-    const int to = ClipColumn(x + width);
-    if (first >= end || from >= to)
+    const sBlock block(y, y + height, x, x + width);
+    if (block.Empty())
         return;
-    for (long long row = first / kTileHeight; row <= (end - 1) / kTileHeight; ++row)
-        for (int column = from / kTileWidth; column <= (to - 1) / kTileWidth; ++column) {
-            if (g_tileSerial[static_cast<size_t>(row)][static_cast<size_t>(column)] <= serial)
-                continue;
-            const auto top = static_cast<int>(std::max(first, row * kTileHeight));
-            const auto bottom = static_cast<int>(std::min(end, (row + 1) * kTileHeight));
-            if (!visit(std::max(from, column * kTileWidth), top, std::min(to, (column + 1) * kTileWidth), bottom))
-                return;
-        }
+    EachTile(block, [&](uint64_t tile, long long row, int column) {
+        return tile <= serial ||
+               visit(std::max(block.from, column * kTileWidth), static_cast<int>(std::max(block.first, row * kTileHeight)),
+                     std::min(block.to, (column + 1) * kTileWidth),
+                     static_cast<int>(std::min(block.end, (row + 1) * kTileHeight)));
+    });
 }
 
 uint8_t* cScreenBuffer::Background() { return g_background; }

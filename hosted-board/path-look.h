@@ -1,8 +1,9 @@
 // The files the main loop examines on every pass (the remote-view feed, the
-// USB stick's folders, the device of a module port not open). On the board each examination is a stat or lstat.
-// On a PC the answers come from an inotify watch of every folder on the way
-// to each path, so an idle pass costs one read of the watch's changes per
-// look instead of a path walk per file; a change wakes the idle wait.
+// USB stick's folders, the device of a module port not open). On the board
+// each examination is a stat or lstat. On a PC the answers come from an
+// inotify watch of every folder on the way to each path, so an idle pass
+// costs one read of the watch's changes per look instead of a path walk per
+// file; a change wakes the idle wait.
 #pragma once
 
 #include <sys/types.h>
