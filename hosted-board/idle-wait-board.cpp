@@ -22,6 +22,8 @@ void CancelWake(const void*) {}
 
 ssize_t ReadInput(int fd, void* buffer, size_t size) { return read(fd, buffer, size); }
 
+void InputTaken(int) {}
+
 void DiscardInput(int fd) { tcflush(fd, TCIFLUSH); }
 
 void PutOutputByte(int fd, char byte) { (void)!write(fd, &byte, 1); }

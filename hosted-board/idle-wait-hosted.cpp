@@ -45,7 +45,7 @@ struct sWake {
 struct sInput {
     int64_t emptySince = kUnknown; // when last found empty; kUnknown while it may have input
     bool emptyThisPass = false;    // the wait before this pass found it empty
-    bool readThrough = false;      // its owner reads it with ReadInput
+    bool readThrough = false;      // its owner says when it read it (ReadInput, InputTaken)
     bool pending = false;          // input the last wait saw, not read since
     bool readSinceWait = false;    // ReadInput was called since the last wait
     bool waitedOn = true;          // in the epoll set's interest (not while pending)
@@ -191,6 +191,16 @@ void WaitOnce(sWatch& watch, int64_t limit)
     }
 }
 
+// Bytes read ahead for an owner that is taking its input (read since the
+// last wait; a port takes a line at a time) are input at hand: no wait.
+bool InputAtHand(const sWatch& watch)
+{
+    for (const sInput& input : watch.inputs)
+        if (input.readSinceWait && input.readAt < input.readAhead.size())
+            return true;
+    return false;
+}
+
 } // namespace
 
 void WatchForInput(int fd)
@@ -245,11 +255,10 @@ void WaitForInput(int maxMicroseconds)
     int64_t limit = WaitLimit(Now(), std::max<int64_t>(0, maxMicroseconds) * 1000);
     if (!Clock::IsSystemTime())
         limit = std::min(limit, kOtherClockWaitNanoseconds);
-    for (sInput& input : watch.inputs) {
-        if (input.readSinceWait && input.readAt < input.readAhead.size())
-            limit = 0;
+    if (InputAtHand(watch))
+        limit = 0;
+    for (sInput& input : watch.inputs)
         input.readSinceWait = false;
-    }
     if (limit > 0 || ++watch.passesWithoutWait > kDuePasses) {
         WaitOnce(watch, limit);
         watch.passesWithoutWait = 0;
@@ -267,7 +276,8 @@ void AwaitInput(int64_t maxMicroseconds)
     NotePassWork(PASS_DEVICE_WAIT);
     sWatch& watch = Watch();
     FlushAll();
-    WaitOnce(watch, maxMicroseconds * 1000);
+    if (!InputAtHand(watch))
+        WaitOnce(watch, maxMicroseconds * 1000);
 }
 
 void SetBetweenPasses(void (*work)()) { g_betweenPasses = work; }
@@ -334,6 +344,16 @@ ssize_t ReadInput(int fd, void* buffer, size_t size)
         return got;
     *static_cast<char*>(buffer) = input.readAhead[input.readAt++];
     return 1;
+}
+
+void InputTaken(int fd)
+{
+    sWatch& watch = Watch();
+    const size_t index = Find(fd);
+    if (index == watch.fds.size())
+        return;
+    watch.inputs[index].readThrough = true;
+    watch.inputs[index].pending = false;
 }
 
 void DiscardInput(int fd)

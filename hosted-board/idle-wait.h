@@ -51,6 +51,12 @@ bool MayHaveInput(int fd);
 // with EAGAIN as the read would have; and a read of one byte takes what the
 // descriptor holds and hands it out a byte at a time.
 ssize_t ReadInput(int fd, void* buffer, size_t size);
+// The owner of a watched descriptor that it reads with read() itself has
+// taken all it held. Input a wait saw on it ends no further waits until the
+// owner takes it (inside a device wait, where the owner does not look,
+// it would end every one of them).
+void InputTaken(int fd);
+
 // tcflush(fd, TCIFLUSH): drops what was received and not read, also what
 // ReadInput holds.
 void DiscardInput(int fd);

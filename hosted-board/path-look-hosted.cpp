@@ -89,6 +89,7 @@ void Forget(sPathWatch& watch, int folder, const char* name)
 
 void TakeChanges(sPathWatch& watch)
 {
+    InputTaken(watch.changes);
     pollfd fds[2] = {{watch.changes, POLLIN, 0}, {watch.mounts, POLLPRI, 0}};
     if (poll(fds, 2, 0) <= 0)
         return;

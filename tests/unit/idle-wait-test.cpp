@@ -62,6 +62,13 @@ protected:
         WaitForInput(maxMicroseconds);
         return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
     }
+    // Milliseconds a device wait (AwaitInput) took.
+    static double TimedDeviceWait(int64_t maxMicroseconds)
+    {
+        const auto start = SteadyClock::now();
+        AwaitInput(maxMicroseconds);
+        return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+    }
 
     int m_port = -1;
     int m_peer = -1;
@@ -179,4 +186,33 @@ TEST_F(IdleWait, ADueTimeEndsTheWaitsForOneRoundOfTheChannels)
     WakeWithin(&owner, 0);
     CancelWake(&owner);
     EXPECT_GE(TimedWait(20000), 19.0);
+}
+
+// A module's acknowledgement arrives whole; its port takes a line at a time,
+// so the line end after "Ready\r" stays read ahead: the device wait for it
+// must not sleep.
+TEST_F(IdleWait, ADeviceWaitEndsAtOnceWhileItsReplyIsReadAhead)
+{
+    PeerSends("Ready\r\n");
+    char byte = 0;
+    ASSERT_TRUE(WaitUntil([&] { return ReadInput(m_port, &byte, 1) == 1; }));
+    EXPECT_LT(TimedDeviceWait(kLongWait), 2000.0);
+    EXPECT_EQ(TakeAll(), "eady\r\n");
+    EXPECT_GE(TimedDeviceWait(20000), 19.0);
+}
+
+// An owner that reads its descriptor with read() (the path watch's change
+// notices) and says so: input a wait saw and the owner has not taken yet
+// ends no device wait, where the owner does not look.
+TEST_F(IdleWait, InputItsOwnerTakesItselfEndsTheWaitsUntilSeen)
+{
+    InputTaken(m_port);
+    PeerSends("c");
+    EXPECT_LT(TimedWait(kLongWait), 2000.0);
+    EXPECT_GE(TimedDeviceWait(20000), 19.0);
+    char byte = 0;
+    ASSERT_EQ(read(m_port, &byte, 1), 1);
+    InputTaken(m_port);
+    PeerSends("d");
+    EXPECT_LT(TimedDeviceWait(kLongWait), 2000.0);
 }
