@@ -22,9 +22,9 @@ void CancelWake(const void*) {}
 
 ssize_t ReadInput(int fd, void* buffer, size_t size) { return read(fd, buffer, size); }
 
-void InputTaken(int) {}
-
 void DiscardInput(int fd) { tcflush(fd, TCIFLUSH); }
+
+void InputTaken(int) {}
 
 void PutOutputByte(int fd, char byte) { (void)!write(fd, &byte, 1); }
 

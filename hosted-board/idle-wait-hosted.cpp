@@ -346,16 +346,6 @@ ssize_t ReadInput(int fd, void* buffer, size_t size)
     return 1;
 }
 
-void InputTaken(int fd)
-{
-    sWatch& watch = Watch();
-    const size_t index = Find(fd);
-    if (index == watch.fds.size())
-        return;
-    watch.inputs[index].readThrough = true;
-    watch.inputs[index].pending = false;
-}
-
 void DiscardInput(int fd)
 {
     const size_t index = Find(fd);
@@ -364,6 +354,16 @@ void DiscardInput(int fd)
         Watch().inputs[index].readAt = 0;
     }
     tcflush(fd, TCIFLUSH);
+}
+
+void InputTaken(int fd)
+{
+    sWatch& watch = Watch();
+    const size_t index = Find(fd);
+    if (index == watch.fds.size())
+        return;
+    watch.inputs[index].readThrough = true;
+    watch.inputs[index].pending = false;
 }
 
 void PutOutputByte(int fd, char byte)

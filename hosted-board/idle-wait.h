@@ -24,7 +24,8 @@ void WaitForInput(int maxMicroseconds);
 // reply or an acknowledgement, which spins on the port up to its time-out):
 // on a PC, sleeps until a watched descriptor has input, at most the given
 // time, and only while the clock is the system's (a test clock's time passes
-// only as it is read). The board spins.
+// only as it is read); not at all while ReadInput holds bytes read ahead for
+// a port read since the last wait. The board spins.
 void AwaitInput(int64_t maxMicroseconds);
 
 // Test tools on a PC: a function run once between two passes, after the
@@ -51,15 +52,15 @@ bool MayHaveInput(int fd);
 // with EAGAIN as the read would have; and a read of one byte takes what the
 // descriptor holds and hands it out a byte at a time.
 ssize_t ReadInput(int fd, void* buffer, size_t size);
+// tcflush(fd, TCIFLUSH): drops what was received and not read, also what
+// ReadInput holds.
+void DiscardInput(int fd);
+
 // The owner of a watched descriptor that it reads with read() itself has
 // taken all it held. Input a wait saw on it ends no further waits until the
 // owner takes it (inside a device wait, where the owner does not look,
 // it would end every one of them).
 void InputTaken(int fd);
-
-// tcflush(fd, TCIFLUSH): drops what was received and not read, also what
-// ReadInput holds.
-void DiscardInput(int fd);
 
 // write() of one byte whose failure the caller ignores. On a PC, while the
 // loop runs, the bytes written to a watched descriptor leave together (a
