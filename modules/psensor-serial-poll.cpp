@@ -80,6 +80,13 @@ bool cPSensorSerial::Poll()
             Active().RequestReading();
             m_state.requestDue = false;
             m_state.requestOpen = true;
+            if (channel != kChannelC && !Active().GetComm()->IsConnected()) {
+                // A request that found the line down is no silence of the
+                // module: the port has reported the loss, and the count
+                // begins again once the module is back.
+                m_state.requestOpen = false;
+                m_state.unanswered = 0;
+            }
         }
     }
 

@@ -107,9 +107,9 @@ TEST_F(HostedInstrument, AFailingModuleIsReadAgainOnceItAnswers)
 
 // A module pulled out in the middle of a reply: its port finds the device
 // gone at the next request, the loss reaches the error list once (not once
-// per request while it is away), and plugged in again the module is read
-// with its new pressure. The other module, read all along, shows the time
-// that passed.
+// per request while it is away, nor as a silence once it is back), and
+// plugged in again the module is read with its new pressure. The other
+// module, read all along, shows the time that passed.
 TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
 {
     const struct {
@@ -136,10 +136,11 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
             std::chrono::seconds(20)))
             << plug.query << reply;
 
-        // A request comes, half of its reply leaves, the module is gone.
+        // Two requests go unanswered, half of a reply leaves, the module is
+        // gone. The silence before the loss is no part of a silence after it.
         ASSERT_TRUE(module.Control("silent on"));
         const size_t requests = module.Records("RX").size();
-        ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() > requests; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() >= requests + 2; }, std::chrono::seconds(20)));
         ASSERT_TRUE(module.Control(plug.partReply));
         ASSERT_TRUE(module.Control("unplug"));
         ASSERT_TRUE(module.Control("silent off"));
