@@ -8,3 +8,5 @@ int OpenTouchPanel(const char* boardPath)
 {
     return open(BoardPath(boardPath).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
+
+void PublishTouchPace(const char*, const sTouchPace&) {}

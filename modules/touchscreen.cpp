@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -42,6 +43,8 @@ int g_lastRawX = 0;
 int g_lastRawY = 0;
 bool g_lockoutArmed = false;
 cTimer g_lockoutTimer;
+// The timers or the packets read changed since the pace was last published.
+bool g_paceChanged = true;
 
 std::function<void()>& LockoutObserver()
 {
@@ -118,6 +121,7 @@ cTouchScreen::cTouchScreen(tViewMaker makeView) : m_makeView(std::move(makeView)
     m_error.SetSource(kSource);
     for (const char* device : kTouchDevices) {
         m_device = OpenTouchPanel(device);
+        m_devicePath = device;
         if (m_device >= 0)
             break;
     }
@@ -133,6 +137,8 @@ cTouchScreen::cTouchScreen(tViewMaker makeView) : m_makeView(std::move(makeView)
     m_rawPress = {};
     Flush();
     LoadCalibration();
+    // A file left by an earlier run is replaced before the first pass.
+    PublishPace();
 }
 
 cTouchScreen::~cTouchScreen()
@@ -177,6 +183,8 @@ bool cTouchScreen::Read()
             break;
         case EV_SYN:
             if (event.code == SYN_REPORT) {
+                ++m_packetsRead;
+                g_paceChanged = true;
                 if (m_skipNextReport) {
                     m_skipNextReport = false;
                 } else {
@@ -213,7 +221,25 @@ bool cTouchScreen::Read()
         g_lockoutArmed = false;
         m_pressTimer.Start();
     }
-    return m_pressPending || m_releasePending;
+    const bool pending = m_pressPending || m_releasePending;
+    // The caller reads until nothing is pending: what was read is handled.
+    if (!pending)
+        PublishPace();
+    return pending;
+}
+
+void cTouchScreen::PublishPace()
+{
+    if (!g_paceChanged || m_device < 1)
+        return;
+    g_paceChanged = false;
+    // The time of day is read before the monotonic clock: the time given
+    // is never earlier than the driver's own reckoning.
+    int64_t wait = static_cast<int64_t>(kDebounceMicroseconds) + 1 - m_pressTimer.ElapsedMicroseconds();
+    if (g_lockoutArmed)
+        wait = std::max(wait, static_cast<int64_t>(kLockoutMicroseconds) + 1 - g_lockoutTimer.ElapsedMicroseconds());
+    PublishTouchPace(m_devicePath,
+                     {m_packetsRead, Clock::MonotonicMicroseconds() + std::max<int64_t>(wait, 0), g_lockoutArmed});
 }
 
 bool cTouchScreen::TakePress()
@@ -241,6 +267,7 @@ void cTouchScreen::StartPressLockout()
 {
     g_lockoutArmed = true;
     g_lockoutTimer.Start();
+    g_paceChanged = true;
     if (LockoutObserver())
         LockoutObserver()();
 }
@@ -260,6 +287,7 @@ void cTouchScreen::Flush()
     m_releasePending = false;
     m_pressTimer.Start();
     g_lockoutTimer.Start();
+    g_paceChanged = true;
 }
 
 bool cTouchScreen::Calibrate()

@@ -10,6 +10,7 @@
 // higher layer (screens/touch-calibration.h), handed in at construction.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -102,10 +103,15 @@ private:
     bool StoreCalibration();
     // Waits for a press on a target; false after 10 s without one.
     bool WaitForTarget(bool dropReleases, sPoint& raw);
+    // On a PC, tells the panel's writers how far the driver has read and
+    // when it takes the next press (hosted-board/touch-pace.h).
+    void PublishPace();
 
     cLog m_log;
     cError m_error;
     int m_device = -1;
+    const char* m_devicePath = "";
+    uint64_t m_packetsRead = 0;
     cTimer m_pressTimer;
     bool m_pressPending = false;
     bool m_releasePending = false;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "support/probed-program.h"
+#include "support/touch-panel.h"
 #include "support/wait.h"
+#include "tools/touch-inject/paced-touch.h"
 
 namespace {
 
@@ -133,8 +135,10 @@ TEST_F(E2eKeypads, ConsoleKeysDriveTheNumericDialog)
     EXPECT_TRUE(WaitForResults({Result(kResult, 0, 0, "88>91", "2.5")}));
 }
 
-// An accepted OK without repeat-entry arms the panel's press lockout: the
-// next touch, within 0.5 s, is ignored; a later one types. A refused value
+// Taps at the program's pace each type their key. An accepted OK without
+// repeat-entry acts on its press and arms the panel's press lockout: a
+// finger sliding on within 0.5 s presses nothing, and its release is not
+// reported and ends the lockout; the next tap types. A refused value
 // stays; a unit-converting result command gets it in bar.
 TEST_F(E2eKeypads, TouchesOnTheKeypadAndTheLockoutAfterOk)
 {
@@ -142,18 +146,40 @@ TEST_F(E2eKeypads, TouchesOnTheKeypadAndTheLockoutAfterOk)
     ASSERT_EQ(Opener("numeric ok=247 type=5"), "");
     ASSERT_TRUE(WaitForScreen(3, "cInputNumeric"));
     const auto four = Centre(3, '4'), two = Centre(3, '2'), five = Centre(3, '5'), ok = Centre(3, '\n');
-    ASSERT_TRUE(Panel(TapOn(four)));
-    ASSERT_TRUE(Panel(TapOn(two)));
+    std::vector<std::string> taps = TapOn(four);
+    const std::vector<std::string> tapTwo = TapOn(two);
+    taps.insert(taps.end(), tapTwo.begin(), tapTwo.end());
+    ASSERT_TRUE(Panel(taps));
     EXPECT_TRUE(WaitForText(3, kFieldX, kFieldY, "42"));
-    std::vector<std::string> okThenFive = TapOn(ok);
-    const std::vector<std::string> tapFive = TapOn(five);
-    okThenFive.insert(okThenFive.end(), tapFive.begin(), tapFive.end());
-    ASSERT_TRUE(Panel(okThenFive));
+
+    // The program's pace tells whether it read the move inside the lockout,
+    // which a machine busy enough may delay past it.
+    const std::string fifoPath = m_sandbox.Path("/dev/input/event0");
+    cTouchFifo fifo(fifoPath);
+    const cPacedTouch pace(fifoPath, [&fifo](const std::vector<input_event>& packet) { return fifo.Write(packet); });
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultDeadline;
+    const sRawPoint rawOk = RawOfScreenPoint(ok.first, ok.second), rawFive = RawOfScreenPoint(five.first, five.second);
+    ASSERT_TRUE(pace.Press(TouchPackets::Press(rawOk.absX, rawOk.absY), deadline)) << pace.Why();
     EXPECT_TRUE(WaitForResults({Result(kResult, 0, 0, "88>91", "42")}));
     EXPECT_EQ(TextAt(3, kFieldX, kFieldY), "");
-    EXPECT_TRUE(WaitUntil([&] { return Panel(TapOn(five)) && TextAt(3, kFieldX, kFieldY) != ""; }));
-    const std::string typed = TextAt(3, kFieldX, kFieldY);
-    EXPECT_EQ(typed.find_first_not_of('5'), std::string::npos) << typed;
+    sTouchPace afterOk, afterMove, afterRelease;
+    ASSERT_TRUE(pace.Read(afterOk));
+    EXPECT_TRUE(afterOk.lockout) << FormatTouchPace(afterOk);
+    ASSERT_TRUE(fifo.Write(TouchPackets::Move(rawFive.absX, rawFive.absY)));
+    ASSERT_TRUE(pace.WaitPackets(afterOk.packets + 1, deadline)) << pace.Why();
+    ASSERT_TRUE(pace.Read(afterMove));
+    ASSERT_TRUE(pace.Release(deadline)) << pace.Why();
+    ASSERT_TRUE(pace.Read(afterRelease));
+    EXPECT_FALSE(afterRelease.lockout);
+    if (afterMove.lockout) {
+        EXPECT_EQ(TextAt(3, kFieldX, kFieldY), "");
+        ASSERT_TRUE(Panel(TapOn(five)));
+    } else {
+        // Read after the lockout: a press, and no sooner.
+        EXPECT_GE(afterMove.nextPress, afterOk.nextPress);
+    }
+    EXPECT_TRUE(WaitForText(3, kFieldX, kFieldY, "5"));
+    const std::string typed = "5";
 
     // Refused, the value stays and the key sounds the alarm.
     ASSERT_EQ(Opener("answer 0"), "");

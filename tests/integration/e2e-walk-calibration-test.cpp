@@ -204,7 +204,7 @@ TEST_F(E2eWalkCalibration, TwoPointAndOnePointCalibrationsByTouch)
     ASSERT_TRUE(WaitForWindow(
         [](const sProbedWindow& w) { return w.level == 2 && w.className == "cGTextButton" && w.enabled == "1"; }));
     // Applied as by the keypad's OK, which arms the press lockout.
-    ASSERT_TRUE(Touch(kCalibrationReading, true));
+    ASSERT_TRUE(Touch(kCalibrationReading));
     ASSERT_TRUE(WaitMenuOn(15));
     EXPECT_TRUE(WaitUntil([&] { return RowValue("High Reading") == "100.200"; })) << RowValue("High Reading");
 
@@ -298,10 +298,10 @@ TEST_F(E2eWalkCalibration, LinearizationPointsAdjustedAndSavedByTouch)
     size_t mark = Mark(MODULE_B);
     ASSERT_TRUE(Touch(AppRow(7)));
     ASSERT_TRUE(ShowsText(3, "Clear existing linearity\n correction?")) << TextsAt(3);
-    ASSERT_TRUE(Touch(kPromptOk, true));
+    ASSERT_TRUE(Touch(kPromptOk));
     ASSERT_TRUE(ShowsText(3, "Clear existing\nlinearity complete")) << TextsAt(3);
     EXPECT_FALSE(Received(MODULE_B, mark, "CAL_LIN_COEFF").empty());
-    ASSERT_TRUE(Touch(kPromptOk, true));
+    ASSERT_TRUE(Touch(kPromptOk));
     ASSERT_TRUE(WaitMenuOn(16));
 
     // Points: 12 refused on the keypad, 5 taken.
@@ -351,40 +351,40 @@ TEST_F(E2eWalkCalibration, LinearizationPointsAdjustedAndSavedByTouch)
     ASSERT_TRUE(WaitForWindow([](const sProbedWindow& w) {
         return w.level == 2 && w.className == "cGTextButton" && w.enabled == "1";
     }));
-    ASSERT_TRUE(Touch(kLinearizeReading, true));
+    ASSERT_TRUE(Touch(kLinearizeReading));
     EXPECT_TRUE(CellShows(3, 1, "75.020")) << CellText(3, 1);
     EXPECT_TRUE(CellShows(3, 3, "75.010")) << CellText(3, 3);
 
     // The graph with the panel, and back to the table with every value.
-    ASSERT_TRUE(Touch(kKeypadExtraKey, true));
+    ASSERT_TRUE(Touch(kKeypadExtraKey));
     ASSERT_TRUE(WaitWindow("cInputLinearization"));
     EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) { return w.level == 2 && w.className == "cGXYGraph"; }));
-    ASSERT_TRUE(Touch(kLinearizeBack, true));
+    ASSERT_TRUE(Touch(kLinearizeBack));
     ASSERT_TRUE(WaitWindow("cInputNumeric"));
     EXPECT_TRUE(CellShows(2, 3, "50.030")) << CellText(2, 3);
     EXPECT_TRUE(CellShows(3, 1, "75.020")) << CellText(3, 1);
 
     // Adjust: its box, then the fit and the graph; the box's OK brings the
     // panel back.
-    ASSERT_TRUE(Touch(kKeypadExtraKey, true));
+    ASSERT_TRUE(Touch(kKeypadExtraKey));
     ASSERT_TRUE(WaitWindow("cInputLinearization"));
-    ASSERT_TRUE(Touch(DialogRow(1), true));
+    ASSERT_TRUE(Touch(DialogRow(1)));
     EXPECT_TRUE(ShowsText(3, "Linearity adjusted\nsuccessfully")) << TextsAt(3) << Exec("QRY_ERROR");
     EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) { return w.level == 2 && w.className == "cGXYGraph"; }));
     // The points sent again with each actual at its reference.
     EXPECT_NEAR(TcpNumber("ACTUALPRESS? 2\r\n"), 50.0, 1e-6);
     // The box took the place of the panel under the finger: its OK answers
     // the next touch.
-    ASSERT_TRUE(Touch(kInformationOk, true));
+    ASSERT_TRUE(Touch(kInformationOk));
     ASSERT_TRUE(WaitWindow("cInputLinearization"));
 
     // Save: its box, the correction written into the module and saved there.
     mark = Mark(MODULE_B);
-    ASSERT_TRUE(Touch(DialogRow(3), true));
+    ASSERT_TRUE(Touch(DialogRow(3)));
     EXPECT_TRUE(ShowsText(3, "Linearity saved\nsuccessfully")) << TextsAt(3);
     EXPECT_FALSE(Received(MODULE_B, mark, "CAL_LIN_COEFF").empty());
     EXPECT_EQ(Received(MODULE_B, mark, "SAVE").size(), 1u);
-    ASSERT_TRUE(Touch(kInformationOk, true));
+    ASSERT_TRUE(Touch(kInformationOk));
     ASSERT_TRUE(WaitWindow("cInputLinearization"));
     // What a host reads is what the module keeps: segment 5's breakpoint,
     // slope and intercept are its coefficients 5, 16 and 26.
@@ -399,10 +399,10 @@ TEST_F(E2eWalkCalibration, LinearizationPointsAdjustedAndSavedByTouch)
     EXPECT_NEAR(TcpNumber("LINEARITY_INT? 5\r\n"), coefficient(26), 1e-5);
 
     // The table again, then its back key: the setup page and the menu.
-    ASSERT_TRUE(Touch(kTableKey, true));
+    ASSERT_TRUE(Touch(kTableKey));
     ASSERT_TRUE(WaitWindow("cInputNumeric"));
     EXPECT_TRUE(CellShows(2, 0, "50.000")) << CellText(2, 0);
-    ASSERT_TRUE(Touch(kLinearizeBack, true));
+    ASSERT_TRUE(Touch(kLinearizeBack));
     ASSERT_TRUE(WaitMenuOn(16));
     EXPECT_TRUE(ShowsText(2, "Start")) << TextsAt(2);
 }

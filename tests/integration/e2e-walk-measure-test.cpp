@@ -208,14 +208,14 @@ TEST_F(E2eWalkMeasure, FramesChannelsAndUnitsByTouch)
     ASSERT_TRUE(Opens(kMeasureWalkUnitsButton, "cInputUnits"));
     ASSERT_TRUE(WaitText(3, "mbar"));
     for (int page = 0; page < 2; ++page)
-        ASSERT_TRUE(Touch(kForwardArrow, true));
+        ASSERT_TRUE(Touch(kForwardArrow));
     ASSERT_TRUE(WaitText(3, "User 1"));
     ASSERT_TRUE(Choose("cInputUnits", MeasureWalkDialogRow(8, 6)));
     EXPECT_TRUE(WaitHost("UNITS?", "USER1"));
 
     // The menu button leaves the dialog with nothing changed.
     ASSERT_TRUE(Opens(kMeasureWalkUnitsButton, "cInputUnits"));
-    ASSERT_TRUE(Touch(kMeasureWalkMenuButton, true));
+    ASSERT_TRUE(Touch(kMeasureWalkMenuButton));
     ASSERT_TRUE(WaitGone("cInputUnits"));
     EXPECT_TRUE(WaitHost("UNITS?", "USER1"));
 }
@@ -302,7 +302,7 @@ TEST_F(E2eWalkMeasure, TransducerSettingsAndZeroByTouch)
     ASSERT_TRUE(WaitWindow("cInputInformation"));
     ASSERT_TRUE(WaitText(3, "Zero complete\nChannel A"));
     EXPECT_NE(Host("ZEROLOG? 0").find(std::string(",VAC,") + middle + ","), std::string::npos);
-    ASSERT_TRUE(Touch(kMeasureWalkInfoOk, true));
+    ASSERT_TRUE(Touch(kMeasureWalkInfoOk));
     ASSERT_TRUE(WaitGone("cInputInformation"));
     EXPECT_TRUE(WaitWindow("cInputMenu"));
     EXPECT_EQ(CurrentScreen(), 0);

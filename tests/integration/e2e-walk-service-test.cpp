@@ -182,7 +182,7 @@ TEST_F(E2eWalkService, OptionsAndTheSoftwareScreen)
     ASSERT_TRUE(Touch(WalkServiceDialogRow(0)));
     ASSERT_TRUE(WaitWindow("cInputInformation"));
     EXPECT_TRUE(ShowsText(3, "Load \ninstrument Software?"));
-    ASSERT_TRUE(Touch(kWalkServiceBoxCancel, true));
+    ASSERT_TRUE(Touch(kWalkServiceBoxCancel));
     ASSERT_TRUE(WaitGone("cInputInformation"));
     EXPECT_EQ(CurrentScreen(), 24);
     EXPECT_FALSE(cSandbox::Exists(m_sandbox.Path("/media/sdcard1/ktr4700ii.gz")));

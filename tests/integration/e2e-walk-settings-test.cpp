@@ -174,21 +174,14 @@ protected:
     // A dialog opened by a screen's row.
     bool OpenAt(sScreenPoint row, const std::string& dialog) { return Touch(row) && WaitWindow(dialog); }
     // A choice that hands the side column back to the menu.
-    bool ChooseAt(sScreenPoint row, const std::string& dialog, bool armsLockout = false)
+    bool ChooseAt(sScreenPoint row, const std::string& dialog)
     {
-        if (!Touch(row, armsLockout) || !WaitGone(dialog) || !WaitWindow("cInputMenu"))
-            return false;
-        if (armsLockout)
-            LockoutFromNow();
-        return true;
+        return Touch(row) && WaitGone(dialog) && WaitWindow("cInputMenu");
     }
     // A dialog left by its menu button, nothing changed.
     bool LeaveDialog(const std::string& dialog)
     {
-        if (!Touch(kSettingsWalkMenuButton, true) || !WaitGone(dialog) || !WaitWindow("cInputMenu"))
-            return false;
-        LockoutFromNow();
-        return true;
+        return Touch(kSettingsWalkMenuButton) && WaitGone(dialog) && WaitWindow("cInputMenu");
     }
     // A slot chosen and an action pressed; the box's outcome, and its OK
     // back to the dialog.
@@ -202,10 +195,9 @@ protected:
         ASSERT_TRUE(Touch(action));
         ASSERT_TRUE(WaitWindow("cInputInformation"));
         EXPECT_TRUE(WaitDialogText(outcome));
-        ASSERT_TRUE(Touch(kSettingsWalkBoxOk, true));
+        ASSERT_TRUE(Touch(kSettingsWalkBoxOk));
         ASSERT_TRUE(WaitGone("cInputInformation"));
         ASSERT_TRUE(WaitWindow("cInputConfiguration"));
-        LockoutFromNow();
         ASSERT_TRUE(LeaveDialog("cInputConfiguration"));
     }
 };
@@ -228,13 +220,13 @@ TEST_F(E2eWalkSettings, BrightnessVolumeModeAndAConfigurationSlot)
     ASSERT_TRUE(OpenFromMenu(kMenuCells[1]));
 
     ASSERT_TRUE(OpenAt(SettingsWalkScreenRow(SETTINGS_BRIGHTNESS), "cInputBrightness"));
-    ASSERT_TRUE(ChooseAt(SettingsWalkBrightness(30), "cInputBrightness", true));
+    ASSERT_TRUE(ChooseAt(SettingsWalkBrightness(30), "cInputBrightness"));
     EXPECT_EQ(NativeOnce("BRIGHTNESS?", "30"), "30");
     EXPECT_EQ(RowValueOnce("Brightness", "30%"), "30%");
     ASSERT_NO_FATAL_FAILURE(SlotAction(2, kSettingsWalkSave, "Saved configuration\n successfully"));
 
     ASSERT_TRUE(OpenAt(SettingsWalkScreenRow(SETTINGS_BRIGHTNESS), "cInputBrightness"));
-    ASSERT_TRUE(ChooseAt(SettingsWalkBrightness(80), "cInputBrightness", true));
+    ASSERT_TRUE(ChooseAt(SettingsWalkBrightness(80), "cInputBrightness"));
     EXPECT_EQ(NativeOnce("BRIGHTNESS?", "80"), "80");
 
     // Volume: the row not marked now (On above 50, Off below).
@@ -279,9 +271,8 @@ TEST_F(E2eWalkSettings, DataLogToTheStickInTheChosenFormat)
     for (char key : std::string("RUN7"))
         ASSERT_TRUE(Touch(SettingsWalkKey(key))) << key;
     EXPECT_TRUE(WaitEntry("RUN7.dat"));
-    ASSERT_TRUE(Touch(kSettingsWalkKeyOk, true));
+    ASSERT_TRUE(Touch(kSettingsWalkKeyOk));
     ASSERT_TRUE(WaitGone("cInputAlpha"));
-    LockoutFromNow();
     ASSERT_TRUE(WaitScreen(8, "cAppLogging"));
     EXPECT_EQ(RowValueOnce("Stop saving to", "RUN7.dat"), "RUN7.dat");
     EXPECT_EQ(NativeOnce("LOG_GRAPH?", "YES"), "YES");

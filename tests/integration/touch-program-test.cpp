@@ -98,13 +98,15 @@ protected:
 
     std::string Output() const { return cSandbox::ReadFile(m_sandbox.Path("/tmp/output.txt")); }
 
-    // A tap of raw (ABS_Y, ABS_X) by the injector: press, taken, release.
-    // The last tap may end the program that reads the panel.
+    // A tap of raw (ABS_Y, ABS_X) by the injector: press, taken, release,
+    // the panel's raw packets, since the calibration screen reads the panel
+    // in a loop of its own and flushes it after a target's press. The last
+    // tap may end the program that reads the panel.
     void Tap(int absY, int absX)
     {
         const sFinishedRun run =
-            RunToEnd(m_sandbox.Launch({ToolPath("touch-inject"), m_sandbox.Path("/dev/input/event0"), "tap",
-                                       std::to_string(absX), std::to_string(absY)}),
+            RunToEnd(m_sandbox.Launch({ToolPath("touch-inject"), m_sandbox.Path("/dev/input/event0"), "press",
+                                       std::to_string(absX), std::to_string(absY), "taken", "release"}),
                      m_sandbox.Root() + "/inject.out");
         const bool readerGone = run.output.find("the reader has gone") != std::string::npos;
         EXPECT_TRUE(run.exitCode == 0 || readerGone) << run.output;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <thread>
 
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -38,8 +37,11 @@ void TouchInstrument::SetUp()
         options[option] = '1';
     ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.options"), options));
     StartProgram();
-    m_panel = std::make_unique<cTouchFifo>(m_sandbox.Path("/dev/input/event0"));
+    const std::string fifo = m_sandbox.Path("/dev/input/event0");
+    m_panel = std::make_unique<cTouchFifo>(fifo);
     ASSERT_TRUE(m_panel->IsOpen());
+    m_pacedPanel = std::make_unique<cPacedTouch>(
+        fifo, [this](const std::vector<input_event>& packet) { return m_panel->Write(packet); });
 }
 
 void TouchInstrument::TearDown()
@@ -50,31 +52,18 @@ void TouchInstrument::TearDown()
         if (claim.test == test) {
             EXPECT_EQ(m_seen.count(claim.windowClass), 1u) << test << " claims " << claim.windowClass << " but never saw it";
         }
+    m_pacedPanel.reset();
     m_panel.reset();
     ProbedInstrument::TearDown();
 }
 
-bool TouchInstrument::Touch(sScreenPoint point, bool armsLockout)
+bool TouchInstrument::Touch(sScreenPoint point)
 {
-    std::this_thread::sleep_until(m_nextPress);
     const sRawPoint raw = RawOfScreenPoint(point.x, point.y);
-    // The filler may be read by the emptying itself, which reads on until
-    // the panel is empty: a loop pass (the probe answers between two) ends
-    // it before the release is written.
-    const bool done = m_panel->Write(TouchPackets::Press(raw.absX, raw.absY)) && WaitRead() &&
-                      m_panel->Write({TouchPackets::Filler()}) && WaitRead() &&
-                      Exec("QRY_CURRENT_APP").rfind("ok=", 0) == 0 && m_panel->Write(TouchPackets::Release()) &&
-                      WaitRead();
-    // A lockout runs from the end of the touch's handling (the keypad's OK
-    // starts it after its command ran), which a read of the panel does not
-    // wait for: the probe answers between two passes of the main loop.
-    if (done && armsLockout)
-        Exec("QRY_CURRENT_APP");
-    m_nextPress = std::chrono::steady_clock::now() + (armsLockout ? kLockout : kDebounce);
+    const bool done = m_pacedPanel->Tap(raw.absX, raw.absY, std::chrono::steady_clock::now() + kDefaultDeadline);
+    EXPECT_TRUE(done) << "touch at " << point.x << "," << point.y << ": " << m_pacedPanel->Why();
     return done;
 }
-
-bool TouchInstrument::WaitRead() { return WaitUntil([&] { return m_panel->Pending() == 0; }); }
 
 int TouchInstrument::CurrentScreen()
 {
@@ -120,7 +109,7 @@ bool TouchInstrument::WaitGone(const std::string& windowClass)
 bool TouchInstrument::ShowPage(int page)
 {
     for (int step = 0; step < 3 && m_page != page; ++step) {
-        if (!Touch(kForwardArrow, true))
+        if (!Touch(kForwardArrow))
             return false;
         m_page = m_page == 0 ? 1 : m_page == 1 ? (m_servicePageOpen ? 3 : 2) : 0;
         if (!WaitUntil([&] { return CurrentScreen() == m_marked[m_page]; }))
@@ -151,7 +140,7 @@ bool TouchInstrument::TypeOnKeypad(const std::string& keys)
     for (char key : keys) {
         const sKeypadKey* found = std::find_if(std::begin(kKeypadKeys), std::end(kKeypadKeys),
                                                [key](const sKeypadKey& k) { return k.key == key; });
-        if (found == std::end(kKeypadKeys) || !Touch(KeypadKeyMiddle(found->row, found->column), key == '\n'))
+        if (found == std::end(kKeypadKeys) || !Touch(KeypadKeyMiddle(found->row, found->column)))
             return false;
     }
     return true;

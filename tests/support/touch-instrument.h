@@ -10,7 +10,6 @@
 // screens/ folder is claimed by no group.
 #pragma once
 
-#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -19,6 +18,7 @@
 
 #include "support/probed-instrument.h"
 #include "support/touch-panel.h"
+#include "tools/touch-inject/paced-touch.h"
 
 // A point of the 800 x 480 screen.
 struct sScreenPoint {
@@ -118,16 +118,12 @@ protected:
     // Checks the claims of the test that ran against the windows it saw.
     void TearDown() override;
 
-    // A finger on the panel: pressed, read by the program, lifted. The
-    // program empties the panel after a press: an event it ignores, read,
-    // and a loop pass after it show that the emptying is over before the
-    // release.
-    // A finger touches again no sooner than the panel's debounce allows
-    // (25 ms after it lifted), and after a button that arms the press
-    // lockout (the menu's arrows, the keypad's OK) half a second after the
-    // program handled it: that is the pace of the input, not a wait for the
-    // program.
-    bool Touch(sScreenPoint point, bool armsLockout = false);
+    // A finger on the panel at the program's own pace (the pace it keeps
+    // beside the panel's FIFO, tools/touch-inject/paced-touch.h): pressed
+    // once the program takes a press (its debounce and any press lockout
+    // passed), lifted once the program has read and handled the press, and
+    // done once it has handled the release.
+    bool Touch(sScreenPoint point);
 
     // The screen on show: its ScreenId, and the class of the window at level 2.
     int CurrentScreen();
@@ -161,7 +157,6 @@ protected:
     void MenuOpenedOn(int page, int screen);
 
     // Keys of the numeric keypad on show, touched in turn (kKeypadKeys);
-    // OK arms the press lockout.
     bool TypeOnKeypad(const std::string& keys);
 
     // The fresh card's passwords.
@@ -178,22 +173,12 @@ protected:
     bool UnlockCalibrationPage() { return EnterPassword(kCalibrationPassword, 2); }
     bool UnlockServicePage() { return EnterPassword(kServicePassword, 3); }
 
-    // After a button that arms the press lockout, once its outcome shows:
-    // the program starts the lockout again when it takes the release, after
-    // the button's command has run, so the next touch waits a whole lockout
-    // from now.
-    void LockoutFromNow() { m_nextPress = std::chrono::steady_clock::now() + kLockout; }
-
-    static constexpr std::chrono::milliseconds kDebounce{30};
-    static constexpr std::chrono::milliseconds kLockout{520};
-
     std::unique_ptr<cTouchFifo> m_panel;
+    std::unique_ptr<cPacedTouch> m_pacedPanel;
 
 private:
-    bool WaitRead();
     bool EnterPassword(const std::string& password, int page);
 
-    std::chrono::steady_clock::time_point m_nextPress = std::chrono::steady_clock::now();
     std::set<std::string> m_seen;
     int m_page = 0;
     bool m_servicePageOpen = false;

@@ -52,7 +52,7 @@ const std::vector<sLayer> kLayers = {
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"installer host", {"tools/installer-host/"}, APART, {}},
     {"benchmark host", {"tools/remote-bench/"}, APART, {"tools/common/"}},
-    {"touch injector", {"tools/touch-inject/"}, APART, {"hosted-board/board-path.h"}},
+    {"touch injector", {"tools/touch-inject/"}, APART, {"hosted-board/board-path.h", "hosted-board/touch-pace.h"}},
     {"screen viewer", {"tools/screen-viewer/"}, APART,
      {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/touch-inject/screen-points.h",
       "tools/touch-inject/touch-packets.h"}},

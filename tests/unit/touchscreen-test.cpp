@@ -16,6 +16,7 @@
 #include "modules/touchscreen.h"
 #include "support/board-root.h"
 #include "support/touch-panel.h"
+#include "tools/touch-inject/paced-touch.h"
 #include "utility/log.h"
 #include "utility/whole-file.h"
 
@@ -222,6 +223,57 @@ TEST_F(TouchPanel, LockoutIgnoresPressesForHalfASecondAndSwallowsTheNextRelease)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Run(c.steps);
+    }
+}
+
+// Beside the panel's FIFO the driver keeps its pace for the panel's
+// writers: the packets read, the moment from which a press is taken and
+// whether a lockout is armed, replaced once what was read is handled (the
+// Read that finds nothing pending) and only when something changed.
+TEST_F(TouchPanel, ThePaceTellsHowFarTheDriverReadAndWhenItTakesAPress)
+{
+    const struct {
+        int ms;
+        std::vector<input_event> packet;
+        eAction action;
+        uint64_t packets;
+        int nextPressMs;  // from the start
+        bool lockout;
+    } steps[] = {
+        {100, Press(3000, 1000), eAction::None, 1, 125, false},
+        {110, {}, eAction::None, 1, 125, false},
+        {200, {}, eAction::Lockout, 1, 700, true},
+        {300, Move(1000, 3000), eAction::None, 2, 700, true},
+        {400, Release(), eAction::None, 3, 425, false},
+        {500, {}, eAction::Flush, 3, 525, false},
+    };
+    MakePanel();
+    Build();
+    const int64_t start = int64_t{m_start.seconds} * 1000000 + m_start.microseconds;
+    const cPacedTouch pace(m_board.Path("/dev/input/event0"), nullptr);
+    sTouchPace published;
+    ASSERT_TRUE(pace.Read(published));
+    EXPECT_EQ(published.packets, 0u);
+    EXPECT_EQ(published.nextPress, start + 25000);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.ms);
+        At(step.ms);
+        if (step.action == eAction::Lockout)
+            cTouchScreen::StartPressLockout();
+        else if (step.action == eAction::Flush)
+            m_touch->Flush();
+        if (!step.packet.empty()) {
+            ASSERT_TRUE(m_fifo->Write(step.packet));
+        }
+        // The main loop's reading: until nothing is pending.
+        while (m_touch->Read()) {
+            m_touch->TakePress();
+            m_touch->TakeRelease();
+        }
+        ASSERT_TRUE(pace.Read(published));
+        EXPECT_EQ(published.packets, step.packets);
+        EXPECT_EQ(published.nextPress, start + step.nextPressMs * 1000);
+        EXPECT_EQ(published.lockout, step.lockout);
     }
 }
 

@@ -14,9 +14,15 @@
 //               writes an event the driver ignores (SYN_MT_REPORT) and waits
 //               until that is read too, so that the flush that follows a
 //               press has passed
-//   tap X Y     press X Y, taken, release
+//   ready       waits until the program takes a press: its debounce and
+//               press lockout have passed (the pace it keeps in FIFO.pace)
+//   tap X Y     a touch the program takes: ready, press X Y, waits until
+//               the program has read and handled it, release, waits again
 //
-// Each packet is one write; with --together all packets are one write.
+// press, move, release and taken are the panel's raw packets: written
+// without waiting for the program, a press may fall into its debounce or
+// lockout and be dropped, as a finger's would. Each packet is one write;
+// with --together all packets are one write.
 // The FIFO is opened for writing once a reader has it open (retried until
 // the deadline, 10 s by default), which is also the longest wait of a
 // "taken". Exit status: 0 done, 1 no reader, a failed write, a reader that
@@ -39,6 +45,7 @@
 #include <vector>
 
 #include "hosted-board/board-path.h"
+#include "tools/touch-inject/paced-touch.h"
 #include "tools/touch-inject/screen-points.h"
 #include "tools/touch-inject/touch-packets.h"
 
@@ -48,15 +55,16 @@ using namespace TouchPackets;
 using tClock = std::chrono::steady_clock;
 
 struct sStep {
-    enum eKind { Packet, Taken } kind = Packet;
+    enum eKind { Packet, Taken, Ready, Tap } kind = Packet;
     std::vector<input_event> events;
+    sRawTouch at;  // of a tap
 };
 
 int Usage(const char* why)
 {
     fprintf(stderr, "touch-inject: %s\n", why);
     fprintf(stderr, "usage: touch-inject [--together] [--deadline SECONDS] [--screen] FIFO "
-                    "(press X Y | move X Y | release | taken | tap X Y)...\n");
+                    "(press X Y | move X Y | release | taken | ready | tap X Y)...\n");
     return 2;
 }
 
@@ -190,15 +198,19 @@ int main(int argc, char** argv)
             x = raw.absX;
             y = raw.absY;
         }
-        if (name == "press" || name == "tap")
-            steps.push_back({sStep::Packet, Press(x, y)});
+        if (name == "press")
+            steps.push_back({sStep::Packet, Press(x, y), {}});
         else if (name == "move")
-            steps.push_back({sStep::Packet, Move(x, y)});
-        if (name == "taken" || name == "tap")
-            steps.push_back({sStep::Taken, {}});
-        if (name == "release" || name == "tap")
-            steps.push_back({sStep::Packet, Release()});
-        if (!point && name != "release" && name != "taken")
+            steps.push_back({sStep::Packet, Move(x, y), {}});
+        else if (name == "tap")
+            steps.push_back({sStep::Tap, {}, {x, y}});
+        else if (name == "release")
+            steps.push_back({sStep::Packet, Release(), {}});
+        else if (name == "taken")
+            steps.push_back({sStep::Taken, {}, {}});
+        else if (name == "ready")
+            steps.push_back({sStep::Ready, {}, {}});
+        else
             return Usage("unknown step");
     }
     if (steps.empty())
@@ -206,7 +218,7 @@ int main(int argc, char** argv)
     if (together) {
         sStep joined;
         for (const sStep& step : steps) {
-            if (step.kind == sStep::Taken)
+            if (step.kind != sStep::Packet)
                 return Usage("--together writes no step that waits");
             joined.events.insert(joined.events.end(), step.events.begin(), step.events.end());
         }
@@ -217,18 +229,36 @@ int main(int argc, char** argv)
 
     // A reader that goes away makes the write fail, not the tool die.
     signal(SIGPIPE, SIG_IGN);
-    cPanel panel(tClock::now() + std::chrono::seconds(deadlineSeconds));
+    const tClock::time_point deadline = tClock::now() + std::chrono::seconds(deadlineSeconds);
+    cPanel panel(deadline);
     if (!panel.Open(path)) {
         fprintf(stderr, "touch-inject: %s: no reader: %s\n", path.c_str(), strerror(errno));
         return 1;
     }
+    const cPacedTouch paced(path, [&panel](const std::vector<input_event>& packet) { return panel.Write(packet); });
     for (const sStep& step : steps) {
-        const bool done = step.kind == sStep::Taken ? panel.WaitTaken() : panel.Write(step.events);
+        bool done = false;
+        std::string why;
+        switch (step.kind) {
+        case sStep::Packet:
+            done = panel.Write(step.events);
+            why = "write failed";
+            break;
+        case sStep::Taken:
+            done = panel.WaitTaken();
+            why = "not taken in time";
+            break;
+        case sStep::Ready:
+            done = paced.WaitReady(deadline);
+            why = paced.Why();
+            break;
+        case sStep::Tap:
+            done = paced.Tap(step.at.absX, step.at.absY, deadline);
+            why = paced.Why();
+            break;
+        }
         if (!done) {
-            const char* why = panel.ReaderGone() ? "the reader has gone"
-                              : step.kind == sStep::Taken ? "not taken in time"
-                                                          : "write failed";
-            fprintf(stderr, "touch-inject: %s: %s\n", path.c_str(), why);
+            fprintf(stderr, "touch-inject: %s: %s\n", path.c_str(), panel.ReaderGone() ? "the reader has gone" : why.c_str());
             return 1;
         }
     }
