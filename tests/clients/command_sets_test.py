@@ -7,8 +7,9 @@ simulator, each with the write and read terminations of the command set.
 Each set has one table of exchanges, run in order on each road of one
 program (a row's setting holds for the rows after it; the table ends with
 the settings it began with), and one raw-socket check of the exact bytes on
-the wire. The expected replies are the
-instrument's documented replies, not recordings of what it sent.
+the wire; README.md's Python lines for the set run as a host would run
+them. The expected replies are the instrument's documented replies, not
+recordings of what it sent.
 """
 
 import contextlib
