@@ -85,8 +85,9 @@ cDQuartzCommand::cDQuartzCommand() : tcCommandSet(kSource)
 void cDQuartzCommand::BuildSimpleMap()
 {
     m_simple = {
-        {DQUARTZ_CMDSET, {CMD_CMDSET, kNoConversion, kNoConversion, false, ""}},
-        {DQUARTZ_CMDSET_QUERY, {QRY_CMDSET, kNoConversion, kNoConversion, false, ""}},
+#define KTR_DQUARTZ_SIMPLE(code, id) {code, {id, kNoConversion, kNoConversion, false, ""}},
+#include "command/cmd-dquartz-map.def"
+#undef KTR_DQUARTZ_SIMPLE
     };
 }
 

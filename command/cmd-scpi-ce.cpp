@@ -18,16 +18,10 @@ struct sPaceSimpleEntry {
     int32_t id;
 };
 
-// Units 93 to 93, no fixed parameter: the line's parameter goes on as sent.
 constexpr sPaceSimpleEntry kPaceSimpleRows[] = {
-    {17, CMD_KLOCK},    // SYSTem:KLOCk
-    {122, QRY_KLOCK},   // SYSTem:KLOCk?
-    {18, CMD_CHAN},     // SYSTem:CHANnel
-    {49, CMD_CHAN},     // OUTPut:CHANnel
-    {25, CMD_SBAUD},    // SYSTem:COMMunicate:SERial:BAUD
-    {130, QRY_SBAUD},   // SYSTem:COMMunicate:SERial:BAUD?
-    {26, CMD_SPARITY},  // SYSTem:COMMunicate:SERial:TYPE:PARity
-    {131, QRY_SPARITY}, // SYSTem:COMMunicate:SERial:TYPE:PARity?
+#define KTR_PACE_SIMPLE(code, id) {code, id},
+#include "command/cmd-scpi-ce-map.def"
+#undef KTR_PACE_SIMPLE
 };
 static_assert(std::size(kPaceSimpleRows) == 8, "the PACE-emulation simple map has 8 rows");
 

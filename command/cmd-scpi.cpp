@@ -17,19 +17,10 @@ struct sScpiSimpleEntry {
     int32_t unitsTo;
 };
 
-// Units 93: no conversion; 91 the base unit, 88 the channel's display unit.
 constexpr sScpiSimpleEntry kScpiSimpleRows[] = {
-    {31, QRY_ID, 93, 93},       // IDN?
-    {50, CMD_CMDSET, 93, 93},   // CMDSET
-    {58, CMD_UNITS, 93, 93},    // SENSe:PRESsure:UNIT
-    {63, CMD_ACTIVE, 93, 93},   // SENSe:ACTive
-    {66, CMD_KLOCK, 93, 93},    // SYSTem:KLOCk
-    {79, CMD_CHAN, 93, 93},     // SYSTem:CHANnel, OUTPut:CHANnel
-    {81, CMD_TARE, 93, 93},     // CALCulate:TARE:STATe
-    {85, QRY_CMDSET, 93, 93},   // CMDSET?
-    {112, QRY_ACTIVE, 93, 93},  // SENSe:ACTive?
-    {117, QRY_KLOCK, 93, 93},   // SYSTem:KLOCk?
-    {147, QRY_TARE, 91, 88},    // CALCulate:TARE:STATe?
+#define KTR_SCPI_SIMPLE(code, id, from, to) {code, id, from, to},
+#include "command/cmd-scpi-map.def"
+#undef KTR_SCPI_SIMPLE
 };
 static_assert(std::size(kScpiSimpleRows) == 11, "the SCPI simple map has 11 rows");
 

@@ -18,23 +18,10 @@ struct sDQuartzKeywordRow {
     const char* keyword;
     int32_t code;
 };
-// In the order the parser enters them. The write-enable and the empty
-// keyword do nothing.
 constexpr sDQuartzKeywordRow kDQuartzKeywordRows[] = {
-    {"CMDSET", DQUARTZ_CMDSET},
-    {"CMDSET?", DQUARTZ_CMDSET_QUERY},
-    {"*0100EW", DQUARTZ_NOTHING},
-    {"P3", DQUARTZ_READ_PRESSURE},
-    {"P4", DQUARTZ_CONTINUOUS},
-    {"*9900PT", DQUARTZ_PARITY},
-    {"UN", DQUARTZ_UNITS},
-    {"PR", DQUARTZ_PERIOD},
-    {"UF", DQUARTZ_USER_FACTOR},
-    {"*9900BR", DQUARTZ_BAUD},
-    {"PA", DQUARTZ_ADDER},
-    {"PM", DQUARTZ_MULTIPLIER},
-    {"SN", DQUARTZ_SERIAL_NUMBER},
-    {"", DQUARTZ_NOTHING},
+#define KTR_DQUARTZ_KEYWORD(keyword, code) {keyword, code},
+#include "command/dquartz-keywords.def"
+#undef KTR_DQUARTZ_KEYWORD
 };
 
 // The channel addresses, in the order they are applied: the address, the

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The ScreenIds the remote search tries, in order.
-constexpr int kRemoteScreens = 27;
-
 constexpr const char* kServicePasswordRequired = "SERVICE PASSWORD REQUIRED. SEE COMMAND: INSTPW";
 constexpr const char* kCalibrationPasswordRequired = "CAL PASSWORD REQUIRED. SEE COMMAND: INSTPW";
 constexpr const char* kPasswordRefused = "PARAMETER ERROR: INSTPW";

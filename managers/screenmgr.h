@@ -169,6 +169,8 @@ public:
         bool service;
     };
     static RemoteAppEntry GetRemoteAppEntry(int screenId);
+    // The ScreenIds the remote search tries, 0 to kRemoteScreens - 1.
+    static constexpr int kRemoteScreens = 27;
 
     // CMD_DCODE: the display code in the message's index, its argument in
     // the message's channel, broadcast as an event.

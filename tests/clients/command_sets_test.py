@@ -7,18 +7,23 @@ simulator, each with the write and read terminations of the command set.
 Each set has one table of exchanges, run in order on each road of one
 program (a row's setting holds for the rows after it; the table ends with
 the settings it began with), and one raw-socket check of the exact bytes on
-the wire. The expected replies are the
-instrument's documented replies, not recordings of what it sent.
+the wire; README.md's Python lines for the set run as a host would run
+them. The expected replies are the instrument's documented replies, not
+recordings of what it sent.
 """
 
+import contextlib
+import io
 import re
 import socket
+import subprocess
 import termios
 import time
 import unittest
 
 import pyvisa
 
+import readme_lines
 from instrument import DEADLINE, DQUARTZ_OPTION, PACE_OPTION, Instrument, wait_until
 from roads import GpibSession, PtyBridge, SerialSession
 
@@ -88,6 +93,10 @@ class CommandSetTest(unittest.TestCase):
     RAW = []
     # The speed the host selects for the serial lines before it opens them.
     SERIAL_BAUD = 19200
+    # What README.md's two lines of the set print of the error a line the set
+    # does not know leaves, and the query and reply of the empty error queue.
+    README_ERROR = None
+    EMPTY_QUEUE = None
 
     @classmethod
     def setUpClass(cls):
@@ -138,6 +147,25 @@ class CommandSetTest(unittest.TestCase):
 
     def test_tcp_exchanges(self):
         self.run_table(self.open(), self.TABLE)
+
+    def test_readme_lines(self):
+        """README.md's two lines of the set read channel A's reading as a
+        number while an error waits, and take that error off the queue."""
+        lines = readme_lines.set_lines()[self.SELECT or "ZENTAR"]
+        session = self.open()
+        session.write("FOO")
+        printed = io.StringIO()
+        scope = {"i": session}
+        with contextlib.redirect_stdout(printed):
+            exec(compile(lines, "README.md", "exec"), scope)
+        self.assertAlmostEqual(scope["value"], READING_PSI, delta=1e-4 * READING_PSI)
+        self.assertRegex(printed.getvalue(), self.README_ERROR)
+        self.assertEqual(session.query(self.EMPTY_QUEUE[0]), self.EMPTY_QUEUE[1])
+        self.after_readme_lines(session)
+
+    def after_readme_lines(self, session):
+        """Puts back what the README's lines changed (one host at a time: on
+        their session)."""
 
     def test_tcp_bytes_on_the_wire(self):
         with socket.create_connection(("127.0.0.1", self.instrument.tcp_port), timeout=DEADLINE) as host:
@@ -215,6 +243,8 @@ class NativeSet(CommandSetTest):
         Row("UNITS PSI"),
         Row("UNITS?", " PSI"),
     ]
+    README_ERROR = r"\A E45-TMQ500 COMMAND FORMAT ERROR\n\Z"
+    EMPTY_QUEUE = ("ERRORNO?", " NO ERROR OCCURRED")
     RAW = [
         (b"*IDN?\r\n", rb"\A " + IDENTITY.encode() + rb"\r\n\Z"),
         (b"units?\r\n", rb"\A PSI\r\n\Z"),
@@ -237,6 +267,18 @@ class NativeSet(CommandSetTest):
             self.assertEqual(session.query("UNITS?"), " " + unit)
             session.close()
         self.assertEqual(self.open().query("ERRORNO?"), " NO ERROR OCCURRED")
+
+    def test_readme_one_line_example(self):
+        """README.md's one-line example, on this instrument's port and with
+        the tests' time-out, prints the identity."""
+        line = readme_lines.one_line_example()
+        self.assertIn("::49405::", line)
+        self.assertRegex(line, r"timeout=[0-9]+")
+        line = line.replace("::49405::", "::%d::" % self.instrument.tcp_port)
+        line = re.sub(r"timeout=[0-9]+", "timeout=%d" % int(DEADLINE * 1000), line)
+        run = subprocess.run(["/bin/sh", "-c", line], capture_output=True, text=True, timeout=DEADLINE + 30)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertRegex(run.stdout, r"\A " + IDENTITY + r"\n\Z")
 
 
 class ScpiSet(CommandSetTest):
@@ -273,6 +315,8 @@ class ScpiSet(CommandSetTest):
         Row("UNIT?", '"psi"'),
         Row("SYST:ERR?", '0,"No Error"'),
     ]
+    README_ERROR = r'\A-102,"Syntax Error"\n\Z'
+    EMPTY_QUEUE = ("SYST:ERR?", '0,"No Error"')
     RAW = [
         (b"*IDN?\n", rb"\A " + IDENTITY.encode() + rb"\r\n\Z"),
         (b"UNIT:NAME 3\n", rb'\A"psi"\r\n\Z'),
@@ -314,6 +358,8 @@ class PaceSet(CommandSetTest):
         Row("SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
         Row("UNIT?", ":UNIT:PRES PSI"),
     ]
+    README_ERROR = r'\A:SYST:ERR -102,"SYNTAX ERROR"\n\Z'
+    EMPTY_QUEUE = (":SYST:ERR?", ":SYST:ERR 0, NO ERROR")
     RAW = [
         (b"*IDN?\n", rb"\A\*IDN " + IDENTITY.encode() + rb"\r\n\Z"),
         (b"syst:err?\n", rb"\A:SYST:ERR 0, NO ERROR\r\n\Z"),
@@ -348,10 +394,17 @@ class DQuartzSet(CommandSetTest):
         Row("CMDSET RWS"),
         Row("CMDSET?", " RWS6400"),
     ]
+    # The lines leave the port in the native set, whose query sees the queue.
+    README_ERROR = r"\A E45-TMQ500 COMMAND FORMAT ERROR\n\Z"
+    EMPTY_QUEUE = ("ERRORNO?", " NO ERROR OCCURRED")
     RAW = [
         (b"*0100UN\r\n", rb"\A\*0001UN=1\r\n\Z"),
         (b"*9900PT\r\n", rb"\A\*9900PT=N\r\n\Z"),
     ]
+
+    def after_readme_lines(self, session):
+        session.write("CMDSET RWS")
+        self.assertEqual(session.query("CMDSET?"), " RWS6400")
 
 
 if __name__ == "__main__":

@@ -43,6 +43,7 @@ const std::vector<sLayer> kLayers = {
     {"managers", {"managers/"}, STACKED, {}},
     {"main", {"main/"}, STACKED, {}},
     // Beside the program.
+    {"command reference", {"tools/command-reference/"}, STACKED, {}},
     {"test tools", {"tools/cmdbus-driver/", "tools/language-sheet/"}, STACKED, {"tools/common/"}},
     {"tool support", {"tools/common/"}, APART, {}},
     {"picture tool", {"tools/fb-png/"}, APART, {}},

@@ -1,0 +1,764 @@
+// The command reference of the remote command sets (docs/commands.md), made
+// from the tables the program is built from: the native and emulation
+// keyword lists, the SCPI and PACE-emulation command trees and common
+// commands, the DQuartz keywords, the simple rows of every set, the number
+// forms of the internal commands, the option names and the screens a host
+// may show by name. What a code means, and which lock or option it needs,
+// is meanings.def beside this file; a code a host can reach without a
+// meaning there (or a meaning no code uses) stops the tool.
+//
+//   command-reference             the reference on standard output
+//   command-reference --check F   0 when the file F holds exactly that, else 1
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/cmd-dquartz.h"
+#include "command/cmd-internal.h"
+#include "command/command.h"
+#include "command/number-forms.h"
+#include "command/parser-scpi-ge.h"
+#include "command/parser-scpi.h"
+#include "managers/screenmgr.h"
+#include "utility/option.h"
+
+namespace {
+
+// The command sets as the meanings name them; the emulation dialect shares
+// the native set's codes.
+enum eSet { SET_NATIVE, SET_SCPI, SET_PACE, SET_DQUARTZ };
+
+// What a command needs besides its parameter.
+enum eNeed {
+    NEED_CALIBRATION,  // calibration enabled: CALDISABLE OFF (it is on at every start)
+    NEED_OPTION,       // an installed option
+};
+
+// ---------------------------------------------------------------------------
+// The program's tables
+
+struct sKeywordRow {
+    int code;
+    const char* keyword;
+};
+constexpr sKeywordRow kNativeKeywords[] = {
+#define KTR_KEYWORD(code, keyword) {code, keyword},
+#include "command/zentar-keywords.def"
+#undef KTR_KEYWORD
+};
+constexpr sKeywordRow kEmulationKeywords[] = {
+#define KTR_EMULATION_KEYWORD(code, keyword) {code, keyword},
+#include "command/zentar-emulation-keywords.def"
+#undef KTR_EMULATION_KEYWORD
+};
+constexpr sKeywordRow kDQuartzKeywords[] = {
+#define KTR_DQUARTZ_KEYWORD(keyword, code) {code, keyword},
+#include "command/dquartz-keywords.def"
+#undef KTR_DQUARTZ_KEYWORD
+};
+
+struct sSimpleRow {
+    int code;
+    int id;
+    int unitsFrom;
+    int unitsTo;
+    bool split;
+    const char* fixed;
+};
+constexpr int kNoConversion = 93;
+constexpr int kDisplayUnit = 88;
+constexpr sSimpleRow kNativeRows[] = {
+#define KTR_SIMPLE(code, id, from, to, split, fixed) {code, id, from, to, split, fixed},
+#include "command/cmd-zentar-map.def"
+#undef KTR_SIMPLE
+};
+constexpr sSimpleRow kScpiRows[] = {
+#define KTR_SCPI_SIMPLE(code, id, from, to) {code, id, from, to, false, ""},
+#include "command/cmd-scpi-map.def"
+#undef KTR_SCPI_SIMPLE
+};
+constexpr sSimpleRow kPaceRows[] = {
+#define KTR_PACE_SIMPLE(code, id) {code, id, kNoConversion, kNoConversion, false, ""},
+#include "command/cmd-scpi-ce-map.def"
+#undef KTR_PACE_SIMPLE
+};
+constexpr sSimpleRow kDQuartzRows[] = {
+#define KTR_DQUARTZ_SIMPLE(code, id) {code, id, kNoConversion, kNoConversion, false, ""},
+#include "command/cmd-dquartz-map.def"
+#undef KTR_DQUARTZ_SIMPLE
+};
+
+struct sOptionName {
+    int option;
+    const char* name;
+};
+constexpr sOptionName kOptionNames[] = {
+#define KTR_OPTION(number, id, name, logText, listed) {id, name},
+#include "utility/option-ids.def"
+#undef KTR_OPTION
+};
+
+// ---------------------------------------------------------------------------
+// The meanings
+
+// An internal command as a simple row runs it.
+struct sIdMeaning {
+    int id;
+    const char* parameter;  // what the parameter is, beside its number form
+    const char* meaning;
+};
+// A code of one set: a custom handler or a code without a row; it overrides
+// the meaning of a simple row. Its parameter takes the number form of id.
+struct sCodeMeaning {
+    eSet set;
+    int code;
+    int id;
+    const char* parameter;
+    const char* meaning;
+};
+struct sIdNeed {
+    int id;
+    eNeed need;
+    int option;
+};
+struct sCodeNeed {
+    eSet set;
+    int code;
+    eNeed need;
+    int option;
+};
+
+constexpr sIdMeaning kIdMeanings[] = {
+#define KTR_MEANING(id, parameter, meaning) {id, parameter, meaning},
+#define KTR_CODE(set, code, id, parameter, meaning)
+#define KTR_NEEDS(id, need, option)
+#define KTR_CODE_NEEDS(set, code, need, option)
+#include "tools/command-reference/meanings.def"
+#undef KTR_MEANING
+#undef KTR_CODE
+#undef KTR_NEEDS
+#undef KTR_CODE_NEEDS
+};
+constexpr sCodeMeaning kCodeMeanings[] = {
+#define KTR_MEANING(id, parameter, meaning)
+#define KTR_CODE(set, code, id, parameter, meaning) {set, code, id, parameter, meaning},
+#define KTR_NEEDS(id, need, option)
+#define KTR_CODE_NEEDS(set, code, need, option)
+#include "tools/command-reference/meanings.def"
+#undef KTR_MEANING
+#undef KTR_CODE
+#undef KTR_NEEDS
+#undef KTR_CODE_NEEDS
+};
+constexpr sIdNeed kIdNeeds[] = {
+#define KTR_MEANING(id, parameter, meaning)
+#define KTR_CODE(set, code, id, parameter, meaning)
+#define KTR_NEEDS(id, need, option) {id, need, option},
+#define KTR_CODE_NEEDS(set, code, need, option)
+#include "tools/command-reference/meanings.def"
+#undef KTR_MEANING
+#undef KTR_CODE
+#undef KTR_NEEDS
+#undef KTR_CODE_NEEDS
+};
+constexpr sCodeNeed kCodeNeeds[] = {
+#define KTR_MEANING(id, parameter, meaning)
+#define KTR_CODE(set, code, id, parameter, meaning)
+#define KTR_NEEDS(id, need, option)
+#define KTR_CODE_NEEDS(set, code, need, option) {set, code, need, option},
+#include "tools/command-reference/meanings.def"
+#undef KTR_MEANING
+#undef KTR_CODE
+#undef KTR_NEEDS
+#undef KTR_CODE_NEEDS
+};
+
+// ---------------------------------------------------------------------------
+// Looking things up, and what was used
+
+std::vector<std::string> g_faults;
+std::set<int> g_usedIds;
+std::set<std::pair<int, int>> g_usedCodes;
+std::set<int> g_usedIdNeeds;
+std::set<std::pair<int, int>> g_usedCodeNeeds;
+
+const sIdMeaning* IdMeaning(int id)
+{
+    for (const sIdMeaning& row : kIdMeanings)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+const sCodeMeaning* CodeMeaning(eSet set, int code)
+{
+    for (const sCodeMeaning& row : kCodeMeanings)
+        if (row.set == set && row.code == code)
+            return &row;
+    return nullptr;
+}
+
+std::string OptionName(int option)
+{
+    for (const sOptionName& row : kOptionNames)
+        if (row.option == option)
+            return row.name;
+    return "?";
+}
+
+std::string NeedText(eNeed need, int option)
+{
+    return need == NEED_CALIBRATION ? "`CALDISABLE OFF`" : "option " + OptionName(option);
+}
+
+std::string FormText(eNumberForm form)
+{
+    switch (form) {
+    case eNumberForm::NONE: return "";
+    case eNumberForm::NUMBER: return "number";
+    case eNumberForm::WHOLE: return "whole number";
+    case eNumberForm::NUMBER_OR_RESET: return "number, or `?` to clear";
+    case eNumberForm::ZERO_TARGET: return "number, `?` to clear, or nothing (0)";
+    case eNumberForm::NUMBER_OR_NAME: return "number or name";
+    case eNumberForm::INDEX_AND_NUMBER: return "index,number";
+    case eNumberForm::TWO_NUMBERS: return "number,number";
+    case eNumberForm::FOUR_NUMBERS: return "four numbers, comma-separated";
+    case eNumberForm::WHOLES: return "whole numbers, comma-separated";
+    }
+    return "";
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& separator)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : separator) + part;
+    return text;
+}
+
+std::string Code(const std::string& text) { return "`" + text + "`"; }
+
+// One row of a table: what the parameter is, what it needs, what it does.
+struct sEntry {
+    std::string parameter;
+    std::string needs;
+    std::string meaning;
+};
+
+// The parameter of a row: the number form of its id (its numbers in the
+// display unit when the row converts from it) with the hint after it; a
+// split row's parameter begins with an index, which a hint names itself.
+std::string ParameterText(int id, const char* hint, bool split, int unitsFrom)
+{
+    std::string form = FormText(NumberFormOf(id));
+    const size_t number = form.find("number");
+    if (number != std::string::npos && unitsFrom == kDisplayUnit)
+        form.insert(number + std::string("number").size(), " in the display unit");
+    std::string text = form;
+    if (hint[0] != '\0')
+        text = form.empty() ? hint : form + " (" + hint + ")";
+    else if (split)
+        text = form.empty() ? "index" : "index," + form;
+    return text.empty() ? "—" : text;
+}
+
+std::string NeedsOf(eSet set, int code, int id)
+{
+    std::vector<std::string> needs;
+    for (const sIdNeed& need : kIdNeeds)
+        if (need.id == id) {
+            needs.push_back(NeedText(need.need, need.option));
+            g_usedIdNeeds.insert(need.id);
+        }
+    for (const sCodeNeed& need : kCodeNeeds)
+        if (need.set == set && need.code == code) {
+            needs.push_back(NeedText(need.need, need.option));
+            g_usedCodeNeeds.insert({set, code});
+        }
+    return needs.empty() ? "—" : Join(needs, ", ");
+}
+
+const sSimpleRow* SimpleRowOf(const sSimpleRow* begin, const sSimpleRow* end, int code)
+{
+    for (const sSimpleRow* row = begin; row != end; ++row)
+        if (row->code == code)
+            return row;
+    return nullptr;
+}
+
+// The entry of a code: its meaning in the meanings (first) or the meaning
+// of the internal command its simple row runs.
+template <size_t N>
+bool EntryOf(eSet set, int code, const sSimpleRow (&rows)[N], const std::string& what, sEntry& entry)
+{
+    const sSimpleRow* row = SimpleRowOf(std::begin(rows), std::end(rows), code);
+    if (const sCodeMeaning* meaning = CodeMeaning(set, code)) {
+        g_usedCodes.insert({set, code});
+        const int id = row && meaning->id == CMD_NONE ? row->id : meaning->id;
+        const bool fixed = row && row->fixed[0] != '\0';
+        entry = {fixed ? "—"
+                       : ParameterText(id, meaning->parameter, row && row->split,
+                                       row ? row->unitsFrom : kNoConversion),
+                 NeedsOf(set, code, row ? row->id : CMD_NONE), meaning->meaning};
+        return true;
+    }
+    if (!row) {
+        g_faults.push_back("no meaning for code " + std::to_string(code) + " of " + what);
+        return false;
+    }
+    const sIdMeaning* meaning = IdMeaning(row->id);
+    if (!meaning) {
+        g_faults.push_back("no meaning for " + cCommand::GetName(row->id) + " (" + what + ")");
+        return false;
+    }
+    g_usedIds.insert(row->id);
+    std::string text = meaning->meaning;
+    if (row->fixed[0] != '\0')
+        text += ": " + Code(row->fixed);
+    if (row->unitsTo == kDisplayUnit && IsQueryId(row->id))
+        text += ", in the display unit";
+    const bool fixed = row->fixed[0] != '\0';
+    entry = {fixed ? "—" : ParameterText(row->id, meaning->parameter, row->split, row->unitsFrom),
+             NeedsOf(set, code, row->id), text};
+    return true;
+}
+
+std::string Cell(const std::string& text)
+{
+    std::string cell;
+    for (char ch : text)
+        cell += ch == '|' ? std::string("\\|") : std::string(1, ch);
+    return cell;
+}
+
+void TableHead(std::ostream& out, const char* first)
+{
+    out << "| " << first << " | Kind | Parameter | Needs | Meaning |\n|---|---|---|---|---|\n";
+}
+
+void TableRow(std::ostream& out, const std::string& keywords, const std::string& kind, const sEntry& entry)
+{
+    out << "| " << Cell(keywords) << " | " << kind << " | " << Cell(entry.parameter) << " | " << Cell(entry.needs)
+        << " | " << Cell(entry.meaning) << " |\n";
+}
+
+std::string KindOf(const std::string& keyword)
+{
+    return !keyword.empty() && keyword.back() == '?' ? "query" : "command";
+}
+
+// ---------------------------------------------------------------------------
+// Keyword sets: native, emulation, DQuartz
+
+// The keywords of each code, in table order, a keyword once.
+using tCodeKeywords = std::vector<std::pair<int, std::vector<std::string>>>;
+
+void AddKeyword(tCodeKeywords& codes, int code, const std::string& keyword)
+{
+    auto found = std::find_if(codes.begin(), codes.end(), [code](const auto& c) { return c.first == code; });
+    if (found == codes.end()) {
+        codes.push_back({code, {}});
+        found = codes.end() - 1;
+    }
+    if (std::find(found->second.begin(), found->second.end(), keyword) == found->second.end())
+        found->second.push_back(keyword);
+}
+
+std::string Keywords(const std::vector<std::string>& names)
+{
+    std::vector<std::string> quoted;
+    for (const std::string& name : names)
+        quoted.push_back(Code(name));
+    return Join(quoted, ", ");
+}
+
+// A table of keywords, a row per code. In the native syntax a blank ends
+// the keyword, so a keyword holding one is never matched, and the code
+// tells commands (below 253) from queries.
+template <size_t K, size_t N>
+void KeywordTable(std::ostream& out, eSet set, const sKeywordRow (&keywords)[K], const sSimpleRow (&rows)[N],
+                  const char* what, bool nativeSyntax)
+{
+    constexpr int kFirstQueryCode = 253;
+    tCodeKeywords codes;
+    for (const sKeywordRow& row : keywords) {
+        const std::string keyword = row.keyword;
+        if (!keyword.empty() && !(nativeSyntax && keyword.find(' ') != std::string::npos))
+            AddKeyword(codes, row.code, keyword);
+    }
+    TableHead(out, "Keyword");
+    for (const auto& [code, names] : codes) {
+        sEntry entry;
+        if (!EntryOf(set, code, rows, std::string(what) + " " + names.front(), entry))
+            continue;
+        std::string kind = KindOf(names.front());
+        if (nativeSyntax)
+            kind = code == 0 ? "—" : code < kFirstQueryCode ? "command" : "query";
+        TableRow(out, Keywords(names), kind, entry);
+    }
+    out << "\n";
+}
+
+void ScreenTable(std::ostream& out)
+{
+    out << "| `APP` name | Password it needs (`INSTPW`) |\n|---|---|\n";
+    for (int screen = 0; screen < cScreenMgr::kRemoteScreens; ++screen) {
+        const cScreenMgr::RemoteAppEntry entry = cScreenMgr::GetRemoteAppEntry(screen);
+        if (entry.command == CMD_NONE)
+            continue;
+        const char* password = entry.service ? "service" : entry.calibration ? "calibration" : "—";
+        out << "| " << Code(entry.name) << " | " << password << " |\n";
+    }
+    out << "\n";
+}
+
+// ---------------------------------------------------------------------------
+// SCPI trees
+
+// The path of a row: its node numbers from level 0 while they are not 0.
+template <class tNode>
+std::vector<int> PathOf(int row, tNode node, int levels)
+{
+    std::vector<int> path;
+    for (int level = 0; level < levels && node(row, level) != 0; ++level)
+        path.push_back(node(row, level));
+    return path;
+}
+
+// A keyword in the SCPI manner: the short form in capitals, the rest of the
+// long form in small letters; without "?". A short form that is no part of
+// the long one is a keyword of its own (both are matched).
+std::vector<std::string> ScpiKeywords(std::string longForm, std::string shortForm)
+{
+    for (std::string* form : {&longForm, &shortForm})
+        if (!form->empty() && form->back() == '?')
+            form->pop_back();
+    if (longForm.compare(0, shortForm.size(), shortForm) != 0)
+        return {longForm, shortForm};
+    for (size_t i = shortForm.size(); i < longForm.size(); ++i)
+        longForm[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(longForm[i])));
+    return {longForm};
+}
+
+bool HoldsDigit(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+}
+
+struct sHeader {
+    std::string text;
+    int code;
+};
+
+// The headers of a tree, in table order, each text once (the first row of a
+// text is the one the search finds): a level is named by the first row of
+// its path; suffix marks stand after their keyword, and a level the search
+// may pass over stands in brackets: the search takes only the first default
+// node among the children of a node, so only that one may be left out. Left out: rows whose code only names a path and that have
+// children, and rows whose keyword holds a digit (the parsers take digits
+// for a suffix, so no header reaches them).
+template <class tMark>
+std::vector<sHeader> Headers(const cScpiTree& tree, int levels, int pathCode, tMark mark)
+{
+    auto node = [&tree](int row, int level) { return tree.Node(row, level); };
+    std::vector<std::vector<int>> paths;
+    for (int row = 0; row < tree.Rows(); ++row)
+        paths.push_back(PathOf(row, node, levels));
+    auto firstOf = [&](const std::vector<int>& path) {
+        const auto found = std::find(paths.begin() + 1, paths.end(), path);
+        return static_cast<int>(found - paths.begin());
+    };
+    auto firstDefaultSibling = [&](const std::vector<int>& path) {
+        for (int row = 1; row < tree.Rows(); ++row) {
+            const std::vector<int>& other = paths[static_cast<size_t>(row)];
+            if (other.size() == path.size() && std::equal(path.begin(), path.end() - 1, other.begin()) &&
+                tree.IsDefault(row))
+                return row;
+        }
+        return -1;
+    };
+    std::vector<sHeader> headers;
+    std::set<std::string> seen;
+    for (int row = 1; row < tree.Rows() && !tree.IsSentinel(row); ++row) {
+        const std::vector<int>& path = paths[static_cast<size_t>(row)];
+        const bool parent = std::any_of(paths.begin(), paths.end(), [&path](const std::vector<int>& below) {
+            return below.size() == path.size() + 1 && std::equal(path.begin(), path.end(), below.begin());
+        });
+        if ((parent && tree.Code(row) == pathCode) || HoldsDigit(tree.LongKeyword(row)) ||
+            HoldsDigit(tree.ShortKeyword(row)))
+            continue;
+        std::vector<std::string> texts = {""};
+        for (size_t level = 0; level < path.size(); ++level) {
+            const bool last = level + 1 == path.size();
+            const std::vector<int> prefix(path.begin(), path.begin() + static_cast<long>(level) + 1);
+            const int named = last ? row : firstOf(prefix);
+            const bool query = last && std::string(tree.LongKeyword(row)).back() == '?';
+            const bool optional = !last && tree.IsDefault(named) && firstDefaultSibling(prefix) == named;
+            std::vector<std::string> next;
+            for (const std::string& keyword : ScpiKeywords(tree.LongKeyword(named), tree.ShortKeyword(named))) {
+                const std::string part = (level == 0 ? "" : ":") + keyword + mark(row, static_cast<int>(level));
+                for (const std::string& text : texts)
+                    next.push_back(text + (optional ? "[" + part + "]" : part) + (query ? "?" : ""));
+            }
+            texts = next;
+        }
+        for (const std::string& text : texts)
+            if (seen.insert(text).second)
+                headers.push_back({text, tree.Code(row)});
+    }
+    return headers;
+}
+
+// Consecutive headers of one code in one row.
+template <size_t N>
+void HeaderTable(std::ostream& out, eSet set, const std::vector<sHeader>& headers, const sSimpleRow (&rows)[N],
+                 const char* what)
+{
+    TableHead(out, "Header");
+    for (size_t i = 0; i < headers.size();) {
+        size_t next = i + 1;
+        while (next < headers.size() && headers[next].code == headers[i].code &&
+               KindOf(headers[next].text) == KindOf(headers[i].text))
+            ++next;
+        std::vector<std::string> texts;
+        for (size_t j = i; j < next; ++j)
+            texts.push_back(Code(headers[j].text));
+        sEntry entry;
+        if (EntryOf(set, headers[i].code, rows, std::string(what) + " " + headers[i].text, entry))
+            TableRow(out, Join(texts, ", "), KindOf(headers[i].text), entry);
+        i = next;
+    }
+    out << "\n";
+}
+
+// The common commands of a table, one row per code.
+template <size_t N>
+void CommonTable(std::ostream& out, eSet set, const ScpiCommonRecord* table, const sSimpleRow (&rows)[N],
+                 const char* what)
+{
+    tCodeKeywords codes;
+    for (const ScpiCommonRecord* row = table; row->keyword && row->keyword[0] != '\0'; ++row)
+        AddKeyword(codes, row->code, row->keyword);
+    TableHead(out, "Common command");
+    for (const auto& [code, names] : codes) {
+        sEntry entry;
+        if (EntryOf(set, code, rows, std::string(what) + " " + names.front(), entry))
+            TableRow(out, Keywords(names), names.size() > 1 ? "—" : KindOf(names.front()), entry);
+    }
+    out << "\n";
+}
+
+// The headers a set answers with an error, a row per error.
+void RefusedTable(std::ostream& out, const std::vector<sHeader>& headers)
+{
+    out << "| Error | Headers |\n|---|---|\n";
+    std::map<int, std::vector<std::string>> byCode;
+    for (const sHeader& header : headers)
+        byCode[header.code].push_back(Code(header.text));
+    for (const auto& [code, texts] : byCode) {
+        const sCodeMeaning* meaning = CodeMeaning(SET_PACE, code);
+        if (!meaning) {
+            g_faults.push_back("no meaning for code " + std::to_string(code) + " of PACE " + texts.front());
+            continue;
+        }
+        g_usedCodes.insert({SET_PACE, code});
+        out << "| " << Cell(meaning->meaning) << " | " << Cell(Join(texts, ", ")) << " |\n";
+    }
+    out << "\n";
+}
+
+std::string PaceMark(int row, int level)
+{
+    switch (cScpiGeParser::Row(row).suffixKinds[level]) {
+    case 0: return "<m>";
+    case 1: return "<s>";
+    case 2: return "<n>";
+    default: return "";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The reference
+
+constexpr int kScpiPathCode = 45;
+constexpr int kPacePathCode = 6;
+// The PACE-emulation codes that only answer an error.
+constexpr int kPaceFirstError = 159;
+constexpr int kPaceLastError = 165;
+
+void Write(std::ostream& out)
+{
+    out << R"(# Command reference
+
+Every keyword and header of the instrument's remote command sets, made by
+`tools/command-reference` from the tables the program is built from (the
+keyword lists, the command trees and the simple rows under `command/`, the
+number forms of `command/number-forms.def`, the option names and the
+screens' names) and the meanings in `tools/command-reference/meanings.def`.
+Do not edit it by hand: a test fails when it differs from what the tool
+makes (tools/command-reference/README.md says how to make it again).
+
+How hosts reach the instrument, the line ends of each set and the form of
+its replies: README.md, "Hosts on the remote ports".
+
+- Kind: a command changes something and answers nothing; a query answers
+  one line. A query answers nothing when its value is empty (no host name,
+  no certificate, an empty label) and when it is refused (a parameter it
+  does not take, a lock, a missing option): the set's error query then
+  says why. `*IDN?`, `CMDSET?`, `CMDSET` and `OPTIONS?` are answered by
+  the port in every command set, before the set's parser sees them.
+- Parameter: the form the instrument checks before anything happens (a
+  number, a whole number, …: a parameter of another form is refused, with
+  an error for the set's error query); "index," means that the parameter
+  begins with an index (a display, segment or point number) and a comma.
+  Numbers in "the display unit" are in the unit the channel shows.
+- Needs: `CALDISABLE OFF`: calibration is disabled at every start, and the
+  command is refused with an error until a host sends `CALDISABLE OFF`;
+  "option NAME": the option must be installed (`OPTION_ADD NAME`;
+  `OPTIONS?` lists them).
+
+)";
+
+    out << R"(## Native command set (`CMDSET ZENTAR`)
+
+One command per line: the keyword, then the parameter after a blank or "="
+(`UNITS PSI`, `A=5`); lower case is taken as upper case. A query of a
+channel's value answers for the port's channel (`CHAN`, or `A` to `D`), a
+channel query (`A?`) for its own. A reply begins with a blank, or with
+"E" while an error waits in the error queue (`ERRORNO?` takes the oldest).
+
+)";
+    KeywordTable(out, SET_NATIVE, kNativeKeywords, kNativeRows, "native", true);
+    out << R"(The screens `APP` shows (its parameter holds the name). A screen that
+needs a password is shown once the port has given it with `INSTPW` (for
+this connection); else nothing is shown and the error says which password
+is missing. `APP?` answers the name of the screen on show, and nothing
+while a screen without a name (Calibrate, Service, Software) is shown:
+
+)";
+    ScreenTable(out);
+
+    out << R"(## Emulation dialect (lines holding `_TMQ7`)
+
+A native port takes a line that holds `_TMQ7` as the dialect of an older
+instrument of the family: `_TMQ7` first, then one or more commands
+separated by blanks, commas or tabs (`_TMQ7 UNIT PSI`, `_TMQ7 CAL ZERO`).
+Replies imitate that instrument's. A keyword the dialect does not know is
+dropped silently.
+
+)";
+    KeywordTable(out, SET_NATIVE, kEmulationKeywords, kNativeRows, "emulation", false);
+
+    out << R"(## SCPI (`CMDSET SCPI`)
+
+Headers in the SCPI manner: the capitals are the short form, the whole
+word the long form (either is taken, nothing in between); a part in
+brackets may be left out; several commands on one line are separated by
+`;`. A number at the end of a header keyword chooses the channel of the
+command: 1 A, 2 B, 3 C, 4 the computed channel, 6 the barometer
+(`MEAS2:PRES?`). Replies keep their case; numbers are written as
+`+1.2345678E+001`. `SYST:ERR?` takes the oldest error of the queue.
+Headers not listed here, and common commands other than `*IDN?`, are
+accepted and do nothing.
+
+)";
+    HeaderTable(out, SET_SCPI, Headers(cScpiParser::Tree(), 4, kScpiPathCode, [](int, int) { return std::string(); }),
+                kScpiRows, "SCPI");
+    CommonTable(out, SET_SCPI, cScpiParser::CommonCommands(), kScpiRows, "SCPI");
+
+    out << "## PACE emulation (`CMDSET PACE`, needs option " << OptionName(OPTION_SCPI_GE) << ")\n\n";
+    out << R"(The SCPI dialect of another maker's pressure controller. Headers as in
+SCPI; a number after a keyword marked `<m>` chooses the module (1 A, 2 B,
+3 C), after one marked `<s>` the sensor (1 A, 2 B, 3 C), after one marked
+`<n>` an index. The reply to a query begins with its header in short form
+and a blank (`:SENS:PRES 12.3456789`). `:SYST:ERR?` takes the oldest error
+of the queue.
+
+)";
+    std::vector<sHeader> pace = Headers(cScpiGeParser::Tree(), cScpiGeParser::kLevels, kPacePathCode, PaceMark);
+    std::vector<sHeader> working;
+    std::vector<sHeader> refused;
+    for (const sHeader& header : pace)
+        (header.code >= kPaceFirstError && header.code <= kPaceLastError ? refused : working).push_back(header);
+    HeaderTable(out, SET_PACE, working, kPaceRows, "PACE");
+    CommonTable(out, SET_PACE, cScpiGeParser::CommonCommands(), kPaceRows, "PACE");
+    out << R"(Headers of the emulated controller that this instrument does not have:
+each answers nothing and leaves its error for `:SYST:ERR?`.
+
+)";
+    RefusedTable(out, refused);
+
+    out << "## DQuartz (`CMDSET RWS`, needs option " << OptionName(OPTION_DQUARTZ) << ")\n\n";
+    out << R"(Addressed lines: `*0100` (channel A), `*0200` (B), `*0300` (C), `*0400`
+(the computed channel) or `*0500` (the barometer) anywhere in the line
+chooses the channel for this and later lines, then the keyword and its
+value after "=" (`*0100UN=2`). A reply is the channel's address (`*0001`
+A, `*0002` B, `*0003` C, `*0004` computed, `*0005` barometer; `*9900`
+when the line held it) and the keyword's answer, without blanks
+(`*0001UN=2`). The set has no error query; a line it refuses answers
+nothing.
+
+)";
+    KeywordTable(out, SET_DQUARTZ, kDQuartzKeywords, kDQuartzRows, "DQuartz", false);
+}
+
+// Meanings and needs that no code of any set uses.
+void CheckUnused()
+{
+    for (const sIdMeaning& row : kIdMeanings)
+        if (g_usedIds.count(row.id) == 0)
+            g_faults.push_back("meaning of " + cCommand::GetName(row.id) + " is used by no row");
+    for (const sCodeMeaning& row : kCodeMeanings)
+        if (g_usedCodes.count({row.set, row.code}) == 0)
+            g_faults.push_back("meaning of code " + std::to_string(row.code) + " of set " + std::to_string(row.set) +
+                               " is used by no keyword");
+    for (const sIdNeed& row : kIdNeeds)
+        if (g_usedIdNeeds.count(row.id) == 0)
+            g_faults.push_back("need of " + cCommand::GetName(row.id) + " is used by no row");
+    for (const sCodeNeed& row : kCodeNeeds)
+        if (g_usedCodeNeeds.count({row.set, row.code}) == 0)
+            g_faults.push_back("need of code " + std::to_string(row.code) + " of set " + std::to_string(row.set) +
+                               " is used by no keyword");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string usage = "usage: command-reference [--check FILE]\n";
+    if (argc != 1 && !(argc == 3 && std::string(argv[1]) == "--check")) {
+        std::cerr << usage;
+        return 2;
+    }
+    std::ostringstream reference;
+    Write(reference);
+    CheckUnused();
+    if (!g_faults.empty()) {
+        for (const std::string& fault : g_faults)
+            std::cerr << "command-reference: " << fault << "\n";
+        return 2;
+    }
+    if (argc == 1) {
+        std::cout << reference.str();
+        return 0;
+    }
+    std::ifstream file(argv[2], std::ios::binary);
+    const std::string committed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad() || !file.is_open()) {
+        std::cerr << "command-reference: cannot read " << argv[2] << "\n";
+        return 1;
+    }
+    if (committed != reference.str()) {
+        std::cerr << "command-reference: " << argv[2]
+                  << " is not what the tables make today; make it again (tools/command-reference/README.md)\n";
+        return 1;
+    }
+    return 0;
+}
