@@ -145,7 +145,8 @@ bool cGTextWindow::DrawStringChars(const cMString& text, int slot, int count)
     // through a transparent one).
     if (m_placesEnd > m_textEnd) {
         const ColourSet& colours = m_attributes.colours;
-        const Colour paper = style.transparent ? Colour(0) : IsPressed() ? colours.pressedBackground : colours.background;
+        const Colour background = IsPressed() ? colours.pressedBackground : colours.background;
+        const Colour paper = style.transparent ? Colour(0) : background;
         const Point size = {m_placesEnd - m_textEnd, font.GetLineHeight()};
         const std::vector<Colour> block(static_cast<size_t>(size.x) * static_cast<size_t>(size.y), paper);
         BlitOverBackground({m_textEnd, m_penY}, size, block.data());

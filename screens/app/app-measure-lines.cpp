@@ -438,8 +438,7 @@ void cAppMeasure::DrawReadings()
 {
     for (int slot = FirstSlot(); slot < EndSlot(); ++slot) {
         sMeasureFrame& frame = m_frames[slot];
-        m_message.SetChannel(frame.channel);
-        const cMString text = ReadingText(m_message);
+        const cMString text = ReadingText(TextMessage(static_cast<unsigned>(frame.channel)));
         frame.reading.DrawStringChars(text, 0, static_cast<int>(text.Length()));
     }
 }
