@@ -1,9 +1,13 @@
 // The measurement screen drawn in the test's process, the instrument played
 // by a recording bus: the frames of each format, the formats and frame
 // channels, the buttons of a frame and what they run, the auxiliary lines
-// and the calibration display, the reading drawn two characters a reading,
-// the layouts of the instrument modes, and golden single and triple
-// screens with fixed readings.
+// and the calibration display, the reading drawn two characters a reading
+// (a shorter one clearing what the longer one before it drew, a whole
+// drawing showing the readings at once, a host's commands leaving them in
+// the front panel's form), peaks too wide for the display, changes of view
+// that keep the peaks and the tare, the layouts of the instrument modes,
+// and golden single and triple screens with fixed readings and a golden
+// frame of overflow marks.
 #include <gtest/gtest.h>
 
 #include <map>
