@@ -1,6 +1,10 @@
 #include "gui/text-window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "gui/gdraw.h"
+#include "gui/raster.h"
 
 namespace {
 
@@ -32,7 +36,8 @@ cGTextWindow::cGTextWindow(const WindowAttributes& attributes, const TextStyle& 
 
 cGTextWindow::cGTextWindow(const cGTextWindow& other)
     : cGWindow(other), m_texts(other.m_texts), m_renderer(other.m_renderer), m_penX(other.m_penX),
-      m_penY(other.m_penY), m_pitch(other.m_pitch), m_pending(other.m_pending)
+      m_penY(other.m_penY), m_pitch(other.m_pitch), m_pending(other.m_pending), m_textEnd(other.m_textEnd),
+      m_placesEnd(other.m_placesEnd)
 {
 }
 
@@ -47,6 +52,8 @@ cGTextWindow& cGTextWindow::operator=(const cGTextWindow& other)
     m_penY = other.m_penY;
     m_pitch = other.m_pitch;
     m_pending = other.m_pending;
+    m_textEnd = other.m_textEnd;
+    m_placesEnd = other.m_placesEnd;
     return *this;
 }
 
@@ -56,6 +63,8 @@ bool cGTextWindow::Draw(bool pressed)
 {
     if (!IsVisible() || !cGWindow::Draw(pressed))
         return false;
+    m_pending = cMString();
+    m_placesEnd = 0;
     return DrawTexts(pressed);
 }
 
@@ -114,18 +123,36 @@ bool cGTextWindow::DrawStringChars(const cMString& text, int slot, int count)
     if (RefusesText(slot))
         return false;
     PrepareRenderer(slot);
+    const TextStyle& style = m_texts.slots[slot].style;
+    cGFont& font = m_renderer.GetFontObject();
     if (m_pending.Length() == 0) {
-        const TextStyle& style = m_texts.slots[slot].style;
-        m_pitch = m_renderer.GetFontObject().GetCharWidth('0');
+        m_pitch = font.GetCharWidth('0');
         m_penX = m_attributes.geometry.x + style.xOffset;
         m_penY = m_attributes.geometry.y + style.yOffset;
         m_pending = text;
+        m_textEnd = m_penX;
     }
     for (int i = 0; i < count && m_pending.Length() > 0; ++i) {
-        m_renderer.PutChar(m_penX, m_penY, m_pending.PopFront());
+        const uint16_t code = m_pending.PopFront();
+        m_renderer.PutChar(m_penX, m_penY, code);
+        m_textEnd = std::max(m_textEnd, m_penX + font.GetCharWidth(code));
         m_penX += m_pitch;
     }
-    return m_pending.Length() > 0;
+    if (m_pending.Length() > 0)
+        return true;
+    // Drawn out: what a longer text before it drew beyond it goes, as the
+    // characters' paper would cover it (the window's background shows
+    // through a transparent one).
+    if (m_placesEnd > m_textEnd) {
+        const ColourSet& colours = m_attributes.colours;
+        const Colour background = IsPressed() ? colours.pressedBackground : colours.background;
+        const Colour paper = style.transparent ? Colour(0) : background;
+        const Point size = {m_placesEnd - m_textEnd, font.GetLineHeight()};
+        const std::vector<Colour> block(static_cast<size_t>(size.x) * static_cast<size_t>(size.y), paper);
+        BlitOverBackground({m_textEnd, m_penY}, size, block.data());
+    }
+    m_placesEnd = m_textEnd;
+    return false;
 }
 
 bool cGTextWindow::RedrawText(bool pressed)

@@ -30,6 +30,8 @@ public:
 
     // Virtual operations: the window's, in their order ...
     // Visible and drawn by the base: the texts' result (DrawTexts); else false.
+    // The window drawn over, the step-wise drawing (DrawStringChars) starts
+    // afresh: what was pending is dropped.
     bool Draw(bool pressed) override;
     // A text window takes no touch (RESPONSE_FAIL); buttons take them.
     const cResponse* Press() override;
@@ -58,7 +60,9 @@ public:
     // Draws a text count characters at a time at the pitch of the digit
     // zero, from the window's corner moved by the slot's offsets; true while
     // characters are still to come. A text given while characters are
-    // pending is ignored: the pending ones are drawn first.
+    // pending is ignored: the pending ones are drawn first. A text drawn out
+    // shorter than the one before clears what that one drew beyond it, as
+    // the characters' paper would.
     virtual bool DrawStringChars(const cMString& text, int slot, int count);
     // Clears the text area (x + 3, y + 3, width - 6, height - 6) in the
     // background of the current look (colour 0 and a hidden window clear
@@ -105,9 +109,13 @@ protected:
 
     cTextSlots m_texts;
     CGText m_renderer;
-    // DrawStringChars: where the next character goes and what is left.
+    // DrawStringChars: where the next character goes and what is left;
+    // where the characters of the text so far end, and those of the texts
+    // drawn out since the window was last drawn.
     int32_t m_penX = 0;
     int32_t m_penY = 0;
     int32_t m_pitch = 0;
     cMString m_pending;
+    int32_t m_textEnd = 0;
+    int32_t m_placesEnd = 0;
 };

@@ -13,12 +13,11 @@
 #include "modules/psensor.h"
 #include "utility/channel-names.h"
 #include "utility/channels.h"
+#include "utility/display-field.h"
 #include "utility/units.h"
 
 namespace {
 
-// The display field: wider texts become eight sign characters.
-constexpr size_t kDisplayWidth = 9;
 // A span below this counts as this, in bar.
 constexpr double kMinimumSpan = 0.01;
 // The module range maximum is widened by a tenth in output format 4.
@@ -37,27 +36,25 @@ constexpr int kDialectWithRange = 1;
 
 } // namespace
 
-// "%8.Nf" of the value with the separator of the request's audience, not
-// cut to the field: a value too wide for the field becomes "++++++++" or
-// "--------" (by its first character that is not a blank); pad puts blanks
-// in front up to the field's width.
+// "%8.Nf" of the value with the separator of the request's audience; a
+// value too wide for the display field becomes its overflow mark,
+// "++++++++" or "--------", never a number cut short. Pad puts blanks in
+// front up to the field's width.
 std::string cInstMgr::DisplayForm(const cMessage& message, int decimals, double value, bool pad)
 {
+    if (DisplayFieldOverflows(value, decimals))
+        return DisplayOverflowMark(value);
     char text[400];
     std::snprintf(text, sizeof text, "%8.*f", decimals, value);
     std::string shown = text;
-    if (shown.size() > kDisplayWidth) {
-        const size_t first = shown.find_first_not_of(' ');
-        return std::string(kDisplayWidth - 1, first != std::string::npos && shown[first] == '-' ? '-' : '+');
-    }
     if (!message.IsRemote()) {
         const char separator = static_cast<char>(cLanguage::GetDecimalSeparator() & 0xFF);
         const size_t point = shown.find('.');
         if (point != std::string::npos)
             shown[point] = separator;
     }
-    if (pad && !message.IsRemote() && shown.size() < kDisplayWidth)
-        shown.insert(0, kDisplayWidth - shown.size(), ' ');
+    if (pad && !message.IsRemote() && shown.size() < kDisplayFieldWidth)
+        shown.insert(0, kDisplayFieldWidth - shown.size(), ' ');
     return shown;
 }
 

@@ -8,6 +8,7 @@
 #include "screens/display-codes.h"
 #include "screens/app/app-measure.h"
 #include "screens/screen-style.h"
+#include "utility/display-field.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
 #include "utility/units.h"
@@ -159,7 +160,7 @@ void cAppMeasure::ReapplyAuxLines()
 
 const cResponse* cAppMeasure::OnAuxDisplay(cMessage& message)
 {
-    m_message = message;
+    TakeMessage(message);
     m_response.Clear();
     const unsigned line = static_cast<unsigned>(message.GetIndex());
     if (line >= kAuxiliaryLines)
@@ -326,7 +327,7 @@ void cAppMeasure::ShowCalibrationDisplay(int channel, bool zero, bool tare)
 
 const cResponse* cAppMeasure::OnCalDisplay(cMessage& message)
 {
-    m_message = message;
+    TakeMessage(message);
     const std::string text = message.GetParamUpper();
     const int channel = message.GetChannel() < kChannelCount ? message.GetChannel() : kChannelA;
     const bool tare = Holds(text, "TARE") && channel != kChannelBarometric;
@@ -335,8 +336,11 @@ const cResponse* cAppMeasure::OnCalDisplay(cMessage& message)
     cPowerOn* powerOn = cPowerOn::GetInstance();
     powerOn->SetByte(SETTING_CAL_DISPLAY_2, tare ? 1 : 0, channel);
     powerOn->SetByte(SETTING_CAL_DISPLAY_1, zero ? 1 : 0, channel);
-    if (!Holds(text, "TARE")) {
-        m_message.SetChannel(channel);
+    // A display without the tare button ends a tare that is on; a tare that
+    // is off is left alone, since switching it off again resets the peaks
+    // (the frames replay the stored display at every change of view).
+    m_message.SetChannel(channel);
+    if (!Holds(text, "TARE") && Ask(QRY_TARE_EN, m_message)->GetFieldBool(0)) {
         m_message.SetParam("FALSE");
         cCommand::Instance()->Execute(CMD_TARE, m_message);
     }
@@ -376,7 +380,8 @@ const cResponse* cAppMeasure::OnLeakTest15sStart(cMessage& message)
 
 cMString cAppMeasure::ReadingText(const cMessage& argument) const
 {
-    const cMessage message = argument;
+    cMessage message = argument;
+    message.SetSource(SOURCE_LOCAL);
     const bool baratron = cOption::IsInstalled(OPTION_BARATRON_ZERO);
     if (baratron && message.GetChannel() == kChannelA && Ask(QRY_MSERROR, message)->GetFieldBool(0))
         return cMString(kModuleErrorMarked);
@@ -427,6 +432,15 @@ void cAppMeasure::DrawNewReading(int channel, bool& pending)
         for (int slot = FirstSlot(); slot < EndSlot(); ++slot)
             RefreshMeasureTypeButton(slot);
     CountZeroReading(channel);
+}
+
+void cAppMeasure::DrawReadings()
+{
+    for (int slot = FirstSlot(); slot < EndSlot(); ++slot) {
+        sMeasureFrame& frame = m_frames[slot];
+        const cMString text = ReadingText(TextMessage(static_cast<unsigned>(frame.channel)));
+        frame.reading.DrawStringChars(text, 0, static_cast<int>(text.Length()));
+    }
 }
 
 // ---- text functors ----
@@ -500,10 +514,21 @@ const cMString* cAppMeasure::MeasureTypeButtonText(bool, unsigned channel)
 cMString cAppMeasure::PeakText(unsigned channel, int query, TextId arrow)
 {
     cMessage& message = TextMessage(channel);
-    message.SetNumericFormat(Ask(QRY_DECPT, message)->GetInt());
+    const int decimals = Ask(QRY_DECPT, message)->GetInt();
     message.SetUnitsFrom(UNIT_BASE);
     message.SetUnitsTo(UNIT_DISPLAY0);
-    cMString text(Ask(query, message)->GetTrimmedText());
+    // The reply at the display's decimals is cut to the field: a peak too
+    // wide for it, asked at full precision, shows the reading's overflow
+    // mark instead.
+    message.SetNumericFormat(FORMAT_FULL);
+    const double peak = Ask(query, message)->GetDouble();
+    cMString text;
+    if (DisplayFieldOverflows(peak, decimals)) {
+        text = cMString(DisplayOverflowMark(peak));
+    } else {
+        message.SetNumericFormat(decimals);
+        text = cMString(Ask(query, message)->GetTrimmedText());
+    }
     text += Text(arrow);
     return text;
 }

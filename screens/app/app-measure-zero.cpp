@@ -120,7 +120,7 @@ const cResponse* cAppMeasure::OpenInformationBox(cMessage& box, int okCommand)
 
 const cResponse* cAppMeasure::OnNumeric(cMessage& message)
 {
-    m_message = message;
+    TakeMessage(message);
     const auto putUp = [](auto& button) {
         if (!button.IsDown())
             return;
@@ -162,7 +162,7 @@ const cResponse* cAppMeasure::Zero(cMessage& message)
 {
     // The commands below may reuse the message handed in.
     const cMessage incoming = message;
-    m_message = incoming;
+    TakeMessage(incoming);
     m_message.SetUnitsFrom(UNIT_BASE);
     m_message.SetUnitsTo(UNIT_DISPLAY0);
     const double lower = Ask(QRY_MIN_ZERO_PRESS, m_message)->GetDouble();
@@ -260,7 +260,7 @@ std::string cAppMeasure::ZeroLogLine()
 
 const cResponse* cAppMeasure::OnZeroOk(cMessage& message)
 {
-    m_message = message;
+    TakeMessage(message);
     m_response.Clear();
     cCommand* command = cCommand::Instance();
     command->Execute(CMD_APP_MEASURE_RESET, m_message);

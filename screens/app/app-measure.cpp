@@ -89,6 +89,12 @@ void cAppMeasure::RegisterCommands()
             command->RegisterCmd(channel, row.id, this, row.handler);
 }
 
+void cAppMeasure::TakeMessage(const cMessage& message)
+{
+    m_message = message;
+    m_message.SetSource(SOURCE_LOCAL);
+}
+
 void cAppMeasure::SetStartup(bool startup) { g_startup = startup; }
 
 bool cAppMeasure::IsStartup() { return g_startup; }
@@ -101,7 +107,14 @@ void cAppMeasure::Activate(const cMessage& message)
     OnReset(shown);
 }
 
-// ---- events ----
+// ---- drawing and events ----
+
+bool cAppMeasure::Draw(bool pressed)
+{
+    const bool drawn = cAppBase::Draw(pressed);
+    DrawReadings();
+    return drawn;
+}
 
 bool cAppMeasure::HandleEvent(int code, int param)
 {
@@ -140,7 +153,7 @@ bool cAppMeasure::HandleEvent(int code, int param)
 const cResponse* cAppMeasure::OnReset(cMessage& message)
 {
     m_response.Clear();
-    m_message = message;
+    TakeMessage(message);
     for (int slot = FirstSlot(); slot < EndSlot(); ++slot) {
         sMeasureFrame& frame = m_frames[slot];
         for (cGButton* button : {static_cast<cGButton*>(&frame.channelButton), static_cast<cGButton*>(&frame.zeroButton),
@@ -171,7 +184,7 @@ const cResponse* cAppMeasure::OnReset(cMessage& message)
 
 const cResponse* cAppMeasure::OnChannel(cMessage& message)
 {
-    m_message = message;
+    TakeMessage(message);
     m_primaryChannel = message.GetChannel();
     m_message.SetIndex(0);
     m_response = *cCommand::Instance()->Execute(CMD_DISPLAY_CHANNEL, m_message);
@@ -182,7 +195,7 @@ const cResponse* cAppMeasure::OnChannel(cMessage& message)
 
 const cResponse* cAppMeasure::OpenUnits(const cMessage& message, eAsker asker, int unitsKind, int index)
 {
-    m_message = message;
+    TakeMessage(message);
     const int askingSlot = message.GetIndex();
     const int askingLine = message.GetIndex2();
     for (int slot = FirstSlot(); slot < EndSlot(); ++slot) {
@@ -229,7 +242,7 @@ const cResponse* cAppMeasure::OnTemperatureUnits(cMessage& message)
 
 const cResponse* cAppMeasure::OnMeasureType(cMessage& message)
 {
-    m_message = message;
+    TakeMessage(message);
     m_response.Clear();
     // The index carries the measure-type command, and nothing else runs.
     const int command = message.GetIndex();
@@ -263,7 +276,7 @@ const cResponse* cAppMeasure::OnMeasureType(cMessage& message)
 
 const cResponse* cAppMeasure::OnTare(cMessage& message)
 {
-    m_message = message;
+    TakeMessage(message);
     m_response.Clear();
     const int state = message.GetFieldBool(0) ? cGButton::kDown : cGButton::kUp;
     for (int slot = 0; slot < kFrameSlots; ++slot)

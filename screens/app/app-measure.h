@@ -89,11 +89,15 @@ public:
     // first); 10, 13 and 27 rebuild the frames; 12 draws the channel's new
     // reading. False while a reading has characters still to draw.
     bool HandleEvent(int code, int param) override;
+    // The whole screen, the frames' readings at once: the present reading
+    // of each channel shown, whole.
+    bool Draw(bool pressed) override;
 
-    // The reading a frame shows for the message's channel: the display
-    // reading padded to 9 characters, blanks without a module (with
-    // BARATRON_ZERO "?" last), ">" last on channel A in error with
-    // BARATRON_ZERO.
+    // The reading a frame shows for the message's channel, always in the
+    // front panel's form whoever asks: the display reading padded to 9
+    // characters (the overflow mark of 8 when it does not fit), blanks
+    // without a module (with BARATRON_ZERO "?" last), ">" last on channel A
+    // in error with BARATRON_ZERO.
     cMString ReadingText(const cMessage& message) const;
     // The channel's frames offer a choice of measure type: a sensor channel
     // (C only with ADTS) showing a pressure unit other than % of range.
@@ -150,10 +154,16 @@ private:
     // The channel's calibration display in every frame showing it.
     void ShowCalibrationDisplay(int channel, bool zero, bool tare);
     void DrawNewReading(int channel, bool& pending);
+    // Each shown frame's reading drawn whole (after the frames were drawn).
+    void DrawReadings();
     static const char* CalDisplayParameter(bool zero, bool tare);
 
     // ---- commands (app-measure.cpp) ----
     void RegisterCommands();
+    // A command's message taken as the screen's own, which stays the front
+    // panel's (source 1) whoever sent the command: what the screen asks and
+    // what its buttons run are the screen's.
+    void TakeMessage(const cMessage& message);
     const cResponse* OnReset(cMessage& message);
     const cResponse* OnChannel(cMessage& message);
     const cResponse* OnUnits(cMessage& message);

@@ -1,9 +1,13 @@
 // The measurement screen drawn in the test's process, the instrument played
 // by a recording bus: the frames of each format, the formats and frame
 // channels, the buttons of a frame and what they run, the auxiliary lines
-// and the calibration display, the reading drawn two characters a reading,
-// the layouts of the instrument modes, and golden single and triple
-// screens with fixed readings.
+// and the calibration display, the reading drawn two characters a reading
+// (a shorter one clearing what the longer one before it drew, a whole
+// drawing showing the readings at once, a host's commands leaving them in
+// the front panel's form), peaks too wide for the display, changes of view
+// that keep the peaks and the tare, the layouts of the instrument modes,
+// and golden single and triple screens with fixed readings and a golden
+// frame of overflow marks.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -400,14 +404,20 @@ TEST_F(MeasureScreen, AMeasureTypeChangeSetsTheZeroButtonsOfItsChannelOnly)
 
 // Tare on: the tare button in place of the zero button, down; a touch runs
 // tare off, the next tare on again. Both words show both buttons in one
-// place; "NONE" neither, and tare goes off; the barometer takes no tare
-// button and keeps its tare; the computed channel shows neither, whatever
-// is stored.
+// place; "NONE" neither, and a tare that is on goes off (one that is off is
+// left alone); the barometer takes no tare button and keeps its tare; the
+// computed channel shows neither, whatever is stored.
 TEST_F(MeasureScreen, TheCalibrationDisplayPutsTheZeroOrTheTareButtonInTheFrames)
 {
-    // The sensor manager's tare: its calibration display, then the screen's
-    // tare buttons.
-    m_bus.Answer(CMD_TARE, cResponse(true), [](cMessage& m) {
+    // The sensor manager's tare: its state, its calibration display, then
+    // the screen's tare buttons.
+    std::set<int> tared;
+    m_bus.AnswerWith(QRY_TARE_EN, [&](const cMessage& m) { return tared.count(m.GetChannel()) ? "YES" : "NO"; });
+    m_bus.Answer(CMD_TARE, cResponse(true), [&](cMessage& m) {
+        if (m.GetFieldBool(0))
+            tared.insert(m.GetChannel());
+        else
+            tared.erase(m.GetChannel());
         cMessage follow;
         follow.SetChannel(m.GetChannel());
         if (m.GetFieldBool(0)) {
@@ -450,18 +460,25 @@ TEST_F(MeasureScreen, TheCalibrationDisplayPutsTheZeroOrTheTareButtonInTheFrames
     const struct {
         int channel;
         const char* display;
+        bool tareOn;  // before
         int index;
         const char* buttons;
         bool tareOff;
         const char* query;
         uint8_t zeroStored, tareStored;
     } displays[] = {
-        {kChannelA, "TARE,ZERO", 0, "zero tare(down)", false, "Tare\r\n", 1, 1},
-        {kChannelA, "zero", 0, "zero ", true, "Zero\r\n", 1, 0},
-        {kChannelA, "NONE", 0, "", true, "None\r\n", 0, 0},
-        {kChannelBarometric, "TARE", 1, "", false, "None\r\n", 0, 0},
+        {kChannelA, "TARE,ZERO", true, 0, "zero tare(down)", false, "Tare\r\n", 1, 1},
+        {kChannelA, "zero", true, 0, "zero ", true, "Zero\r\n", 1, 0},
+        {kChannelA, "NONE", true, 0, "", true, "None\r\n", 0, 0},
+        {kChannelA, "zero", false, 0, "zero ", false, "Zero\r\n", 1, 0},
+        {kChannelA, "NONE", false, 0, "", false, "None\r\n", 0, 0},
+        {kChannelBarometric, "TARE", true, 1, "", false, "None\r\n", 0, 0},
     };
     for (const auto& d : displays) {
+        if (d.tareOn)
+            tared.insert(d.channel);
+        else
+            tared.erase(d.channel);
         m_bus.Clear();
         cMessage message;
         message.SetChannel(d.channel);
@@ -704,6 +721,164 @@ TEST_F(MeasureScreen, AReadingIsDrawnTwoCharactersANewReading)
     EXPECT_EQ(reading.GetColours().text, ChannelReadingColours(kChannelA).text);
 }
 
+// A command that reaches the screen from a host leaves its frames as they
+// were: the screen asks for its readings in the front panel's form (nine
+// characters; a host is answered without the padding) whoever sent the
+// command, and a button the command set up runs as the front panel's.
+TEST_F(MeasureScreen, AHostsCommandLeavesTheFramesAsTheyWere)
+{
+    m_readings = {{0, "    43.51"}, {1, "    69.00"}};
+    m_bus.AnswerWith(QRY_DISPLAY_READING, [this](const cMessage& m) {
+        const std::string& local = m_readings[m.GetChannel()];
+        return m.IsRemote() ? local.substr(1) : local;
+    });
+    cAppMeasure screen(StyleAppArea());
+    Layout(screen, 1, {kChannelA, kChannelB});
+    screen.Draw(false);
+    const auto readings = [&] {
+        for (int event = 0; event < 5; ++event)
+            for (int channel : {kChannelA, kChannelB})
+                screen.HandleEvent(12, channel);
+    };
+    readings();
+    const std::vector<uint8_t> steady = BackBuffer();
+
+    // What the sensor manager runs for TARE OFF, then its display code; the
+    // lines and the calibration display set as they are.
+    const struct {
+        int command;
+        int index;
+        const char* param;
+        int code;
+    } commands[] = {
+        {CMD_APP_MEASURE_TARE, 0, "FALSE", 24}, {CMD_AUXDISP, 1, "NONE", 26}, {CMD_CALDISP, 0, "NONE", 26}};
+    for (const auto& c : commands) {
+        cMessage host;
+        host.SetSource(SOURCE_ETHERNET);
+        host.SetChannel(kChannelA);
+        host.SetIndex(c.index);
+        host.SetParam(c.param);
+        EXPECT_TRUE(cCommand::Instance()->Execute(c.command, host)->IsOk()) << c.command;
+        screen.HandleEvent(c.code, kChannelA);
+        m_bus.Clear();
+        readings();
+        EXPECT_TRUE(BackBuffer() == steady) << c.command;
+        for (const cMessage& asked : m_bus.CallsOf(QRY_DISPLAY_READING))
+            EXPECT_EQ(asked.GetSource(), SOURCE_LOCAL) << c.command;
+    }
+
+    // A rate line a host gave channel B opens the units dialog as the front
+    // panel's touch.
+    cMessage host;
+    host.SetSource(SOURCE_ETHERNET);
+    host.SetChannel(kChannelB);
+    host.SetIndex(1);
+    host.SetParam("RATE");
+    cCommand::Instance()->Execute(CMD_AUXDISP, host);
+    screen.Draw(false);
+    m_bus.Clear();
+    Tap(screen, Window(screen, 1, LINE_1).GetGeometry());
+    ASSERT_EQ(m_bus.CallsOf(CMD_INPUT_UNITS).size(), 1u);
+    EXPECT_EQ(m_bus.CallsOf(CMD_INPUT_UNITS)[0].GetSource(), SOURCE_LOCAL);
+}
+
+// A reading drawn step-wise over a longer one clears the places it no
+// longer uses: it looks as the same reading drawn whole on a cleared
+// frame. The overflow mark has eight characters, a reading nine.
+TEST_F(MeasureScreen, AShorterReadingClearsThePlacesItNoLongerUses)
+{
+    const struct {
+        const char* before;
+        const char* after;
+    } readings[] = {{"199999992", "++++++++"}, {"-19999999", "--------"}, {"  12.3456", "1.5"}};
+    cAppMeasure screen(StyleAppArea());
+    Layout(screen, 2, {kChannelA, kChannelB, kChannelC});
+    for (const auto& r : readings) {
+        m_readings[0] = r.before;
+        screen.Draw(false);
+        m_readings[0] = r.after;
+        bool complete = false;
+        for (int event = 0; event < 5 && !complete; ++event)
+            complete = screen.HandleEvent(12, kChannelA);
+        ASSERT_TRUE(complete) << r.after;
+        const std::vector<uint8_t> stepWise = BackBuffer();
+        screen.Draw(false);
+        EXPECT_TRUE(BackBuffer() == stepWise) << r.before << " then " << r.after;
+    }
+}
+
+// Every whole drawing of the screen shows each frame's present reading at
+// once, whole: it does not wait for the channels' next readings.
+TEST_F(MeasureScreen, AWholeDrawingShowsTheReadingsAtOnce)
+{
+    cAppMeasure screen(StyleAppArea());
+    Layout(screen, 1, {kChannelA, kChannelB});
+    screen.Draw(false);
+    for (int event = 0; event < 5; ++event)
+        for (int channel : {kChannelA, kChannelB})
+            screen.HandleEvent(12, channel);
+    const std::vector<uint8_t> shown = BackBuffer();
+
+    // Half a reading drawn: a whole drawing drops the rest and draws the
+    // reading there is.
+    m_readings[1] = "  -7.2500";
+    screen.HandleEvent(12, kChannelB);
+    m_readings[1] = "   1.0000";
+    // The reset's redraw, a redraw request, a language change, a display
+    // option, a calibration change.
+    for (int code : {47, 1, 4, 26, 24}) {
+        screen.HandleEvent(code, kChannelA);
+        EXPECT_TRUE(BackBuffer() == shown) << code;
+    }
+    // Another format and back: the frames' own readings, not the last ones
+    // they drew long ago.
+    ASSERT_TRUE(screen.SetDisplayFormat(0));
+    screen.HandleEvent(47, 0);
+    m_readings[0] = "  55.5555";
+    ASSERT_TRUE(screen.SetDisplayFormat(1));
+    screen.HandleEvent(47, 0);
+    const std::vector<uint8_t> again = BackBuffer();
+    for (int event = 0; event < 5; ++event)
+        for (int channel : {kChannelA, kChannelB})
+            screen.HandleEvent(12, channel);
+    EXPECT_TRUE(BackBuffer() == again);
+    EXPECT_FALSE(again == shown);
+}
+
+// A peak that does not fit the display's nine characters shows the
+// reading's overflow mark, never a number cut short.
+TEST_F(MeasureScreen, APeakTooWideShowsTheOverflowMark)
+{
+    double low = 0.0;
+    double high = 0.0;
+    m_bus.AnswerWith(QRY_PEAKMIN, [&](const cMessage&) { return std::to_string(low); });
+    m_bus.AnswerWith(QRY_PEAKMAX, [&](const cMessage&) { return std::to_string(high); });
+    m_bus.Answer(QRY_BELOWQVBREAKPT, "NO");
+    cPowerOn::GetInstance()->SetByte(SETTING_AUX_DISPLAY_1, 1, kChannelA);
+    cAppMeasure screen(StyleAppArea());
+    Layout(screen, 0, {kChannelA});
+    cGIconButton& peak = Window(screen, 0, LINE_0);
+    const struct {
+        const char* decimals;
+        double low, high;
+        const char* lowText;
+        const char* highText;
+    } peaks[] = {
+        {"0", -2e9, 2e9, "--------↓", "++++++++↑"},
+        {"2", -99999.99, 999999.99, "-99999.99↓", "999999.99↑"},
+        {"2", -100000.0, 1000000.0, "--------↓", "++++++++↑"},
+        {"0", -99999999.0, 999999999.0, "-99999999↓", "999999999↑"},
+        {"4", -0.5, 12.25, "-0.5000↓", "12.2500↑"},
+    };
+    for (const auto& p : peaks) {
+        m_bus.Answer(QRY_DECPT, p.decimals);
+        low = p.low;
+        high = p.high;
+        EXPECT_EQ(TextOf(peak, 0), p.lowText) << p.low;
+        EXPECT_EQ(TextOf(peak, 1), p.highText) << p.high;
+    }
+}
+
 // The leak line (RATE_MIN15S): "Start" at its first drawing, the test's
 // state while it runs, then its result, kept until a touch starts the next.
 TEST_F(MeasureScreen, TheLeakLineFollowsTheFifteenSecondTest)
@@ -891,4 +1066,57 @@ TEST_F(MeasureScreen, GoldenSingleAndTripleScreens)
                 screen.HandleEvent(12, channel);
         EXPECT_TRUE(MatchesGolden(s.golden, {0, 0}, {539, 480}));
     }
+}
+
+// A change of view replays the stored calibration displays; it never
+// switches a tare off, so the peaks (which tare off resets) and a tare
+// survive it. A stored configuration loaded without B's tare button ends
+// B's tare.
+TEST_F(MeasureScreen, AChangeOfViewKeepsThePeaksAndTheTare)
+{
+    const std::set<int> tared = {kChannelB};
+    m_bus.AnswerWith(QRY_TARE_EN, [&](const cMessage& m) { return tared.count(m.GetChannel()) ? "YES" : "NO"; });
+    cPowerOn* powerOn = cPowerOn::GetInstance();
+    StoreZeroButton(kChannelA);
+    powerOn->SetByte(SETTING_CAL_DISPLAY_2, 1, kChannelB);
+    cAppMeasure screen(StyleAppArea());
+    Layout(screen, 1, {kChannelA, kChannelB});
+    m_bus.Clear();
+    for (int format : {2, 0, 1})
+        ASSERT_TRUE(screen.SetDisplayFormat(format));
+    for (int channel : {kChannelB, kChannelC, kChannelComputed, kChannelA})
+        ASSERT_TRUE(screen.SetFrameChannel(2, channel));
+    ASSERT_TRUE(screen.SetFrameChannel(2, kChannelB));
+    ASSERT_TRUE(screen.CopySettings(0, 0));
+    EXPECT_TRUE(m_bus.CallsOf(CMD_TARE).empty());
+
+    ASSERT_TRUE(powerOn->SetConfiguration(1));
+    for (int setting : {SETTING_AUX_DISPLAY_1, SETTING_AUX_DISPLAY_2, SETTING_AUX_DISPLAY_3, SETTING_CAL_DISPLAY_2})
+        powerOn->SetByte(setting, 0, kChannelB);
+    powerOn->SetByte(SETTING_CAL_DISPLAY_1, 1, kChannelB);
+    ASSERT_TRUE(powerOn->SetConfiguration(0));
+    ASSERT_TRUE(screen.CopySettings(1, 0));
+    ASSERT_EQ(m_bus.CallsOf(CMD_TARE).size(), 1u);
+    EXPECT_EQ(m_bus.CallsOf(CMD_TARE)[0].GetChannel(), kChannelB);
+    EXPECT_EQ(m_bus.CallsOf(CMD_TARE)[0].GetParam(), "FALSE");
+}
+
+// The single frame when its pressure and its peaks outgrow the display:
+// the reading's overflow mark where a nine-character reading stood, its
+// ninth place cleared, and the peak line's marks.
+TEST_F(MeasureScreen, GoldenOverflowMarks)
+{
+    m_bus.Answer(QRY_PEAKMIN, "-2000000000");
+    m_bus.Answer(QRY_PEAKMAX, "2000000000");
+    m_bus.Answer(QRY_DECPT, "0");
+    m_bus.Answer(QRY_BELOWQVBREAKPT, "NO");
+    cPowerOn::GetInstance()->SetByte(SETTING_AUX_DISPLAY_1, 1, kChannelA);
+    m_readings[0] = "199999992";
+    cAppMeasure screen(StyleAppArea());
+    Layout(screen, 0, {kChannelA});
+    screen.Draw(false);
+    m_readings[0] = "++++++++";
+    for (int event = 0; event < 4; ++event)
+        screen.HandleEvent(12, kChannelA);
+    EXPECT_TRUE(MatchesGolden("measure-overflow", {0, 140}, {539, 240}));
 }

@@ -298,6 +298,37 @@ TEST_F(TextWindow, CharactersComeOneCallAtATime)
     EXPECT_EQ(BoxOf(kText), (sTextWindowBox{104, 102, 124, 122}));
 }
 
+// A text drawn out shorter than the one before clears the places it no
+// longer uses in the window's background, once its last character is
+// drawn; a longer one clears nothing. Drawing the window drops what was
+// pending: the next text starts at the corner at once.
+TEST_F(TextWindow, AShorterTextClearsThePlacesItNoLongerUses)
+{
+    cGTextWindow window(Attributes(100, 100, 200, 40), Style(), 0);
+    window.SetTextOffset(4, 2, 0);
+    EXPECT_FALSE(window.DrawStringChars(cMString("000"), 0, 3));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{104, 102, 128, 122}));
+
+    Clear(kTextWindowScreen);
+    EXPECT_FALSE(window.DrawStringChars(cMString("0"), 0, 1));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{104, 102, 112, 122}));
+    EXPECT_EQ(BoxOf(kBackground), (sTextWindowBox{105, 102, 128, 122}));
+    // The ring's inside (its paper) and the two places after it.
+    EXPECT_EQ(CountOf(kBackground), 6 * 18 + 16 * 20);
+
+    Clear(kTextWindowScreen);
+    EXPECT_TRUE(window.DrawStringChars(cMString("00"), 0, 1));
+    EXPECT_FALSE(window.DrawStringChars(cMString("W"), 0, 1));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{104, 102, 120, 122}));
+    EXPECT_EQ(CountOf(kBackground), 2 * 6 * 18);
+
+    EXPECT_TRUE(window.DrawStringChars(cMString("000"), 0, 1));
+    Clear(kTextWindowScreen);
+    window.Draw(false);
+    EXPECT_FALSE(window.DrawStringChars(cMString("i"), 0, 1));
+    EXPECT_EQ(BoxOf(kText), (sTextWindowBox{104, 102, 109, 122}));
+}
+
 TEST_F(TextWindow, RedrawingClearsTheTextAreaOfTheCurrentLook)
 {
     const Colour junk = 0xff3f3f00;
