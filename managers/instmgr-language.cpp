@@ -35,10 +35,16 @@ const cResponse* cInstMgr::SelectNumberFormat(cMessage& message)
     return &m_response;
 }
 
+// QRY_LANGUAGE: a host reads the reply's text a byte a character, as every
+// other reply; a name written in characters beyond that (Cyrillic, Chinese,
+// Japanese, Korean) goes out in English.
 const cResponse* cInstMgr::GetLanguageName(cMessage& message)
 {
+    cMString name = cLanguage::CurrentLanguageName(message.GetFieldBool(0));
+    if (!name.FitsBytes())
+        name = cLanguage::TextIn(LANGUAGE_ENGLISH_US, cLanguage::GetNameTextId());
     m_response.Clear();
-    m_response.SetText(cLanguage::CurrentLanguageName(message.GetFieldBool(0)));
+    m_response.SetText(name);
     m_response.SetNumber(cLanguage::kLanguages);
     m_response.SetOk(true);
     return &m_response;

@@ -120,6 +120,14 @@ std::string cMString::ToBytes() const
     return bytes;
 }
 
+bool cMString::FitsBytes() const
+{
+    for (uint16_t unit : m_units)
+        if (unit > 0xFF)
+            return false;
+    return true;
+}
+
 std::string cMString::ToUtf8() const
 {
     std::string text;

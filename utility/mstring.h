@@ -28,6 +28,9 @@ public:
     const char* c_str() const;
     // The 8-bit copy as an owned string (the same bytes c_str gives).
     std::string ToBytes() const;
+    // Every unit fits a byte: the 8-bit copy loses nothing (it is the text
+    // in ISO 8859-1).
+    bool FitsBytes() const;
     // The text as UTF-8, which the UTF-8 constructor reads back unit for
     // unit (a surrogate pair as one four-byte character, a lone surrogate
     // in three bytes); a 0 unit ends it, so it never holds a zero byte.

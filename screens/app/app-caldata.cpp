@@ -254,8 +254,9 @@ const cMString* cAppCalData::GetRowValue(bool, unsigned row)
         break;
     case kZeroRow: {
         // The zero in the display unit, with one place more than the
-        // reading up to six places.
+        // reading up to six places: read whole, converted, then rounded.
         const int format = ZeroFormat(Ask(QRY_DECPT)->GetInt());
+        m_calMessage.SetNumericFormat(FORMAT_FULL);
         const double bar = Ask(QRY_MSZERO)->GetDouble();
         cResponse zero;
         zero.SetValue(SOURCE_LOCAL, format, ConvertUnits(m_channel, UNIT_BAR, UNIT_DISPLAY0, bar));

@@ -30,8 +30,14 @@ constexpr TextId kContactMaker = 728;
 constexpr TextId kContactParent = 729;
 constexpr TextId kContactPrivateLabel = 730;
 
-// The GPIB board's version before it answered its identification.
+// The GPIB board's version before it answered its identification; a port
+// without a board link has never asked and answers nothing.
 constexpr const char* kGpibNotFound = "not found";
+
+bool IsGpibBoardMissing(const std::string& version)
+{
+    return version.empty() || version.find(kGpibNotFound) != std::string::npos;
+}
 
 // The table fills the area under the title, one point below it.
 constexpr WindowAttributes kTableAttributes = {
@@ -188,7 +194,7 @@ const cMString* cAppInformation::GetInstrumentText(bool, unsigned)
     // the line; else the GPIB version follows on it.
     text += Cat({"\nOS ", Label(kTextVersion), InfoReply(ReadOsVersion())});
     const std::string gpib = Ask(QRY_GPIB_VERSION);
-    text += Cat({"GPIB Version: ", gpib.find(kGpibNotFound) != std::string::npos ? "Not present" : InfoReply(gpib)});
+    text += Cat({"GPIB Version: ", IsGpibBoardMissing(gpib) ? "Not present" : InfoReply(gpib)});
     return &text;
 }
 

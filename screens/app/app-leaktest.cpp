@@ -267,9 +267,9 @@ void cAppLeakTest::Activate(const cMessage& message)
             window->SetColours(ColoursClear());
         }
 
-    // Shown again while its test runs: the settings stay locked.
-    if (m_running)
-        ApplyRunLock();
+    // Locked while its test runs, shown again or not; free once it stopped
+    // by any road.
+    LockSettings();
 }
 
 // ---- Events -------------------------------------------------------------------
@@ -339,6 +339,15 @@ void cAppLeakTest::SetRunning(bool running)
 
 void cAppLeakTest::ApplyRunLock()
 {
+    if (LockSettings())
+        m_measureTypeButton.Draw(false);
+    RefreshMeasureTypeButton();
+    m_rows.Draw(false);
+    m_unitsButton.Draw(false);
+}
+
+bool cAppLeakTest::LockSettings()
+{
     const ColourSet colours = m_running ? ColoursDimmed() : ChannelButtonColours(ChannelColour(m_channel));
     for (int row : {kDwellRow, kPassRateRow}) {
         if (m_running)
@@ -354,20 +363,17 @@ void cAppLeakTest::ApplyRunLock()
         m_unitsButton.Enable();
     }
     m_unitsButton.SetColours(colours);
-    if (HasMeasureTypeChoice()) {
-        m_message.SetChannel(m_channel);
-        if (Ask(QRY_BARO_PRESENT)) {
-            if (m_running)
-                m_measureTypeButton.Disable();
-            else
-                m_measureTypeButton.Enable();
-            m_measureTypeButton.SetColours(colours);
-            m_measureTypeButton.Draw(false);
-        }
-    }
-    RefreshMeasureTypeButton();
-    m_rows.Draw(false);
-    m_unitsButton.Draw(false);
+    if (!HasMeasureTypeChoice())
+        return false;
+    m_message.SetChannel(m_channel);
+    if (!Ask(QRY_BARO_PRESENT))
+        return false;
+    if (m_running)
+        m_measureTypeButton.Disable();
+    else
+        m_measureTypeButton.Enable();
+    m_measureTypeButton.SetColours(colours);
+    return true;
 }
 
 bool cAppLeakTest::HasMeasureTypeChoice()

@@ -99,8 +99,10 @@ private:
     // The button to "Start" or "Stop" and the running flag with it.
     void SetRunning(bool running);
     // The dwell, the pass rate, the units and the measure-type buttons
-    // locked while a test runs, free otherwise.
+    // locked while a test runs, free otherwise, and drawn so.
     void ApplyRunLock();
+    // The same without drawing; true when it set the measure-type button.
+    bool LockSettings();
     bool HasMeasureTypeChoice();
     void RefreshMeasureTypeButton();
     // Row 8: "Status" on the left, the time left and the delta on the right.

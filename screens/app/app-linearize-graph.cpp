@@ -15,6 +15,10 @@ constexpr double kScale[] = {0, 0.01, 0.02, 0.05, 0.1, 0.5, 1, 5, 10, 50, 100};
 constexpr int kLastScale = static_cast<int>(std::size(kScale)) - 1;
 // Steps up to this one are raised by one, so the points keep some room.
 constexpr int kLastRaisedScale = 8;
+// An error computed from two readings misses a step it equals by a few
+// units in the last place ((75.05 - 75) * 100 / 100 is 0.04999999999999716):
+// an error within this fraction of a step counts as reaching it.
+constexpr double kScaleTolerance = 1e-9;
 
 constexpr int kIndexRangeMax = 10;
 
@@ -31,9 +35,10 @@ double cAppLinearize::GraphHalfRange(const std::vector<double>& errors)
     int k = 0;
     int m = 0;
     for (int j = 0; j <= kLastScale; ++j) {
-        if (kScale[j] <= largest)
+        const double reached = kScale[j] * (1 - kScaleTolerance);
+        if (reached <= largest)
             k = j;
-        if (-kScale[j] >= smallest)
+        if (-reached >= smallest)
             m = j;
     }
     k = std::max(k, m);

@@ -198,38 +198,54 @@ void cAppLogging::BuildRows(bool stick)
     FollowDataLog();
 }
 
-void cAppLogging::FollowDataLog()
+bool cAppLogging::FollowDataLog()
 {
     if (!m_stick)
-        return;
+        return false;
     cGIconButton* format = m_rows.GetButton(kLoggingFormatRow, 0);
-    if (gGraphLogFile.IsOpen()) {
+    const bool open = gGraphLogFile.IsOpen();
+    if (open == format->IsDisabled())
+        return false;
+    if (open) {
         format->Disable();
+        format->SetColours(ColoursDimmed());
         format->SetFrameStyle(FrameStyleNone());
     } else {
         format->Enable();
+        format->SetColours(ColoursButton());
         format->SetFrameStyle(FrameStyleRoundBlack());
     }
+    return true;
 }
 
 bool cAppLogging::HandleEvent(int code, int param)
 {
-    FollowDataLog();
+    // A new look of the format row is drawn with the panel behind it: the
+    // rounded frame leaves the corners of the square row.
+    const bool reframed = FollowDataLog();
     cAppBase::HandleEvent(code, param);
     switch (code) {
+    case DCODE_REDRAW:
+    case DCODE_LANGUAGE:
+        break;  // the base drew the whole screen
     case DCODE_RESET:
         Draw(false);
         break;
     case DCODE_DEFAULTS:
     case DCODE_CHANNEL:
     case DCODE_SETTING:
-        m_rows.Draw(false);
+        if (reframed)
+            m_panel.Draw(false);
+        else
+            m_rows.Draw(false);
         break;
     case DCODE_STICK_MOUNTED:
         Activate(m_message);
         Draw(false);
         break;
     default:
+        if (reframed)
+            m_panel.Draw(false);
         break;
     }
     return true;

@@ -73,8 +73,9 @@ public:
 private:
     void RegisterCommands();
     void BuildRows(bool stick);
-    // The format row greyed and unframed while the data log is open.
-    void FollowDataLog();
+    // The format row greyed and unframed while the data log is open, a
+    // button again once it is closed; true when its look changed.
+    bool FollowDataLog();
 
     // CMD_APP_LOGGING_INPUT_FILE: by the selector, stop the open log, ask
     // for a name to start it, or open the format dialog.

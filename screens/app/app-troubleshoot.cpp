@@ -40,11 +40,13 @@ constexpr sTroublePort kTroublePorts[] = {
 constexpr ButtonFlags kTroubleViewFlags = {false, false, true, false, false};
 constexpr int kTroubleLevelScreen = 2;
 
+// The list in the screen's own colours, its rows outlined: rows without a
+// line yet look empty, not lit.
 WindowAttributes TroubleListAttributes()
 {
     return {ScreenPercentToGeometry(AppPanelLeftPct(), AppPanelTopPct(), AppPanelWidthPct(),
                                     cAppTroubleshoot::kLines * RowHeightPct()),
-            ColoursLight(), FrameStyleLine()};
+            ColoursDefault(), FrameStyleLine()};
 }
 
 TableLayout TroubleListLayout()

@@ -92,7 +92,8 @@ TEST(CmdbusDriver, LocaleSelectedByCommandNamesTheLanguageAfterARestart)
         {"de_CH", "Deutsch (CH)"},
         {"es_MX", "Espa\\xF1ol (AL)"},
         {"es_ES", "Espa\\xF1ol"},
-        {"ko_KR", "\\\\m\\xB4"},
+        // A name beyond the replies' 8-bit text goes out in English.
+        {"ko_KR", "Korean"},
     };
     for (const auto& c : cases) {
         auto select = RunDriver(sandbox, {"--param", c.locale, "CMD_LOCALE"});

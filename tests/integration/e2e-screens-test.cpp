@@ -5,6 +5,8 @@
 // screens they open through the remote-view feed and the console.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,16 @@ protected:
         return WaitForWindow([&](const sProbedWindow& w) { return w.level == 2 && w.depth == 0 && w.className == className; });
     }
     std::string KeypadLock() { return TcpReply("KEYLOCK?\r\n"); }
+    // A pixel of the display file as the program wrote it (6-bit channels).
+    uint32_t DisplayPixel(int x, int y) const
+    {
+        const std::string display = cSandbox::ReadFile(m_sandbox.Path("/dev/fb0"));
+        uint32_t pixel = 0;
+        const size_t at = (static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4;
+        if (display.size() >= at + 4)
+            std::memcpy(&pixel, display.data() + at, sizeof pixel);
+        return pixel;
+    }
 };
 
 } // namespace
@@ -100,4 +112,42 @@ TEST_F(E2eScreens, TheUsbIndicatorShowsAStickAndItsKeyOpensTheUpgradeScreen)
     ASSERT_TRUE(Tap(1, 1));
     ASSERT_TRUE(Tap(1, 1));
     EXPECT_EQ(WindowAt(2, 0, 0, 0).className, "cAppMeasure");
+}
+
+// Without a GPIB board on its link: the information screen says the board
+// is not present, and the empty error list of the troubleshoot screen looks
+// as empty as the screen around it. A host reads the display language's
+// name in the reply's 8-bit text, or in English where its letters do not
+// fit.
+TEST_F(E2eScreens, ValuesReadAsTheyAreWithoutAGpibBoard)
+{
+    StartProgram();
+    ASSERT_EQ(TcpReply("APP INFO\r\nAPP?\r\n"), " INFO\r\n");
+    EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) {
+        const std::string end = "\nGPIB Version: Not present";
+        return w.level == 2 && w.className == "cGIconWindow" && !w.texts.empty() &&
+               w.texts[0].size() > end.size() && w.texts[0].compare(w.texts[0].size() - end.size(), end.size(), end) == 0;
+    }));
+
+    ASSERT_EQ(TcpReply("APP TROUBLESHOOT\r\nAPP?\r\n"), " TROUBLESHOOT\r\n");
+    EXPECT_TRUE(WaitForScreen("cAppTroubleshoot"));
+    // The middle of the list's last row, on the display: black as the screen.
+    EXPECT_TRUE(WaitUntil([&] { return DisplayPixel(400, 370) == 0xff000000; })) << std::hex << DisplayPixel(400, 370);
+
+    // The native set writes its replies' letters in capitals.
+    const struct {
+        const char* language;
+        std::string own;
+        std::string english;
+    } names[] = {
+        {"RUSSIAN", " RUSSIAN\r\n", " RUSSIAN\r\n"},
+        {"JAPANESE", " JAPANESE\r\n", " JAPANESE\r\n"},
+        {"FRENCH", " FRAN\xE7" "AIS (FR)\r\n", " FRENCH (FR)\r\n"},
+    };
+    for (const auto& name : names) {
+        ASSERT_TRUE(m_host.Send(std::string("LANGUAGE ") + name.language + "\r\n"));
+        EXPECT_EQ(TcpReply("LANGUAGE_PAGE?\r\n"), name.own) << name.language;
+        EXPECT_EQ(TcpReply("LANGUAGE?\r\n"), name.english) << name.language;
+    }
+    ASSERT_TRUE(m_host.Send("LANGUAGE ENGLISH\r\n"));
 }

@@ -1,8 +1,12 @@
 // The hosted board's sandbox and the test harness around it.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -140,6 +144,67 @@ TEST(Sandbox, ASuspendedBoardKeepsItsStickFilesOutsideDevShm)
     EXPECT_EQ(stickDir(), resumed);
     EXPECT_EQ(make("--suspend"), 0);
     EXPECT_FALSE(cSandbox::Exists(resumed));
+}
+
+// ./run checks the port where the board's instrument will listen: the
+// stored port modulo 65536, as the instrument reads it. A port another
+// program holds is refused as taken; port 0 is refused as unreachable.
+TEST(Sandbox, RunChecksThePortTheInstrumentWillListenOn)
+{
+    cSandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    // A port of the system's choosing, held by "another program".
+    const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string held = std::to_string(ntohs(address.sin_port));
+    const std::string above = std::to_string(ntohs(address.sin_port) + 65536);
+
+    auto check = [&](const std::string& stored) {
+        EXPECT_TRUE(cSandbox::WriteFile(sandbox.Path("/media/sdcard1/nvmem/.ifconfig"),
+                                        "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=" +
+                                            stored + "\nDHCP=no\n"));
+        cProcess::sOptions options;
+        options.argv = {KTR_SOURCE_DIR "/tools/sandbox/port-check", sandbox.Root(), ToolPath("remote-bench")};
+        return RunToEnd(options, sandbox.Root() + "-check.out");
+    };
+    const sFinishedRun taken = check(above);
+    EXPECT_EQ(taken.exitCode, 1);
+    EXPECT_EQ(taken.output.rfind("run: TCP port " + held + " on 127.0.0.1 (the board stores " + above +
+                                     ", which the instrument takes modulo 65536), where this board's instrument "
+                                     "listens, is taken (Address already in use):\n     another program holds it. "
+                                     "Start on another port, which the board keeps:\n     ./run --port ",
+                                 0),
+              0u)
+        << taken.output;
+    EXPECT_EQ(check(held).exitCode, 1);
+
+    const sFinishedRun zero = check("65536");
+    EXPECT_EQ(zero.exitCode, 1);
+    EXPECT_EQ(zero.output.rfind("run: the board stores TCP port 65536, which the instrument takes modulo 65536 as "
+                                "port 0:\n     its server would listen on a port the system picks, where no host "
+                                "finds it.\n     Start on another port, which the board keeps:\n     ./run --port ",
+                                0),
+              0u)
+        << zero.output;
+    EXPECT_EQ(zero.output.find("taken"), std::string::npos) << zero.output;
+
+    // Beyond the largest unsigned long the instrument reads the largest.
+    const sFinishedRun largest = check("18446744073709551616");
+    EXPECT_TRUE(largest.output == "65535\n" || largest.output.rfind("run: TCP port 65535 ", 0) == 0)
+        << largest.output;
+
+    close(holder);
+    const sFinishedRun free = check(above);
+    EXPECT_EQ(free.exitCode, 0) << free.output;
+    EXPECT_EQ(free.output, held + "\n");
+    EXPECT_EQ(check(held).output, held + "\n");
+    std::filesystem::remove(sandbox.Root() + "-check.out");
 }
 
 TEST(Process, KeepsTheInputOpenAndReportsTheExit)

@@ -24,6 +24,7 @@ TEST(ToolHelp, EveryToolPrintsItsUsageAndChangesNothing)
     const std::string scripts = KTR_SOURCE_DIR;
     const std::string tools[] = {
         scripts + "/run",         scripts + "/tools/sandbox/make-sandbox", scripts + "/tools/sandbox/sim",
+        scripts + "/tools/sandbox/port-check",
         ToolPath("module-sim"),   ToolPath("gpib-sim"),                    ToolPath("cmdbus-driver"),
         ToolPath("screen-viewer"), ToolPath("remote-view"),     scripts + "/tests/golden/regenerate",
     };

@@ -38,7 +38,10 @@ protected:
         m_bus.Answer(QRY_RANGEMAX_NATIVE_PTYPE, "2.0000");
         m_bus.Answer(QRY_MSSN, "4711");
         m_bus.AnswerWith(QRY_DECPT, [this](const cMessage&) { return std::to_string(m_places); });
-        m_bus.Answer(QRY_MSZERO, "0.0012");
+        // The zero as the sensor manager writes it: in the asked format.
+        m_bus.AnswerWith(QRY_MSZERO, [this](const cMessage& m) {
+            return cResponse::FormatNumber(m.GetSource(), m.GetNumericFormat(), m_zero);
+        });
         m_bus.AnswerWith(QRY_SPAN, [](const cMessage& m) { return m.GetNumericFormat() == FORMAT_FIXED_7 ? "1.0000000" : "1"; });
         m_bus.Answer(QRY_DOC, "12/24/2025");
         m_bus.Answer(QRY_CAL_INTERVAL, "365");
@@ -107,6 +110,7 @@ protected:
     bool m_interval = true;
     bool m_certificate = true;
     int m_places = 4;
+    double m_zero = 0.0012;  // bar
     int m_defaultFormat = FORMAT_FIXED_0;
 };
 
@@ -159,19 +163,27 @@ TEST_F(AppCalData, TheZeroHasTheSensorsPlacesInTheDisplayUnit)
     struct sCase {
         int places;
         unsigned unit;
+        double bar;
+        int defaultFormat;  // the replies' places, which other commands set
         const char* zero;
     };
-    // Eight places and more are cut to the format's nine characters.
+    // Eight places and more are cut to the format's nine characters. The
+    // zero is converted whole and rounded once, whatever places the replies
+    // have by default.
     const sCase cases[] = {
-        {3, UNIT_PSI, "  0.0174"}, {3, UNIT_BAR, "  0.0012"}, {0, UNIT_BAR, "     0.0"},
-        {6, UNIT_BAR, "0.0012000"}, {7, UNIT_BAR, "0.0012000"},
+        {3, UNIT_PSI, 0.0012, FORMAT_FIXED_4, "  0.0174"},    {3, UNIT_BAR, 0.0012, FORMAT_FIXED_4, "  0.0012"},
+        {0, UNIT_BAR, 0.0012, FORMAT_FIXED_4, "     0.0"},    {6, UNIT_BAR, 0.0012, FORMAT_FIXED_4, "0.0012000"},
+        {7, UNIT_BAR, 0.0012, FORMAT_FIXED_4, "0.0012000"},   {2, UNIT_PSI, 0.0012, FORMAT_FIXED_0, "   0.017"},
+        {2, UNIT_PSI, -0.0068956, FORMAT_FIXED_3, "  -0.100"}, {5, UNIT_PSI, 0.0012, FORMAT_EXP_5, "0.017405"},
     };
     cAppCalData screen(StyleAppArea());
     Show(screen);
     for (const sCase& c : cases) {
         m_places = c.places;
+        m_zero = c.bar;
+        cResponse::SetDefaultNumericFormat(c.defaultFormat);
         SetUnit(kChannel, 0, c.unit);
-        EXPECT_EQ(screen.GetRowValue(false, 3)->ToUtf8(), c.zero) << c.places << " " << c.unit;
+        EXPECT_EQ(screen.GetRowValue(false, 3)->ToUtf8(), c.zero) << c.places << " " << c.unit << " " << c.bar;
     }
 }
 

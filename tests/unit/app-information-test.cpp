@@ -108,6 +108,14 @@ TEST_F(AppInformation, TheInstrumentCellListsIdentityAndVersions)
                                                          "Version: 1.29.0\n"
                                                          "OS Version: V2.4\n"
                                                          "GPIB Version: Not present");
+    // A port without a board link has never asked the board: no version.
+    m_bus.Answer(QRY_GPIB_VERSION, "");
+    EXPECT_EQ(Text(screen.GetInstrumentText(false, 0)), "Model: KTR4700\n"
+                                                         "S/N: 123456\n"
+                                                         "Date of Manufacture:01/15/2024\n"
+                                                         "Version: 1.29.0\n"
+                                                         "OS Version: V2.4\n"
+                                                         "GPIB Version: Not present");
 
     m_bus.Answer(QRY_SALES_SPECIAL, "SS-42");
     m_bus.Answer(QRY_GPIB_VERSION, "GPIB 2.1");

@@ -210,6 +210,25 @@ TEST_F(AppLeakTest, ShownAgainOrMovedWhileRunning)
     EXPECT_EQ(m_instrument.commands, (std::vector<std::string>{"CMD_LEAK_STOP 0"}));
     EXPECT_EQ(screen.GetChannel(), 1);
     EXPECT_EQ(Label(screen, 9), "Start");
+
+    // The stop lifted the lock: Time, Delta and the units are settable in the
+    // new channel's colours, also once the screen is shown again, and a
+    // touch on Time opens the keypad.
+    m_instrument.Set(QRY_LEAK_STATE, 0, "IDLE");
+    for (int showing = 0; showing < 2; ++showing) {
+        for (int row : {4, 5}) {
+            EXPECT_TRUE(screen.Rows().GetButton(row, 0)->IsEnabled()) << showing << " " << row;
+            EXPECT_TRUE(Colours(screen, row, ChannelButtonColours(1))) << showing << " " << row;
+        }
+        EXPECT_TRUE(screen.UnitsButton().IsEnabled()) << showing;
+        EXPECT_TRUE(ColourSetEquals(screen.UnitsButton().GetColours(), ChannelButtonColours(1))) << showing;
+        Show(screen);
+    }
+    const Geometry& time = screen.Rows().GetButton(4, 0)->GetGeometry();
+    screen.PressAt(time.x + time.width / 2, time.y + time.height / 2);
+    screen.ReleaseAt(time.x + time.width / 2, time.y + time.height / 2);
+    EXPECT_EQ(cGWinCollection::GetFocus(3), &screen.Keypad());
+    cGWinCollection::SetFocus(nullptr, 3);
 }
 
 // A refused dwell is the answer; the rows and the menu are left alone.

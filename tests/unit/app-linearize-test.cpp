@@ -32,6 +32,10 @@ TEST(LinearizeRules, GraphHalfRangeIsTheNextStepAboveTheLargestError)
         {{}, 0.01},           {{0, 0, 0}, 0.01},     {{0.015}, 0.02},  {{0.03}, 0.05},  {{0.05}, 0.1},
         {{0.2}, 0.5},         {{0.6}, 1},            {{8}, 10},        {{12}, 50},      {{60}, 50},
         {{100}, 100},         {{250}, 100},          {{0.04, -0.07}, 0.1}, {{-0.3}, 0.5}, {{-0.03, -0.01}, 0.05},
+        // A step as the screen computes it from two readings, a few units in
+        // the last place off: (75.05 - 75) is 0.04999999999999716. A value
+        // truly below a step stays below it.
+        {{(75.05 - 75) * 100 / 100}, 0.1}, {{(74.95 - 75) * 100 / 100}, 0.1}, {{0.0499}, 0.05},
     };
     for (const auto& c : cases) {
         std::string errors;
@@ -497,6 +501,25 @@ TEST_F(Linearize, GoldenTwoDirectionGrid)
     Touch(1, 2);
     Type("5.008");
     EXPECT_TRUE(MatchesGolden("linearize-two-directions", {8, 47}, {523, 431}));
+}
+
+// An error of exactly 0.05 % of full scale, typed in both directions on
+// 0 to 100 bar, takes the next step: the y range is 0.1 %.
+TEST_F(Linearize, AnErrorOfAStepTakesTheNextStep)
+{
+    m_sensor->low = 0;
+    m_sensor->high = 100;
+    m_sensor->two = true;
+    m_sensor->points = 5;
+    Start();  // 0, 25, 50, 75, 100
+    Touch(3, 1);
+    ASSERT_TRUE(Type("75.05").IsOk());
+    Touch(3, 2);
+    ASSERT_TRUE(Type("75.05").IsOk());
+    Exec(CMD_APP_LINEARIZE_GRAPH);
+    const auto& graph = *dynamic_cast<cGXYGraph*>(Panel().GetChild(1));
+    EXPECT_DOUBLE_EQ(graph.GetStyle().yMax, 0.1);
+    EXPECT_DOUBLE_EQ(graph.GetStyle().yMin, -0.1);
 }
 
 TEST_F(Linearize, GoldenErrorGraph)

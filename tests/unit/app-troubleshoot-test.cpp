@@ -13,6 +13,7 @@
 #include "screens/app/app-troubleshoot.h"
 #include "screens/display-codes.h"
 #include "screens/screen-style.h"
+#include "support/golden.h"
 #include "support/screen-bench.h"
 #include "utility/error.h"
 
@@ -204,4 +205,23 @@ TEST_F(AppTroubleshoot, OpeningOnErrorsSelectsTheErrorViewAndEmptiesBothLists)
     EXPECT_EQ(screen.CurrentView(), cAppTroubleshoot::VIEW_ERRORS);
     EXPECT_FALSE(cError::HasErrors());
     EXPECT_FALSE(cError::HasHistory());
+}
+
+// The list in the screen's own colours: an error line in the grey text on
+// black, the rows without a line as empty as the screen around them.
+TEST_F(AppTroubleshoot, GoldenListInTheScreensColours)
+{
+    PushError(5, 0, "Sensor timeout");
+    cAppTroubleshoot screen(StyleAppArea());
+    screen.Draw(false);
+    const Geometry list = ScreenPercentToGeometry(AppPanelLeftPct(), AppPanelTopPct(), AppPanelWidthPct(),
+                                                  cAppTroubleshoot::kLines * RowHeightPct());
+    const int row = list.height / cAppTroubleshoot::kLines;
+    for (int empty = 1; empty < cAppTroubleshoot::kLines; ++empty)
+        EXPECT_EQ(Pixel(list.x + list.width / 2, list.y + empty * row + row / 2), ColoursDefault().background) << empty;
+    int text = 0;
+    for (const auto& [x, y] : Rectangle(list.x + 2, list.y + 2, list.width - 4, row - 4))
+        text += Pixel(x, y) == ColoursDefault().text;
+    EXPECT_GT(text, 50);
+    EXPECT_TRUE(MatchesGolden("troubleshoot-list", {list.x, list.y}, {list.width, 3 * row}));
 }

@@ -250,6 +250,23 @@ TEST_F(InstMgrCommands, LanguageQueriesAnswerTheCurrentLanguage)
     EXPECT_EQ(own.GetNumber(), 18);
     EXPECT_EQ(Run(QRY_LANGUAGE_ENUM).GetNumber(), LANGUAGE_ENGLISH_GB);
     EXPECT_EQ(Run(QRY_LOCALE).GetRawText(), "en_GB\r\n");
+
+    // A host reads the reply a byte a character: the name as the language
+    // writes it where its letters fit (ISO 8859-1), else in English.
+    const struct {
+        const char* language;
+        const char* own;
+        const char* english;
+    } names[] = {
+        {"FRENCH", "Fran\xE7" "ais (FR)", "FRENCH (FR)"}, {"GERMAN", "Deutsch (DE)", "DEUTSCH (DE)"},
+        {"RUSSIAN", "Russian", "RUSSIAN"},                 {"CHINESE", "Chinese", "CHINESE"},
+        {"JAPANESE", "Japanese", "JAPANESE"},              {"KOREAN", "Korean", "KOREAN"},
+    };
+    for (const auto& name : names) {
+        ASSERT_TRUE(Run(CMD_LANGUAGE, Message(name.language)).IsOk()) << name.language;
+        EXPECT_EQ(Run(QRY_LANGUAGE, Message("FALSE")).GetRawText(), std::string(name.own) + "\r\n");
+        EXPECT_EQ(Run(QRY_LANGUAGE, Message("TRUE")).GetRawText(), std::string(name.english) + "\r\n");
+    }
 }
 
 TEST_F(InstMgrCommands, NumberFormatIsKeptAndStoredInItsOwnByteOnly)

@@ -68,6 +68,12 @@ TEST(MString, EightBitTextAndCopy)
     EXPECT_STREQ(latin.c_str(), "caf\xE9");
     // Units above 255 keep only their low byte; a 0 unit ends the copy.
     EXPECT_STREQ(cMString("\xE2\x82\xAC").c_str(), "\xAC");
+    // Whether the copy keeps the text: every unit up to 255.
+    EXPECT_TRUE(latin.FitsBytes());
+    EXPECT_TRUE(cMString().FitsBytes());
+    EXPECT_TRUE(cMString("\xC3\xBF").FitsBytes());      // U+00FF
+    EXPECT_FALSE(cMString("\xC4\x80").FitsBytes());     // U+0100
+    EXPECT_FALSE(cMString("\xE2\x82\xAC").FitsBytes());
     EXPECT_STREQ(cMString("ab\x80z").c_str(), "ab");
     EXPECT_EQ(std::string(cMString(std::string("ab\0cd", 5)).c_str()), "ab");
     EXPECT_EQ(cMString('\0').Length(), 1u);
