@@ -8,6 +8,7 @@
 #include <new>
 
 #include "gui/raster.h"
+#include "gui/screen-buffer.h"
 #include "utility/log.h"
 
 namespace {
@@ -165,5 +166,24 @@ int cXpmImage::DrawAt(int x, int y) const
     if (!IsLoaded())
         return 0;
     BlitOverBackground({x, y}, {m_width, m_height}, m_pixels.get());
+    return 1;
+}
+
+int cXpmImage::DrawClipped(int x, int y, Point clipAt, Point clipSize) const
+{
+    if (!IsLoaded())
+        return 0;
+    // Edges in 64 bits: a window's far edge may lie beyond int's range.
+    const long long left = std::max({static_cast<long long>(x), static_cast<long long>(clipAt.x), 0LL});
+    const long long top = std::max({static_cast<long long>(y), static_cast<long long>(clipAt.y), 0LL});
+    const long long right = std::min({static_cast<long long>(x) + m_width, static_cast<long long>(clipAt.x) + clipSize.x,
+                                      static_cast<long long>(GetScreenWidth())});
+    const long long bottom = std::min({static_cast<long long>(y) + m_height, static_cast<long long>(clipAt.y) + clipSize.y,
+                                       static_cast<long long>(GetScreenHeight())});
+    if (right <= left || bottom <= top)
+        return 1;
+    const Colour* first = m_pixels.get() + (top - y) * m_width + (left - x);
+    BlitOverBackground({static_cast<int>(left), static_cast<int>(top)},
+                       {static_cast<int>(right - left), static_cast<int>(bottom - top)}, first, m_width);
     return 1;
 }
