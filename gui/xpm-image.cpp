@@ -173,13 +173,13 @@ int cXpmImage::DrawClipped(int x, int y, Point clipAt, Point clipSize) const
 {
     if (!IsLoaded())
         return 0;
-    // Edges in 64 bits: a window's far edge may lie beyond int's range.
-    const long long left = std::max({static_cast<long long>(x), static_cast<long long>(clipAt.x), 0LL});
-    const long long top = std::max({static_cast<long long>(y), static_cast<long long>(clipAt.y), 0LL});
-    const long long right = std::min({static_cast<long long>(x) + m_width, static_cast<long long>(clipAt.x) + clipSize.x,
-                                      static_cast<long long>(GetScreenWidth())});
-    const long long bottom = std::min({static_cast<long long>(y) + m_height, static_cast<long long>(clipAt.y) + clipSize.y,
-                                       static_cast<long long>(GetScreenHeight())});
+    // Where the picture, the clip rectangle and the screen overlap; in 64
+    // bits, as a far edge may lie beyond int's range.
+    using tEdge = long long;
+    const tEdge left = std::max<tEdge>({x, clipAt.x, 0});
+    const tEdge top = std::max<tEdge>({y, clipAt.y, 0});
+    const tEdge right = std::min<tEdge>({tEdge{x} + m_width, tEdge{clipAt.x} + clipSize.x, GetScreenWidth()});
+    const tEdge bottom = std::min<tEdge>({tEdge{y} + m_height, tEdge{clipAt.y} + clipSize.y, GetScreenHeight()});
     if (right <= left || bottom <= top)
         return 1;
     const Colour* first = m_pixels.get() + (top - y) * m_width + (left - x);

@@ -424,6 +424,7 @@ TEST_F(IconWindow, APictureLargerThanItsWindowLeavesTheScreenAroundIt)
         {"frameless, narrow and low", {300, 200, 61, 40}, false, 275, 165},
         {"higher than the picture", {300, 100, 30, 200}, true, 260, 145},
         {"frameless, past the screen's corner", {780, 450, 40, 40}, false, 745, 415},
+        {"in the screen's first corner", {0, 0, 20, 30}, true, -45, -40},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
