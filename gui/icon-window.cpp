@@ -5,9 +5,13 @@ namespace {
 // Where the picture of a window with a text starts.
 constexpr int kIconIndent = 6;
 
-// The start of a picture of the given size centred in the extent; the
-// extent's start when the picture is not smaller.
-int Centred(int start, int extent, int size) { return size >= extent ? start : start + (extent - size) / 2; }
+// The start of a picture of the given size centred on the extent, the
+// half rounded down; a larger picture overhangs both ends.
+int Centred(int start, int extent, int size)
+{
+    const int spare = extent - size;
+    return start + (spare >= 0 ? spare / 2 : -((1 - spare) / 2));
+}
 
 } // namespace
 
@@ -46,7 +50,8 @@ bool cGIconWindow::Draw(bool pressed)
     const bool texts = hasText ? DrawTexts(pressed) : true;
     if (!hasIcon)
         return texts;
-    return m_image.DrawAt(x, y) != 0;
+    // Nothing of the picture falls outside the window.
+    return m_image.DrawClipped(x, y, {g.x, g.y}, {g.width, g.height}) != 0;
 }
 
 void cGIconWindow::SetIcon(IconId icon, IconId pressedIcon)

@@ -1,7 +1,8 @@
 // The icon window: a text window with a compiled-in picture (IconTable) and
 // another picture for its pressed look. With a text, the text is drawn
 // first and the picture over it, 6 pixels in from the left; without one the
-// picture is centred. Pictures are decoded when the one to show changes.
+// picture is centred, a larger one too. The picture is clipped to the
+// window. Pictures are decoded when the one to show changes.
 // Icon buttons and icon table cells are icon windows.
 #pragma once
 

@@ -156,9 +156,10 @@ void FillRows(Point at, Point size, Colour colour, int shade, int shadeStep, tSp
     }
 }
 
-// Visits the on-buffer pixels of a block: visit(destination, source index).
+// Visits the on-buffer pixels of a block: visit(destination, source index),
+// the source's rows `stride` pixels apart.
 template <class tVisit>
-bool Blit(Point at, Point size, tVisit visit)
+bool Blit(Point at, Point size, tVisit visit, long long stride)
 {
     if (!CheckBounds(at, size))
         return false;
@@ -167,8 +168,14 @@ bool Blit(Point at, Point size, tVisit visit)
     for (long long row = 0; row < size.y; ++row)
         for (long long column = 0; column < size.x; ++column)
             if (OnBuffer(at.x + column, at.y + row))
-                visit(PixelIn(back, at.x + column, at.y + row), row * size.x + column);
+                visit(PixelIn(back, at.x + column, at.y + row), row * stride + column);
     return true;
+}
+
+template <class tVisit>
+bool Blit(Point at, Point size, tVisit visit)
+{
+    return Blit(at, size, visit, size.x);
 }
 
 } // namespace
@@ -399,13 +406,21 @@ bool BlitTransparent(Point at, Point size, const Colour* pixels)
 
 bool BlitOverBackground(Point at, Point size, const Colour* pixels)
 {
+    return BlitOverBackground(at, size, pixels, size.x);
+}
+
+bool BlitOverBackground(Point at, Point size, const Colour* pixels, int stride)
+{
     const uint8_t* const back = cScreenBuffer::BackPixels();
     uint8_t* const background = cScreenBuffer::Background();
-    return Blit(at, size, [=](uint8_t* pixel, long long index) {
-        const void* source = pixels[index].alpha != 0 ? static_cast<const void*>(&pixels[index])
-                                                       : background + (pixel - back);
-        std::memcpy(pixel, source, sizeof(Colour));
-    });
+    return Blit(
+        at, size,
+        [=](uint8_t* pixel, long long index) {
+            const void* source = pixels[index].alpha != 0 ? static_cast<const void*>(&pixels[index])
+                                                           : background + (pixel - back);
+            std::memcpy(pixel, source, sizeof(Colour));
+        },
+        stride);
 }
 
 bool BlitChanged(Point at, Point size, const Colour* pixels)

@@ -61,6 +61,8 @@ bool BlitReduced(Point at, Point size, const uint8_t* bytes);
 bool BlitTransparent(Point at, Point size, const Colour* pixels);
 // Pixels whose alpha is 0 take the background buffer's pixel.
 bool BlitOverBackground(Point at, Point size, const Colour* pixels);
+// The same of a block cut from a wider image whose rows are stride pixels.
+bool BlitOverBackground(Point at, Point size, const Colour* pixels, int stride);
 // Writes only the bytes that differ.
 bool BlitChanged(Point at, Point size, const Colour* pixels);
 // Reads a block, every byte multiplied by 4 (kept to 8 bits); blocks above

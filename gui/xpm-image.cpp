@@ -8,6 +8,7 @@
 #include <new>
 
 #include "gui/raster.h"
+#include "gui/screen-buffer.h"
 #include "utility/log.h"
 
 namespace {
@@ -165,5 +166,24 @@ int cXpmImage::DrawAt(int x, int y) const
     if (!IsLoaded())
         return 0;
     BlitOverBackground({x, y}, {m_width, m_height}, m_pixels.get());
+    return 1;
+}
+
+int cXpmImage::DrawClipped(int x, int y, Point clipAt, Point clipSize) const
+{
+    if (!IsLoaded())
+        return 0;
+    // Where the picture, the clip rectangle and the screen overlap; in 64
+    // bits, as a far edge may lie beyond int's range.
+    using tEdge = long long;
+    const tEdge left = std::max<tEdge>({x, clipAt.x, 0});
+    const tEdge top = std::max<tEdge>({y, clipAt.y, 0});
+    const tEdge right = std::min<tEdge>({tEdge{x} + m_width, tEdge{clipAt.x} + clipSize.x, GetScreenWidth()});
+    const tEdge bottom = std::min<tEdge>({tEdge{y} + m_height, tEdge{clipAt.y} + clipSize.y, GetScreenHeight()});
+    if (right <= left || bottom <= top)
+        return 1;
+    const Colour* first = m_pixels.get() + (top - y) * m_width + (left - x);
+    BlitOverBackground({static_cast<int>(left), static_cast<int>(top)},
+                       {static_cast<int>(right - left), static_cast<int>(bottom - top)}, first, m_width);
     return 1;
 }

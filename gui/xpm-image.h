@@ -48,6 +48,10 @@ public:
     // transparent pixels take the background buffer's pixel, and gives 1;
     // else 0. The caller keeps the picture on the screen.
     int DrawAt(int x, int y) const;
+    // Loaded: draws only the part of the picture placed at (x, y) that lies
+    // in the clip rectangle and on the screen, and gives 1 (also when no
+    // part does); else 0.
+    int DrawClipped(int x, int y, Point clipAt, Point clipSize) const;
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

@@ -222,8 +222,15 @@ bool cInputAlpha::SetTitle(TextId id)
 bool cInputAlpha::SetIcon(IconId icon)
 {
     s_icon = icon;
-    m_titleBar.SetIcon(icon, kNoIcon);
+    ShowTitleIcon();
     return true;
+}
+
+void cInputAlpha::ShowTitleIcon()
+{
+    // As in every title bar, the text starts after the picture.
+    m_titleBar.SetIcon(s_icon, kNoIcon);
+    m_titleBar.SetTextOffset(s_icon == kNoIcon ? 0 : kTitleTextOffset, 0, 0);
 }
 
 bool cInputAlpha::SetReturnCommands(int okCommand, int cancelCommand, const cMessage&)
@@ -281,9 +288,9 @@ bool cInputAlpha::Open(const cMessage& message)
     m_keys[ALPHA_KEY_CANCEL].SetState(cGButton::kUp);
     SetTitleIcon(kIconSideTitle);
     cInputBase::SetTitle(0);
+    ShowTitleIcon();
     m_titleBar.SetText(s_title);
     m_titleBar.RedrawText(false);
-    m_titleBar.SetIcon(s_icon, kNoIcon);
     AttachTextFunctor(m_entry, this, &cInputAlpha::GetEntryText, 0u);
     if (IsFileName() && !HasExtension())
         m_text += s_extension;

@@ -100,6 +100,9 @@ protected:
     bool HasExtension() const;
     // The entry line in its own colours, state editing, drawn.
     void ResumeEditing();
+    // The shared picture in the title bar, the title text after it; not
+    // drawn.
+    void ShowTitleIcon();
 
     cGIconWindow m_titleBar;
     cGTextWindow m_entry;

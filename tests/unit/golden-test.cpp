@@ -51,9 +51,9 @@ protected:
         return cGTextWindow({{10, 10, 160, 44}, colours, FrameStyleRoundBlack()}, DefaultTextStyle(), 615, 616);
     }
 
-    // A grid of three rounded icon buttons, 3 pixels in and 4 apart: two
-    // pattern pictures and the delete key; the middle one shows the enter
-    // key pressed.
+    // A grid of three rounded icon buttons, 3 pixels in and 4 apart: the
+    // cancel key, the information box's OK (its black clear) and the delete
+    // key; the middle one shows the enter key pressed.
     static std::unique_ptr<cGButtonCollection> IconGrid()
     {
         ButtonCollectionLayout layout;
@@ -65,8 +65,8 @@ protected:
         layout.xGap = layout.yGap = 4;
         auto grid = std::make_unique<cGButtonCollection>(
             WindowAttributes{{10, 10, 180, 56}, ColoursButton(), FrameStyleRoundBlack()}, layout);
-        grid->SetButtonIcon(0, 0, 7, kNoIcon);
-        grid->SetButtonIcon(0, 1, 8, 10);
+        grid->SetButtonIcon(0, 0, 87, kNoIcon);
+        grid->SetButtonIcon(0, 1, 2, 10);
         grid->SetButtonIcon(0, 2, 9, kNoIcon);
         return grid;
     }

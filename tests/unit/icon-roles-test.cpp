@@ -1,6 +1,6 @@
-// The compiled-in pictures that screens and dialogs give a meaning: each
-// shows its own symbol, not the pattern tile of a row without a role, and
-// pictures of different roles never look alike.
+// The compiled-in pictures: each that screens and dialogs give a meaning
+// shows its own symbol, pictures of different roles never look alike, the
+// main menu's items share one tile, and the rows nothing shows are clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gui/xpm-image.h"
-#include "tools/icon-maker/pictures.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ const sRole kRoles[] = {
     // Buttons of single screens.
     {35, "service unlocked"}, {36, "service locked"}, {88, "frame zero"}, {80, "touch target"},
     {4, "linearization back"}, {30, "point table"}, {29, "reading marker"},
-    {83, "install progress"},
+    {83, "install progress"}, {26, "password row"},
     // Language flags: de_CH and fr_CH share Switzerland's, en_CA and fr_CA Canada's.
     {97, "en_US"}, {98, "en_GB"}, {99, "Canada"}, {101, "fr_FR"}, {102, "de_DE"}, {104, "it_IT"},
     {105, "es_ES"}, {106, "pt_PT"}, {107, "pt_BR"}, {109, "Switzerland"}, {110, "Switzerland"},
@@ -66,25 +65,6 @@ sDecoded Decode(IconId row)
     return decoded;
 }
 
-// The pattern tile a row without a role shows, as the decoder would give it.
-sDecoded PatternTile(IconId row, int width, int height)
-{
-    cCanvas canvas(width, height);
-    std::string error;
-    const bool dark = IconTable[row].darkTransparent != 0;
-    EXPECT_TRUE(DrawPicture({row, 1, dark, PICTURE_PATTERN}, {}, canvas, error)) << error;
-    sDecoded decoded{width, height, {}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const sPixel& pixel = canvas.At(x, y);
-            const uint32_t red = pixel.colour.red >> 2, green = pixel.colour.green >> 2, blue = pixel.colour.blue >> 2;
-            const uint32_t largest = std::max({red, green, blue});
-            const uint32_t alpha = pixel.none ? 0 : !dark ? 255 : largest <= 7 ? 0 : largest;
-            decoded.pixels.push_back(pixel.none ? 0 : alpha << 24 | red << 16 | green << 8 | blue);
-        }
-    return decoded;
-}
-
 // Opaque pixels in the middle third of the picture: a symbol is drawn there.
 int OpaqueInTheMiddle(const sDecoded& picture)
 {
@@ -103,15 +83,54 @@ TEST(IconRoles, EachRoleRowShowsItsOwnPicture)
     for (const sRole& role : kRoles) {
         SCOPED_TRACE(testing::Message() << "icon " << role.row << " (" << role.role << ")");
         pictures.push_back(Decode(role.row));
-        const sDecoded& picture = pictures.back();
-        EXPECT_FALSE(picture == PatternTile(role.row, picture.width, picture.height));
-        EXPECT_GT(OpaqueInTheMiddle(picture), 0);
+        EXPECT_GT(OpaqueInTheMiddle(pictures.back()), 0);
     }
     // Rows of one role look the same; of different roles, never.
     for (size_t a = 0; a < std::size(kRoles); ++a)
         for (size_t b = a + 1; b < std::size(kRoles); ++b)
             EXPECT_EQ(pictures[a] == pictures[b], std::string(kRoles[a].role) == kRoles[b].role)
                 << "icons " << kRoles[a].row << " and " << kRoles[b].row;
+}
+
+TEST(IconRoles, TheMenuItemsShareOneTile)
+{
+    // A 58 x 58 tile, or the largest a smaller picture holds with no side
+    // a third longer than the other; centred, clear around it.
+    const struct {
+        IconId row;
+        int width, height;  // of the tile
+    } items[] = {
+        {40, 58, 58}, {77, 58, 58}, {19, 36, 27}, {81, 58, 58}, {73, 58, 58}, {24, 58, 58},
+        {27, 55, 58}, {16, 48, 41}, {91, 50, 38}, {75, 58, 58}, {28, 40, 53}, {44, 48, 48},
+        {84, 48, 48}, {33, 48, 48}, {21, 48, 48}, {93, 58, 58}, {94, 58, 58}, {95, 58, 58},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(testing::Message() << "icon " << item.row);
+        const sDecoded picture = Decode(item.row);
+        int left = picture.width, top = picture.height, right = 0, bottom = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (picture.pixels[static_cast<size_t>(y * picture.width + x)] >> 24 != 0) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+        EXPECT_EQ(right - left, item.width);
+        EXPECT_EQ(bottom - top, item.height);
+        EXPECT_EQ(left, (picture.width - item.width) / 2);
+        EXPECT_EQ(top, (picture.height - item.height) / 2);
+    }
+}
+
+TEST(IconRoles, RowsNothingShowsAreClear)
+{
+    constexpr IconId kUnused[] = {1, 6, 7, 8, 18, 23, 31, 32, 37, 39, 43, 45, 46, 47, 70, 72, 79, 85, 89};
+    for (IconId row : kUnused) {
+        const sDecoded picture = Decode(row);
+        EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), 0u), picture.width * picture.height)
+            << "icon " << row;
+    }
 }
 
 TEST(IconRoles, DarkTransparentPicturesLoseOnlyTheirBlack)

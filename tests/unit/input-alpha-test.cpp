@@ -209,3 +209,20 @@ TEST_F(AlphaKeyboard, GoldenKeyboard)
     PressKeys(keyboard, "LOG1");
     EXPECT_TRUE(MatchesGolden("alpha-keyboard", {0, 0}, {800, 480}));
 }
+
+TEST_F(AlphaKeyboard, GoldenTitleWithItsPicture)
+{
+    // Set up as the logging screen asks for a log's name: the title text
+    // after the picture, as in every title bar.
+    cInputAlpha keyboard(StyleFullScreen());
+    keyboard.SetType(cInputAlpha::TYPE_FILE_NAME);
+    keyboard.SetTitle(148);
+    keyboard.SetIcon(92);
+    keyboard.SetReturnCommands(kOkCommand, kCancelCommand, cMessage());
+    keyboard.SetMaxLength(32);
+    keyboard.SetExtension(".csv");
+    keyboard.SetText("");
+    keyboard.Open(cMessage());
+    keyboard.Draw(false);
+    EXPECT_TRUE(MatchesGolden("alpha-keyboard-title", {0, 0}, {540, 46}));
+}

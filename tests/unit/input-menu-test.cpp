@@ -332,3 +332,18 @@ TEST_F(InputMenu, GoldenPages)
         EXPECT_TRUE(MatchesGolden(page.picture, {539, 0}, {261, 480})) << page.picture;
     }
 }
+
+TEST_F(InputMenu, GoldenGridsAfterTheServicePage)
+{
+    // A page change redraws the grid alone: nothing of page 3's pictures
+    // may stay beside their cells. The grid and the strip right of it.
+    cInputMenu menu(StyleSideArea());
+    Run(CMD_INPUT_MENU_UNLOCK, 18);
+    Open(menu, 20);
+    menu.Draw(false);
+    for (const char* picture : {"menu-grid-0-after-page-3", "menu-grid-1-after-page-3"}) {
+        const int code = Run(CMD_INPUT_MENU_PAGE_FORWARD)->GetDCode();
+        menu.HandleEvent(code, 0);
+        EXPECT_TRUE(MatchesGolden(picture, {539, 50}, {235, 380})) << picture;
+    }
+}

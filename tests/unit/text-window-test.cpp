@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/icon-window.h"
@@ -387,7 +389,8 @@ TEST_F(TextWindow, CopiesCloneTheFunctorsAndKeepTheirMessages)
 
 TEST_F(IconWindow, ThePictureLiesBesideTheTextOrInTheMiddle)
 {
-    // Picture 11 is 17 x 17; picture 119 none.
+    // Picture 11 is 17 x 17; picture 119 none. A picture larger than the
+    // window is centred on it too, and only its part in the window drawn.
     struct sCase {
         const char* name;
         int w, h;
@@ -397,8 +400,8 @@ TEST_F(IconWindow, ThePictureLiesBesideTheTextOrInTheMiddle)
     } cases[] = {
         {"with a text", 200, 40, TEXT_W, 11, 106, 111},
         {"without a text", 200, 40, 0, 11, 191, 111},
-        {"narrower than the picture", 10, 40, 0, 11, 100, 111},
-        {"lower than the picture", 200, 12, 0, 11, 191, 100},
+        {"narrower than the picture", 10, 40, 0, 11, 96, 111},
+        {"lower than the picture", 200, 12, 0, 11, 191, 97},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,12 +411,18 @@ TEST_F(IconWindow, ThePictureLiesBesideTheTextOrInTheMiddle)
         const cXpmImage& image = window.GetImage();
         ASSERT_TRUE(image.IsLoaded());
         ASSERT_EQ(image.GetWidth(), 17);
+        const std::set<std::pair<int, int>> inside = Rectangle(100, 100, c.w, c.h);
         for (int y = 0; y < 17; ++y)
             for (int x = 0; x < 17; ++x) {
                 const Colour pixel = image.GetPixels()[y * 17 + x];
-                ASSERT_EQ(Pixel(c.x + x, c.y + y), pixel.alpha ? pixel : BackgroundPixel(c.x + x, c.y + y))
+                const int sx = c.x + x, sy = c.y + y;
+                ASSERT_EQ(Pixel(sx, sy), !inside.count({sx, sy}) ? kTextWindowScreen
+                                         : pixel.alpha          ? pixel
+                                                                : BackgroundPixel(sx, sy))
                     << x << ", " << y;
             }
+        for (const auto& drawn : PixelsNot(kTextWindowScreen))
+            ASSERT_EQ(inside.count(drawn), 1u) << drawn.first << ", " << drawn.second;
     }
     // The text lies under the picture, whose clear pixels show the saved
     // background.
@@ -425,6 +434,57 @@ TEST_F(IconWindow, ThePictureLiesBesideTheTextOrInTheMiddle)
     ASSERT_NE(dot.alpha, 0);
     EXPECT_EQ(Pixel(112, 120), dot) << "the dot of picture 12";
     EXPECT_EQ(Pixel(106, 114), kBackground) << "a clear corner of picture 12";
+}
+
+TEST_F(IconWindow, APictureLargerThanItsWindowLeavesTheScreenAroundIt)
+{
+    // Picture 93 is 110 x 110. The back buffer holds a pattern the
+    // background buffer lacks, so a clear pixel of the picture written
+    // outside the window would show too.
+    std::vector<Colour> pattern(800 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x)
+            pattern[static_cast<size_t>(y * 800 + x)] = Colour(0xff000000u | static_cast<uint32_t>((x * 7 + y * 13) % 61 + 1));
+    struct sCase {
+        const char* name;
+        Geometry window;
+        bool frame;
+        int left, top;  // of the picture: centred, halves rounded down
+    } cases[] = {
+        {"framed, narrow and low", {300, 200, 61, 40}, true, 275, 165},
+        {"frameless, narrow and low", {300, 200, 61, 40}, false, 275, 165},
+        {"higher than the picture", {300, 100, 30, 200}, true, 260, 145},
+        {"frameless, past the screen's corner", {780, 450, 40, 40}, false, 745, 415},
+        {"in the screen's first corner", {0, 0, 20, 30}, true, -45, -40},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear(kTextWindowScreen);
+        BlitTransparent({0, 0}, {800, 480}, pattern.data());
+        const Geometry& g = c.window;
+        cGIconWindow window(Attributes(g.x, g.y, g.width, g.height), 93, kNoIcon, Style());
+        window.SetFrame(c.frame);
+        EXPECT_TRUE(window.Draw(false));
+        const cXpmImage& image = window.GetImage();
+        ASSERT_EQ(image.GetWidth(), 110);
+        ASSERT_EQ(image.GetHeight(), 110);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const bool inside = x >= g.x && x < g.x + g.width && y >= g.y && y < g.y + g.height;
+                if (!inside) {
+                    ASSERT_EQ(Pixel(x, y), pattern[static_cast<size_t>(y * 800 + x)]) << "outside at " << x << ", " << y;
+                    continue;
+                }
+                const int px = x - c.left, py = y - c.top;
+                const bool onPicture = px >= 0 && px < 110 && py >= 0 && py < 110;
+                const Colour picture = onPicture ? image.GetPixels()[py * 110 + px] : Colour(0);
+                const Colour under = c.frame ? kBackground : kTextWindowScreen;
+                ASSERT_EQ(Pixel(x, y), onPicture && picture.alpha ? picture : onPicture ? BackgroundPixel(x, y)
+                                       : c.frame                      ? under
+                                                                      : pattern[static_cast<size_t>(y * 800 + x)])
+                    << "inside at " << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(IconWindow, NoPictureDrawsTheWindowAndItsText)

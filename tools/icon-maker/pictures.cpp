@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 
 #include "tools/icon-maker/flags.h"
 #include "tools/icon-maker/mask.h"
@@ -13,13 +12,12 @@
 namespace {
 
 enum eStyle {
-    STYLE_PATTERN,
-    STYLE_SHADED,
     STYLE_BAR,
     STYLE_PIXEL,
     STYLE_NONE,
     STYLE_TARGET,
     STYLE_TILE,
+    STYLE_MENU_TILE,
     STYLE_SYMBOL,
     STYLE_FLAG,
     STYLE_BANNER,
@@ -57,14 +55,6 @@ sRgb Rgb(uint32_t value)
 int Levels(int charsPerPixel) { return charsPerPixel == 1 ? 6 : 16; }
 int ShadeSteps(int charsPerPixel) { return charsPerPixel == 1 ? 5 : 12; }
 
-// --- The rows no screen gives a meaning: tiles told apart by the row ---------
-
-// Tile colours, all bright enough that no channel pair makes them "dark".
-const sRgb kTiles[] = {
-    {0x30, 0x70, 0xC0}, {0x20, 0xA0, 0x60}, {0xC0, 0x60, 0x20}, {0x90, 0x40, 0xB0}, {0x20, 0x98, 0xA8},
-    {0xB8, 0x30, 0x40}, {0x88, 0x98, 0x20}, {0x58, 0x68, 0xD8}, {0xD0, 0x90, 0x20}, {0x40, 0x88, 0x78},
-};
-
 uint8_t Channel(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 // The colour at per255 / 255 of its brightness, plus a lift on every channel.
@@ -81,75 +71,12 @@ struct sDoubled {
 };
 sDoubled Centre(int x, int y) { return {2 * x + 1, 2 * y + 1}; }
 
-// Within the rectangle whose corners are rounded by radius r.
-bool InTile(int x, int y, int left, int top, int w, int h, int r)
-{
-    const sDoubled p = Centre(x, y);
-    const int l = 2 * left, t = 2 * top, rr = 2 * (left + w), b = 2 * (top + h);
-    if (p.x < l || p.x > rr || p.y < t || p.y > b)
-        return false;
-    const int cx = std::clamp(p.x, l + 2 * r, std::max(l + 2 * r, rr - 2 * r));
-    const int cy = std::clamp(p.y, t + 2 * r, std::max(t + 2 * r, b - 2 * r));
-    return (p.x - cx) * (p.x - cx) + (p.y - cy) * (p.y - cy) <= 4 * r * r;
-}
-
 // Squared doubled distance of a pixel from the canvas's centre.
 int DistanceSquared(const cCanvas& canvas, int x, int y)
 {
     const sDoubled p = Centre(x, y);
     const int dx = p.x - canvas.Width(), dy = p.y - canvas.Height();
     return dx * dx + dy * dy;
-}
-
-// A rounded tile with a light rim; fill gives the colour of each inner pixel.
-template <class tFill>
-void RowTile(cCanvas& canvas, int radius, sRgb rim, tFill fill)
-{
-    const int w = canvas.Width(), h = canvas.Height();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!InTile(x, y, 0, 0, w, h, radius))
-                continue;
-            const bool inner = InTile(x, y, 1, 1, w - 2, h - 2, std::max(radius - 1, 0));
-            canvas.Set(x, y, inner ? fill(x, y) : rim);
-        }
-}
-
-// A tile of two tones in one of four patterns: stripes, checks, rings, a cross.
-void Pattern(cCanvas& canvas, int row)
-{
-    const int w = canvas.Width(), h = canvas.Height();
-    const sRgb base = kTiles[static_cast<size_t>(row) % std::size(kTiles)];
-    const sRgb second = Shade(base, 170, 0);
-    const int step = std::max(2, std::min(w, h) / 6);
-    RowTile(canvas, std::min(w, h) / 5, Shade(base, 255, 60), [&](int x, int y) {
-        bool first = false;
-        switch (row % 4) {
-        case 0:
-            first = (x + y) / step % 2 == 0;
-            break;
-        case 1:
-            first = (x / step + y / step) % 2 == 0;
-            break;
-        case 2:
-            first = std::min({x, y, w - 1 - x, h - 1 - y}) / step % 2 == 0;
-            break;
-        default:
-            first = !(std::abs(2 * x + 1 - w) < w / 3 || std::abs(2 * y + 1 - h) < h / 3);
-            break;
-        }
-        return first ? base : second;
-    });
-}
-
-// A tile falling from bright at the top to darker at the bottom in 16
-// steps, with a sheen of 8 steps from left to right: many colours.
-void Shaded(cCanvas& canvas, int row)
-{
-    const int w = canvas.Width(), h = canvas.Height();
-    const sRgb base = kTiles[static_cast<size_t>(row) % std::size(kTiles)];
-    RowTile(canvas, std::min(w, h) / 6, Shade(base, 255, 70),
-            [&](int x, int y) { return Shade(base, 150 + 7 * (15 - y * 16 / h), 3 * (x * 8 / w)); });
 }
 
 // --- Pictures of fixed look ----------------------------------------------------
@@ -353,18 +280,26 @@ bool PaintSymbol(cCanvas& canvas, uint32_t symbol, const sBox& box, const sInk& 
     return true;
 }
 
-// A rounded tile of the colour, shaded from light at the top to dark at the
-// bottom in steps, with a darker edge.
-void ColourTile(cCanvas& canvas, sRgb colour, int charsPerPixel)
+// A rounded tile of the colour in the box, shaded from light at the top to
+// dark at the bottom in steps, with a darker edge.
+void ColourTile(cCanvas& canvas, const sBox& box, sRgb colour, int charsPerPixel)
 {
-    const int w = canvas.Width(), h = canvas.Height();
+    const int w = box.width, h = box.height;
     const double radius = std::min(w, h) / 5.0;
     const cMask tile = SampledMask(w, h, [&](double x, double y) { return InRoundRect(0, 0, w, h, radius, {x, y}); });
     const sRgb light = Mix(colour, kWhite, 70), dark = Scale(colour, 190);
     const int steps = ShadeSteps(charsPerPixel);
-    PaintMask(canvas, tile, 0, 0, Levels(charsPerPixel), Scale(colour, 140),
-              [&](int, int y) { return Mix(light, dark, y * steps / h * 255 / (steps - 1)); });
+    PaintMask(canvas, tile, box.left, box.top, Levels(charsPerPixel), Scale(colour, 140),
+              [&](int, int y) { return Mix(light, dark, (y - box.top) * steps / h * 255 / (steps - 1)); });
 }
+
+void ColourTile(cCanvas& canvas, sRgb colour, int charsPerPixel)
+{
+    ColourTile(canvas, {0, 0, canvas.Width(), canvas.Height()}, colour, charsPerPixel);
+}
+
+// The ink of a symbol on a tile of the colour.
+sInk OnTile(sRgb colour, int charsPerPixel) { return {kOnTile, Scale(colour, 120), Levels(charsPerPixel)}; }
 
 bool Tile(cCanvas& canvas, const sPicture& picture, int charsPerPixel, const sPictureFaces& faces, std::string& error)
 {
@@ -372,8 +307,32 @@ bool Tile(cCanvas& canvas, const sPicture& picture, int charsPerPixel, const sPi
     ColourTile(canvas, colour, charsPerPixel);
     const int h = canvas.Height() * 64 / 100;
     const int w = std::min(canvas.Width() * 80 / 100, h * 3 / 2);
-    return PaintSymbol(canvas, picture.symbol, Centred(canvas, w, h), {kOnTile, Scale(colour, 120), Levels(charsPerPixel)},
-                       faces, error);
+    return PaintSymbol(canvas, picture.symbol, Centred(canvas, w, h), OnTile(colour, charsPerPixel), faces, error);
+}
+
+// The main menu's items read as one set: the tile of a 58 x 58 picture,
+// which most of them are, with its symbol at one size. A larger picture
+// holds that tile in its middle, clear around it; a smaller one the largest
+// tile it holds with no side more than a third longer than the other, the
+// symbol at the set's size where the tile leaves it a margin, else smaller.
+constexpr int kMenuTileSide = 58;
+constexpr int kMenuSymbolHeight = kMenuTileSide * 64 / 100;
+constexpr int kMenuSymbolWidth = kMenuTileSide * 80 / 100;
+
+bool MenuTile(cCanvas& canvas, const sPicture& picture, int charsPerPixel, const sPictureFaces& faces,
+              std::string& error)
+{
+    const sRgb colour = Rgb(picture.colour);
+    const int side = std::min({canvas.Width(), canvas.Height(), kMenuTileSide});
+    const int tw = std::min({canvas.Width(), kMenuTileSide, side * 4 / 3});
+    const int th = std::min({canvas.Height(), kMenuTileSide, side * 4 / 3});
+    const sBox tile = Centred(canvas, tw, th);
+    ColourTile(canvas, tile, colour, charsPerPixel);
+    const int room = side * 80 / 100;
+    const int h = std::min(kMenuSymbolHeight, room);
+    const int w = std::min({kMenuSymbolWidth, room, h * 3 / 2});
+    const sBox symbol = {tile.left + (tw - w) / 2, tile.top + (th - h) / 2, w, h};
+    return PaintSymbol(canvas, picture.symbol, symbol, OnTile(colour, charsPerPixel), faces, error);
 }
 
 bool Symbol(cCanvas& canvas, const sPicture& picture, int charsPerPixel, const sPictureFaces& faces, std::string& error)
@@ -391,7 +350,7 @@ bool Banner(cCanvas& canvas, const sPicture& picture, int charsPerPixel, const s
     const sRgb colour = Rgb(picture.colour);
     ColourTile(canvas, colour, charsPerPixel);
     const int side = canvas.Height() * 60 / 100, margin = (canvas.Height() - side) / 2;
-    const sInk ink = {kOnTile, Scale(colour, 120), Levels(charsPerPixel)};
+    const sInk ink = OnTile(colour, charsPerPixel);
     if (!PaintSymbol(canvas, picture.symbol, {margin, margin, side, side}, ink, faces, error))
         return false;
     const int left = 2 * margin + side, room = canvas.Width() - left - margin;
@@ -420,12 +379,6 @@ bool DrawPicture(const sPictureRow& row, const sPictureFaces& faces, cCanvas& ca
     const sPicture& picture = kPictures[row.picture];
     bool drawn = true;
     switch (picture.style) {
-    case STYLE_PATTERN:
-        Pattern(canvas, row.row);
-        break;
-    case STYLE_SHADED:
-        Shaded(canvas, row.row);
-        break;
     case STYLE_BAR:
         Bar(canvas, Rgb(picture.colour));
         break;
@@ -439,6 +392,9 @@ bool DrawPicture(const sPictureRow& row, const sPictureFaces& faces, cCanvas& ca
         break;
     case STYLE_TILE:
         drawn = Tile(canvas, picture, row.charsPerPixel, faces, error);
+        break;
+    case STYLE_MENU_TILE:
+        drawn = MenuTile(canvas, picture, row.charsPerPixel, faces, error);
         break;
     case STYLE_SYMBOL:
         drawn = Symbol(canvas, picture, row.charsPerPixel, faces, error);
