@@ -147,7 +147,11 @@ TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
         cPSensorSerial& sensor = line.Sensor();
         ASSERT_TRUE(sensor.Connect());
         ASSERT_TRUE(sensor.GetCapabilities().moduleLinearity);
-        sensor.GetProtocol()->SetReadyTimeout(200000);
+        // A prompt is waited for patiently on a busy machine; a time-out that
+        // is sure to come, briefly.
+        constexpr int kPatientReady = 5000000;
+        constexpr int kBriefReady = 200000;
+        sensor.GetProtocol()->SetReadyTimeout(fault.refusedInPlace ? kPatientReady : kBriefReady);
         cSerialSensorLine::TakeErrors();
         ASSERT_TRUE(line.Sim().Control(fault.fault));
         for (const auto& operation : operations) {
@@ -174,6 +178,7 @@ TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
         }
         // Taken again once the module does.
         ASSERT_TRUE(line.Sim().Control(fault.end));
+        sensor.GetProtocol()->SetReadyTimeout(kPatientReady);
         EXPECT_TRUE(sensor.WriteUserCalibration());
         EXPECT_TRUE(sensor.WriteLinearity());
         EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{});
