@@ -123,10 +123,12 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
         ASSERT_TRUE(module.Control(c.fault)) << c.label;
         const std::string answer = Exec(c.steps.back());
         // The linearity save runs on the seventh reading after its command.
-        if (c.steps.back() != "CMD_APP_LINEARIZE_SAVE")
+        if (c.steps.back() != "CMD_APP_LINEARIZE_SAVE") {
             EXPECT_NE(answer.find("ok=0"), std::string::npos) << c.label << ": " << answer;
-        if (*c.outcome != '\0')
+        }
+        if (*c.outcome != '\0') {
             EXPECT_TRUE(ShowsAtLevel3(c.outcome)) << c.label << ": " << TextsAt3();
+        }
         std::vector<std::string> errors;
         EXPECT_TRUE(WaitUntil([&] {
             const std::vector<std::string> taken = TakeErrors();
