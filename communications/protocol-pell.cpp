@@ -87,6 +87,7 @@ bool cProtocolPell::TakeAcknowledgement()
         for (const char* prompt : kPrompts) {
             if (m_reply.find(prompt) != std::string::npos) {
                 m_reply.clear();
+                m_lastRefused = prompt != kPrompts[0];
                 return true;
             }
         }

@@ -16,7 +16,8 @@ struct sPellError {
 
 class cProtocolPell : public cProtocol {
 public:
-    // The prompts that end a ready wait, in the order they are looked for.
+    // The prompts that end a ready wait, in the order they are looked for:
+    // "Ready", then the four refusals.
     static constexpr int kPromptCount = 5;
     static const char* const kPrompts[kPromptCount];
     static constexpr const char* kReadyPrompt = "Ready\r\n";

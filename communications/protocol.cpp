@@ -204,6 +204,7 @@ bool cProtocol::WaitReady(int timeoutMicroseconds)
 {
     m_waitWatch.Start();
     m_lastReady = true;
+    m_lastRefused = false;
     if (!m_waitingReady)
         return true;
     for (;;) {

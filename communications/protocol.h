@@ -218,6 +218,10 @@ public:
     // The answer of the last ready wait (a Send's result that the operation
     // itself drops, such as SetCommandSet's).
     bool WasLastReadyAcknowledged() const { return m_lastReady; }
+    // The last ready wait ended with a refusal prompt: the device heard the
+    // command and did not carry it out. Send reads a refusal as the
+    // acknowledgement it is; a caller that must know the outcome asks here.
+    bool WasLastReadyRefused() const { return m_lastRefused; }
 
     // Speed index 0..4 in the port's settings record.
     bool SetBaudIndex(int index);
@@ -257,7 +261,8 @@ protected:
     // waiting for ready ends.
     virtual void CheckAcknowledgement(char ch) = 0;
     // One turn of a ready wait: takes the waiting characters until the
-    // framing's acknowledgement is complete (true).
+    // framing's acknowledgement is complete (true); a refusal prompt sets
+    // m_lastRefused.
     virtual bool TakeAcknowledgement() = 0;
     // WaitResponse of both framings; timeoutWhat opens the time-out line.
     bool SpinForReply(int timeoutMicroseconds, bool logTimeout, const char* timeoutWhat);
@@ -286,6 +291,7 @@ protected:
     unsigned m_receivedCount = 0;
     unsigned long m_framesWritten = 0;
     bool m_lastReady = false;
+    bool m_lastRefused = false;
     std::string m_reply;
     std::string m_response;
     std::string m_literal;

@@ -208,17 +208,16 @@ const cResponse* cSensorMgr::OnSpanValue(cMessage& message)
     return AnswerResult(m_response, accepted, kDisplayCodeCalibration);
 }
 
-// CMD_SENDZERO, CMD_SENDSPAN: the user values into the module, unsaved.
+// CMD_SENDZERO, CMD_SENDSPAN: the user values into the module, unsaved;
+// not ok when the module did not take them.
 const cResponse* cSensorMgr::OnSendZero(cMessage& message)
 {
-    GetSensorForMessage(message)->WriteZero();
-    return &RESPONSE_OK;
+    return AnswerResult(m_response, GetSensorForMessage(message)->WriteZero());
 }
 
 const cResponse* cSensorMgr::OnSendSpan(cMessage& message)
 {
-    GetSensorForMessage(message)->WriteSpan();
-    return &RESPONSE_OK;
+    return AnswerResult(m_response, GetSensorForMessage(message)->WriteSpan());
 }
 
 // ---------------------------------------------------------------------------

@@ -122,7 +122,7 @@ bool cPSensorSerial::CheckUncertaintyInfo()
 {
     if (!m_state.found || GetProtocolType() != 1)
         return false;
-    cWriteScope scope(*this, "module check");
+    cWriteScope scope(*this, "module check", eWriteCheck::kLenient);
     cProtocol& module = Active();
     module.DrainResponse();
     if (!UnlockForSave()) {

@@ -76,11 +76,13 @@ double SingleFromHex(const std::string& group)
 // ---------------------------------------------------------------------------
 // Write reports
 
-cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* name) : m_sensor(sensor)
+cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check)
+    : m_sensor(sensor), m_failuresBefore(sensor.m_writes.failures)
 {
     sWriteReport& writes = sensor.m_writes;
     if (writes.depth++ == 0) {
-        writes.failed = false;
+        writes.unanswered = false;
+        writes.check = check;
         writes.name = name;
     }
 }
@@ -88,9 +90,11 @@ cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* nam
 cPSensorSerial::cWriteScope::~cWriteScope()
 {
     sWriteReport& writes = m_sensor.m_writes;
-    if (--writes.depth == 0 && writes.failed)
+    if (--writes.depth == 0 && !Clean())
         m_sensor.PushError(ERR_COMMUNICATION, (std::string("Module write failed: ") + writes.name).c_str());
 }
+
+bool cPSensorSerial::cWriteScope::Clean() const { return m_sensor.m_writes.failures == m_failuresBefore; }
 
 // ---------------------------------------------------------------------------
 // Unlock
@@ -124,7 +128,7 @@ bool cPSensorSerial::TransferData()
 {
     if (!m_state.found)
         return false;
-    cWriteScope scope(*this, "parameter transfer");
+    cWriteScope scope(*this, "parameter transfer", eWriteCheck::kLenient);
     cProtocol& module = Active();
     module.DrainResponse();
     if (!UnlockForSave())
@@ -343,7 +347,7 @@ bool cPSensorSerial::SetModuleM() { return SaveValue(&cProtocol::SetM, kModuleM)
 
 bool cPSensorSerial::WriteModuleSpeed(uint32_t index)
 {
-    cWriteScope scope(*this, "module speed");
+    cWriteScope scope(*this, "module speed", eWriteCheck::kLenient);
     const uint32_t previous = GetModuleSpeed();
     SetModuleSpeed(index);
     const bool accepted = UnlockForSave() && Apply(&cProtocol::SetSpeed, static_cast<unsigned>(index)) && SaveInModule();
@@ -365,7 +369,7 @@ std::string cPSensorSerial::Starred(const char* text, size_t length)
 
 bool cPSensorSerial::SaveToModule()
 {
-    cWriteScope scope(*this, "save to module");
+    cWriteScope scope(*this, "save to module", eWriteCheck::kLenient);
     if (!UnlockForSave())
         return false;
     const bool keyword = GetProtocolType() == 1;

@@ -1,6 +1,8 @@
 // cPSensorSerial: the write operations. Single values and calibration sets
 // go to the module; calibration changes of the model are mirrored to it;
-// module values come back when the module does not take them.
+// module values come back when the module does not take them. Each answers
+// false when a write of it was refused or not acknowledged, so that nobody
+// is told "saved" of a value the module does not keep.
 #include "modules/psensor-serial.h"
 
 namespace {
@@ -12,7 +14,7 @@ constexpr size_t kWrittenCertificateLength = 16;
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Single values: true whatever the module answered
+// Single values: SAVE only after a value the module took
 
 bool cPSensorSerial::WriteFactoryZero()
 {
@@ -45,7 +47,8 @@ bool cPSensorSerial::WriteCertificate()
 }
 
 // ---------------------------------------------------------------------------
-// Calibration sets: every value is sent and saved once unlocked
+// Calibration sets: once unlocked every value is sent and saved, and the
+// set holds when the module took them all
 
 bool cPSensorSerial::WriteFactoryCalibration()
 {
@@ -62,7 +65,7 @@ bool cPSensorSerial::WriteFactoryCalibration()
         SaveInModule();
     }
     EndTransaction();
-    return unlocked;
+    return unlocked && scope.Clean();
 }
 
 bool cPSensorSerial::WriteUserCalibration()
@@ -80,7 +83,7 @@ bool cPSensorSerial::WriteUserCalibration()
         SaveInModule();
     }
     EndTransaction();
-    return unlocked;
+    return unlocked && scope.Clean();
 }
 
 // ---------------------------------------------------------------------------
@@ -124,7 +127,7 @@ bool cPSensorSerial::WriteLinearity()
     if (!m_capabilities.moduleLinearity)
         return false;
     cWriteScope scope(*this, "linearity");
-    return WriteLinearityTable(false);
+    return WriteLinearityTable(false) && scope.Clean();
 }
 
 bool cPSensorSerial::WriteFactoryLinearity()
@@ -132,11 +135,12 @@ bool cPSensorSerial::WriteFactoryLinearity()
     if (!m_capabilities.moduleLinearity)
         return false;
     cWriteScope scope(*this, "factory linearity");
-    return WriteLinearityTable(true);
+    return WriteLinearityTable(true) && scope.Clean();
 }
 
 // ---------------------------------------------------------------------------
-// Resets: unlocked, the user calibration goes back to its defaults first
+// Resets: unlocked, the user calibration goes back to its defaults first;
+// a reset holds when the module took every write of it
 
 bool cPSensorSerial::ResetUserCalibration()
 {
@@ -148,7 +152,7 @@ bool cPSensorSerial::ResetUserCalibration()
     EndTransaction();
     SetZero(sCalibration().zero);
     SetSpan(sCalibration().span);
-    return true;
+    return scope.Clean();
 }
 
 bool cPSensorSerial::LoadFactoryLinearity()
@@ -162,8 +166,7 @@ bool cPSensorSerial::LoadFactoryLinearity()
         EndTransaction();
         return false;
     }
-    WriteLinearity();
-    return true;
+    return WriteLinearity() && scope.Clean();
 }
 
 bool cPSensorSerial::WriteDefaultLinearity()
@@ -178,8 +181,7 @@ bool cPSensorSerial::WriteDefaultLinearity()
         SetTruePressure(i, GetLinearitySegment(i));
         SetActualPressure(i, GetLinearitySegment(i));
     }
-    WriteLinearity();
-    return true;
+    return WriteLinearity() && scope.Clean();
 }
 
 // ---------------------------------------------------------------------------

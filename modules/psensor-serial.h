@@ -10,8 +10,11 @@
 //
 // Values travel in the module's own unit; the model keeps bar. Every series
 // of module writes opens with the unlock sequence and ends with
-// EndTransaction. A write the module refuses keeps each operation's result
-// and leaves one code-4 record per operation on the error lists.
+// EndTransaction. A write the module refuses or does not acknowledge leaves
+// one code-4 record per operation on the error lists. The write operations
+// (calibration, linearity, module values) fail with it and send nothing
+// after a write that went unacknowledged; the parameter transfer and the
+// save of all parameters read a refusal as the protocol does and go on.
 #pragma once
 
 #include <cstdint>
@@ -172,17 +175,28 @@ public:
     bool CheckUncertaintyInfo();
 
 private:
-    // One write operation, for its report: the outermost scope pushes one
-    // code-4 record when any write inside it failed.
+    // How an operation reads its writes. Checked: a value the module refused
+    // is a failed write, and after a write it did not acknowledge nothing
+    // more is sent (each would only wait out the ready time-out). Lenient:
+    // a refusal is an acknowledgement, as the protocol reads it, and every
+    // write is sent.
+    enum class eWriteCheck { kChecked, kLenient };
+
+    // One write operation, for its report: the outermost scope sets how its
+    // writes are read and pushes one code-4 record when any write inside it
+    // failed.
     class cWriteScope {
     public:
-        cWriteScope(cPSensorSerial& sensor, const char* name);
+        cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check = eWriteCheck::kChecked);
         ~cWriteScope();
         cWriteScope(const cWriteScope&) = delete;
         cWriteScope& operator=(const cWriteScope&) = delete;
+        // No write failed since this scope began.
+        bool Clean() const;
 
     private:
         cPSensorSerial& m_sensor;
+        unsigned m_failuresBefore;
     };
 
     cProtocol& Active() { return *m_protocols.active; }
@@ -220,22 +234,32 @@ private:
     unsigned DecodeHexBlock(const std::string& reply, unsigned count, bool analog);
 
     // Writes.
-    void NoteWriteFailure() { m_writes.failed = true; }
+    void NoteWriteFailure() { ++m_writes.failures; }
+    bool IsChecked() const { return m_writes.check == eWriteCheck::kChecked; }
     // Sends with the active protocol; a setter that wrote and was not
-    // acknowledged, or a text that may not go to a module, is a failed write.
-    // A setter the family lacks (nothing written) is no failure.
+    // acknowledged, a refused one in a checked operation, or a text that may
+    // not go to a module, is a failed write (false). A setter the family
+    // lacks (nothing written) is no failure and answers as it does.
     template <typename... tArgs, typename... tValues>
     bool Apply(bool (cProtocol::*setter)(tArgs...), tValues... values)
     {
+        if (IsChecked() && m_writes.unanswered)
+            return false;
         if (!IsReachable() || !(IsSendable(values) && ...)) {
             NoteWriteFailure();
             return false;
         }
         const unsigned long before = Active().GetFramesWritten();
-        const bool accepted = (Active().*setter)(values...);
-        if (!accepted && Active().GetFramesWritten() != before)
+        const bool acknowledged = (Active().*setter)(values...);
+        if (Active().GetFramesWritten() == before)
+            return acknowledged;
+        if (!acknowledged)
+            m_writes.unanswered = true;
+        if (!acknowledged || (IsChecked() && Active().WasLastReadyRefused())) {
             NoteWriteFailure();
-        return accepted;
+            return false;
+        }
+        return true;
     }
     static bool IsSendable(const std::string& text) { return IsModuleTextArgument(text); }
     template <typename tValue>
@@ -245,15 +269,16 @@ private:
         return true;
     }
     bool SaveInModule() { return Apply(&cProtocol::Save); }
-    // A single value (pattern W): true whatever the module answered.
+    // A single value, saved when asked and the module took it. True when
+    // the module took it (and the save), or when nothing was sent because
+    // the module could not be unlocked (the calibration sets report that).
     template <typename tArg, typename tValue>
     bool WriteOne(const char* name, bool (cProtocol::*setter)(tArg), tValue value, bool save)
     {
         cWriteScope scope(*this, name);
-        if (UnlockForSave() && Apply(setter, value) && save)
-            SaveInModule();
+        const bool taken = !UnlockForSave() || (Apply(setter, value) && (!save || SaveInModule()));
         EndTransaction();
-        return true;
+        return taken;
     }
     // A module value kept in the model (pattern R): the new value is stored,
     // sent and saved; the old one comes back when anything failed.
@@ -305,9 +330,12 @@ private:
     };
     sStopwatches m_watches;
 
+    // The operation under way, set by its outermost scope.
     struct sWriteReport {
         unsigned depth = 0;
-        bool failed = false;
+        unsigned failures = 0;     // failed writes, counted on for the scopes
+        bool unanswered = false;   // a write went unacknowledged
+        eWriteCheck check = eWriteCheck::kChecked;
         const char* name = "";
     };
     sWriteReport m_writes;

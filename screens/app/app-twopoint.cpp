@@ -450,8 +450,13 @@ const cResponse* cAppTwoPoint::OnAdjust(cMessage& message)
         m_error.Push();
         return Answer(false);
     }
-    command->Execute(CMD_SENDZERO, m_work);
-    command->Execute(CMD_SENDSPAN, m_work);
+    // The fit into the module, zero then span. One it did not take leaves
+    // the screen as a refused fit does, the module's record on the error
+    // list in place of one of the screen's.
+    if (!command->Execute(CMD_SENDZERO, m_work)->IsOk() || !command->Execute(CMD_SENDSPAN, m_work)->IsOk()) {
+        command->Execute(CMD_APP_TWOPT_RESET, m_work);
+        return Answer(false);
+    }
     EnableRow(m_actionGroup, kSave, true);
     m_work.SetUnitsTo(kUnitsNoConversion);
     m_lowReadingEntered = m_highReadingEntered = false;

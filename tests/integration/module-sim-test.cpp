@@ -155,9 +155,10 @@ TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)
     EXPECT_TRUE(pell.Send("CAL_LIN_COEFF", 3, -1.5));
     EXPECT_DOUBLE_EQ(pell.QueryAtIndex("LIN_COEFF?", 3), -1.5);
 
-    // A refusal ends the wait as well; the value stays.
+    // A refusal ends the wait as well, told apart after it; the value stays.
     ASSERT_TRUE(sim->Control("refuse Zentar Password Needed"));
     EXPECT_TRUE(pell.Send("CAL_INTERVAL", 99u));
+    EXPECT_TRUE(pell.WasLastReadyRefused());
     EXPECT_TRUE(sim->WaitRecord("TX", "Zentar Password Needed\\r\\n"));
     EXPECT_EQ(pell.QueryInt("INTERVAL?"), 30);
 
@@ -289,6 +290,14 @@ TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
     EXPECT_FALSE(WithDefaultTimeouts(zentar, [&] { return zentar.Send("SAVE"); }));
     ASSERT_TRUE(sim->Control("withhold-ack off"));
     EXPECT_TRUE(zentar.Send("SAVE"));
+
+    // A refused set: no prompt in this family, no acknowledgement, the value
+    // kept as it was.
+    ASSERT_TRUE(sim->Control("refuse Invalid Data"));
+    EXPECT_FALSE(WithDefaultTimeouts(zentar, [&] { return zentar.Send("CI", 99u); }));
+    EXPECT_TRUE(sim->WaitRecord("NOTE", "refused CI"));
+    ASSERT_TRUE(sim->Control("refuse off"));
+    EXPECT_EQ(zentar.QueryInt("CI?"), 365);
 
     // A late answer misses the wait and arrives as an unexpected reply.
     ASSERT_TRUE(sim->Control("delay 150"));

@@ -94,9 +94,9 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
     line.Addressed().SetReadyTimeout(200000);
     ASSERT_TRUE(line.Sim().Control("keyword-reply ZC silent"));
     Check(line, {
-        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, true, AddressedWrites({"ZC 0.0000000e+00"}),
+        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, false, AddressedWrites({"ZC 0.0000000e+00"}),
          {"4 0 Module write failed: zero"}},
-        {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, true,
+        {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false,
          AddressedWrites({"ZC 0.0000000e+00"}), {"4 0 Module write failed: zero"}},
         // Mirrored: false, and the model keeps the new zero.
         {"mirrored zero", [](cPSensorSerial& s) { return s.SetZero(0.05); }, false, AddressedWrites({"ZC 5.0000000e-02"}),
@@ -105,16 +105,97 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
     EXPECT_DOUBLE_EQ(line.Sensor().GetZero(), 0.05);
 }
 
+// A save, restore, clear or calibration the module did not take, refused
+// (the keyword family's prompt; an addressed module has none and does not
+// acknowledge) or never acknowledged: false, and one record of its own.
+// After a refusal the others and the SAVE still go out; after a write that
+// went unacknowledged nothing more is sent.
+TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
+{
+    const struct {
+        const char* family;
+        const char* fault;
+        const char* end;
+        bool refusedInPlace;  // each write answered with a refusal prompt
+    } faults[] = {
+        {"keyword", "refuse Invalid Data", "refuse off", true},
+        {"keyword", "withhold-ack on", "withhold-ack off", false},
+        {"addressed", "refuse Invalid Data", "refuse off", false},
+        {"addressed", "withhold-ack on", "withhold-ack off", false},
+    };
+    const struct {
+        const char* record;
+        std::function<bool(cPSensorSerial&)> run;
+        bool saves;  // SAVE after the refused values
+    } operations[] = {
+        {"user calibration", [](cPSensorSerial& s) { return s.WriteUserCalibration(); }, true},
+        {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, true},
+        {"linearity", [](cPSensorSerial& s) { return s.WriteLinearity(); }, true},
+        {"factory linearity", [](cPSensorSerial& s) { return s.WriteFactoryLinearity(); }, true},
+        {"user calibration reset", [](cPSensorSerial& s) { return s.ResetUserCalibration(); }, false},
+        {"factory linearity load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false},
+        {"default linearity", [](cPSensorSerial& s) { return s.WriteDefaultLinearity(); }, false},
+        {"zero", [](cPSensorSerial& s) { return s.SetZero(0.0); }, false},
+        {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false},
+        {"span", [](cPSensorSerial& s) { return s.WriteSpanAndSave(); }, false},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(std::string(fault.family) + ", " + fault.fault);
+        const bool addressed = fault.family == std::string("addressed");
+        cSerialSensorLine line(WritesModule(fault.family, addressed ? kWritesBarModule : std::vector<std::string>{}));
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        ASSERT_TRUE(sensor.Connect());
+        ASSERT_TRUE(sensor.GetCapabilities().moduleLinearity);
+        // A prompt is waited for patiently on a busy machine; a time-out that
+        // is sure to come, briefly.
+        constexpr int kPatientReady = 5000000;
+        constexpr int kBriefReady = 200000;
+        sensor.GetProtocol()->SetReadyTimeout(fault.refusedInPlace ? kPatientReady : kBriefReady);
+        cSerialSensorLine::TakeErrors();
+        ASSERT_TRUE(line.Sim().Control(fault.fault));
+        for (const auto& operation : operations) {
+            const cSerialSensorLine::sMark mark = line.Mark();
+            EXPECT_FALSE(operation.run(sensor)) << operation.record;
+            EXPECT_EQ(cSerialSensorLine::TakeErrors(),
+                      tFrames{std::string("4 0 Module write failed: ") + operation.record})
+                << operation.record;
+            const tFrames frames = line.FramesSince(mark);
+            if (!fault.refusedInPlace) {
+                EXPECT_EQ(frames.size(), 1u) << operation.record;
+            } else if (operation.saves) {
+                ASSERT_FALSE(frames.empty()) << operation.record;
+                EXPECT_EQ(frames.back(), KeywordFrame("SAVE")) << operation.record;
+            }
+        }
+        // The linearity save of a keyword module: segment count, 31
+        // coefficients, zero, span and SAVE, each refused.
+        if (fault.refusedInPlace) {
+            const cSerialSensorLine::sMark mark = line.Mark();
+            EXPECT_FALSE(sensor.WriteLinearity());
+            EXPECT_EQ(line.FramesSince(mark).size(), 35u);
+            cSerialSensorLine::TakeErrors();
+        }
+        // Taken again once the module does.
+        ASSERT_TRUE(line.Sim().Control(fault.end));
+        sensor.GetProtocol()->SetReadyTimeout(kPatientReady);
+        EXPECT_TRUE(sensor.WriteUserCalibration());
+        EXPECT_TRUE(sensor.WriteLinearity());
+        EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{});
+    }
+}
+
 TEST(PSensorSerialWrites, ATextThatCouldEndTheFrameIsNeverSent)
 {
     cSerialSensorLine line(WritesModule("addressed", kWritesBarModule));
     ASSERT_TRUE(line.Ok());
     ASSERT_TRUE(line.Sensor().Connect());
     line.Sensor().SetCertificate("A\r#*SAVE");
+    // Not sent, not kept: the write and the set that holds it answer false.
     Check(line, {
-        {"certificate", [](cPSensorSerial& s) { return s.WriteCertificate(); }, true, {},
+        {"certificate", [](cPSensorSerial& s) { return s.WriteCertificate(); }, false, {},
          {"4 0 Module write failed: certificate"}},
-        {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, true,
+        {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, false,
          AddressedWrites({"ZI 0.0000000e+00", "SI 1.0000000e+00", "DC 071524", "CI 365", "SAVE"}),
          {"4 0 Module write failed: factory calibration"}},
     });
@@ -279,7 +360,9 @@ TEST(PSensorSerialWrites, AModuleThatIsNotThereFailsEveryWriteAtOnce)
         } writes[] = {
             // The results of a refused unlock: true for a single value, false
             // for a set, a mirror (the model keeps its value) or a restore.
-            {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, true},
+            // Pulled out once unlocked, the single value goes out and is not
+            // acknowledged: false.
+            {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, !pulledOut},
             {"user calibration", [](cPSensorSerial& s) { return s.WriteUserCalibration(); }, false},
             {"span", [](cPSensorSerial& s) { return s.SetSpan(1.005); }, false},
             {"output code", [](cPSensorSerial& s) { return s.SetOutputCode(7); }, false},

@@ -228,6 +228,10 @@ TEST(SensorMgrCalibration, AModuleWriteThatFailsAnswersNotOk)
     EXPECT_NEAR(ten.Sensor()->GetSpan(), 1.002 * 1.002, 1e-12);
     EXPECT_EQ(TakeErrors(),
               (tTexts{"4 0 Module write failed: span", "15 0 COMMAND ERROR: SPAN OUT OF RANGE"}));
+    // The two-point screen's writes of its fit answer so too.
+    EXPECT_FALSE(Send(CMD_SENDZERO, kChannelA).IsOk());
+    EXPECT_FALSE(Send(CMD_SENDSPAN, kChannelA).IsOk());
+    EXPECT_EQ(TakeErrors(), (tTexts{"4 0 Module write failed: zero", "4 0 Module write failed: span"}));
 }
 
 // A module that never takes the unlock: the saves and the reset say so.

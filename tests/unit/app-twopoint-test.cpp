@@ -253,6 +253,29 @@ TEST_F(AppTwoPoint, ARefusedFitLeavesTheEntriesAndPushesAnError)
     EXPECT_EQ(cError::PeekMessage(), "OUT OF RANGE");
 }
 
+// A fit the module did not take: the screen stays as after a refused fit,
+// Save not offered, and the module's record is the only one.
+TEST_F(AppTwoPoint, AFitTheModuleDidNotTakeIsNoAcceptedFit)
+{
+    const struct {
+        int refused;
+        std::vector<int> sent;
+    } cases[] = {{CMD_SENDZERO, {CMD_SENDZERO}}, {CMD_SENDSPAN, {CMD_SENDZERO, CMD_SENDSPAN}}};
+    Enter(cAppTwoPoint::kLowReading, "0.02");
+    Enter(cAppTwoPoint::kHighReading, "10.02");
+    for (const auto& c : cases) {
+        m_bus.Answer(CMD_SENDZERO, "", c.refused != CMD_SENDZERO);
+        m_bus.Answer(CMD_SENDSPAN, "", c.refused != CMD_SENDSPAN);
+        m_bus.Clear();
+        EXPECT_FALSE(Run(CMD_APP_TWOPT_ADJ, cAppTwoPoint::kAdjust)->IsOk());
+        EXPECT_EQ(Ids({CMD_SENDZERO, CMD_SENDSPAN}), c.sent);
+        EXPECT_EQ(MenuReturns(), 0);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"High Reference|10.000", "High Reading|10.020",
+                                                    "Low Reference|0.000", "Low Reading|0.020", "Adjust|", "Save|-"}));
+        EXPECT_FALSE(cError::HasErrors());
+    }
+}
+
 TEST_F(AppTwoPoint, AfterAUnitChangeTheReferencesFollowAndAnEnteredReadingStays)
 {
     Enter(cAppTwoPoint::kLowReading, "0.02");

@@ -375,33 +375,41 @@ TEST_F(ProtocolTest, AddressedWaitReadyDiscardsEverythingBeforeR)
 
 TEST_F(ProtocolTest, KeywordPromptsEndTheReadyWaitAndAreDiscarded)
 {
+    // Every prompt acknowledges the Send; the refusals are told apart after it.
     struct sCase {
         std::vector<std::string> chunks;
+        bool refused;
     };
     const sCase cases[] = {
-        {{"Ready\r\n"}},
-        {{"Invalid Data\r\n"}},
-        {{"Unknown command\r\n"}},
-        {{"Zentar Password Needed\r\n"}},
-        {{"User Password Needed\r\n"}},
-        {{"Rea", "dy", "\r", "\n"}},                 // split over several turns
-        {{"1.25,0,0\r\n", "Unknown comm", "and\r\n"}}, // text before the prompt goes too
+        {{"Ready\r\n"}, false},
+        {{"Invalid Data\r\n"}, true},
+        {{"Unknown command\r\n"}, true},
+        {{"Zentar Password Needed\r\n"}, true},
+        {{"User Password Needed\r\n"}, true},
+        {{"Rea", "dy", "\r", "\n"}, false},                 // split over several turns
+        {{"1.25,0,0\r\n", "Unknown comm", "and\r\n"}, true}, // text before the prompt goes too
     };
     for (const sCase& c : cases) {
         cScriptedPort line;
         line.Reply("CAL_SPAN 1\r", c.chunks);
         cProtocolPell pell(&line);
         EXPECT_TRUE(pell.Send("CAL_SPAN", 1u)) << c.chunks.front();
+        EXPECT_EQ(pell.WasLastReadyRefused(), c.refused) << c.chunks.front();
         line.Feed("\n");
         EXPECT_TRUE(pell.Update());
         EXPECT_EQ(pell.GetResponse(), "\n") << c.chunks.front();
     }
 
-    // A ready time-out leaves the received text in the buffer.
+    // A ready time-out leaves the received text in the buffer, and is no
+    // refusal, whatever the wait before it ended with.
     cProtocolPell pell(&port);
+    port.Reply("CAL_SPAN 1\r", {"Invalid Data\r\n"});
+    EXPECT_TRUE(pell.Send("CAL_SPAN", 1u));
+    EXPECT_TRUE(pell.WasLastReadyRefused());
     LogToQueue(pell);
     port.Reply("SAVE\r", {"Not a prompt"});
     EXPECT_FALSE(pell.Send("SAVE"));
+    EXPECT_FALSE(pell.WasLastReadyRefused());
     const std::vector<std::string> lines = DrainLogQueue();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("Wait ready timeout device:1 Received 0 characters uS:", 0), 0u);

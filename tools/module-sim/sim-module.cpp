@@ -348,6 +348,12 @@ std::string cSimModule::HandleAddressed(const std::string& received, std::string
         note += "unknown command " + keyword;
         return "";
     }
+    // An addressed module has no refusal prompt: a set it refuses is
+    // neither executed nor acknowledged.
+    if (!m_refusal.empty()) {
+        note += "refused " + keyword;
+        return "";
+    }
     if (!StoreSet(*row, rest)) {
         note += "bad argument " + keyword;
         return "";

@@ -1,0 +1,169 @@
+// Saves, restores, clears and calibrations that a module does not take, in
+// the hosted program with simulated modules on A (addressed family) and B
+// (keyword family): refused, or never acknowledged. Each screen shows its
+// failure, a host's save fails alike, and the error list holds the
+// module's one record of it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/probed-instrument.h"
+#include "support/wait.h"
+
+namespace {
+
+class E2eModuleWrites : public ProbedInstrument {
+protected:
+    // The pending errors, oldest first, taken by the instrument's own query:
+    // "code message".
+    std::vector<std::string> TakeErrors()
+    {
+        std::vector<std::string> errors;
+        for (int i = 0; i <= 200; ++i) {
+            const std::string answer = Exec("QRY_ERROR");
+            const size_t number = answer.find("number=");
+            const size_t text = answer.find("text=\"");
+            if (number == std::string::npos || text == std::string::npos ||
+                answer.find("No Error Occurred") != std::string::npos)
+                break;
+            std::string message = answer.substr(text + 6);
+            message = message.substr(0, message.rfind('"'));
+            if (message.size() >= 4 && message.compare(message.size() - 4, 4, "\\r\\n") == 0)
+                message.resize(message.size() - 4);
+            errors.push_back(std::to_string(std::stoi(answer.substr(number + 7))) + " " + message);
+        }
+        return errors;
+    }
+    // A text at the dialog level (the prompt's or the information box's).
+    bool ShowsAtLevel3(const std::string& text)
+    {
+        return WaitForWindow([&](const sProbedWindow& w) {
+            if (w.level != 3)
+                return false;
+            for (const std::string& shown : w.texts)
+                if (shown == text)
+                    return true;
+            return false;
+        });
+    }
+    std::string TextsAt3()
+    {
+        std::string texts;
+        for (const sProbedWindow& w : Probe())
+            if (w.level == 3)
+                for (const std::string& text : w.texts)
+                    texts += "[" + text + "]";
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
+{
+    StartProgram();
+    ASSERT_EQ(TcpReply("CALDISABLE OFF\r\nCALDISABLE?\r\n"), " NO\r\n");
+    TakeErrors();
+    // Channel B's reading as the one-point keypad takes it.
+    char readingB[16];
+    std::snprintf(readingB, sizeof readingB, "%.3f", std::atof(TcpReply("B?\r\n").c_str()));
+
+    // Each case: its module's fault, the internal commands that lead to the
+    // write (the last one), what the dialog level shows afterwards ("" for
+    // only the command's answer) and the module's one record.
+    struct sWriteCase {
+        const char* label;
+        eModule module;
+        const char* fault;
+        const char* end;
+        std::vector<std::string> steps;
+        std::string keys;  // typed on the keypad before the last step
+        const char* outcome;
+        const char* record;
+    };
+    const sWriteCase cases[] = {
+        {"linearity save", MODULE_B, "refuse Invalid Data", "refuse off",
+         {"CMD_APP_LINEARIZE", "--channel 1 CMD_APP_LINEARIZE_CHAN", "--param YES CMD_APP_LINEARIZE_DATA",
+          "CMD_APP_LINEARIZE_SAVE"},
+         "", "Unable to save\n linearity.\nCheck error", "4 Module write failed: linearity"},
+        {"linearity restore", MODULE_B, "refuse Invalid Data", "refuse off",
+         {"--channel 1 CMD_APP_LINEARIZE_CHAN", "CMD_APP_LINEARIZE_RESTORE", "CMD_APP_LINEARIZE_RESTORE_OK"},
+         "", "Unable to restore\nfactory cal", "4 Module write failed: factory linearity load"},
+        {"linearity clear", MODULE_B, "withhold-ack on", "withhold-ack off",
+         {"--channel 1 CMD_APP_LINEARIZE_CHAN", "CMD_APP_LINEARIZE_CLEAR", "CMD_APP_LINEARIZE_CLEAR_OK"},
+         "", "Unable to clear\nexisting linearity", "4 Module write failed: default linearity"},
+        {"calibration data restore", MODULE_B, "withhold-ack on", "withhold-ack off",
+         {"CMD_APP_CALDATA", "--channel 1 CMD_APP_CALDATA_CHAN", "CMD_APP_CALDATA_RESTORE",
+          "CMD_APP_CALDATA_RESTORE_OK"},
+         "", "Unable to restore\nfactory cal", "4 Module write failed: user calibration reset"},
+        // The save prompt stays open.
+        {"calibration data save", MODULE_A, "refuse Invalid Data", "refuse off",
+         {"--channel 0 CMD_APP_CALDATA_CHAN", "CMD_APP_CALDATA_SAVE", "CMD_APP_CALDATA_SAVE_OK"}, "", "Save Cal Data?",
+         "4 Module write failed: user calibration"},
+        {"two-point save", MODULE_B, "refuse Invalid Data", "refuse off",
+         {"CMD_APP_TWOPT", "--channel 1 CMD_APP_TWOPT_CHAN", "CMD_APP_TWOPT_SAVE", "CMD_APP_TWOPT_SAVE_OK"},
+         "", "Save Cal Data?", "4 Module write failed: user calibration"},
+        // The reference of a one-point zero, refused as one outside its window.
+        {"one-point zero", MODULE_B, "refuse Invalid Data", "refuse off",
+         {"CMD_APP_ONEPT", "--channel 1 CMD_APP_ONEPT_CHAN", "--index 5 CMD_APP_ONEPT_NUMERIC",
+          "--index 5 CMD_APP_ONEPT_NUMERIC_EX"},
+         readingB, "", "4 Module write failed: zero"},
+    };
+    for (const sWriteCase& c : cases) {
+        cModuleSim& module = Module(c.module);
+        for (size_t i = 0; i + 1 < c.steps.size(); ++i)
+            ASSERT_NE(Exec(c.steps[i]).find("ok=1"), std::string::npos) << c.label << ": " << c.steps[i];
+        if (!c.keys.empty()) {
+            ASSERT_TRUE(m_program->Write(c.keys));
+            ASSERT_TRUE(ShowsAtLevel3(c.keys)) << c.label << ": " << TextsAt3();
+        }
+        ASSERT_TRUE(module.Control(c.fault)) << c.label;
+        const std::string answer = Exec(c.steps.back());
+        // The linearity save runs on the seventh reading after its command.
+        if (c.steps.back() != "CMD_APP_LINEARIZE_SAVE") {
+            EXPECT_NE(answer.find("ok=0"), std::string::npos) << c.label << ": " << answer;
+        }
+        if (*c.outcome != '\0') {
+            EXPECT_TRUE(ShowsAtLevel3(c.outcome)) << c.label << ": " << TextsAt3();
+        }
+        std::vector<std::string> errors;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<std::string> taken = TakeErrors();
+            errors.insert(errors.end(), taken.begin(), taken.end());
+            return !errors.empty();
+        })) << c.label;
+        EXPECT_EQ(errors, std::vector<std::string>{c.record}) << c.label;
+        ASSERT_TRUE(module.Control(c.end)) << c.label;
+    }
+
+    // A host's saves fail alike, as its own error query tells: the module's
+    // record, then the failed command's (in the native set's words: a
+    // calibration command's failure reads E63).
+    struct sHostCase {
+        eModule module;
+        const char* fault;
+        const char* end;
+        const char* lines;
+        std::vector<std::string> errors;
+    };
+    const sHostCase hostCases[] = {
+        {MODULE_B, "refuse Invalid Data", "refuse off", "CHAN B\r\nSAVE_CAL\r\n",
+         {"EMODULE WRITE FAILED: USER CALIBRATION\r\n", " E63-CAL FUNCTIONS DISABLED\r\n"}},
+        {MODULE_B, "refuse Invalid Data", "refuse off", "CHAN B\r\nSAVE_LINEARITY\r\n",
+         {"EMODULE WRITE FAILED: LINEARITY\r\n", " PARAMETER ERROR: SAVE_LINEARITY\r\n"}},
+        {MODULE_A, "withhold-ack on", "withhold-ack off", "CHAN A\r\nSAVE_CAL\r\n",
+         {"EMODULE WRITE FAILED: USER CALIBRATION\r\n", " E63-CAL FUNCTIONS DISABLED\r\n"}},
+    };
+    for (const sHostCase& c : hostCases) {
+        ASSERT_TRUE(Module(c.module).Control(c.fault)) << c.lines;
+        std::vector<std::string> errors;
+        errors.push_back(TcpErrorAfter(c.lines));
+        for (std::string error; errors.size() < 5 && (error = TcpReply("ERRORNO?\r\n")) != " NO ERROR OCCURRED\r\n";)
+            errors.push_back(error);
+        EXPECT_EQ(errors, c.errors) << c.lines;
+        ASSERT_TRUE(Module(c.module).Control(c.end)) << c.lines;
+    }
+}
