@@ -227,8 +227,10 @@ const cResponse* cRemoteMgr::GoToLocal(cMessage&)
 const cResponse* cRemoteMgr::RepeatOn(cMessage& message)
 {
     const int row = message.GetSource();
-    if (IsRow(row))
+    if (IsRow(row)) {
         m_repeat[row] = true;
+        m_repeatSession[row] = SessionOf(row);
+    }
     return Answer(IsRow(row));
 }
 

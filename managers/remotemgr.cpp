@@ -218,6 +218,10 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
 {
     const int kind = m_parserMgr->GetKind(port);
     const uint32_t period = kind == KIND_DQUARTZ ? kDQuartzRepeatMicroseconds : kRepeatMicroseconds;
+    // Every new TCP host starts without the repeat of the one before; a
+    // serial line or the GPIB bus has no connections and keeps it.
+    if (port == REMOTE_ETHERNET && SessionOf(port) != m_repeatSession[port])
+        m_repeat[port] = false;
     if (!m_repeat[port])
         return;
     const uint32_t elapsed = m_repeatTimer[port].ElapsedMicroseconds();

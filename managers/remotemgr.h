@@ -205,6 +205,9 @@ private:
     bool m_remoteChanged = false;
     bool m_remoteState = false;
     bool m_repeat[kRows] = {};
+    // The host's session a row's repeat was started in: a TCP host's
+    // repeat ends with its connection.
+    uint32_t m_repeatSession[kRows] = {};
     // The last request of a row that produced reply text, as it ran, and
     // the command set it was made in; until one has (or after another set
     // was chosen), the repeat sends the standard reading of the row's

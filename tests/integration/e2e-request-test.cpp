@@ -138,8 +138,10 @@ TEST_F(HostedInstrument, ATenMegabyteLineLeavesTheModulesTheirRate)
 // channel and unit, so every repeated reply is the query's own: on the
 // native set every 50 ms until STOP, on the DQuartz set (its pressure
 // query) every 144 ms until another of its commands. The port's channel is
-// A, every channel shows psi.
-TEST_F(HostedInstrument, RepeatSendsTheQueryAsTheHostSentIt)
+// A, every channel shows psi. A TCP host's repeat ends with its
+// connection: the next host, which asked for none, reads its own replies
+// only, while the RS-232 line, which has no connections, repeats on.
+TEST_F(HostedInstrument, RepeatSendsTheQueryAsTheHostSentItUntilTheHostLeaves)
 {
     std::string options(66, '0');
     options[55] = '1'; // DQUARTZ
@@ -147,7 +149,37 @@ TEST_F(HostedInstrument, RepeatSendsTheQueryAsTheHostSentIt)
     ASSERT_TRUE(Module(MODULE_A).Control("pressure 20"));
     ASSERT_TRUE(Module(MODULE_B).Control("pressure 5"));
     Start();
+    // Waits until the RS-232 line has sent this many more repeated replies.
+    std::string serialRepeats;
+    auto serialRepeated = [&](size_t more) {
+        serialRepeats.clear();
+        return WaitUntil([&] {
+            serialRepeats += m_rs232->ReceiveAvailable();
+            size_t lines = 0;
+            for (size_t at = serialRepeats.find("\r\n"); at != std::string::npos; at = serialRepeats.find("\r\n", at + 2))
+                ++lines;
+            return lines >= more;
+        });
+    };
+    // The next host, once the last has gone: its first reply is its own,
+    // and so is its reply after the serial line has repeated eight times
+    // (over 350 ms: more than two periods of either repeat).
+    auto nextHostStartsWithoutRepeat = [&](const char* set) {
+        m_host.Close();
+        m_tcpInput.clear();
+        ASSERT_TRUE(m_host.Connect(m_tcpPort)) << set;
+        EXPECT_EQ(TcpReply("*IDN?\r\n"), kIdentity) << set;
+        EXPECT_TRUE(serialRepeated(8)) << set;
+        EXPECT_EQ(TcpReply("*IDN?\r\n"), kIdentity) << set;
+    };
     constexpr double kPsiPerBar = 14.503773773;
+    const std::string serialReply = ReadingReply(20.0 * kPsiPerBar);
+    ASSERT_EQ(WaitReply("A?\r\n", serialReply), serialReply);
+    EXPECT_EQ(LineReply(*m_rs232, "A?\r\n"), serialReply);
+    ASSERT_TRUE(m_rs232->Send("REPEAT\r\n"));
+    ASSERT_TRUE(serialRepeated(2));
+    EXPECT_EQ(serialRepeats.substr(0, serialReply.size()), serialReply);
+
     const struct {
         const char* query;
         double bar;
@@ -164,6 +196,9 @@ TEST_F(HostedInstrument, RepeatSendsTheQueryAsTheHostSentIt)
         EXPECT_TRUE(WaitUntil([&] { return (line = NextTcpLine()) != reply; }));
         EXPECT_EQ(line, kIdentity);
     }
+    ASSERT_TRUE(m_host.Send("REPEAT\r\n"));
+    EXPECT_EQ(NextTcpLine(), serialReply);
+    nextHostStartsWithoutRepeat("native");
 
     ASSERT_TRUE(m_host.Send("CMDSET RWS\r\n"));
     const struct {
@@ -182,4 +217,5 @@ TEST_F(HostedInstrument, RepeatSendsTheQueryAsTheHostSentIt)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(NextTcpLine(), reply) << d.query << i;
     }
+    nextHostStartsWithoutRepeat("DQuartz");
 }

@@ -1,6 +1,8 @@
 // End to end, a restart: settings changed by a host over TCP are there
 // after the key q and a new start of the program on the same board, and the
-// settings image holds them at their offsets.
+// settings image holds them at their offsets; what the instrument wrote
+// into a module is there after the modules are started again, as ./run
+// starts them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,8 +43,13 @@ TEST_F(HostedInstrument, SettingsChangedOverTcpAreThereAfterARestart)
     EXPECT_EQ(Ask("ERRORNO?\r\n", kNoError), kNoError);
     for (const auto& setting : settings)
         EXPECT_EQ(Ask(setting.query, setting.reply), setting.reply) << setting.query;
+    // Channel A's user zero lives in its module.
+    const std::string zero = ReadingReply(0.013);
+    ASSERT_TRUE(m_host.Send("SETZERO 0.013\r\n"));
+    EXPECT_EQ(Ask("ZERO?\r\n", zero), zero);
 
     Stop();
+    RestartModules();
     const std::string image = cSandbox::ReadFile(m_sandbox.Path("/media/sdcard1/nvmem/.poweron"));
     for (const auto& setting : settings) {
         if (!setting.bytes.empty()) {
@@ -52,6 +59,7 @@ TEST_F(HostedInstrument, SettingsChangedOverTcpAreThereAfterARestart)
     Start();
     for (const auto& setting : settings)
         EXPECT_EQ(Ask(setting.query, setting.reply), setting.reply) << setting.query;
+    EXPECT_EQ(Ask("ZERO?\r\n", zero), zero);
     EXPECT_EQ(Ask("ERRORNO?\r\n", kNoError), kNoError);
 }
 

@@ -68,6 +68,18 @@ protected:
         ASSERT_TRUE(port.Connect(settings));
     }
 
+    // The family's protocol on the port, patient.
+    std::unique_ptr<cProtocol> Protocol(const std::string& family)
+    {
+        std::unique_ptr<cProtocol> protocol;
+        if (family == "keyword")
+            protocol = std::make_unique<cProtocolPell>(&port);
+        else
+            protocol = std::make_unique<cProtocolZentar>(&port);
+        Patient(*protocol);
+        return protocol;
+    }
+
     bool LinkExists() const
     {
         struct stat info {};
@@ -175,6 +187,51 @@ TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)
     EXPECT_TRUE(zentar.WaitResponse(kPatient, true));
     EXPECT_EQ(zentar.GetResponse(), "Unknown command\r\n");
     EXPECT_TRUE(sim->WaitRecord("NOTE", "broadcast unknown query ID"));
+}
+
+// What the instrument writes into a module is in its memory file at once,
+// and the next simulator on the same file starts with it, as a module
+// keeps its parameters over a power cycle; control commands are not kept.
+TEST_F(ModuleSimTest, TheMemoryKeepsWhatTheInstrumentWroteForTheNextStart)
+{
+    const struct {
+        const char* family;
+        const char* zeroKey;        // the control command's key of the user zero
+        const char* identityQuery;
+        const char* identity;       // with the serial number written
+    } cases[] = {
+        {"addressed", "ZC", "ID?", "ZENTAR, DPM100, 600999, V3.10"},
+        {"keyword", "ZERO", "*IDN?", "ZENTAR, PTX100, 600999, V1.20\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> memory = {"--memory", root.Path() + "/" + c.family + ".memory"};
+        Start(c.family, 57600, memory);
+        std::unique_ptr<cProtocol> module = Protocol(c.family);
+        EXPECT_TRUE(module->SetUserZero(0.013)) << c.family;
+        EXPECT_TRUE(module->SetUserLinearityCoefficient(3, 2.5e-4)) << c.family;
+        EXPECT_TRUE(module->SetSerialNumber("600999")) << c.family;
+        EXPECT_EQ(module->Query(c.identityQuery), c.identity) << c.family;
+        ASSERT_TRUE(sim->Control(std::string("value ") + c.zeroKey + " 9.0"));
+        // Ended as ./run ends it, and started again on the same memory.
+        module.reset();
+        sim.reset();
+        port.Disconnect();
+        Start(c.family, 57600, memory);
+        module = Protocol(c.family);
+        EXPECT_DOUBLE_EQ(module->GetUserZero(), 0.013) << c.family;
+        EXPECT_DOUBLE_EQ(module->GetUserLinearityCoefficient(3), 2.5e-4) << c.family;
+        EXPECT_EQ(module->Query(c.identityQuery), c.identity) << c.family;
+        // A module without a memory starts new.
+        module.reset();
+        sim.reset();
+        port.Disconnect();
+        Start(c.family);
+        module = Protocol(c.family);
+        EXPECT_DOUBLE_EQ(module->GetUserZero(), 0.0) << c.family;
+        module.reset();
+        sim.reset();
+        port.Disconnect();
+    }
 }
 
 TEST_F(ModuleSimTest, ModuleAnswersOnlyAtItsOwnSpeedAndOnlyAfterTheCarriageReturn)

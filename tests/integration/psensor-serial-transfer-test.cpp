@@ -110,6 +110,43 @@ TEST(PSensorSerialTransfer, ConnectReadsTheAddressedModuleInOrder)
     EXPECT_TRUE(cSerialSensorLine::TakeErrors().empty());
 }
 
+// The simulated modules as the instrument reads them: in bar, the unit
+// their readings are in, each with its own identity; the barometer a
+// barometric module ranging about the ambient pressure.
+TEST(PSensorSerialTransfer, TheSimulatedModulesAreInBarAndTheBarometerIsBarometric)
+{
+    const struct {
+        const char* family;
+        std::vector<std::string> extra;
+        const char* model;
+        const char* serial;
+        int series;
+        char type;
+        double rangeMin;
+        double rangeMax;
+    } cases[] = {
+        {"addressed", {}, "DPM100", "600123", 2, 'A', 0.0, 100.0},
+        {"keyword", {}, "PTX100", "950123", 18, 'A', 0.0, 100.0},
+        {"addressed", {"--model", "barometer"}, "BPM100", "610245", 10, 'B', 0.6, 1.15},
+    };
+    for (const auto& c : cases) {
+        cSerialSensorLine::sConfig config = TransferModule(c.family);
+        config.extra = c.extra;
+        cSerialSensorLine line(config);
+        ASSERT_TRUE(line.Ok()) << c.model;
+        cPSensorSerial& sensor = line.Sensor();
+        ASSERT_TRUE(sensor.Connect()) << c.model;
+        EXPECT_EQ(sensor.GetModuleUnits(), static_cast<int>(UNIT_BAR)) << c.model;
+        EXPECT_STREQ(sensor.GetModel(), c.model);
+        EXPECT_STREQ(sensor.GetSerialNumber(), c.serial) << c.model;
+        EXPECT_EQ(sensor.GetModuleSeries(), c.series) << c.model;
+        EXPECT_EQ(sensor.GetSensorTypeChar(), c.type) << c.model;
+        EXPECT_DOUBLE_EQ(sensor.GetRangeMin(), c.rangeMin) << c.model;
+        EXPECT_DOUBLE_EQ(sensor.GetRangeMax(), c.rangeMax) << c.model;
+        EXPECT_TRUE(cSerialSensorLine::TakeErrors().empty()) << c.model;
+    }
+}
+
 TEST(PSensorSerialTransfer, AModuleWithoutReadyPromptIsNotReadAndUnlockedAgainLater)
 {
     cSerialSensorLine line(TransferModule("addressed"));

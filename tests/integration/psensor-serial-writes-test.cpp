@@ -316,7 +316,7 @@ TEST(PSensorSerialWrites, AKeywordModuleLacksTheAnalogOutputAndTheOutputCode)
              tFrames frames;
              for (const char* command :
                   {"CAL_DATE 24,07,15", "CAL_INTERVAL 365", "STRING2 CERT 0001", "STRING1 0.02%FS", "ZEN_ADP1 32768",
-                   "ZEN_ADT1 32768", "ZEN_ADP2 0", "UNIT_INDEX 0", "ZEN_RANGE_MIN 0.0000000e+00", "ZEN_RANGE_MAX 1.0000000e+02",
+                   "ZEN_ADT1 32768", "ZEN_ADP2 0", "UNIT_INDEX 14", "ZEN_RANGE_MIN 0.0000000e+00", "ZEN_RANGE_MAX 1.0000000e+02",
                    "CAL_ZERO 0.0000000e+00", "CAL_SPAN 1.0000000e+00", "ZEN_ZERO 0.0000000e+00",
                    "ZEN_SPAN 1.0000000e+00", "ZEN_SN 950123", "ZEN_TYPE A", "WINDOW 0", "SAVE"})
                  frames.push_back(KeywordFrame(command));

@@ -14,23 +14,44 @@ namespace {
 struct sModulePlace {
     const char* device;
     const char* family;
+    const char* model;   // "" for the family's own module
+    const char* memory;  // the module's memory file in the board root
 };
 // Channel A on role 2, B on role 3, the barometer on role 5.
 constexpr sModulePlace kPlaces[] = {
-    {"/dev/ttyUSB1", "addressed"}, {"/dev/ttyUSB0", "keyword"}, {"/dev/ttyUSB4", "addressed"}};
+    {"/dev/ttyUSB1", "addressed", "", "/module-A.memory"},
+    {"/dev/ttyUSB0", "keyword", "", "/module-B.memory"},
+    {"/dev/ttyUSB4", "addressed", "barometer", "/module-baro.memory"},
+};
 
 } // namespace
 
 void HostedInstrument::SetUp()
 {
     RemoteHost::SetUp();
+    StartModules();
+}
+
+void HostedInstrument::StartModules()
+{
     for (int module = 0; module < kModules; ++module) {
+        const sModulePlace& place = kPlaces[module];
         cModuleSim::sConfig config;
-        config.device = kPlaces[module].device;
-        config.family = kPlaces[module].family;
+        config.device = place.device;
+        config.family = place.family;
+        config.extra = {"--memory", m_sandbox.Root() + place.memory};
+        if (place.model[0])
+            config.extra.insert(config.extra.end(), {"--model", place.model});
         m_modules[module] = std::make_unique<cModuleSim>(m_sandbox.Root(), config);
         ASSERT_TRUE(m_modules[module]->Ok()) << config.device;
     }
+}
+
+void HostedInstrument::RestartModules()
+{
+    for (auto& module : m_modules)
+        module.reset();
+    StartModules();
 }
 
 void HostedInstrument::TearDown()

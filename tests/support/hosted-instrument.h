@@ -1,8 +1,10 @@
 // The whole hosted instrument for the end-to-end tests: the program with a
 // TCP host and the RS-232 and USB device-port lines (RemoteHost), and
 // simulated modules on channels A (addressed family), B (keyword family)
-// and the barometer, started before the program so its start-up finds
-// them. Every process ends and the board goes with the fixture.
+// and the barometer (the barometric model), started before the program so
+// its start-up finds them, each keeping what the instrument writes into it
+// in a memory file of the board. Every process ends and the board goes
+// with the fixture.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,9 @@ protected:
     void Start();
 
     cModuleSim& Module(eModule module) { return *m_modules[module]; }
+    // Ends the simulators and starts them again, as ./run does from one run
+    // to the next: each module keeps what the instrument wrote into it.
+    void RestartModules();
     // Reading requests the module has answered so far, and when (seconds
     // since the epoch).
     static size_t AnsweredReadings(const cModuleSim& module);
@@ -50,5 +55,7 @@ protected:
     std::string Ask(const std::string& line, const std::string& expected) { return OverTcp(line, expected.size()); }
 
 private:
+    void StartModules();
+
     std::unique_ptr<cModuleSim> m_modules[kModules];
 };

@@ -5,12 +5,13 @@ namespace {
 struct sModulePlace {
     const char* device;
     const char* family;
+    std::vector<std::string> options;  // the module's model and serial number
 };
 // Channel A on role 2, B on role 3, the barometer on role 5, C on role 4.
-constexpr sModulePlace kPlaces[] = {{"/dev/ttyUSB1", "addressed"},
-                                    {"/dev/ttyUSB0", "keyword"},
-                                    {"/dev/ttyUSB4", "addressed"},
-                                    {"/dev/ttyUSB2", "addressed"}};
+const sModulePlace kPlaces[] = {{"/dev/ttyUSB1", "addressed", {}},
+                                {"/dev/ttyUSB0", "keyword", {}},
+                                {"/dev/ttyUSB4", "addressed", {"--model", "barometer"}},
+                                {"/dev/ttyUSB2", "addressed", {"--serial", "600457"}}};
 
 } // namespace
 
@@ -34,6 +35,7 @@ bool ProbedInstrument::StartModule(eModule module)
     cModuleSim::sConfig config;
     config.device = kPlaces[module].device;
     config.family = kPlaces[module].family;
+    config.extra = kPlaces[module].options;
     if (m_modules.size() <= static_cast<size_t>(module))
         m_modules.resize(static_cast<size_t>(module) + 1);
     m_modules[module] = std::make_unique<cModuleSim>(m_sandbox.Root(), config);

@@ -222,6 +222,30 @@ TEST_F(RemoteSettings, RepeatResendsTheLastReadingOnTheClockUntilStopped)
     EXPECT_EQ(m_ports[REMOTE_ETHERNET].TakeWritten(), "");
 }
 
+// A TCP host's session is its connection, and its repeat ends with it; a
+// serial line's session ends when its format is set anew, and its repeat
+// goes on.
+TEST_F(RemoteSettings, RepeatEndsWithTheTcpHostsConnectionNotWithASerialSession)
+{
+    m_bus.Answer(QRY_STD, "1.5");
+    for (int port : {REMOTE_ETHERNET, REMOTE_RS232}) {
+        EXPECT_EQ(Send(port, "?\r\n"), " 1.5\r\n");
+        EXPECT_EQ(Send(port, "REPEAT\r\n"), "");
+        m_ports[port].EndSession();
+    }
+    for (int poll = 0; poll < 12; ++poll) {  // 120 ms in steps of 10 ms
+        m_clock.AdvanceMicroseconds(10000);
+        m_remote->Poll();
+    }
+    EXPECT_EQ(m_ports[REMOTE_ETHERNET].TakeWritten(), "");
+    EXPECT_EQ(m_ports[REMOTE_RS232].TakeWritten(), " 1.5\r\n 1.5\r\n");
+    // The next host asks for it again.
+    EXPECT_EQ(Send(REMOTE_ETHERNET, "REPEAT\r\n"), "");
+    m_clock.AdvanceMicroseconds(50001);
+    m_remote->Poll();
+    EXPECT_EQ(m_ports[REMOTE_ETHERNET].TakeWritten(), " 1.5\r\n");
+}
+
 TEST_F(RemoteSettings, GoToLocalUnlocksTheKeypadAndEndsEveryPortsRemoteState)
 {
     m_ports[REMOTE_RS232].SetRemote(true, true);

@@ -10,7 +10,8 @@ const sSimKeyword kSimKeywords[] = {
     {SIM_ADDRESSED, "", "^|", "", false, ""},
     {SIM_ADDRESSED, "DC", "DC", "071524", false, ""},
     {SIM_ADDRESSED, "CI", "CI", "365", false, ""},
-    {SIM_ADDRESSED, "U", "U", "0", false, ""},
+    // The module's unit: bar, number 14 of the modules' unit numbering.
+    {SIM_ADDRESSED, "U", "U", "14", false, ""},
     {SIM_ADDRESSED, "R-", "R-", "0.0000000e+00", false, ""},
     {SIM_ADDRESSED, "R+", "R+", "1.0000000e+02", false, ""},
     {SIM_ADDRESSED, "T", "T", "A", false, ""},
@@ -64,7 +65,7 @@ const sSimKeyword kSimKeywords[] = {
     {SIM_KEYWORD, "", "^|", "", false, ""},
     {SIM_KEYWORD, "CAL_DATE", "CAL_DATE", "24,07,15", false, ""},
     {SIM_KEYWORD, "INTERVAL", "CAL_INTERVAL", "365", false, ""},
-    {SIM_KEYWORD, "UNIT_INDEX", "UNIT_INDEX", "0", false, ""},
+    {SIM_KEYWORD, "UNIT_INDEX", "UNIT_INDEX", "14", false, ""},
     {SIM_KEYWORD, "RANGE_MIN", "ZEN_RANGE_MIN", "0.0000000e+00", false, ""},
     {SIM_KEYWORD, "RANGE_MAX", "ZEN_RANGE_MAX", "1.0000000e+02", false, ""},
     {SIM_KEYWORD, "ZERO", "CAL_ZERO", "0.0000000e+00", false, ""},

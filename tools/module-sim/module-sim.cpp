@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "tools/common/stop-signal.h"
 #include "tools/common/text-escape.h"
 #include "tools/common/transcript.h"
+#include "tools/module-sim/sim-memory.h"
+#include "tools/module-sim/sim-models.h"
 #include "tools/module-sim/sim-module.h"
 
 namespace {
@@ -60,6 +63,9 @@ struct sOptions {
     std::vector<std::pair<std::string, std::string>> values;
     std::string pressure;
     bool unplugged = false;
+    std::string model;
+    std::string serial;
+    std::string memory;
 };
 
 void Usage(FILE* out)
@@ -70,10 +76,12 @@ void Usage(FILE* out)
             "                  [--transcript-limit BYTES]\n"
             "                  [--unknown silent|reply] [--value KEY=VALUE]...\n"
             "                  [--pressure SPEC] [--unplugged]\n"
+            "                  [--model barometer] [--serial N] [--memory FILE]\n"
             "       module-sim --send SOCKET COMMAND...\n"
             "Plays one sensor module on a pseudo-terminal linked at PATH under KTR_ROOT.\n"
             "SPEC: P | ramp FROM RATE [TO] | leak FROM TO TAU (module unit, per second);\n"
-            "--unplugged starts without the link (control command plug). See README.md.\n");
+            "--unplugged starts without the link (control command plug);\n"
+            "--memory keeps what the instrument writes into the module in FILE. See README.md.\n");
 }
 
 class cSimulator {
@@ -82,12 +90,16 @@ public:
         : m_options(options), m_module(options.family, options.address),
           m_control("module-sim", [this](const std::string& line) { return Control(line); })
     {
+        if (!options.memory.empty())
+            m_memory.emplace(options.memory);
         m_module.SetUnknownReply(options.unknownReply);
     }
     ~cSimulator() { Unplug(); }
 
     bool Start()
     {
+        if (!SetIdentity() || !LoadMemory())
+            return false;
         for (const auto& value : m_options.values)
             if (!m_module.SetValue(value.first, value.second)) {
                 fprintf(stderr, "module-sim: unknown keyword %s\n", value.first.c_str());
@@ -141,6 +153,46 @@ private:
     };
 
     void Record(const char* tag, const std::string& text) { m_transcript.Record(std::string(tag) + " " + text); }
+
+    // The module's model and serial number, before anything else.
+    bool SetIdentity()
+    {
+        tSimValues values;
+        if (!m_options.model.empty() && !ModelValues(m_options.model, m_options.family, values)) {
+            fprintf(stderr, "module-sim: the %s family has no model %s\n",
+                    m_options.family == SIM_KEYWORD ? "keyword" : "addressed", m_options.model.c_str());
+            return false;
+        }
+        for (const auto& value : values)
+            m_module.SetValue(value.first, value.second);
+        if (!m_options.serial.empty() && !m_module.SetSerial(m_options.serial)) {
+            fprintf(stderr, "module-sim: bad serial number %s\n", m_options.serial.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    // What the instrument wrote into the module at its last run.
+    bool LoadMemory()
+    {
+        if (!m_memory)
+            return true;
+        std::vector<std::string> problems;
+        const bool read = m_memory->Load(m_module, problems);
+        for (const std::string& problem : problems)
+            fprintf(stderr, "module-sim: memory %s\n", problem.c_str());
+        return read;
+    }
+
+    // Kept at once, as a module keeps a written value.
+    void SaveMemory()
+    {
+        std::string error;
+        if (m_memory && !m_memory->SaveIfWritten(m_module, error)) {
+            Record("NOTE", "memory not kept: " + error);
+            fprintf(stderr, "module-sim: memory not kept: %s\n", error.c_str());
+        }
+    }
 
     bool Plug()
     {
@@ -198,6 +250,7 @@ private:
         m_module.SetTime(SteadySeconds());
         std::string note;
         std::string reply = m_module.HandleFrame(frame.substr(0, frame.size() - 1), note);
+        SaveMemory();
         if (m_silent) {
             Record("NOTE", note + " (silent)");
             return;
@@ -363,6 +416,7 @@ private:
     std::deque<sPending> m_pending;
     cTranscript m_transcript;
     cControlServer m_control;
+    std::optional<cSimMemory> m_memory;
     bool m_silent = false;
     bool m_quit = false;
     int64_t m_delayMicroseconds = 0;
@@ -410,6 +464,12 @@ int main(int argc, char** argv)
             options.unknownReply = value == "reply";
         else if (name == "--pressure")
             options.pressure = value;
+        else if (name == "--model")
+            options.model = value;
+        else if (name == "--serial")
+            options.serial = value;
+        else if (name == "--memory")
+            options.memory = value;
         else if (name == "--value" && value.find('=') != std::string::npos)
             options.values.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
         else {

@@ -29,6 +29,39 @@ struct sUserCalibrationKeys {
 };
 constexpr sUserCalibrationKeys kUserCalibrationKeys[] = {{SIM_ADDRESSED, "ZC", "SC"}, {SIM_KEYWORD, "ZERO", "SPAN"}};
 
+// The identity of each family (storage key of its reply) and the set that
+// writes its serial number.
+struct sIdentityKeys {
+    eSimFamily family;
+    const char* identity;
+    const char* serialSet;
+};
+constexpr sIdentityKeys kIdentityKeys[] = {{SIM_ADDRESSED, "ID", "SN"}, {SIM_KEYWORD, "*IDN", "ZEN_SN"}};
+
+const sIdentityKeys& IdentityKeysOf(eSimFamily family)
+{
+    for (const sIdentityKeys& keys : kIdentityKeys)
+        if (keys.family == family)
+            return keys;
+    return kIdentityKeys[0];
+}
+
+// The identity with another serial number: the serial is the field before
+// the last comma ("ZENTAR, DPM100, 600123, V3.10"), its leading blanks kept.
+// False when the identity has no such field.
+bool WithSerial(std::string& identity, const std::string& serial)
+{
+    const size_t last = identity.rfind(',');
+    if (last == std::string::npos || last == 0)
+        return false;
+    const size_t before = identity.rfind(',', last - 1);
+    size_t start = before == std::string::npos ? 0 : before + 1;
+    while (start < last && identity[start] == ' ')
+        ++start;
+    identity.replace(start, last - start, serial);
+    return true;
+}
+
 bool IsReading(eSimFamily family, const std::string& key)
 {
     for (const sReadingKey& reading : kReadingKeys)
@@ -260,16 +293,56 @@ std::string cSimModule::Fill(const std::string& form, const sSimKeyword& row, co
 
 bool cSimModule::StoreSet(const sSimKeyword& row, const std::string& arguments)
 {
+    if (IsSerialSet(row.set)) {
+        if (!SetSerial(arguments))
+            return false;
+        Keep(row.set, arguments);
+        return true;
+    }
     if (!row.query[0])
         return true;
     if (!row.indexed) {
         m_values[row.query][""] = arguments;
+        Keep(row.query, arguments);
         return true;
     }
     size_t blank = arguments.find(' ');
     if (blank == std::string::npos)
         return false;
-    m_values[row.query][arguments.substr(0, blank)] = TrimLeft(arguments.substr(blank));
+    const std::string index = arguments.substr(0, blank);
+    const std::string value = TrimLeft(arguments.substr(blank));
+    m_values[row.query][index] = value;
+    Keep(std::string(row.query) + "[" + index + "]", value);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Identity and the module's memory
+
+bool cSimModule::IsSerialSet(const std::string& keyword) const
+{
+    return keyword == IdentityKeysOf(m_family).serialSet;
+}
+
+bool cSimModule::SetSerial(const std::string& serial)
+{
+    if (serial.empty() || serial.find(',') != std::string::npos)
+        return false;
+    std::string& identity = m_values[IdentityKeysOf(m_family).identity][""];
+    return WithSerial(identity, serial);
+}
+
+void cSimModule::Keep(const std::string& key, const std::string& value)
+{
+    m_written[key] = value;
+    ++m_writes;
+}
+
+bool cSimModule::Restore(const std::string& key, const std::string& value)
+{
+    if (IsSerialSet(key) ? !SetSerial(value) : !SetValue(key, value))
+        return false;
+    Keep(key, value);
     return true;
 }
 

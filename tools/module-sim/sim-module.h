@@ -22,6 +22,19 @@ public:
     // The stored value ("" when unknown).
     std::string GetValue(const std::string& key) const;
 
+    // The serial number the identity reply carries (its field before the
+    // version); false for an empty one or one that holds a comma.
+    bool SetSerial(const std::string& serial);
+
+    // What the instrument wrote into the module (its sets), kept as a
+    // module keeps it: by storage key with "[index]" for one index, the
+    // serial under its set keyword. Writes counts the writes so far.
+    const std::map<std::string, std::string>& Written() const { return m_written; }
+    unsigned Writes() const { return m_writes; }
+    // A written value put back as its set left it (and kept as written);
+    // false for a key the module does not know.
+    bool Restore(const std::string& key, const std::string& value);
+
     // The pressure of the reading replies moves (cSimPressure::Set; false
     // when malformed) until a stored reading value replaces it.
     bool SetPressure(const std::string& spec);
@@ -56,6 +69,10 @@ private:
     std::string Fill(const std::string& form, const sSimKeyword& row, const std::string& index,
                      const std::string& value) const;
     bool StoreSet(const sSimKeyword& row, const std::string& arguments);
+    // A set's value noted as written by the instrument.
+    void Keep(const std::string& key, const std::string& value);
+    // The set that writes the serial number ("SN", "ZEN_SN").
+    bool IsSerialSet(const std::string& keyword) const;
     // A query answered from the table or by its own reply (true), or one the
     // module does not know (false).
     bool AnswerQuery(const std::string& command, std::string& reply, std::string& note) const;
@@ -81,4 +98,6 @@ private:
     std::map<std::string, std::optional<std::string>> m_keywordReplies;
     std::optional<cSimPressure> m_pressure;
     double m_now = 0.0;
+    std::map<std::string, std::string> m_written;
+    unsigned m_writes = 0;
 };
