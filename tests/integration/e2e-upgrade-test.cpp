@@ -98,6 +98,35 @@ protected:
         return Exec("CMD_APP_UPGRADE").find("ok=1") != std::string::npos &&
                WaitForWindow([](const sProbedWindow& w) { return w.level == 2 && w.className == "cAppUpgrade"; });
     }
+    // The information box's text area as the display shows it (4 bytes a
+    // pixel, rows of 800), empty when the display is not whole.
+    std::string BoxTextOnDisplay() const
+    {
+        constexpr int kWidth = 800, kLeft = 542, kTop = 57, kAreaWidth = 254, kAreaHeight = 301;
+        const std::string screen = cSandbox::ReadFile(m_sandbox.Path("/dev/fb0"));
+        if (screen.size() < static_cast<size_t>(kWidth) * 480 * 4)
+            return "";
+        std::string area;
+        for (int y = kTop; y < kTop + kAreaHeight; ++y)
+            area += screen.substr((static_cast<size_t>(y) * kWidth + kLeft) * 4, kAreaWidth * 4);
+        return area;
+    }
+    // The lines of text in that area: bands of rows with a pixel unlike the
+    // area's first.
+    static int TextLines(const std::string& area)
+    {
+        constexpr size_t kRow = 254 * 4;
+        int lines = 0;
+        bool inked = false;
+        for (size_t row = 0; area.size() >= kRow && row + kRow <= area.size(); row += kRow) {
+            bool ink = false;
+            for (size_t at = row; at < row + kRow && !ink; at += 4)
+                ink = area.compare(at, 4, area, 0, 4) != 0;
+            lines += ink && !inked;
+            inked = ink;
+        }
+        return lines;
+    }
     size_t BoardFramesTo(const cGpibSim& board, const std::string& what)
     {
         const std::vector<std::string> frames = board.Frames();
@@ -166,6 +195,8 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     EXPECT_TRUE(WaitForStatus("Could not copy file. Check file on USB"));
     EXPECT_EQ(cSandbox::ReadFile(program), "the running program");
     EXPECT_EQ(cSandbox::ReadFile(backup), "the running program");
+    // What did not unpack is not left to stand in for a later copy.
+    EXPECT_FALSE(cSandbox::Exists(program + ".gz"));
     ASSERT_TRUE(Key("\n"));
     EXPECT_TRUE(WaitForStatus(""));
 
@@ -234,10 +265,17 @@ TEST_F(E2eUpgrade, FirmwareDownloadEndsTheProgramWithStatusOne)
     ASSERT_TRUE(WaitForFiles({"1 47163ok.hex"}));
     ASSERT_TRUE(Key("1"));
     ASSERT_TRUE(WaitForBoxText("Load \nGPIB Software?"));
+    // The question on the display, then the box that replaces it there
+    // before the program ends.
+    std::string question;
+    ASSERT_TRUE(WaitUntil([&] { return TextLines(question = BoxTextOnDisplay()) == 2; }));
     ASSERT_TRUE(Key("\n"));
     ASSERT_TRUE(m_program->WaitExit(std::chrono::seconds(60)));
     EXPECT_EQ(m_program->ExitCode(), 1);
     m_program.reset();
+    const std::string rebooting = BoxTextOnDisplay();
+    EXPECT_NE(rebooting, question);
+    EXPECT_EQ(TextLines(rebooting), 1);
     EXPECT_EQ(board.Control("boot-records"), "OK 13 text");
     EXPECT_EQ(BoardFramesTo(board, "#*RESET"), 1u);
     // The board found again after the last unlock, before the end.
