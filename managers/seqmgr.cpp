@@ -30,9 +30,8 @@ constexpr const char* kLabelKeyword = "SEQLABEL ";
 constexpr const char* kNotesKeyword = "SEQNOTES ";
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kSequenceFolder = "seq";
-// Lines are read whole, in pieces of at most 63 characters; a line longer
-// than any a host can send is no sequence line and ends the loading.
-constexpr int kPieceSize = 64;
+// Lines are read whole; a line longer than any a host can send is no
+// sequence line and ends the loading.
 constexpr size_t kLongestLine = 1 << 20;
 
 constexpr const char* kStateNames[] = {"Command", "Delay", "Wait", "Paused", "Complete"};
@@ -110,15 +109,14 @@ bool IsSameStep(const cMessage& a, const cMessage& b)
            a.GetParam() == b.GetParam();
 }
 
-// One whole line with its line end; false at the end of the file and for a
-// line too long to be one.
+// One whole line with its line end, byte for byte (a NUL too); false at the
+// end of the file and for a line too long to be one.
 bool ReadLine(FILE* file, std::string& line)
 {
     line.clear();
-    char buffer[kPieceSize];
-    while (fgets(buffer, sizeof buffer, file)) {
-        line += buffer;
-        if (line.back() == '\n')
+    for (int ch; (ch = getc(file)) != EOF;) {
+        line += static_cast<char>(ch);
+        if (ch == '\n')
             return true;
         if (line.size() > kLongestLine)
             return false;
