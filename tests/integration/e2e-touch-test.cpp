@@ -46,23 +46,36 @@ TEST_F(E2eTouch, EveryMenuScreenIsReachedByTouchAndLeft)
 }
 
 // KEYLOCK ON from a host: four quick taps leave the lock on, five within
-// 750 ms take it off.
+// 750 ms take it off. The program times the taps from the first one it
+// handled; its pace tells when it read each release (its debounce runs
+// 25 ms from there), so the outcome is checked against the times it saw.
 TEST_F(E2eTouch, FiveQuickTapsUndoTheKeypadLockAndFourDoNot)
 {
     ASSERT_TRUE(WaitScreen(0, "cAppMeasure"));
     EXPECT_EQ(TcpErrorAfter("KEYLOCK ON\r\n"), " NO ERROR OCCURRED\r\n");
     ASSERT_EQ(TcpReply("KEYLOCK?\r\n"), " YES\r\n");
+    // The program's time from the first release to the last, in microseconds.
     const auto taps = [&](int count) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < count; ++i)
-            if (!Touch(kQuietPoint))
-                return std::chrono::steady_clock::duration::max();
-        return std::chrono::steady_clock::now() - start;
+        int64_t first = 0;
+        int64_t last = 0;
+        for (int i = 0; i < count; ++i) {
+            sTouchPace pace;
+            if (!Touch(kQuietPoint) || !m_pacedPanel->Read(pace))
+                return int64_t{-1};
+            (i == 0 ? first : last) = pace.nextPress;
+        }
+        return last - first;
     };
-    ASSERT_LT(taps(4), 750ms) << "the machine is too slow for quick taps";
+    ASSERT_GE(taps(4), 0);
     // The next taps come after the 750 ms: the four are forgotten.
     const auto pause = std::chrono::steady_clock::now() + 800ms;
     EXPECT_TRUE(WaitUntil([&] { return TcpReply("KEYLOCK?\r\n") == " YES\r\n" && std::chrono::steady_clock::now() > pause; }));
-    ASSERT_LT(taps(5), 750ms) << "the machine is too slow for quick taps";
-    EXPECT_TRUE(WaitUntil([&] { return TcpReply("KEYLOCK?\r\n") == " NO\r\n"; }));
+    const int64_t span = taps(5);
+    ASSERT_GE(span, 0);
+    // A release is handled in the pass that read it: a margin for that pass.
+    if (span < 730000) {
+        EXPECT_TRUE(WaitUntil([&] { return TcpReply("KEYLOCK?\r\n") == " NO\r\n"; }));
+    } else if (span > 770000) {
+        EXPECT_EQ(TcpReply("KEYLOCK?\r\n"), " YES\r\n") << "five taps over " << span << " us";
+    }
 }

@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "communications/comm-gpib.h"
+#include "communications/comm-rs232.h"
 #include "communications/port-roles.h"
 #include "communications/unlock-sequence.h"
 #include "screens/app/app-upgrade-gpib.h"
@@ -21,6 +24,22 @@
 #include "utility/clock.h"
 
 namespace {
+
+// The board link as the download writes to it, each write stamped with the
+// download's own clock. Objects of one port number share the line.
+class cStampedLink : public cCommRs232 {
+public:
+    explicit cStampedLink(int number) { SetPortNumber(number); }
+    bool WriteN(const char* data, int length) override
+    {
+        m_writes.emplace_back(Clock::NowMicroseconds(), std::string(data, static_cast<size_t>(length)));
+        return cCommRs232::WriteN(data, length);
+    }
+    const std::vector<std::pair<int64_t, std::string>>& Writes() const { return m_writes; }
+
+private:
+    std::vector<std::pair<int64_t, std::string>> m_writes;
+};
 
 std::string HexRecord(unsigned address, unsigned type, const std::vector<unsigned>& data)
 {
@@ -68,10 +87,11 @@ protected:
     }
 
     // The download's outcome and every status text it gave.
-    bool Run()
+    bool Run() { return Run(*m_port); }
+    bool Run(cComm& port)
     {
         cGpibDownload download(
-            *m_port,
+            port,
             [this](const std::string& text) {
                 m_statuses.push_back(text);
                 if (text == "Waiting for board to restart..." && m_jumpAfterRestart)
@@ -148,31 +168,38 @@ TEST_F(GpibDownload, BinaryRecordsAndTheNewVersion)
 }
 
 // The entry strings go out every 75 ms from the reset until the board
-// answers: the fourth is caught here.
+// answers: the fourth is caught here. Timed on the download's own clock,
+// which the link's stamps read: it steps a tenth of a millisecond at each
+// reading and never runs ahead of real time (a reading waits for it), so a
+// stalled test process shifts no entry and the simulated board still
+// answers within the download's waits.
 TEST_F(GpibDownload, EntryStringsFollowTheResetEvery75Milliseconds)
 {
     ASSERT_TRUE(m_sim->Ok("boot-catch-entry 4"));
-    EXPECT_TRUE(Run());
+    cManualClock clock;
+    clock.SetAutoStep(100);
+    const sTimeOfDay begin = clock.Peek();
+    const int64_t manualStart = int64_t{begin.seconds} * 1000000 + begin.microseconds;
+    const auto realStart = std::chrono::steady_clock::now();
+    clock.SetReadingObserver([&](int64_t now) {
+        std::this_thread::sleep_until(realStart + std::chrono::microseconds(now - manualStart));
+    });
+    cStampedLink link(m_port->GetPortNumber());
+    EXPECT_TRUE(Run(link));
     EXPECT_EQ(LastStatus(), "Upgrade success, 2.05");
-    // An entry string is complete with the byte that ends it.
     int64_t reset = 0;
     std::vector<int64_t> entries;
-    std::string received;
-    for (const auto& [stamp, line] : m_sim->StampedTranscript()) {
-        if (line == "RX #*RESET\\r") {
+    for (const auto& [stamp, bytes] : link.Writes()) {
+        if (bytes == "#*RESET\r")
             reset = stamp;
-        } else if (reset != 0 && line.rfind("IN ", 0) == 0) {
-            received += line.substr(3);
-            while (entries.size() < 4 && received.size() >= (entries.size() + 1) * BootloaderEntry().size())
-                entries.push_back(stamp);
-        }
+        else if (reset != 0 && bytes == BootloaderEntry())
+            entries.push_back(stamp);
     }
     ASSERT_NE(reset, 0);
     ASSERT_EQ(entries.size(), 4u);
-    // The board's time stamps carry its own scheduling: a generous margin.
-    EXPECT_NEAR(entries[0] - reset, 75000, 40000);
-    for (size_t i = 1; i < entries.size(); ++i)
-        EXPECT_NEAR(entries[i] - entries[i - 1], 75000, 40000) << i;
+    // A loop round of the wait reads the clock a few times.
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_NEAR(entries[i] - reset, static_cast<int64_t>(i + 1) * 75000, 1000) << i;
 }
 
 TEST_F(GpibDownload, EachWayTheBoardAnswers)

@@ -7,7 +7,6 @@
 // records frames, replies and delivered output. See README.md.
 
 #include <poll.h>
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,13 +15,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "hosted-board/board-path.h"
 #include "tools/common/control-socket.h"
+#include "tools/common/device-scheduling.h"
 #include "tools/common/pty-link.h"
 #include "tools/common/stop-signal.h"
 #include "tools/common/text-escape.h"
@@ -31,8 +30,6 @@
 
 namespace {
 
-// The simulator's niceness: ahead of the programs that load the host.
-constexpr int kBoardNice = -10;
 // The longest poll while nothing is due (the control socket wakes it too).
 constexpr int64_t kIdlePollMicroseconds = 200000;
 // How long after its 'C' a bootloader that is slow to say 'B' says it.
@@ -114,15 +111,9 @@ private:
     void Record(const std::string& text) { m_transcript.Record(text); }
 
     // The board answers as soon as its link has carried the frame and the
-    // answer; the instrument gives it 50 ms. On a loaded host a simulator at
-    // the common priority can miss that, so it asks to be scheduled first
-    // when it has work (it sleeps in poll() otherwise). Without the
-    // privilege it runs as it is.
-    void FavourScheduling()
-    {
-        if (setpriority(PRIO_PROCESS, 0, kBoardNice) != 0)
-            Record(std::string("NICE unchanged: ") + strerror(errno));
-    }
+    // answer; the instrument gives it 50 ms, which a simulator at the common
+    // priority misses on a loaded host.
+    void FavourScheduling() { Record(FavourDeviceScheduling()); }
 
     bool OpenLine()
     {

@@ -21,6 +21,7 @@
 
 #include "hosted-board/board-path.h"
 #include "tools/common/control-socket.h"
+#include "tools/common/device-scheduling.h"
 #include "tools/common/pty-link.h"
 #include "tools/common/stop-signal.h"
 #include "tools/common/text-escape.h"
@@ -99,6 +100,9 @@ public:
         }
         if (!m_options.transcript.empty() && !m_transcript.Open("module-sim", m_options.transcript, m_options.transcriptLimit))
             return false;
+        // A module answers within the instrument's time-outs, however busy
+        // the host is.
+        Record("NOTE", FavourDeviceScheduling());
         if (!m_options.unplugged && !Plug())
             return false;
         return m_options.control.empty() || m_control.Open(m_options.control);
