@@ -179,6 +179,23 @@ int cZentarCommand::CodeOfCommand(int id) const
     return 0;
 }
 
+std::vector<int> cZentarCommand::CodesOfCommand(int id) const
+{
+    std::vector<int> codes;
+    for (const auto& [code, row] : m_simple)
+        if (row.id == id)
+            codes.push_back(code);
+    return codes;
+}
+
+bool cZentarCommand::Takes(int code, const std::string& param) const
+{
+    const auto simple = m_simple.find(code);
+    if (simple != m_simple.end())
+        return !simple->second.split || (!param.empty() && IsDigit(param[0]));
+    return m_custom.count(code) != 0;
+}
+
 cResponse& cZentarCommand::Run(int id, cMessage& message)
 {
     m_response = *cCommand::Instance()->Execute(id, message);

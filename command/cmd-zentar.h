@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "command/message.h"
 #include "command/response.h"
@@ -43,6 +44,11 @@ public:
     // The code of the first simple row (ascending codes) of an internal id;
     // 0 when none.
     int CodeOfCommand(int id) const;
+    // Every simple row's code of an internal id, ascending.
+    std::vector<int> CodesOfCommand(int id) const;
+    // Whether Convert takes the parameter for the code: a split row wants a
+    // digit first, a code without a row takes nothing.
+    bool Takes(int code, const std::string& param) const;
     // True for a code whose simple row runs a command that takes a password.
     static bool IsPasswordCode(int code);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gui/raster.h"
 #include "language/language.h"
@@ -100,6 +101,88 @@ int CGText::LineStart(int left, int w, int lineWidth) const
     if (m_rightJustify == 1 && free > 0)
         return left + free - 1;
     return left;
+}
+
+bool CGText::LineFits(int lineWidth, int w) const { return LineStart(m_xOffset, w, lineWidth) + lineWidth < w; }
+
+int CGText::GetWidth(const cMString& text)
+{
+    ChooseFont(true);
+    int widest = 0;
+    int width = 0;
+    for (uint16_t unit : text.Units()) {
+        width = unit == '\n' ? 0 : width + m_fontObject.GetCharWidth(unit);
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+cMString CGText::Wrap(const cMString& text, int w)
+{
+    ChooseFont(true);
+    std::vector<uint16_t> wrapped;
+    std::vector<uint16_t> line;
+    auto widthOf = [this](const std::vector<uint16_t>& units, size_t from, size_t to) {
+        int width = 0;
+        for (size_t i = from; i < to; ++i)
+            width += m_fontObject.GetCharWidth(units[i]);
+        return width;
+    };
+    auto endLine = [&](size_t to, size_t resume) {
+        wrapped.insert(wrapped.end(), line.begin(), line.begin() + static_cast<long>(to));
+        wrapped.push_back('\n');
+        line.erase(line.begin(), line.begin() + static_cast<long>(resume));
+    };
+    for (uint16_t unit : text.Units()) {
+        if (unit == '\n') {
+            endLine(line.size(), line.size());
+            continue;
+        }
+        line.push_back(unit);
+        while (line.size() > 1 && !LineFits(widthOf(line, 0, line.size()), w)) {
+            // The last blank whose text before it fits, else the character.
+            size_t blank = line.size() - 1;
+            while (blank > 0 && (line[blank] != ' ' || !LineFits(widthOf(line, 0, blank), w)))
+                --blank;
+            if (blank > 0)
+                endLine(blank, blank + 1);
+            else
+                endLine(line.size() - 1, line.size() - 1);
+        }
+    }
+    wrapped.insert(wrapped.end(), line.begin(), line.end());
+    cMString result;
+    for (uint16_t unit : wrapped)
+        result += cMString(static_cast<unsigned short>(unit));
+    return result;
+}
+
+cMString CGText::KeepEnd(const cMString& text, int w)
+{
+    constexpr uint16_t kEllipsis = 0x2026;
+    ChooseFont(true);
+    const std::vector<uint16_t>& units = text.Units();
+    cMString kept;
+    for (size_t start = 0; start <= units.size();) {
+        const size_t end = std::find(units.begin() + static_cast<long>(start), units.end(), '\n') - units.begin();
+        int width = 0;
+        for (size_t i = start; i < end; ++i)
+            width += m_fontObject.GetCharWidth(units[i]);
+        size_t from = start;
+        if (!LineFits(width, w)) {
+            // The ellipsis and the longest end that fits behind it.
+            width += m_fontObject.GetCharWidth(kEllipsis);
+            while (from < end && !LineFits(width, w))
+                width -= m_fontObject.GetCharWidth(units[from++]);
+            kept += cMString(static_cast<unsigned short>(kEllipsis));
+        }
+        for (size_t i = from; i < end; ++i)
+            kept += cMString(static_cast<unsigned short>(units[i]));
+        if (end < units.size())
+            kept += cMString(static_cast<unsigned short>('\n'));
+        start = end + 1;
+    }
+    return kept;
 }
 
 int CGText::DrawText(int x, int y, int w, int h, const cMString& text)

@@ -57,10 +57,24 @@ public:
     // Code units x the font's widest character.
     int GetTextExtent(const cMString& text) const;
 
+    // Fitting a 16-bit text to a box w pixels wide, in the font DrawText
+    // draws it with (its CJK stand-in too) and with the offset and
+    // alignment in force: a line fits when DrawText draws all of it.
+    // The widest line's width in pixels.
+    int GetWidth(const cMString& text);
+    // Line feeds put in where a line would not fit: at the last blank that
+    // fits (the blank dropped), or before the first character that does
+    // not fit when no blank does; each line keeps one character at least.
+    cMString Wrap(const cMString& text, int w);
+    // A line that does not fit shows an ellipsis and as much of its end as
+    // fits behind it.
+    cMString KeepEnd(const cMString& text, int w);
+
 private:
     // The font object holds the renderer's font, or its CJK stand-in.
     void ChooseFont(bool cjk);
     int LineStart(int x, int w, int lineWidth) const;
+    bool LineFits(int lineWidth, int w) const;
 
     int32_t m_xOffset = 0;
     int32_t m_yOffset = 0;

@@ -1,10 +1,13 @@
 #include "gui/text-window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "gui/gdraw.h"
 #include "gui/raster.h"
+#include "language/language.h"
 
 namespace {
 
@@ -35,9 +38,9 @@ cGTextWindow::cGTextWindow(const WindowAttributes& attributes, const TextStyle& 
 }
 
 cGTextWindow::cGTextWindow(const cGTextWindow& other)
-    : cGWindow(other), m_texts(other.m_texts), m_renderer(other.m_renderer), m_penX(other.m_penX),
-      m_penY(other.m_penY), m_pitch(other.m_pitch), m_pending(other.m_pending), m_textEnd(other.m_textEnd),
-      m_placesEnd(other.m_placesEnd)
+    : cGWindow(other), m_texts(other.m_texts), m_fit{other.m_fit[0], other.m_fit[1]}, m_renderer(other.m_renderer),
+      m_penX(other.m_penX), m_penY(other.m_penY), m_pitch(other.m_pitch), m_pending(other.m_pending),
+      m_textEnd(other.m_textEnd), m_placesEnd(other.m_placesEnd)
 {
 }
 
@@ -47,6 +50,7 @@ cGTextWindow& cGTextWindow::operator=(const cGTextWindow& other)
         return *this;
     cGWindow::operator=(other);
     m_texts = other.m_texts;
+    std::copy(std::begin(other.m_fit), std::end(other.m_fit), std::begin(m_fit));
     m_renderer = other.m_renderer;
     m_penX = other.m_penX;
     m_penY = other.m_penY;
@@ -113,9 +117,43 @@ bool cGTextWindow::DrawString(const cMString& text, int slot)
 {
     if (RefusesText(slot))
         return false;
-    PrepareRenderer(slot);
     const Geometry& g = m_attributes.geometry;
-    return m_renderer.DrawText(g.x, g.y, g.width, g.height, text) != 0;
+    if (m_fit[slot] == TEXT_FIT_NONE) {
+        PrepareRenderer(slot);
+        return m_renderer.DrawText(g.x, g.y, g.width, g.height, text) != 0;
+    }
+    // A copy first: the other slot's functor may answer in the same string.
+    const cMString whole = text;
+    const int room = g.width - OtherSlotWidth(slot);
+    PrepareRenderer(slot);
+    const cMString fitted = m_fit[slot] == TEXT_FIT_WRAP ? m_renderer.Wrap(whole, room) : m_renderer.KeepEnd(whole, room);
+    return m_renderer.DrawText(g.x, g.y, g.width, g.height, fitted) != 0;
+}
+
+int cGTextWindow::OtherSlotWidth(int slot)
+{
+    const int other = 1 - slot;
+    if (m_texts.count < cTextSlots::kSlots)
+        return 0;
+    const sTextSlot& text = m_texts.slots[other];
+    cMString shown;
+    if (text.kind == TEXT_SOURCE_CATALOGUE) {
+        shown = cLanguage::Text(IsPressed() ? text.alternateId : text.id);
+    } else if (const cMString* computed = m_texts.CallFunctor(other, IsPressed())) {
+        shown = *computed;
+    }
+    if (shown.Length() == 0)
+        return 0;
+    PrepareRenderer(other);
+    return std::abs(text.style.xOffset) + m_renderer.GetWidth(shown) + m_renderer.GetWidth(cMString(" "));
+}
+
+bool cGTextWindow::SetTextFit(eTextFit fit, int slot)
+{
+    if (!IsSlot(slot))
+        return false;
+    m_fit[slot] = fit;
+    return true;
 }
 
 bool cGTextWindow::DrawStringChars(const cMString& text, int slot, int count)

@@ -81,6 +81,14 @@ public:
     // deleted, values 0), one text; true when the rectangle lay on the screen.
     bool Configure(const WindowAttributes& attributes, const TextStyle& style, TextId id, TextId alternateId = 0);
 
+    // How a slot's text meets the window's width: as it is (characters
+    // past the right edge left out), wrapped at blanks into lines that fit,
+    // or each line too wide shown as an ellipsis and its end. With both
+    // slots in use, a fitted slot leaves room for the other's text and a
+    // blank (a label and its value on one row).
+    enum eTextFit { TEXT_FIT_NONE, TEXT_FIT_WRAP, TEXT_FIT_KEEP_END };
+    bool SetTextFit(eTextFit fit, int slot);
+
     // Text styles of the slots.
     bool SetTextStyle(const TextStyle& style, int slot);
     // A copy of the slot's style; the default style for another slot.
@@ -107,7 +115,12 @@ protected:
     // Size 0 x 0, hidden, or no slot.
     bool RefusesText(int slot) const { return IsEmptyOrHidden() || !IsSlot(slot); }
 
+    // The width the other slot's text takes, with its offset and a blank;
+    // 0 with one slot in use.
+    int OtherSlotWidth(int slot);
+
     cTextSlots m_texts;
+    eTextFit m_fit[cTextSlots::kSlots] = {TEXT_FIT_NONE, TEXT_FIT_NONE};
     CGText m_renderer;
     // DrawStringChars: where the next character goes and what is left;
     // where the characters of the text so far end, and those of the texts

@@ -30,9 +30,8 @@ constexpr const char* kLabelKeyword = "SEQLABEL ";
 constexpr const char* kNotesKeyword = "SEQNOTES ";
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kSequenceFolder = "seq";
-// Lines are read whole, in pieces of at most 63 characters; a line longer
-// than any a host can send is no sequence line and ends the loading.
-constexpr int kPieceSize = 64;
+// Lines are read whole; a line longer than any a host can send is no
+// sequence line and ends the loading.
 constexpr size_t kLongestLine = 1 << 20;
 
 constexpr const char* kStateNames[] = {"Command", "Delay", "Wait", "Paused", "Complete"};
@@ -84,15 +83,40 @@ bool ParseLine(const std::string& line, cMessage& message, cMessage& parsed)
     return queued;
 }
 
-// One whole line with its line end; false at the end of the file and for a
-// line too long to be one.
+// A step as the load keeps it: a zero of the selected module runs as a zero.
+cMessage AsLoaded(const cMessage& step)
+{
+    cMessage loaded = step;
+    if (loaded.GetCommand() == CMD_ZERO_ONE)
+        loaded.SetCommand(CMD_ZERO);
+    return loaded;
+}
+
+// A step line read as the load reads it; false when it yields no step.
+bool ReadStep(const std::string& line, cMessage& message, cMessage& step)
+{
+    if (!ParseLine(line, message, step))
+        return false;
+    step = AsLoaded(step);
+    return true;
+}
+
+// What a step line carries.
+bool IsSameStep(const cMessage& a, const cMessage& b)
+{
+    return a.GetCommand() == b.GetCommand() && a.GetParserCode() == b.GetParserCode() &&
+           a.GetUnitsFrom() == b.GetUnitsFrom() && a.GetUnitsTo() == b.GetUnitsTo() && a.GetIndex() == b.GetIndex() &&
+           a.GetParam() == b.GetParam();
+}
+
+// One whole line with its line end, byte for byte (a NUL too); false at the
+// end of the file and for a line too long to be one.
 bool ReadLine(FILE* file, std::string& line)
 {
     line.clear();
-    char buffer[kPieceSize];
-    while (fgets(buffer, sizeof buffer, file)) {
-        line += buffer;
-        if (line.back() == '\n')
+    for (int ch; (ch = getc(file)) != EOF;) {
+        line += static_cast<char>(ch);
+        if (ch == '\n')
             return true;
         if (line.size() > kLongestLine)
             return false;
@@ -123,30 +147,45 @@ std::string cSequenceMgr::FilePath(int n)
     return settings + "/" + kSequenceFolder + "/seq" + std::to_string(n) + ".txt";
 }
 
-std::string cSequenceMgr::StepKeyword(const cMessage& step)
+cSequenceMgr::sStepLine cSequenceMgr::StepLine(const cMessage& step)
 {
-    // A native keyword holding a blank is never read back, nor is the empty
-    // one: a synonym is written.
     cZentarParser& parser = Parser();
-    const int code = step.GetCommand() == CMD_PARSER_SPECIFIC ? step.GetParserCode()
-                                                              : parser.CommandSet().CodeOfCommand(step.GetCommand());
-    for (const auto& [keyword, keywordCode] : parser.Keywords())
-        if (keywordCode == code && !keyword.empty() && keyword.find(' ') == std::string::npos)
-            return keyword;
-    // A step of the emulation dialect alone goes back in its own form, the
-    // prefix first; a one-word keyword where there is one.
-    if (step.GetCommand() == CMD_PARSER_SPECIFIC) {
-        std::string found;
-        for (const auto& [keyword, keywordCode] : parser.EmulationKeywords()) {
-            if (keywordCode != code || keyword.empty())
-                continue;
-            if (found.empty() || (found.find(' ') != std::string::npos && keyword.find(' ') == std::string::npos))
-                found = keyword;
-        }
-        if (!found.empty())
-            return std::string(cZentarParser::kEmulationPrefix) + " " + found;
+    const cZentarCommand& commands = parser.CommandSet();
+    const bool custom = step.GetCommand() == CMD_PARSER_SPECIFIC;
+    const std::vector<int> codes =
+        custom ? std::vector<int>{step.GetParserCode()} : commands.CodesOfCommand(step.GetCommand());
+    auto reaches = [&](int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+    const cMessage wanted = AsLoaded(step);
+    // Checked against the parser without a trace: a split row is offered
+    // only a parameter it takes, so no check leaves an error behind.
+    auto readsBack = [&](const std::string& keyword, const std::string& param) {
+        cMessage base = step;
+        cMessage read;
+        return ReadStep(keyword + " " + param, base, read) && IsSameStep(read, wanted);
+    };
+    const std::string params[] = {step.GetParam(), std::to_string(step.GetIndex()) + "," + step.GetParam()};
+
+    // A native keyword holding a blank is never read back, nor is the empty one.
+    for (const auto& [keyword, code] : parser.Keywords()) {
+        if (!reaches(code) || keyword.empty() || keyword.find(' ') != std::string::npos)
+            continue;
+        for (const std::string& param : params)
+            if (commands.Takes(code, param) && readsBack(keyword, param))
+                return {keyword, param};
     }
-    return cMessage::Line(parser.ResponseText(step.GetCommand()));
+    // The emulation dialect's form, the prefix first; one-word keywords
+    // before two-word ones.
+    std::vector<std::string> emulation;
+    for (const auto& [keyword, code] : parser.EmulationKeywords())
+        if (reaches(code) && !keyword.empty())
+            emulation.push_back(std::string(cZentarParser::kEmulationPrefix) + " " + keyword);
+    std::stable_partition(emulation.begin(), emulation.end(),
+                          [](const std::string& keyword) { return std::count(keyword.begin(), keyword.end(), ' ') == 1; });
+    for (const std::string& keyword : emulation)
+        for (const std::string& param : params)
+            if (readsBack(keyword, param))
+                return {keyword, param};
+    return {cMessage::Line(parser.ResponseText(step.GetCommand())), step.GetParam()};
 }
 
 // ---------------------------------------------------------------------------
@@ -426,10 +465,8 @@ bool cSequenceMgr::Load(int n)
         message.SetSource(SOURCE_LOCAL);
         message.SetChannel(m_channel);
         cMessage step;
-        if (!ParseLine(line, message, step))
+        if (!ReadStep(line, message, step))
             break;
-        if (step.GetCommand() == CMD_ZERO_ONE)
-            step.SetCommand(CMD_ZERO);
         record.AddStep(step);
     }
     return true;
@@ -461,7 +498,8 @@ bool cSequenceMgr::Save(int n)
         m_work = *record.CurrentStep();
         if (m_work.GetCommand() == 0)
             break;
-        text += StepKeyword(m_work) + " " + m_work.GetParam() + kLineEnd;
+        const sStepLine line = StepLine(m_work);
+        text += line.keyword + " " + line.param + kLineEnd;
     }
     record.Rewind();
     // Written whole and forced to the card, or the old file stays.
@@ -540,7 +578,7 @@ const cResponse* cSequenceMgr::ChangeData(cMessage& message)
     // The step is read again from its own line with the new parameter; a
     // line the parser does not take empties the step.
     m_work = *Current().CurrentStep();
-    m_work.SetParam(StepKeyword(m_work) + " " + message.GetParam());
+    m_work.SetParam(StepLine(m_work).keyword + " " + message.GetParam());
     cMessage step;
     ParseLine(m_work.GetParam(), m_work, step);
     const bool ok = Current().Replace(step);

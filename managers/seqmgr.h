@@ -81,10 +81,18 @@ public:
     // point when the card is there (rooted), else relative to the working
     // directory.
     static std::string FilePath(int n);
-    // The keyword a step is written with, which the parser reads back: a
-    // custom step's by its parser code, any other step's by its command; a
-    // step of the emulation dialect's own codes as "_TMQ7" and its keyword.
-    static std::string StepKeyword(const cMessage& step);
+    // The line a step is written as: the first keyword and parameter that
+    // the parser reads back as the same step (command, parser code, units,
+    // index and parameter), native keywords before those of the emulation
+    // dialect ("_TMQ7" and its keyword); a split row's index in front of
+    // its parameter where the parameter alone does not give it. A step that
+    // no line reads back (an id without a keyword) gets its command's
+    // keyword text.
+    struct sStepLine {
+        std::string keyword;
+        std::string param;
+    };
+    static sStepLine StepLine(const cMessage& step);
 
 private:
     using tHandler = const cResponse* (cSequenceMgr::*)(cMessage&);

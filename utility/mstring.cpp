@@ -56,6 +56,33 @@ std::vector<uint32_t> DecodeUtf8(const char* text)
     return points;
 }
 
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+// A lead byte of well-formed UTF-8: the sequence's length (0: no lead), the
+// payload bits of the lead, and the range of the second byte, which rules
+// out overlong forms, surrogates and points past U+10FFFF.
+struct Utf8Lead {
+    size_t length;
+    uint32_t bits;
+    unsigned char secondLow;
+    unsigned char secondHigh;
+};
+
+Utf8Lead LeadOf(unsigned char b)
+{
+    if (b < 0x80)
+        return {1, b, 0, 0};
+    if (b >= 0xC2 && b <= 0xDF)
+        return {2, b & 0x1Fu, 0x80, 0xBF};
+    if (b >= 0xE0 && b <= 0xEF)
+        return {3, b & 0x0Fu, static_cast<unsigned char>(b == 0xE0 ? 0xA0 : 0x80),
+                static_cast<unsigned char>(b == 0xED ? 0x9F : 0xBF)};
+    if (b >= 0xF0 && b <= 0xF4)
+        return {4, b & 0x07u, static_cast<unsigned char>(b == 0xF0 ? 0x90 : 0x80),
+                static_cast<unsigned char>(b == 0xF4 ? 0x8F : 0xBF)};
+    return {0, 0, 0, 0};
+}
+
 std::string& SharedBuffer()
 {
     static std::string buffer;
@@ -72,14 +99,44 @@ cMString::cMString(const char* utf8)
 {
     if (!utf8)
         return;
-    for (uint32_t point : DecodeUtf8(utf8)) {
-        if (point <= 0xFFFF) {
-            m_units.push_back(static_cast<uint16_t>(point));
-        } else {
-            const uint32_t v = point - 0x10000;
-            m_units.push_back(static_cast<uint16_t>(0xD800 + (v >> 10)));
-            m_units.push_back(static_cast<uint16_t>(0xDC00 + (v & 0x3FF)));
+    for (uint32_t point : DecodeUtf8(utf8))
+        AppendPoint(point);
+}
+
+cMString cMString::FromUtf8Replacing(const char* utf8)
+{
+    cMString result;
+    if (!utf8)
+        return result;
+    const auto* text = reinterpret_cast<const unsigned char*>(utf8);
+    const size_t length = strlen(utf8);
+    for (size_t i = 0; i < length;) {
+        const Utf8Lead lead = LeadOf(text[i]);
+        uint32_t point = lead.bits;
+        // The bytes that fit are taken; the first that does not starts anew.
+        size_t taken = 1;
+        for (; taken < lead.length; ++taken) {
+            const unsigned char next = i + taken < length ? text[i + taken] : 0;
+            const bool fits = taken == 1 ? next >= lead.secondLow && next <= lead.secondHigh : next >= 0x80 && next <= 0xBF;
+            if (!fits)
+                break;
+            point = (point << 6) | (next & 0x3Fu);
         }
+        const bool whole = lead.length != 0 && taken == lead.length;
+        result.AppendPoint(whole ? point : kReplacementCharacter);
+        i += taken;
+    }
+    return result;
+}
+
+void cMString::AppendPoint(uint32_t point)
+{
+    if (point <= 0xFFFF) {
+        m_units.push_back(static_cast<uint16_t>(point));
+    } else {
+        const uint32_t v = point - 0x10000;
+        m_units.push_back(static_cast<uint16_t>(0xD800 + (v >> 10)));
+        m_units.push_back(static_cast<uint16_t>(0xDC00 + (v & 0x3FF)));
     }
 }
 

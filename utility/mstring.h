@@ -19,6 +19,12 @@ public:
     explicit cMString(unsigned int number);
     explicit cMString(unsigned long number);
     cMString(const cMString& other) : m_units(other.m_units) {}
+    // UTF-8 text read strictly: each ill-formed piece (a byte that starts
+    // nothing, an overlong form, a surrogate, a point past U+10FFFF, a
+    // sequence cut short: the longest start of a sequence that could still
+    // be one) becomes one U+FFFD, and decoding goes on at the next byte.
+    // Well-formed text gives what the UTF-8 constructor gives.
+    static cMString FromUtf8Replacing(const char* utf8);
     cMString& operator=(const cMString& other);
     cMString& operator+=(const cMString& other);
     friend bool operator==(const cMString& a, const cMString& b) { return a.m_units == b.m_units; }
@@ -55,6 +61,9 @@ public:
     uint16_t operator[](unsigned index) const { return m_units[index]; }
 
 private:
+    // One code point: up to U+FFFF one unit, above it a surrogate pair.
+    void AppendPoint(uint32_t point);
+
     std::vector<uint16_t> m_units;
     int32_t m_cursor = 0;
 };

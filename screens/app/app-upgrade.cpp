@@ -1,6 +1,7 @@
 #include "screens/app/app-upgrade.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,10 @@ constexpr const char* kStagedProgram = "/media/sdcard1/ktr4700ii.gz";
 constexpr const char* kBackupProgram = "/media/sdcard1/ktr4700ii.bak";
 constexpr const char* kDigestResult = "/tmp/mdresult";
 constexpr const char* kDigestVerdict = "MD5 Equal";
+
+// The status of a listed file whose name cannot be taken (a control
+// character in it).
+constexpr const char* kUnusableName = "File name holds a control character";
 
 // "Rebooting..." stays this long before the program ends.
 constexpr int64_t kRebootMicroseconds = 2000000;
@@ -162,6 +167,8 @@ void cAppUpgrade::Activate(const cMessage& message)
         button->SetTextStyle(TextStyleFont3Left(), 0);
         AddTextFunctor(*button, this, &cAppUpgrade::RowValue, row);
         button->SetTextStyle(TextStyleFont3Right(), 1);
+        // A status too long for the row goes on in a second line.
+        button->SetTextFit(row == kStatusRow ? cGTextWindow::TEXT_FIT_WRAP : cGTextWindow::TEXT_FIT_NONE, 1);
         button->SetTextTransparent(true);
         m_rows.SetButtonId(row, 0, record.key);
         if (record.opening != CMD_NONE) {
@@ -283,7 +290,9 @@ const cResponse* cAppUpgrade::Confirm(const cMessage& message, TextId question, 
     m_message = message;
     const std::string& name = message.GetParam();
     if (!IsBareName(name)) {
+        // The chooser lists it, so the operator hears why nothing follows.
         SelectedFile().clear();
+        SetStatusText(kUnusableName);
         return &RESPONSE_FAIL;
     }
     SelectedFile() = name;
@@ -317,7 +326,10 @@ const cResponse* cAppUpgrade::OnSoftwareCancel(cMessage& message)
 // verdict counts only when the digest tool wrote it in this run.
 bool cAppUpgrade::InstallProgram()
 {
+    // A staged file left by an attempt before never stands in for a copy
+    // that fails.
     std::error_code failed;
+    std::filesystem::remove(BoardPath(kStagedProgram), failed);
     std::filesystem::copy_file(StickFile(SelectedFile()), BoardPath(kStagedProgram),
                                std::filesystem::copy_options::overwrite_existing, failed);
     cSystemCall::Run("mv " + ShellPath(kCardProgram) + " " + ShellPath(kBackupProgram));
@@ -337,9 +349,14 @@ void cAppUpgrade::Reboot(const cMessage& message)
     m_box.SetCommands(CMD_APP_UPGRADE, CMD_APP_UPGRADE, CMD_NONE);
     PostStatus(kTextRebooting);
     Run(CMD_INPUT_INFORMATION, message);
+    // The loop runs no more: the box reaches the display here, and stays
+    // while the program sleeps (a test's clock moves as it is read).
+    FlushScreen();
     const int64_t start = Clock::MonotonicMicroseconds();
-    while (Clock::MonotonicMicroseconds() - start < kRebootMicroseconds) {
-    }
+    for (int64_t left = kRebootMicroseconds; left > 0;
+         left = kRebootMicroseconds - (Clock::MonotonicMicroseconds() - start))
+        if (Clock::IsSystemTime())
+            usleep(static_cast<useconds_t>(left));
     USBLogFile::CloseAll();
     ExitProgram(kExitStatus);
 }
@@ -357,6 +374,9 @@ const cResponse* cAppUpgrade::OnInstrumentSoftwareOk(cMessage& message)
         return &m_upgradeResponse;
     }
     cSystemCall::Run("cp " + ShellPath(kBackupProgram) + " " + ShellPath(kCardProgram));
+    // What did not unpack leaves the card.
+    std::error_code ignored;
+    std::filesystem::remove(BoardPath(kStagedProgram), ignored);
     cSystemCall::Run("sync");
     KeepBoxOpen();
     m_box.SetTextFields(kUpgradeInformation, kTextCouldNotCopy, cMString());

@@ -139,6 +139,8 @@ bool cInputFile::Open(const cMessage& message)
         m_fileMessage.SetParam(names[index]);
         AttachTextFunctor(*button, this, &cInputFile::FileLabel, m_fileMessage);
         button->SetTextStyle(TextStyleFont2Left(), 0);
+        // Names that differ at their end stay apart.
+        button->SetTextFit(cGTextWindow::TEXT_FIT_KEEP_END, 0);
         button->SetTextTransparent(true);
         m_files.SetButtonId(index, 0, '1' + static_cast<int>(index));
         button->SetReleaseCommand(CMD_INPUT_FILE_EX, m_fileMessage, cGButton::kDown);

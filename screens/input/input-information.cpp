@@ -67,6 +67,8 @@ cInputInformation::cInputInformation(const WindowAttributes& attributes)
     ShowPaging(false);
     ShowStatusLine(false);
     SetMenuButton(true);
+    // A text wider than the column goes on in the lines below.
+    m_text.SetTextFit(cGTextWindow::TEXT_FIT_WRAP, 0);
     Add(&m_text, 0);
     Add(&m_okButton, kOkKeyId);
     Add(&m_cancelButton, kCancelKeyId);

@@ -1,5 +1,6 @@
 // libFuzzer target of the remote line road (bench/fuzz-remote runs it):
-// every input is what a host sends on the TCP port of a test instrument.
+// every input is what a host sends on the TCP port of a test instrument,
+// then the same bytes as a sequence file that is loaded and saved twice.
 // The instrument lives on a sandbox board made at start and removed at exit.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,5 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static cRemoteLineRoad road;
     road.Feed(data, size);
+    // The same bytes as a sequence file: what a save wrote loads back as it was.
+    const cRemoteLineRoad::sSavedTwice saved = road.SequenceFileRoundTrip(data, size);
+    if (saved.first != saved.second) {
+        fprintf(stderr, "a saved sequence file did not load back as it was:\n%s\n--- saved again:\n%s\n",
+                saved.first.c_str(), saved.second.c_str());
+        abort();
+    }
     return 0;
 }

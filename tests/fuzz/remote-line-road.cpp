@@ -1,14 +1,21 @@
 #include "fuzz/remote-line-road.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "command/command.h"
 #include "gui/framebuffer.h"
+#include "managers/chanmgr.h"
 #include "managers/commgr.h"
 #include "managers/instmgr.h"
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
+#include "managers/seqmgr.h"
 #include "managers/usbmgr.h"
 #include "screens/boot-progress.h"
 #include "support/remote-port.h"
+#include "utility/channels.h"
 #include "utility/installer.h"
 #include "utility/system-call.h"
 
@@ -16,6 +23,14 @@ namespace {
 
 // Polls after the last line, for replies a line leaves queued.
 constexpr int kSettlePolls = 4;
+// The user sequence whose file the round trip writes.
+constexpr int kRoundTripSequence = 19;
+
+std::string WholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 } // namespace
 
@@ -70,4 +85,21 @@ std::string cRemoteLineRoad::Feed(const uint8_t* data, size_t size)
     for (int poll = 0; poll < kSettlePolls; ++poll)
         cInstMgr::RemoteMgr()->Poll();
     return port.TakeWritten();
+}
+
+cRemoteLineRoad::sSavedTwice cRemoteLineRoad::SequenceFileRoundTrip(const uint8_t* data, size_t size)
+{
+    cSequenceMgr* manager = cInstMgr::ChannelMgr(kChannelA)->GetSequenceMgr();
+    const std::string path = cSequenceMgr::FilePath(kRoundTripSequence);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                  static_cast<std::streamsize>(size));
+    sSavedTwice saved;
+    for (std::string* file : {&saved.first, &saved.second}) {
+        manager->Load(kRoundTripSequence);
+        manager->Save(kRoundTripSequence);
+        *file = WholeFile(path);
+    }
+    return saved;
 }

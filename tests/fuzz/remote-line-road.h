@@ -27,6 +27,15 @@ public:
     // what the instrument wrote back.
     std::string Feed(const uint8_t* data, size_t size);
 
+    // The bytes as a sequence file of channel A's manager: loaded and saved,
+    // then that file loaded and saved again. A saved file loads back as it
+    // was, so the two saved files are equal.
+    struct sSavedTwice {
+        std::string first;
+        std::string second;
+    };
+    sSavedTwice SequenceFileRoundTrip(const uint8_t* data, size_t size);
+
 private:
     struct sParts;
     std::unique_ptr<sParts> m_parts;

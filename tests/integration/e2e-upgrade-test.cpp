@@ -1,8 +1,9 @@
 // The "Software" screen in the hosted program: the rows, the file chooser
 // on the stick, the program upgrade that falls back to its backup, a
-// firmware file that fails its check, the stick's removal, and a firmware
-// download that ends the program with status 1. The board is gpib-sim on
-// the board link; the digest tool is a stand-in in the working directory.
+// firmware file that fails its check, the stick's removal, and a program
+// upgrade and a firmware download that end the program with status 1. The
+// board is gpib-sim on the board link; the digest tool is a stand-in in the
+// working directory.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/gpib-sim.h"
+#include "support/install-blocks.h"
 #include "support/probed-program.h"
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -98,6 +100,71 @@ protected:
         return Exec("CMD_APP_UPGRADE").find("ok=1") != std::string::npos &&
                WaitForWindow([](const sProbedWindow& w) { return w.level == 2 && w.className == "cAppUpgrade"; });
     }
+    // The information box's text area as the display shows it (4 bytes a
+    // pixel, rows of 800), empty when the display is not whole.
+    std::string BoxTextOnDisplay() const
+    {
+        constexpr int kWidth = 800, kLeft = 542, kTop = 57, kAreaWidth = 254, kAreaHeight = 301;
+        const std::string screen = cSandbox::ReadFile(m_sandbox.Path("/dev/fb0"));
+        if (screen.size() < static_cast<size_t>(kWidth) * 480 * 4)
+            return "";
+        std::string area;
+        for (int y = kTop; y < kTop + kAreaHeight; ++y)
+            area += screen.substr((static_cast<size_t>(y) * kWidth + kLeft) * 4, kAreaWidth * 4);
+        return area;
+    }
+    // The lines of text in that area: bands of rows with a pixel unlike the
+    // area's first.
+    static int TextLines(const std::string& area)
+    {
+        constexpr size_t kRow = 254 * 4;
+        int lines = 0;
+        bool inked = false;
+        for (size_t row = 0; area.size() >= kRow && row + kRow <= area.size(); row += kRow) {
+            bool ink = false;
+            for (size_t at = row; at < row + kRow && !ink; at += 4)
+                ink = area.compare(at, 4, area, 0, 4) != 0;
+            lines += ink && !inked;
+            inked = ink;
+        }
+        return lines;
+    }
+    // The digest tool's stand-in: the script's body after its first line.
+    bool WriteDigestTool(const std::string& body) const
+    {
+        const std::string path = m_sandbox.WorkDir() + "/checkmd5";
+        return cSandbox::WriteFile(path, "#!/bin/sh\n" + body) && chmod(path.c_str(), 0755) == 0;
+    }
+    // The question of the box open, as the display shows it.
+    std::string QuestionOnDisplay(const std::string& question)
+    {
+        std::string area;
+        EXPECT_TRUE(WaitForBoxText(question));
+        EXPECT_TRUE(WaitUntil([&] { return TextLines(area = BoxTextOnDisplay()) == 2; }));
+        return area;
+    }
+    // After OK on the question: "Rebooting..." replaces it on the display
+    // while the program still runs (it sleeps there before its end), then
+    // the program ends with status 1. The display is read before the
+    // program is asked whether it has ended.
+    void ExpectRebootingOnShowBeforeTheEnd(const std::string& question)
+    {
+        bool shown = false;
+        bool running = true;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const std::string area = BoxTextOnDisplay();
+                shown = area != question && TextLines(area) == 1;
+                running = !m_program->HasExited();
+                return shown || !running;
+            },
+            std::chrono::seconds(60)));
+        EXPECT_TRUE(shown && running) << (running ? "no Rebooting box on the display"
+                                                  : "the program ended with no Rebooting box seen while it ran");
+        ASSERT_TRUE(m_program->WaitExit(std::chrono::seconds(60)));
+        EXPECT_EQ(m_program->ExitCode(), 1);
+        m_program.reset();
+    }
     size_t BoardFramesTo(const cGpibSim& board, const std::string& what)
     {
         const std::vector<std::string> frames = board.Frames();
@@ -121,8 +188,7 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     ASSERT_TRUE(cSandbox::WriteFile(program, "the running program"));
     // A verdict left by an earlier run, and a digest tool that writes none.
     ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/tmp/mdresult"), "MD5 Equal\n"));
-    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.WorkDir() + "/checkmd5", "#!/bin/sh\nexit 0\n"));
-    ASSERT_EQ(chmod((m_sandbox.WorkDir() + "/checkmd5").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteDigestTool("exit 0\n"));
     ASSERT_TRUE(m_sandbox.InsertStick());
     cGpibSim board(m_sandbox.Root());
     ASSERT_TRUE(board.Ready());
@@ -166,6 +232,28 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     EXPECT_TRUE(WaitForStatus("Could not copy file. Check file on USB"));
     EXPECT_EQ(cSandbox::ReadFile(program), "the running program");
     EXPECT_EQ(cSandbox::ReadFile(backup), "the running program");
+    // What did not unpack is not left to stand in for a later copy.
+    EXPECT_FALSE(cSandbox::Exists(program + ".gz"));
+    ASSERT_TRUE(Key("\n"));
+    EXPECT_TRUE(WaitForStatus(""));
+
+    // A whole program staged by an attempt that never ended, and a digest
+    // tool that finds any unpacked program whole: a chosen file that can no
+    // longer be copied (gone from the stick) installs nothing, and the
+    // staged file leaves the card.
+    ASSERT_TRUE(cSandbox::WriteFile(program + ".gz", InstallBlocks::Gzip("a program nobody chose")));
+    ASSERT_TRUE(WriteDigestTool("[ -s \"$1\" ] && echo 'MD5 Equal'\nexit 0\n"));
+    ASSERT_TRUE(ShowScreen());
+    ASSERT_TRUE(Key("i"));
+    ASSERT_TRUE(WaitForFiles({"1 ktr4700iiB.gz", "2 ktr4700iia.gz"}));
+    ASSERT_TRUE(Key("2"));
+    ASSERT_TRUE(WaitForBoxText("Load \ninstrument Software?"));
+    ASSERT_EQ(remove(Stick("ktr4700iia.gz").c_str()), 0);
+    ASSERT_TRUE(Key("\n"));
+    EXPECT_TRUE(WaitForBoxText("Could Not\nCopy File"));
+    EXPECT_TRUE(WaitForStatus("Could not copy file. Check file on USB"));
+    EXPECT_EQ(cSandbox::ReadFile(program), "the running program");
+    EXPECT_FALSE(cSandbox::Exists(program + ".gz"));
     ASSERT_TRUE(Key("\n"));
     EXPECT_TRUE(WaitForStatus(""));
 
@@ -220,6 +308,27 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     Stop();
 }
 
+TEST_F(E2eUpgrade, ProgramUpgradeEndsTheProgramWithStatusOne)
+{
+    ASSERT_TRUE(cSandbox::WriteFile(Stick("ktr4700iinew.gz"), InstallBlocks::Gzip("the new program")));
+    const std::string program = m_sandbox.Path("/media/sdcard1/ktr4700ii");
+    ASSERT_TRUE(cSandbox::WriteFile(program, "the running program"));
+    ASSERT_TRUE(WriteDigestTool("[ \"$(cat \"$1\")\" = 'the new program' ] && echo 'MD5 Equal'\nexit 0\n"));
+    ASSERT_TRUE(m_sandbox.InsertStick());
+    StartProgram();
+    ASSERT_TRUE(WaitForStick("ktr4700iinew.gz"));
+    ASSERT_TRUE(ShowScreen());
+    ASSERT_TRUE(Key("i"));
+    ASSERT_TRUE(WaitForFiles({"1 ktr4700iinew.gz"}));
+    ASSERT_TRUE(Key("1"));
+    const std::string question = QuestionOnDisplay("Load \ninstrument Software?");
+    ASSERT_TRUE(Key("\n"));
+    ExpectRebootingOnShowBeforeTheEnd(question);
+    EXPECT_EQ(cSandbox::ReadFile(program), "the new program");
+    EXPECT_EQ(cSandbox::ReadFile(program + ".bak"), "the running program");
+    EXPECT_FALSE(cSandbox::Exists(program + ".gz"));
+}
+
 TEST_F(E2eUpgrade, FirmwareDownloadEndsTheProgramWithStatusOne)
 {
     ASSERT_TRUE(cSandbox::WriteFile(Stick("47163ok.hex"), UpgradeFirmware()));
@@ -233,11 +342,9 @@ TEST_F(E2eUpgrade, FirmwareDownloadEndsTheProgramWithStatusOne)
     ASSERT_TRUE(Key("g"));
     ASSERT_TRUE(WaitForFiles({"1 47163ok.hex"}));
     ASSERT_TRUE(Key("1"));
-    ASSERT_TRUE(WaitForBoxText("Load \nGPIB Software?"));
+    const std::string question = QuestionOnDisplay("Load \nGPIB Software?");
     ASSERT_TRUE(Key("\n"));
-    ASSERT_TRUE(m_program->WaitExit(std::chrono::seconds(60)));
-    EXPECT_EQ(m_program->ExitCode(), 1);
-    m_program.reset();
+    ExpectRebootingOnShowBeforeTheEnd(question);
     EXPECT_EQ(board.Control("boot-records"), "OK 13 text");
     EXPECT_EQ(BoardFramesTo(board, "#*RESET"), 1u);
     // The board found again after the last unlock, before the end.

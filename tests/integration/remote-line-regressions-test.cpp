@@ -1,6 +1,7 @@
 // The inputs the fuzz target of the remote line road found faults with
 // (tests/fuzz/regressions) and its seeds, replayed through the same road on
-// a test instrument: none may crash it, and it answers afterwards.
+// a test instrument: none may crash it, and it answers afterwards; each as
+// a sequence file loads back as it was saved.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,7 +35,11 @@ TEST(RemoteLineRegressions, FoundInputsAndSeedsRunThroughTheRoad)
             for (const auto& entry :
                  std::filesystem::directory_iterator(std::string(KTR_SOURCE_DIR) + "/tests/fuzz/" + folder)) {
                 if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') {
-                    feed(cSandbox::ReadFile(entry.path()));
+                    const std::string bytes = cSandbox::ReadFile(entry.path());
+                    feed(bytes);
+                    const cRemoteLineRoad::sSavedTwice saved = road.SequenceFileRoundTrip(
+                        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+                    EXPECT_EQ(saved.first, saved.second) << entry.path();
                     ++replayed;
                 }
             }

@@ -9,6 +9,7 @@
 #include "screens/input/input-information.h"
 #include "screens/input/input-nag.h"
 #include "screens/screen-style.h"
+#include "support/golden.h"
 #include "support/screen-bench.h"
 #include "support/window-tree.h"
 
@@ -119,6 +120,23 @@ TEST_F(MessageBoxes, TheBoxShowsItsBodyFollowedByItsMessage)
     EXPECT_EQ(ShownUtf8(box.MessageWindow()), "");
     box.Open(OpenerMessage());
     EXPECT_EQ(ShownUtf8(box.MessageWindow()), "Information");
+}
+
+// A text wider than the column goes on in the lines below, every character
+// drawn.
+TEST_F(MessageBoxes, GoldenATextWiderThanTheColumnWraps)
+{
+    cInputInformation box(StyleSidePanel());
+    box.SetTextFields(16, 746, cMString("\nMultiple lines are corrupt starting at 1234567"));
+    box.SetCommands(kPromptOkCommand, kPromptCancelCommand, 0);
+    box.Open(OpenerMessage());
+    TakeReports();
+    box.Draw(false);
+    for (const std::string& report : TakeReports())
+        EXPECT_EQ(report.find("too wide"), std::string::npos) << report;
+    // The text the box holds is the opener's; only its drawing is wrapped.
+    EXPECT_EQ(ShownUtf8(box.MessageWindow()), "Could Not\nCopy File\nMultiple lines are corrupt starting at 1234567");
+    EXPECT_TRUE(MatchesGolden("information-wrapped-text", {539, 54}, {260, 307}));
 }
 
 // OK: event 49 for the button, the OK command and the return command with

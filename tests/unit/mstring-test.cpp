@@ -48,6 +48,43 @@ TEST(MString, DecodesUtf8ByTheTable)
         EXPECT_EQ(Units(cMString(c.utf8)), c.units) << c.name;
 }
 
+// The strict reading: well-formed text as the constructor reads it, each
+// ill-formed piece one U+FFFD (the longest start of a sequence that could
+// still be one), decoding going on at the byte that broke it.
+TEST(MString, StrictUtf8ReadsEachIllFormedPieceAsOneReplacementCharacter)
+{
+    constexpr uint16_t R = 0xFFFD;
+    const sDecodeCase cases[] = {
+        {"ascii", "Ab1", {'A', 'b', '1'}},
+        {"two, three and four bytes", "\xC2\xB0\xE2\x82\xAC\xF0\x9F\x98\x80", {0xB0, 0x20AC, 0xD83D, 0xDE00}},
+        {"highest point", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+        {"the replacement character itself", "\xEF\xBF\xBD", {R}},
+        {"overlong lead C0 before a letter", "\xC0\x41", {R, 'A'}},
+        {"overlong lead C1", "\xC1\x81", {R, R}},
+        {"overlong NUL", "\xC0\x80", {R, R}},
+        {"overlong three bytes", "\xE0\x80\x81", {R, R, R}},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", {R, R, R, R}},
+        {"stray continuation byte", "a\x80z", {'a', R, 'z'}},
+        {"lead byte F8 and FF", "\xF8\xFF", {R, R}},
+        {"bad continuation: the lead alone, then the byte", "\xC3\x41z", {R, 'A', 'z'}},
+        {"a control character never comes of it", "\xC0\x88\xE0\x80\x8A", {R, R, R, R, R}},
+        {"encoded surrogate", "\xED\xA0\x80", {R, R, R}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
+        {"three-byte sequence cut short", "\xE2\x82", {R}},
+        {"four-byte sequence cut short before a letter", "\xF0\x9F\x98x", {R, 'x'}},
+        {"cut short at the end", "x\xC3", {'x', R}},
+        {"empty", "", {}},
+    };
+    for (const sDecodeCase& c : cases)
+        EXPECT_EQ(Units(cMString::FromUtf8Replacing(c.utf8)), c.units) << c.name;
+    EXPECT_EQ(Units(cMString::FromUtf8Replacing(nullptr)), std::vector<uint16_t>{});
+    // What it reads, written as UTF-8, reads back the same.
+    for (const sDecodeCase& c : cases) {
+        const cMString read = cMString::FromUtf8Replacing(c.utf8);
+        EXPECT_EQ(cMString::FromUtf8Replacing(read.ToUtf8().c_str()), read) << c.name;
+    }
+}
+
 TEST(MString, TruncatedSequenceIsNeverReadPastItsEnd)
 {
     // The lead byte sits at the very end of an exactly sized buffer; ASan
@@ -56,6 +93,7 @@ TEST(MString, TruncatedSequenceIsNeverReadPastItsEnd)
         std::vector<char> buffer = {'a', lead, '\0'};
         cMString text(buffer.data());
         EXPECT_EQ(text.Length(), 2u);
+        EXPECT_EQ(cMString::FromUtf8Replacing(buffer.data()).Length(), 2u);
     }
 }
 

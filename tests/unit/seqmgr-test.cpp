@@ -471,6 +471,76 @@ TEST_F(SequenceMgr, LoadSaveLoadSaveGivesTheSameFileAndTheSameSteps)
     EXPECT_EQ(File(5), file);
 }
 
+// Files as a save writes them: loaded and saved again, each comes back
+// byte for byte, and saving leaves no error behind.
+TEST_F(SequenceMgr, ASavedFileLoadsAndSavesAsItWas)
+{
+    const std::string header = "ZENTAR TEST PROCEDURE FILE V1.0\r\n";
+    const std::string blank = "SEQLABEL  \r\nSEQNOTES  \r\n";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        // A keyword's fixed parameter is the step's: the keyword that gives it.
+        {"fixed parameters", header + blank + "A? A\r\nPS? PS\r\nPT? PT\r\nQC? QC\r\nD? DELTA\r\nB? B\r\n"},
+        // A split row's index in front of its parameter where it took one.
+        {"split parameters",
+         header + blank + "DISPLAY_CHAN 2,B\r\nDISPLAY_CHAN 3\r\nLINEARITY_SEG 1,2,3\r\nLINEARITY_SEG 4, X\r\n"},
+        {"native steps", header + "SEQLABEL  LEAK A\r\nSEQNOTES  TWO BAR\r\nRESOLUTION 5\r\nUNITS BAR\r\nTARE \r\n"
+                         "KEYLOCK ON\r\nZERO \r\nZERO 0.5\r\nDELAY 2\r\nSEQWAIT LEAK\r\nSEQPAUSE \r\n"},
+        {"custom steps", header + blank + "AUXDISP 2 PEAK\r\nCHAN? \r\nERRORNO? \r\n*AAD \r\n"},
+        {"emulation steps", header + blank + "_TMQ7 RATEUNIT 9\r\n_TMQ7 FUNC EMUL \r\n_TMQ7 PEAKUNIT 1\r\n"
+                            "_TMQ7 READING? \r\n_TMQ7 CAL ATM \r\n_TMQ7 RATEUNIT =9\r\n"},
+        {"labels beyond ASCII", header + "SEQLABEL  PR\xC3\x9C" "FUNG \xE2\x80\x93 \xE8\xA9\xA6\xE9\xA8\x93\r\n"
+                                "SEQNOTES  \xF0\x9F\x98\x80 \xC4\x80\r\nTARE \r\n"},
+        // An ill-formed byte was read as U+FFFD, and is saved as one.
+        {"labels that were no UTF-8", header + "SEQLABEL  \xEF\xBF\xBD" "A\r\nSEQNOTES  \xEF\xBF\xBD\xEF\xBF\xBD\r\n"},
+        {"a control character held", header + "SEQLABEL  A\x01" "B\r\nSEQNOTES  \r\n"},
+    };
+    Build();
+    m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem/seq"));
+    cError::ClearAll();
+    for (const auto& c : cases) {
+        m_board.WriteFile(m_board.Path("/media/sdcard1/nvmem/seq/seq6.txt"), c.file);
+        ASSERT_TRUE(m_managers[0]->Load(6)) << c.name;
+        ASSERT_TRUE(m_managers[0]->Save(6)) << c.name;
+        EXPECT_EQ(File(6), c.file) << c.name;
+    }
+    EXPECT_FALSE(cError::HasErrors()) << cError::PeekMessage();
+}
+
+// What a load makes of a file, saved, is a file that loads back as it was:
+// a step keeps its parameter whatever its keyword's, and a label that held
+// no UTF-8 saves no character it did not hold.
+TEST_F(SequenceMgr, WhatALoadMadeOfAFileSavesAsAFileThatLoadsBackAsItWas)
+{
+    const std::string header = "ZENTAR TEST PROCEDURE FILE V1.0\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string saved;
+    } cases[] = {
+        {"a step whose keyword fixes its parameter", header + "SEQLABEL  \r\nSEQNOTES  \r\nPS?\r\n",
+         header + "SEQLABEL  \r\nSEQNOTES  \r\nPS? PS\r\n"},
+        {"a split step", header + "SEQLABEL  \r\nSEQNOTES  \r\nDISPLAY_CHAN 2,B\r\n",
+         header + "SEQLABEL  \r\nSEQNOTES  \r\nDISPLAY_CHAN 2,B\r\n"},
+        {"a label of an overlong lead and a letter", header + "SEQLABEL  \xC0\x41\r\nSEQNOTES  \xC0\x88X\r\n",
+         header + "SEQLABEL  \xEF\xBF\xBD" "A\r\nSEQNOTES  \xEF\xBF\xBD\xEF\xBF\xBDX\r\n"},
+        {"Latin-1 text", header + "SEQLABEL  PR\xDC" "FUNG\r\nSEQNOTES  \r\n",
+         header + "SEQLABEL  PR\xEF\xBF\xBD" "FUNG\r\nSEQNOTES  \r\n"},
+    };
+    Build();
+    m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem/seq"));
+    for (const auto& c : cases) {
+        m_board.WriteFile(m_board.Path("/media/sdcard1/nvmem/seq/seq7.txt"), c.file);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(m_managers[0]->Load(7)) << c.name;
+            ASSERT_TRUE(m_managers[0]->Save(7)) << c.name;
+            EXPECT_EQ(File(7), c.saved) << c.name << " round " << round;
+        }
+    }
+}
+
 TEST_F(SequenceMgr, FilesThatEndEarlyOrHoldLinesTheParserRefuses)
 {
     Build();

@@ -51,7 +51,9 @@ protected:
         cTestFont font(20, kRenderLineHeight, -4);
         font.Glyph('W', 0, -4, 20, std::vector<std::string>(kRenderLineHeight, std::string(20, '#')))
             .Glyph('i', 0, -4, 5, std::vector<std::string>(kRenderLineHeight, "#####"))
-            .Glyph('o', 0, -4, 6, ring);
+            .Glyph('o', 0, -4, 6, ring)
+            .Glyph(' ', 0, -4, 5, std::vector<std::string>(kRenderLineHeight, "....."))
+            .Glyph(0x2026, 0, -4, 10, std::vector<std::string>(kRenderLineHeight, "#.#.#.#.#."));
         for (int index : kWrittenFonts)
             font.WriteAs(index);
         m_renderer = std::make_unique<CGText>();
@@ -94,6 +96,38 @@ protected:
 };
 
 } // namespace
+
+// Fitting a text to a box: 'W' is 20 wide, 'i' 5, a blank 5 and the
+// ellipsis 10; centred, a line fits when it is narrower than the box.
+TEST_F(TextRender, WrapAndKeepEndFitEachLineToTheBox)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        int width;
+        const char* wrapped;
+        const char* end;
+    } cases[] = {
+        {"fits", "WW WW", 90, "WW WW", "WW WW"},
+        {"at the blank", "WW WW", 50, "WW\nWW", "\xE2\x80\xA6W"},
+        {"the last blank that fits", "W iiii WW", 70, "W iiii\nWW", "\xE2\x80\xA6ii WW"},
+        {"a word wider than the box", "WWWWW", 50, "WW\nWW\nW", "\xE2\x80\xA6W"},
+        {"line by line", "WWW\nii", 50, "WW\nW\nii", "\xE2\x80\xA6W\nii"},
+        {"a character wider than the box stays", "W", 10, "W", "\xE2\x80\xA6"},
+        {"empty", "", 10, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Renderer().Wrap(cMString(c.text), c.width).ToUtf8(), c.wrapped) << c.name;
+        EXPECT_EQ(Renderer().KeepEnd(cMString(c.text), c.width).ToUtf8(), c.end) << c.name;
+    }
+    EXPECT_EQ(Renderer().GetWidth(cMString("Wi\nWWi")), 45);
+
+    // Drawn, a wrapped text loses no character at the box's edge.
+    Renderer().DrawText(kBoxX, kBoxY, 50, 100, Renderer().Wrap(cMString("W iiii WWWWW"), 50));
+    EXPECT_FALSE(HasReport("too wide"));
+    Renderer().DrawText(kBoxX, kBoxY, 50, 100, cMString("W iiii WWWWW"));
+    EXPECT_TRUE(HasReport("too wide"));
+}
 
 TEST_F(TextRender, AnEmptyTextDrawsNothing)
 {

@@ -139,19 +139,19 @@ TEST_F(XpmImage, PixelsTakeTheFirstColourWhoseCodeMatches)
     const Colour red = 0xff3f0000, green = 0xff003f00, none = 0;
     struct sCase {
         const char* name;
-        sImage fixture;
+        std::vector<const char*> lines;
         std::vector<Colour> pixels;
     } cases[] = {
-        {"codes of two characters", {{"3 1 2 2", "ab c #FC0000", "a  c #00FC00", "aba ab"}}, {red, green, red}},
-        {"the first of two equal codes", {{"1 1 2 1", "a c #FC0000", "a c #00FC00", "a"}}, {red}},
-        {"a code no line defines", {{"2 1 1 1", "a c #FC0000", "ab"}}, {red, none}},
-        {"a bad colour line, and decoding goes on", {{"2 1 2 1", "a c red", "b c #FC0000", "ab"}}, {none, red}},
-        {"six characters a pixel count as four", {{"2 1 1 6", "abcdef c #00FC00", "abcdabcd"}}, {green, green}},
-        {"a row shorter than the image", {{"3 1 1 1", "a c #FC0000", "a"}}, {red, none, none}},
-        {"rows the image lacks", {{"2 2 1 1", "a c #FC0000", "aa"}}, {red, red, none, none}},
+        {"codes of two characters", {"3 1 2 2", "ab c #FC0000", "a  c #00FC00", "aba ab"}, {red, green, red}},
+        {"the first of two equal codes", {"1 1 2 1", "a c #FC0000", "a c #00FC00", "a"}, {red}},
+        {"a code no line defines", {"2 1 1 1", "a c #FC0000", "ab"}, {red, none}},
+        {"a bad colour line, and decoding goes on", {"2 1 2 1", "a c red", "b c #FC0000", "ab"}, {none, red}},
+        {"six characters a pixel count as four", {"2 1 1 6", "abcdef c #00FC00", "abcdabcd"}, {green, green}},
+        {"a row shorter than the image", {"3 1 1 1", "a c #FC0000", "a"}, {red, none, none}},
+        {"rows the image lacks", {"2 2 1 1", "a c #FC0000", "aa"}, {red, red, none, none}},
     };
     for (const sCase& c : cases)
-        EXPECT_EQ(Decode(c.fixture), c.pixels) << c.name;
+        EXPECT_EQ(Decode({c.lines}), c.pixels) << c.name;
 }
 
 TEST_F(XpmImage, AnImageThatCannotBeHadStaysUnloaded)
