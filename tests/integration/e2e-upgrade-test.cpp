@@ -166,7 +166,9 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     EXPECT_TRUE(WaitForStatus("Could not copy file. Check file on USB"));
     EXPECT_EQ(cSandbox::ReadFile(program), "the running program");
     EXPECT_EQ(cSandbox::ReadFile(backup), "the running program");
-    ASSERT_TRUE(Key("\n"));
+    // Its cancel shows the screen again, which empties the status row (its
+    // OK would go on to the measurement screen).
+    ASSERT_TRUE(TapButton(3, 'x'));
     EXPECT_TRUE(WaitForStatus(""));
 
     // A stick folder that cannot be read; then five firmware files, then a
