@@ -1,7 +1,9 @@
-// The roads of a return to the menu in the hosted program, as its users
-// meet them: after every road that returns to the menu, the screen on show
-// is the one the instrument reports, and the menu's cells show their
-// screens. Read back through the window probe and the host's queries.
+// The roads of a touch and of a return to the menu in the hosted program,
+// as its users meet them: a tap on the remote view (or a host's TOUCH) acts
+// once, as a tap on the panel does; after every road that returns to the
+// menu, the screen on show is the one the instrument reports, and the
+// menu's cells show their screens. Read back through the window probe and
+// the host's queries.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +17,9 @@
 
 namespace {
 
+// The keyboard's entry line, as the probe shows it.
+constexpr int kEntryLineX = 0;
+constexpr int kEntryLineY = 58;
 // The menu's Measure cell: its hot key.
 constexpr int kMeasureCell = 'm';
 
@@ -76,6 +81,13 @@ protected:
                 return w.className;
         return "";
     }
+    bool WaitForText(const std::string& text)
+    {
+        return WaitForWindow([&](const sProbedWindow& w) {
+            return w.level == 2 && w.at.x == kEntryLineX && w.at.y == kEntryLineY && !w.texts.empty() &&
+                   w.texts[0] == text;
+        });
+    }
     bool WaitForBoxText(const std::string& text)
     {
         return WaitForWindow([&](const sProbedWindow& w) {
@@ -119,6 +131,49 @@ std::string ScreenClass(int screen)
 }
 
 } // namespace
+
+// The keyboard's OK over the logging screen's "Remove USB Device" row,
+// tapped on the remote view: the data log starts under the one character
+// typed on the console, and the row beneath is not pressed (its question
+// would replace the menu). A host's TOUCH is a tap too, its numbers read
+// as every command's. (The keypad lock's five quick taps on the remote
+// view: ScreenRoads, on the clock seam.)
+TEST_F(E2eRouting, ARemoteTapActsOnceAsATapOnThePanel)
+{
+    ASSERT_TRUE(m_sandbox.InsertStick());
+    StartProgram();
+    ASSERT_TRUE(WaitUntil([&] { return Exec("QRY_USB_DETECTED").rfind("ok=1", 0) == 0; }));
+    ASSERT_NE(Exec("CMD_APP_LOGGING").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(WaitForRow("Remove USB Device|"));
+    const sProbedWindow removeRow = Row("Remove USB Device");
+
+    ASSERT_TRUE(TapOn(Row("Start", 1)));
+    ASSERT_TRUE(WaitForDialog(2, "cInputAlpha"));
+    // One console key, one character.
+    ASSERT_TRUE(Console("T"));
+    EXPECT_TRUE(WaitForText("T.csv"));
+    const sProbedWindow ok = Button(2, '\n');
+    const auto [x, y] = Centre(ok);
+    ASSERT_TRUE(x >= removeRow.at.x && x < removeRow.at.x + removeRow.at.width && y >= removeRow.at.y &&
+                y < removeRow.at.y + removeRow.at.height)
+        << "the keyboard's OK at " << x << "," << y << " is not over the row";
+    // Tap waits until the program has cleared the feed: the tap is done.
+    ASSERT_TRUE(Tap(x, y));
+    EXPECT_EQ(Shown(3), "cInputMenu");
+    EXPECT_EQ(Shown(2), "cAppLogging");
+    EXPECT_TRUE(WaitForRow("Stop saving to|T.csv"));
+    EXPECT_TRUE(cSandbox::Exists(OnStick("T.csv")));
+    EXPECT_EQ(TcpReply("LOG_GRAPH?\r\n"), " YES\r\n");
+
+    // A host's tap on the row stops the log: the row's command runs on the
+    // release, which comes on a later pass.
+    const auto stop = Centre(Row("Stop saving to"));
+    EXPECT_EQ(TcpErrorAfter("TOUCH " + std::to_string(stop.first) + " " + std::to_string(stop.second) + "\r\n"),
+              " NO ERROR OCCURRED\r\n");
+    EXPECT_TRUE(WaitUntil([&] { return TcpReply("LOG_GRAPH?\r\n") == " NO\r\n"; }));
+    for (const char* line : {"TOUCH 2147483648 0\r\n", "TOUCH 99999999999999999999 5\r\n", "TOUCH 1 2 3\r\n"})
+        EXPECT_NE(TcpErrorAfter(line), " NO ERROR OCCURRED\r\n") << line;
+}
 
 // Each road back to the menu ends with the screen on show that the
 // instrument reports (the host's APP? too), the menu marking that screen's
