@@ -1,5 +1,8 @@
 // A touch sent by a remote host, and the touch-panel calibration.
-#include <cstdio>
+#include <climits>
+#include <cmath>
+#include <sstream>
+#include <string>
 
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
@@ -7,20 +10,45 @@
 #include "utility/log.h"
 
 namespace {
+
 constexpr int kTouchRedraw = 1;
+
+// A coordinate: a whole number within int's range, read by the one reader
+// of a command's number.
+bool ReadTouchCoordinate(const std::string& text, int& value)
+{
+    double number = 0.0;
+    if (!cMessage::ReadNumber(text, number) || number != std::trunc(number) || number < INT_MIN ||
+        number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// "x y": two coordinates between blanks, nothing else.
+bool ReadTouchPoint(const std::string& text, int& x, int& y)
+{
+    std::istringstream fields(text);
+    std::string first;
+    std::string second;
+    std::string more;
+    return fields >> first >> second && !(fields >> more) && ReadTouchCoordinate(first, x) &&
+           ReadTouchCoordinate(second, y);
+}
+
 } // namespace
 
-// "x y": a press and a release there, as if the panel had been tapped.
+// "x y": a tap there, as if the panel had been tapped: the release follows
+// on a later pass of the main loop.
 const cResponse* cInstMgr::RemoteTouch(cMessage& message)
 {
     m_response.Clear();
     KTR_DIAG(stderr, 0, "RemoteTouch: %s", message.GetParam().c_str());
     int x = 0;
     int y = 0;
-    if (sscanf(message.GetParam().c_str(), "%d %d", &x, &y) == 2) {
+    if (ReadTouchPoint(message.GetParam(), x, y)) {
         m_response.SetOk(true);
-        ScreenMgr()->OnTouchDown(x, y);
-        ScreenMgr()->OnTouchUp(x, y);
+        PressRemoteTap(x, y, false);
     }
     m_response.SetText("");
     m_response.SetDCode(0);

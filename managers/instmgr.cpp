@@ -76,6 +76,9 @@ int g_failedMinutes = 0;
 
 void Diagnostic(const char* text) { LogPrintf(stderr, 0, "managers/instmgr", __LINE__, "%s", text); }
 
+// The remote-view feed emptied to its line end: its tap is taken.
+void ClearRemoteTouchFeed() { cSystemCall::Run("echo \"\" > " + ShellPath(kRemoteTouchFeed)); }
+
 // The idle wait after a pass: until the data-log record falls due while a
 // log is open (at once with the interval 0, as on the board), else the
 // longest wait.
@@ -202,6 +205,7 @@ cInstMgr::~cInstMgr()
     RemoteLogFile::SetTextMask(nullptr);
     // The handlers use the manager's members.
     cCommand::Forget(this);
+    CancelWake(&m_remoteTap);
 }
 
 cChannelMgr* cInstMgr::ChannelMgr(int channel)
@@ -300,9 +304,14 @@ void cInstMgr::ReadConsoleKey()
         m_running = false;
 }
 
-// The feed holds "x,y" and a line end; points outside the screen are dropped.
+// The feed holds "x,y" and a line end; points outside the screen are
+// dropped (the feed cleared at once), a point's tap clears it when done.
 void cInstMgr::ReadRemoteTouchFeed()
 {
+    if (m_remoteTap.pending) {
+        ReleaseRemoteTap();
+        return;
+    }
     const std::string feed = BoardPath(kRemoteTouchFeed);
     if (!cPathLook().Stat(feed).exists)
         return;
@@ -315,18 +324,39 @@ void cInstMgr::ReadRemoteTouchFeed()
         close(fd);
         return;
     }
-    if (text[0] != '\r' && text[0] != '\n')
-        cSystemCall::Run("echo \"\" > " + ShellPath(kRemoteTouchFeed));
+    close(fd);
+    const bool onlyLineEnd = text[0] == '\r' || text[0] == '\n';
     // The last byte read is normally the line end: of 32 bytes only 31 count.
     text[length - 1] = '\0';
     int x = 0;
     int y = 0;
     if (sscanf(text, "%d,%d", &x, &y) == 2 && x >= 0 && x <= cFrameBuffer::kWidth && y >= 0 &&
-        y <= cFrameBuffer::kHeight) {
-        ScreenMgr()->OnTouchDown(x, y);
-        ScreenMgr()->OnTouchUp(x, y);
-    }
-    close(fd);
+        y <= cFrameBuffer::kHeight)
+        PressRemoteTap(x, y, true);
+    else if (!onlyLineEnd)
+        ClearRemoteTouchFeed();
+}
+
+void cInstMgr::PressRemoteTap(int x, int y, bool fromFeed)
+{
+    if (m_remoteTap.pending)
+        ReleaseRemoteTap();
+    cTouchScreen::TakeRemotePress();
+    m_remoteTap = {true, x, y, fromFeed};
+    ScreenMgr()->OnTouchDown(x, y);
+    // The release is due on the next pass.
+    WakeWithin(&m_remoteTap, 0);
+}
+
+void cInstMgr::ReleaseRemoteTap()
+{
+    CancelWake(&m_remoteTap);
+    const sRemoteTap tap = m_remoteTap;
+    m_remoteTap = {};
+    if (cTouchScreen::TakeRemoteRelease())
+        ScreenMgr()->OnTouchUp(tap.x, tap.y);
+    if (tap.fromFeed)
+        ClearRemoteTouchFeed();
 }
 
 void cInstMgr::ReadTouchPanel()

@@ -107,8 +107,18 @@ private:
     struct sCommandTable;
 
     void ReadConsoleKey();
+    // The remote-view feed: a tap pressed on an earlier pass is released
+    // (the feed read again on the next pass), else a point of the feed is
+    // pressed.
     void ReadRemoteTouchFeed();
     void ReadTouchPanel();
+    // A remote tap (the remote-view feed, a host's TOUCH) acts as the
+    // panel's: pressed at once, released on a later pass, once the press has
+    // been handled and drawn (a press lockout the press armed drops the
+    // release, as it drops the panel's). A new tap first releases the one
+    // pending. The feed is cleared once its tap's release is done.
+    void PressRemoteTap(int x, int y, bool fromFeed);
+    void ReleaseRemoteTap();
     void ServeNextChannel();
     void CheckUsbStick();
     void CountOperatingMinute();
@@ -195,6 +205,14 @@ private:
     cError m_error;
     cLog m_log;
     bool m_running = true;
+    // The remote tap pressed and not yet released.
+    struct sRemoteTap {
+        bool pending = false;
+        int x = 0;
+        int y = 0;
+        bool fromFeed = false;
+    };
+    sRemoteTap m_remoteTap;
     // Identity; the replay overwrites each with its stored value.
     std::string m_serialNumber;
     std::string m_salesSpecial;

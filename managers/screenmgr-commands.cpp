@@ -49,14 +49,16 @@ bool IsAtMost(int value, unsigned limit) { return static_cast<unsigned>(value) <
 
 } // namespace
 
-template <auto tScreen>
-cGWinCollection& cScreenMgr::Activate(cScreenMgr& manager, const cMessage& message)
+template <auto tMember>
+cGWinCollection& cScreenMgr::Screen(cScreenMgr& manager, const cMessage* activateWith)
 {
-    auto& screen = manager.*tScreen;
+    auto& screen = manager.*tMember;
+    if (!activateWith)
+        return screen;
     if constexpr (std::is_same_v<std::decay_t<decltype(screen)>, cAppService>)
         screen.Activate();  // one object for ScreenIds 12 and 18; no message
     else
-        screen.Activate(message);
+        screen.Activate(*activateWith);
     return screen;
 }
 
@@ -71,43 +73,43 @@ cGWinCollection& cScreenMgr::Open(cScreenMgr& manager, const cMessage& message)
 // In ScreenId order: the remote search takes the first name it finds.
 const cScreenMgr::sScreenRow cScreenMgr::kScreens[] = {
     {cAppMeasure::kScreenId, CMD_APP_MEASURE, CMD_APP_MEASURE_RESET, "MEASURE", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appMeasure>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appMeasure>, &cScreenMgr::OnShow},
     {cAppSettings::kScreenId, CMD_APP_SETTINGS, CMD_APP_SETTINGS_RESET, "SETTINGS", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appSettings>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appSettings>, &cScreenMgr::OnShow},
     {cAppFrames::kScreenId, CMD_APP_FRAMES, CMD_APP_FRAMES_RESET, "FRAMES", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appFrames>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appFrames>, &cScreenMgr::OnShow},
     {cAppSensor::kScreenId, CMD_APP_SENSORS, CMD_APP_SENSORS_RESET, "SENSORS", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appSensor>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appSensor>, &cScreenMgr::OnShow},
     {cAppRemote::kScreenId, CMD_APP_REMOTE, CMD_APP_REMOTE_RESET, "REMOTE", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appRemote>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appRemote>, &cScreenMgr::OnShow},
     {cAppInformation::kScreenId, CMD_APP_INFO, CMD_NONE, "INFO", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appInformation>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appInformation>, &cScreenMgr::OnShow},
     {cAppLeakTest::kScreenId, CMD_APP_LEAKTEST, CMD_APP_LEAKTEST_RESET, "LEAK", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appLeakTest>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appLeakTest>, &cScreenMgr::OnShow},
     {cAppTroubleshoot::kScreenId, CMD_APP_TROUBLESHOOT, CMD_NONE, "TROUBLESHOOT", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appTroubleshoot>, &cScreenMgr::OnAppTroubleshoot},
+     &Screen<&cScreenMgr::m_appTroubleshoot>, &cScreenMgr::OnAppTroubleshoot},
     {cAppLogging::kScreenId, CMD_APP_LOGGING, CMD_APP_LOGGING_RESET, "LOGGING", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appLogging>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appLogging>, &cScreenMgr::OnShow},
     {cAppService::kCalibrationScreenId, CMD_APP_CALIBRATION, CMD_APP_SERVICE_RESET, "", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appService>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appService>, &cScreenMgr::OnShow},
     {cAppCalData::kScreenId, CMD_APP_CALDATA, CMD_APP_CALDATA_RESET, "CALDATA", ACCESS_CALIBRATION,
-     &Activate<&cScreenMgr::m_appCalData>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appCalData>, &cScreenMgr::OnShow},
     {cAppOnePoint::kScreenId, CMD_APP_ONEPT, CMD_APP_ONEPT_RESET, "ONEPT", ACCESS_CALIBRATION,
-     &Activate<&cScreenMgr::m_appOnePoint>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appOnePoint>, &cScreenMgr::OnShow},
     {cAppTwoPoint::kScreenId, CMD_APP_TWOPT, CMD_APP_TWOPT_RESET, "TWOPT", ACCESS_CALIBRATION,
-     &Activate<&cScreenMgr::m_appTwoPoint>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appTwoPoint>, &cScreenMgr::OnShow},
     {cAppLinearize::kScreenId, CMD_APP_LINEARIZE, CMD_APP_LINEARIZE_RESET, "LINEARIZE", ACCESS_CALIBRATION,
-     &Activate<&cScreenMgr::m_appLinearize>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appLinearize>, &cScreenMgr::OnShow},
     {cAppHeadPressure::kScreenId, CMD_APP_HEADPRESS, CMD_APP_HEADPRESS_RESET, "HEAD", ACCESS_CALIBRATION,
-     &Activate<&cScreenMgr::m_appHeadPressure>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appHeadPressure>, &cScreenMgr::OnShow},
     {cAppService::kServiceScreenId, CMD_APP_SERVICE, CMD_APP_SERVICE_RESET, "", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appService>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appService>, &cScreenMgr::OnShow},
     {cAppUsage::kScreenId, CMD_APP_USAGE, CMD_APP_USAGE_RESET, "USAGE", ACCESS_SERVICE,
-     &Activate<&cScreenMgr::m_appUsage>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appUsage>, &cScreenMgr::OnShow},
     {cAppOptions::kScreenId, CMD_APP_OPTIONS, CMD_APP_OPTIONS_RESET, "OPTIONS", ACCESS_SERVICE,
-     &Activate<&cScreenMgr::m_appOptions>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appOptions>, &cScreenMgr::OnShow},
     {cAppUpgrade::kScreenId, CMD_APP_UPGRADE, CMD_APP_UPGRADE_RESET, "", ACCESS_NONE,
-     &Activate<&cScreenMgr::m_appUpgrade>, &cScreenMgr::OnShow},
+     &Screen<&cScreenMgr::m_appUpgrade>, &cScreenMgr::OnShow},
 };
 
 const cScreenMgr::sDialogRow cScreenMgr::kDialogs[] = {
@@ -262,9 +264,11 @@ const cResponse* cScreenMgr::OnAppTroubleshoot(cMessage& message)
     return ShowScreen(*ScreenOfShow(CMD_APP_TROUBLESHOOT), message);
 }
 
-// The return to the main menu: the current screen stays on show, is reset
-// (its display code travels with the answer, so it gets the code twice)
-// and the menu opens on its item.
+// The return to the main menu: the current screen is reset (its display
+// code travels with the answer, so it gets the code twice) and the menu
+// opens on its item. A return that makes another screen current shows it
+// first, as the menu's cell would: the screen on show is always the one
+// the instrument reports.
 const cResponse* cScreenMgr::OnInputMenu(cMessage& message)
 {
     m_message = message;
@@ -277,6 +281,12 @@ const cResponse* cScreenMgr::OnInputMenu(cMessage& message)
         m_currentScreen = item;
     cResponse answer;
     const sScreenRow* screen = ScreenOfId(m_currentScreen);
+    if (screen && cGWinCollection::GetFocus(kLevelScreen) != &screen->screen(*this, nullptr)) {
+        // The message of the menu's cell: local, channel 0, the item.
+        cMessage shown;
+        shown.SetIndex(m_currentScreen);
+        ShowScreen(*screen, shown);
+    }
     if (screen && screen->resetId != CMD_NONE)
         answer = *Execute(screen->resetId, m_message);
     m_message.SetIndex(m_currentScreen);

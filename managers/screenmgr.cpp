@@ -121,9 +121,16 @@ template <class tInput>
 const cResponse* cScreenMgr::OfferToLevels(tInput input)
 {
     NoteWindowInput();
-    for (int level : kLevels)
-        if (cGWinCollection* collection = cGWinCollection::GetFocus(level))
+    // A collection that holds both levels (the keyboard) takes each key and
+    // touch once.
+    const cGWinCollection* offered = nullptr;
+    for (int level : kLevels) {
+        cGWinCollection* collection = cGWinCollection::GetFocus(level);
+        if (collection && collection != offered) {
             m_response = *input(*collection);
+            offered = collection;
+        }
+    }
     return &m_response;
 }
 
@@ -213,7 +220,7 @@ const cResponse* cScreenMgr::ShowScreen(const sScreenRow& screen, const cMessage
 {
     NoteScreenChange();
     m_currentScreen = screen.screenId;
-    cGWinCollection& shown = screen.activate(*this, message);
+    cGWinCollection& shown = screen.screen(*this, &message);
     SetFocus(&shown, kLevelScreen);
     shown.Draw(false);
     return Ok();

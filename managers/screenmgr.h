@@ -7,10 +7,11 @@
 // as ids to the screen on show (focus level 2) and then to the dialog on
 // show (level 3), each as a press and then a release; touches likewise as
 // points, unless the keypad lock swallows them (five releases within 750 ms
-// of the first unlock it). A new reading is event 12 for the channel: first
-// to the troubleshoot screen, shown or not, then to both levels; display
-// codes of commands reach both levels as events. Hidden screens get no
-// events and catch up when they are shown again.
+// of the first unlock it); a collection at both levels (the keyboard) takes
+// each once. A new reading is event 12 for the channel: first to the
+// troubleshoot screen, shown or not, then to both levels; display codes of
+// commands reach both levels as events. Hidden screens get no events and
+// catch up when they are shown again.
 //
 // Showing a screen sets the current ScreenId, calls the screen's Activate
 // with the command's message, gives it level 2 and draws it; opening a
@@ -19,7 +20,8 @@
 //
 // It answers the 97 commands of the display (managers/screenmgr-commands.cpp):
 // the show commands of the screens, the open commands and setters of the
-// dialogs, the return to the main menu through the current screen's reset,
+// dialogs, the return to the main menu through the current screen's reset
+// (a return that makes another screen current shows it first),
 // the prompts of the operating-time reset and the touch calibration, the
 // display-code hook, the install screen of the remote installer and the
 // queries of what is on show; the remote show command by name behind the
@@ -114,8 +116,9 @@ public:
     ~cScreenMgr() override;
 
     // A console key: q answers "q" and reaches no window; any other is
-    // pressed and released as an id at level 2, then at level 3. The
-    // manager's response, as the windows left it.
+    // pressed and released as an id at level 2, then at level 3 (once for
+    // a collection that holds both). The manager's response, as the windows
+    // left it.
     const cResponse* OnKey(int key);
     // A touch press and release at screen pixels, pressed (released) at
     // level 2, then at level 3; while the keypad lock is on, RESPONSE_FAIL
@@ -178,8 +181,10 @@ public:
 
 private:
     using tHandler = const cResponse* (cScreenMgr::*)(cMessage&);
-    // A screen or dialog made ready for a command's message (Activate or
-    // Open); the collection to focus.
+    // A screen, activated first when a message is given.
+    using tScreen = cGWinCollection& (*)(cScreenMgr&, const cMessage* activateWith);
+    // A dialog made ready for a command's message (Open); the collection
+    // to focus.
     using tPrepare = cGWinCollection& (*)(cScreenMgr&, const cMessage&);
     enum eAccess { ACCESS_NONE, ACCESS_CALIBRATION, ACCESS_SERVICE };
     // The screens by ScreenId: show and reset commands, the name a remote
@@ -190,7 +195,7 @@ private:
         int resetId;
         const char* remoteName;
         eAccess access;
-        tPrepare activate;
+        tScreen screen;
         tHandler handler;
     };
     struct sDialogRow {
@@ -209,8 +214,8 @@ private:
     static const sScreenRow* ScreenOfShow(int showId);
     static const sScreenRow* ScreenOfId(int screenId);
 
-    template <auto tScreen>
-    static cGWinCollection& Activate(cScreenMgr& manager, const cMessage& message);
+    template <auto tMember>
+    static cGWinCollection& Screen(cScreenMgr& manager, const cMessage* activateWith);
     template <auto tDialog>
     static cGWinCollection& Open(cScreenMgr& manager, const cMessage& message);
 
@@ -220,7 +225,8 @@ private:
     // The open pattern: current InputId, the dialog's Open with the
     // message, focus level 3, drawn; ok.
     const cResponse* OpenDialog(const cMessage& message);
-    // The press (or release) of a key or a point at levels 2 and 3.
+    // The press (or release) of a key or a point at levels 2 and 3; a
+    // collection focused at both takes it once.
     template <class tInput>
     const cResponse* OfferToLevels(tInput input);
     // The keypad lock is on (or the remote local lockout).

@@ -110,6 +110,13 @@ bool AxisScale(int d1, int d2, int t1, int t2, float& scale)
     return true;
 }
 
+void EndLockout()
+{
+    if (g_lockoutArmed)
+        g_paceChanged = true;
+    g_lockoutArmed = false;
+}
+
 bool SamePoint(const cTouchScreen::sPoint& a, const cTouchScreen::sPoint& b) { return a.x == b.x && a.y == b.y; }
 
 } // namespace
@@ -270,6 +277,15 @@ void cTouchScreen::StartPressLockout()
     g_paceChanged = true;
     if (LockoutObserver())
         LockoutObserver()();
+}
+
+void cTouchScreen::TakeRemotePress() { EndLockout(); }
+
+bool cTouchScreen::TakeRemoteRelease()
+{
+    const bool given = !g_lockoutArmed;
+    EndLockout();
+    return given;
 }
 
 void cTouchScreen::SetLockoutObserver(std::function<void()> observer) { LockoutObserver() = std::move(observer); }

@@ -72,6 +72,14 @@ public:
     // Presses are ignored for 0.5 s (the window restarts at each Flush) and
     // the next release is not reported; an accepted press or a release ends it.
     static void StartPressLockout();
+    // A tap that does not come through the panel (the remote view's feed, a
+    // host's TOUCH) meets the same lockout: its press is taken at once and
+    // ends the lockout, as a press the panel takes does; its release is
+    // dropped when the press armed the lockout again, and ends it, as the
+    // panel's release does. TakeRemoteRelease: true when the release is
+    // given.
+    static void TakeRemotePress();
+    static bool TakeRemoteRelease();
     // Tests: called whenever the press lockout is armed (an empty function
     // removes it).
     static void SetLockoutObserver(std::function<void()> observer);

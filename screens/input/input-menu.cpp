@@ -168,8 +168,12 @@ bool cInputMenu::Open(const cMessage& message)
             m_grid.SetButtonState(row, column, cGButton::kUp);
     if (IsItem(message.GetIndex()))
         m_currentItem = message.GetIndex();
-    const GridCell cell = ItemCell(m_currentItem);
-    m_grid.SetButtonState(cell.row, cell.column, cGButton::kDown);
+    // A screen without a cell (the Software screen) marks none, so every
+    // cell shows its screen, Measure's too.
+    const bool hasCell = m_currentItem != kUpgradeItem && m_currentItem != kNoScreenItem;
+    const GridCell cell = hasCell ? ItemCell(m_currentItem) : kNoCell;
+    if (hasCell)
+        m_grid.SetButtonState(cell.row, cell.column, cGButton::kDown);
     const int page = ItemPage(m_currentItem);
     m_marked[page] = cell;
     ShowPage(page);

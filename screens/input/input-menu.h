@@ -34,7 +34,8 @@ public:
 
     // The base's opening; the menu's message takes the opener's (channel 0,
     // no conversion); an index 0 to 26 becomes the current item, whose cell
-    // is marked on its page; that page is shown. True.
+    // is marked on its page (24 and 26, without a cell, mark none on page
+    // 0); that page is shown. True.
     bool Open(const cMessage& message);
     // The base's handling; 48 (a page change) also draws the grid and the
     // page buttons up. True.

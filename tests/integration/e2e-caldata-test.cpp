@@ -67,8 +67,7 @@ protected:
                WaitUntil([&] { return Exec("QRY_CURRENT_APP").find("text=\"13\\r\\n\"") != std::string::npos; });
     }
     bool Key(const std::string& keys) { return m_program->Write(keys); }
-    // Taps on the keyboard's keys: a console key reaches a collection once
-    // per focus level, and the keyboard holds both.
+    // Taps on the keyboard's keys.
     bool Type(const std::string& keys)
     {
         for (char key : keys) {

@@ -285,10 +285,11 @@ TEST_F(E2eDisplay, ShowAndOpenCommandsSetTheCurrentIdsAndTheFocus)
         {"--index 26 CMD_INPUT_MENU", "1 47", 12, 0, "cAppService cInputMenu"},
         {"CMD_APP_SERVICE", "1 0", 18, 0, "cAppService cInputMenu"},
         {"--index 25 CMD_INPUT_MENU", "1 47", 18, 0, "cAppService cInputMenu"},
-        {"--index 5 CMD_INPUT_MENU", "1 0", 5, 0, "cAppService cInputMenu"},
+        // A return that makes another screen current shows it.
+        {"--index 5 CMD_INPUT_MENU", "1 0", 5, 0, "cAppInformation cInputMenu"},
         // The usage prompt keeps the InputId.
-        {"CMD_INPUT_LANGUAGE", "1 0", 5, 1, "cAppService cInputLanguage"},
-        {"CMD_APP_USAGE_RESET_NAG", "0 0", 5, 1, "cAppService cInputNag"},
+        {"CMD_INPUT_LANGUAGE", "1 0", 5, 1, "cAppInformation cInputLanguage"},
+        {"CMD_APP_USAGE_RESET_NAG", "0 0", 5, 1, "cAppInformation cInputNag"},
     };
     for (const auto& c : commands) {
         EXPECT_EQ(Outcome(c.command), c.outcome) << c.command;
@@ -298,7 +299,7 @@ TEST_F(E2eDisplay, ShowAndOpenCommandsSetTheCurrentIdsAndTheFocus)
         EXPECT_EQ(Shown(), c.shown) << c.command;
     }
     // The prompt's question; its OK zeroes the operating time and brings
-    // the menu back on the usage screen.
+    // the usage screen with the menu on it.
     sProbedWindow question;
     EXPECT_TRUE(WaitForWindow(
         [](const sProbedWindow& w) { return w.level == 3 && w.depth == 1 && w.className == "cGTextWindow"; },
@@ -313,7 +314,7 @@ TEST_F(E2eDisplay, ShowAndOpenCommandsSetTheCurrentIdsAndTheFocus)
     for (int byte = 0; byte < 4; ++byte)
         EXPECT_EQ(static_cast<uint8_t>(cSandbox::ReadFile(SettingsFolder() + "/.poweron")[address + byte]), 0);
     EXPECT_EQ(Text("QRY_CURRENT_APP"), "19");
-    EXPECT_EQ(Shown(), "cAppService cInputMenu");
+    EXPECT_EQ(Shown(), "cAppUsage cInputMenu");
 
     // The display enables: fields and settings; the beep enable its setting.
     const struct {

@@ -211,8 +211,8 @@ TEST_F(E2eKeypads, TouchesOnTheKeypadAndTheLockoutAfterOk)
 }
 
 // The keyboard holds both focus levels: a touch in the application area
-// reaches no screen, a touch on a key types once; a console key reaches
-// both levels and types twice.
+// reaches no screen, a touch on a key types once, and so does a console
+// key; a console OK runs its command once.
 TEST_F(E2eKeypads, TheKeyboardOverTheWholeScreen)
 {
     StartProgram();
@@ -234,11 +234,15 @@ TEST_F(E2eKeypads, TheKeyboardOverTheWholeScreen)
     EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1.dat"));
     EXPECT_TRUE(WaitForScreen(2, "cInputAlpha"));
 
-    // A console key is pressed and released once per level: a character
-    // comes twice, Back takes two; M reaches the side column's hidden menu
-    // button first and types nothing.
+    // A console key is pressed and released once, though the keyboard
+    // holds both levels: one character, Back takes one; M reaches the side
+    // column's hidden menu button first and types nothing.
     ASSERT_TRUE(Console("A"));
-    EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1AA.dat"));
+    EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1A.dat"));
+    ASSERT_TRUE(Console("B"));
+    EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1AB.dat"));
+    ASSERT_TRUE(Console("\x7f"));
+    EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1A.dat"));
     ASSERT_TRUE(Console("\x7f"));
     EXPECT_TRUE(WaitForText(2, kLineX, kLineY, "LOG1.dat"));
     ASSERT_TRUE(Console("M"));
@@ -255,6 +259,15 @@ TEST_F(E2eKeypads, TheKeyboardOverTheWholeScreen)
     EXPECT_TRUE(WaitForResults({Result("347", 0, 0, "93>93", "LOG1.dat")}));
     EXPECT_TRUE(WaitForScreen(2, "cAppMeasure"));
     EXPECT_TRUE(WaitForScreen(3, "cInputMenu"));
+
+    // OK from the console, an opener that keeps the keyboard for the next
+    // name: its command runs once (the two levels' calls of one key come
+    // in the same pass, so a second call would be there with the first).
+    ASSERT_EQ(Opener("alpha type=1 title=513 icon=92 ok=347 cancel=348 max=32 ext=.dat keep=1"), "");
+    ASSERT_TRUE(WaitForScreen(2, "cInputAlpha"));
+    ASSERT_TRUE(Console("Z\n"));
+    EXPECT_TRUE(WaitForResults({Result("347", 0, 0, "93>93", "Z.dat")}));
+    EXPECT_TRUE(WaitForScreen(2, "cInputAlpha"));
 }
 
 // The prompt: no cancel key for a command id of 0; its keys run the

@@ -234,7 +234,9 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     EXPECT_EQ(cSandbox::ReadFile(backup), "the running program");
     // What did not unpack is not left to stand in for a later copy.
     EXPECT_FALSE(cSandbox::Exists(program + ".gz"));
-    ASSERT_TRUE(Key("\n"));
+    // Its cancel shows the screen again, which empties the status row (its
+    // OK would go on to the measurement screen).
+    ASSERT_TRUE(TapButton(3, 'x'));
     EXPECT_TRUE(WaitForStatus(""));
 
     // A whole program staged by an attempt that never ended, and a digest
@@ -254,7 +256,7 @@ TEST_F(E2eUpgrade, ChooserProgramUpgradeFirmwareCheckAndRemoval)
     EXPECT_TRUE(WaitForStatus("Could not copy file. Check file on USB"));
     EXPECT_EQ(cSandbox::ReadFile(program), "the running program");
     EXPECT_FALSE(cSandbox::Exists(program + ".gz"));
-    ASSERT_TRUE(Key("\n"));
+    ASSERT_TRUE(TapButton(3, 'x'));
     EXPECT_TRUE(WaitForStatus(""));
 
     // A stick folder that cannot be read; then five firmware files, then a

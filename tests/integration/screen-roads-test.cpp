@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command/command.h"
 #include "gui/gui-button.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
@@ -129,6 +130,40 @@ TEST_F(ScreenRoads, TheLockIndicatorFollowsTheKeypadLockAndTakesNoTouch)
     EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 400,20", "Up 400,20"}));
     EXPECT_TRUE(Calls("cScreenMgr::App").empty());
     EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 0);
+}
+
+// Taps on the remote view while the keypad is locked, one every other pass
+// (pressed on the next, released and the feed cleared on the one after),
+// 1 ms a pass: four leave the lock on, and after a pause of 800 ms five
+// more take it off.
+TEST_F(ScreenRoads, FiveQuickTapsOnTheRemoteViewTakeTheKeypadLockOffFourDoNot)
+{
+    const auto locked = [] {
+        cMessage message;
+        return cCommand::Instance()->Execute(QRY_KLOCK, message)->GetFieldBool(0);
+    };
+    std::vector<bool> lockedAfter;
+    m_onPass = [&](int pass) {
+        if (pass == 1) {
+            cMessage lock;
+            lock.SetParam(true);
+            cCommand::Instance()->Execute(CMD_KLOCK, lock);
+        }
+        if (pass == 2)
+            lockedAfter.push_back(locked());
+        if (pass == 10) {
+            lockedAfter.push_back(locked());
+            m_clock->AdvanceMicroseconds(800000);
+        }
+        if (pass == 20)
+            lockedAfter.push_back(locked());
+        if (pass >= 2 && pass <= 18 && pass % 2 == 0)
+            Feed("270,470\n");
+    };
+    EXPECT_FALSE(RunPasses(21));
+    EXPECT_EQ(lockedAfter, (std::vector<bool>{true, true, false}));
+    // Every tap was taken: a release for each.
+    EXPECT_EQ(Calls("cScreenMgr::OnTouchUp").size(), 9u);
 }
 
 // 100 ms a pass: the stick counts as mounted 1 s after it settled; the key

@@ -39,7 +39,8 @@ protected:
         cMessage message;
         return Usage() ? Usage()->GetUsageText(message)->ToUtf8() : "(not shown)";
     }
-    // A tap on the Reset button through the remote-view feed, taken by the next pass.
+    // A tap on the Reset button through the remote-view feed: pressed on
+    // the next pass, released on the one after.
     void TapReset()
     {
         const Geometry& at = Usage()->ResetButton().GetGeometry();
@@ -98,17 +99,19 @@ TEST_F(UsageRoad, ResetAfterAConfirmationCountsFromZero)
             Host().Send("LOCALE en_US\r\n");
             TapReset();
             break;
-        case 4:  // the prompt; Reset again opens it again
+        case 4:  // pressed: the prompt
             EXPECT_NE(Prompt(), nullptr);
+            break;
+        case 5:  // released; Reset again opens it again
             TapReset();
             break;
-        case 5:
+        case 6:
             ASSERT_NE(Prompt(), nullptr);
             EXPECT_EQ(Prompt()->MessageWindow().GetTextId(), 867);
             EXPECT_EQ(Prompt()->GetOkCommand(), CMD_APP_USAGE_RESET_OK);
             EXPECT_EQ(Prompt()->GetCancelCommand(), CMD_APP_USAGE_RESET_CANCEL);
             break;
-        case 6:  // 'x': cancelled, the menu back on the usage item
+        case 8:  // 'x': cancelled, the menu back on the usage item
             ASSERT_NE(dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(3)), nullptr);
             EXPECT_EQ(dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(3))->GetCurrentItem(), 19);
             EXPECT_EQ(manager->GetCurrentScreen(), 19);
@@ -116,7 +119,7 @@ TEST_F(UsageRoad, ResetAfterAConfirmationCountsFromZero)
             storedAfterCancel = StoredSinceReset();
             TapReset();
             break;
-        case 8:  // '\n': confirmed
+        case 11:  // '\n': confirmed
             EXPECT_NE(dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(3)), nullptr);
             EXPECT_EQ(manager->GetCurrentScreen(), 19);
             afterOk = UsageText();
@@ -124,7 +127,7 @@ TEST_F(UsageRoad, ResetAfterAConfirmationCountsFromZero)
             // A minute on the clock: counted at the end of this pass.
             m_clock->AdvanceMicroseconds(61000000);
             break;
-        case 9:
+        case 12:
             cCommand::Instance()->Execute(CMD_APP_USAGE_RESET, message);
             afterMinute = UsageText();
             break;
@@ -132,7 +135,7 @@ TEST_F(UsageRoad, ResetAfterAConfirmationCountsFromZero)
             break;
         }
     };
-    EXPECT_FALSE(RunKeys("~u~~~x~\n~q"));
+    EXPECT_FALSE(RunKeys("~u~~~~~x~~\n~q"));
     // Five lines; the counters in hours, right-aligned in ten characters.
     std::vector<std::string> lines;
     for (size_t from = 0, to = 0; to != std::string::npos; from = to + 1) {

@@ -53,7 +53,9 @@ protected:
     // undone, the blank after "OK" dropped), or "ERR ..." as sent.
     std::string Opener(const std::string& line);
 
-    // A touch through the remote-view feed, taken by the next pass.
+    // A tap through the remote-view feed, done when the program has cleared
+    // the feed: it presses on one pass and clears the feed once it has
+    // given the release on a later one, so the whole tap has been handled.
     bool Tap(int x, int y);
 
 private:

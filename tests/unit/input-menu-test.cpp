@@ -239,6 +239,14 @@ TEST_F(InputMenu, TheMarkedCellsChooseTheScreenOfAPage)
     Run(CMD_INPUT_MENU_PAGE_FORWARD);
     Run(CMD_INPUT_MENU_PAGE_BACKWARD);
     EXPECT_EQ(Shown(), (std::vector<int>{CMD_APP_LEAKTEST, CMD_APP_MEASURE}));
+    // Nor does the menu opened on it (or on 26): Measure stays up, so a
+    // touch on it shows the measurement screen.
+    for (int item : {24, 26}) {
+        Open(menu, item);
+        EXPECT_EQ(Cells(menu), "40 77 19 81 73 24") << item;
+        EXPECT_EQ(menu.GetCurrentPage(), 0) << item;
+        EXPECT_EQ(menu.GetCurrentItem(), 0) << item;
+    }
 
     // The touch calibration's cell is never shown down: its page marks
     // nothing and the service screen becomes the current item.

@@ -534,18 +534,30 @@ TEST_F(InstMgrCommands, LogRoutingTakesTheLastModeAndSourceOfItsTables)
     }
 }
 
-TEST_F(InstMgrCommands, RemoteTouchPressesAndReleasesAtTheGivenPoint)
+// A host's tap presses at once and is released on a later pass (or by the
+// next tap); its numbers are read by the one number reader: whole numbers
+// within int's range, two of them, nothing else.
+TEST_F(InstMgrCommands, RemoteTouchPressesNowAndReleasesOnALaterPass)
 {
     const struct {
         const char* param;
         tEntries touches;
     } cases[] = {
-        {"12 470", {"Down 12,470", "Up 12,470"}},
-        {"  400\t240 ", {"Down 400,240", "Up 400,240"}},
+        {"12 470", {"Down 12,470"}},
+        // A new tap first releases the one pending.
+        {"  400\t240 ", {"Up 12,470", "Down 400,240"}},
+        {"-3 1e2", {"Up 400,240", "Down -3,100"}},
+        // Refused: no touch; the pending release waits for its pass.
         {"12,470", {}},
         {"12", {}},
         {"", {}},
         {"x 4", {}},
+        {"12 470 5", {}},
+        {"12.5 470", {}},
+        {"0x10 5", {}},
+        {"2147483648 0", {}},
+        {"0 -2147483649", {}},
+        {"99999999999999999999 5", {}},
     };
     for (const auto& c : cases) {
         StandInJournal::Clear();
@@ -554,6 +566,9 @@ TEST_F(InstMgrCommands, RemoteTouchPressesAndReleasesAtTheGivenPoint)
         EXPECT_EQ(reply.GetRawText(), "\r\n") << c.param;
         EXPECT_EQ(Calls("cScreenMgr::OnTouch"), c.touches) << c.param;
     }
+    StandInJournal::Clear();
+    EXPECT_FALSE(RunPasses(1));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Up -3,100"}));
 }
 
 // ---- options ------------------------------------------------------------

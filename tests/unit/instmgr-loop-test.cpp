@@ -128,34 +128,74 @@ TEST_F(InstMgrLoop, CopiesTheDisplayAtMostEvery25Milliseconds)
     }
 }
 
+// A point of the feed is pressed on one pass and released on the next,
+// which clears the feed; anything else is cleared at once.
 TEST_F(InstMgrLoop, RemoteTouchFeed)
 {
     const std::string feed = m_sandbox.Path("/dev/http_xy");
     const struct {
         const char* content;
-        tEntries touches;
+        tEntries first;  // the touches of the first pass
+        tEntries second;
+        const char* between;  // the feed after the first pass
         const char* after;
     } cases[] = {
-        {"400,240\n", {"Down 400,240", "Up 400,240"}, "\n"},
-        {"801,100\n", {}, "\n"},
-        {"100,481\n", {}, "\n"},
-        {"-1,5\n", {}, "\n"},
-        {"800,480\n", {"Down 800,480", "Up 800,480"}, "\n"},
-        {"0,0\n", {"Down 0,0", "Up 0,0"}, "\n"},
+        {"400,240\n", {"Down 400,240"}, {"Up 400,240"}, "400,240\n", "\n"},
+        {"801,100\n", {}, {}, "\n", "\n"},
+        {"100,481\n", {}, {}, "\n", "\n"},
+        {"-1,5\n", {}, {}, "\n", "\n"},
+        {"800,480\n", {"Down 800,480"}, {"Up 800,480"}, "800,480\n", "\n"},
+        {"0,0\n", {"Down 0,0"}, {"Up 0,0"}, "0,0\n", "\n"},
         // Without a line end the last character is dropped.
-        {"400,240", {"Down 400,24", "Up 400,24"}, "\n"},
-        {"garbage\n", {}, "\n"},
+        {"400,240", {"Down 400,24"}, {"Up 400,24"}, "400,240", "\n"},
+        {"garbage\n", {}, {}, "\n", "\n"},
         // Only a line end: nothing, and the feed is not cleared again.
-        {"\r\n", {}, "\r\n"},
-        {"", {}, ""},
+        {"\r\n", {}, {}, "\r\n", "\r\n"},
+        {"", {}, {}, "", ""},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(cSandbox::WriteFile(feed, c.content));
         StandInJournal::Clear();
-        EXPECT_FALSE(RunPasses(1));
-        EXPECT_EQ(Calls("cScreenMgr::OnTouch"), c.touches) << c.content;
+        tEntries first;
+        std::string between;
+        m_onPass = [&](int pass) {
+            if (pass != 1)
+                return;
+            first = Calls("cScreenMgr::OnTouch");
+            between = cSandbox::ReadFile(feed);
+            StandInJournal::Clear();
+        };
+        EXPECT_FALSE(RunPasses(2));
+        EXPECT_EQ(first, c.first) << c.content;
+        EXPECT_EQ(between, c.between) << c.content;
+        EXPECT_EQ(Calls("cScreenMgr::OnTouch"), c.second) << c.content;
         EXPECT_EQ(cSandbox::ReadFile(feed), c.after) << c.content;
     }
+}
+
+// A press that arms the panel's press lockout (a button that closes what it
+// is on) drops the release, as it drops the panel's: the lift cannot press
+// what the press uncovered. The feed is cleared all the same.
+TEST_F(InstMgrLoop, ARemoteTapWhosePressArmsTheLockoutIsNotReleased)
+{
+    const std::string feed = m_sandbox.Path("/dev/http_xy");
+    ASSERT_TRUE(cSandbox::WriteFile(feed, "400,240\n"));
+    StandInJournal::Clear();
+    m_onPass = [&](int pass) {
+        if (pass == 1)
+            cTouchScreen::StartPressLockout();
+    };
+    EXPECT_FALSE(RunPasses(2));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 400,240"}));
+    EXPECT_EQ(cSandbox::ReadFile(feed), "\n");
+    // The lockout ended with the dropped release: the next tap is whole,
+    // and its press ends a lockout armed before it.
+    ASSERT_TRUE(cSandbox::WriteFile(feed, "10,20\n"));
+    cTouchScreen::StartPressLockout();
+    StandInJournal::Clear();
+    m_onPass = nullptr;
+    EXPECT_FALSE(RunPasses(2));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 10,20", "Up 10,20"}));
 }
 
 TEST_F(InstMgrLoop, CountsOperatingMinutesAfterMoreThan59Seconds)

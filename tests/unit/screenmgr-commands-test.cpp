@@ -219,6 +219,44 @@ TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnIts
     EXPECT_EQ(Run(CMD_INPUT_MENU, 2).GetDCode(), 47);
 }
 
+// A menu return that makes another screen current shows it before its
+// reset, as the menu's cell would: what is on show is what the instrument
+// reports. The keyboard, over both levels, gives way to the current screen.
+TEST_F(ScreenMgrCommands, TheMenuReturnShowsTheScreenItMakesCurrent)
+{
+    const struct {
+        const char* what;
+        int show;
+        int open;
+        int item;
+        int screen;
+        bool (*shown)();
+        int code;
+    } cases[] = {
+        {"an information box's OK over the logging screen", CMD_APP_LOGGING, CMD_INPUT_INFORMATION, 0, 0,
+         [] { return Focused<cAppMeasure>(2) != nullptr; }, 47},
+        {"another screen's item", CMD_APP_MEASURE, CMD_INPUT_LANGUAGE, 5, 5,
+         [] { return Focused<cAppInformation>(2) != nullptr; }, 0},
+        {"the Software screen's", CMD_APP_MEASURE, CMD_INPUT_LANGUAGE, 24, 24,
+         [] { return Focused<cAppUpgrade>(2) != nullptr; }, 47},
+        {"the keyboard, the current screen kept", CMD_APP_LOGGING, CMD_INPUT_ALPHA, 25, 8,
+         [] { return Focused<cAppLogging>(2) != nullptr; }, 24},
+        // One screen object for the calibration and service pages.
+        {"the service page over the calibration page", CMD_APP_CALIBRATION, CMD_INPUT_LANGUAGE, 18, 18,
+         [] { return Focused<cAppService>(2) != nullptr; }, 47},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Run(c.show).IsOk()) << c.what;
+        ASSERT_TRUE(Run(c.open).IsOk()) << c.what;
+        const cResponse answer = Run(CMD_INPUT_MENU, c.item);
+        EXPECT_TRUE(answer.IsOk()) << c.what;
+        EXPECT_EQ(answer.GetDCode(), c.code) << c.what;
+        EXPECT_EQ(m_manager->GetCurrentScreen(), c.screen) << c.what;
+        EXPECT_TRUE(c.shown()) << c.what;
+        EXPECT_NE(Focused<cInputMenu>(3), nullptr) << c.what;
+    }
+}
+
 // A dialog opened from a screen learns its caller: the channel dialog the
 // channel to mark and the screen's channel command (the frames screen's
 // slot from the message's index), the head-pressure channel dialog its

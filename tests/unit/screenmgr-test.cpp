@@ -96,8 +96,8 @@ TEST_F(ScreenMgr, KeysGoToTheScreenThenTheDialogEachAsAPressThenARelease)
     } cases[] = {
         {"screen and dialog", &m_screen, &m_dialog, 'x', {"2 press 120", "2 release 120", "3 press 120", "3 release 120"}},
         {"no dialog", &m_screen, nullptr, 'x', {"2 press 120", "2 release 120"}},
-        {"one collection at both levels", &m_screen, &m_screen, 'F',
-         {"2 press 70", "2 release 70", "2 press 70", "2 release 70"}},
+        // The keyboard: one key, one character.
+        {"one collection at both levels", &m_screen, &m_screen, 'F', {"2 press 70", "2 release 70"}},
         {"the quit key", &m_screen, &m_dialog, 'q', {}},
     };
     for (const auto& c : cases) {
@@ -114,6 +114,11 @@ TEST_F(ScreenMgr, ATouchPressesBothLevelsBeforeReleasingThem)
     EXPECT_TRUE(m_manager->OnTouchDown(10, 20)->IsOk());
     EXPECT_TRUE(m_manager->OnTouchUp(10, 20)->IsOk());
     EXPECT_EQ(Take(), (tLog{"2 press 10,20", "3 press 10,20", "2 release 10,20", "3 release 10,20"}));
+    // A collection at both levels is pressed and released once.
+    Focus(&m_screen, &m_screen);
+    m_manager->OnTouchDown(10, 20);
+    m_manager->OnTouchUp(10, 20);
+    EXPECT_EQ(Take(), (tLog{"2 press 10,20", "2 release 10,20"}));
 }
 
 // A press that put up another dialog is released where its button no

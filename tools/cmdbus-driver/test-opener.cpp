@@ -144,13 +144,15 @@ std::string cTestOpener::OpenNumeric(const tOptions& options)
 
 std::string cTestOpener::OpenAlpha(const tOptions& options)
 {
-    int ok = 0, cancel = 0, type = 0, title = 0, icon = 0, max = 0;
+    int ok = 0, cancel = 0, type = 0, title = 0, icon = 0, max = 0, keep = 0;
     if (!Option(options, "ok", 0, ok) || !Option(options, "cancel", 0, cancel) || !Option(options, "type", 0, type) ||
-        !Option(options, "title", 0, title) || !Option(options, "icon", 0, icon) || !Option(options, "max", 0, max))
+        !Option(options, "title", 0, title) || !Option(options, "icon", 0, icon) || !Option(options, "max", 0, max) ||
+        !Option(options, "keep", 0, keep))
         return "ERR not a number";
     for (const char* key : {"ok", "cancel"})
         Record(options, key);
     m_alphaOk = ok;
+    m_alphaKept = keep != 0;
     const cMessage message = MessageOf(options);
     m_alpha.SetType(type);
     m_alpha.SetTitle(title);
@@ -193,7 +195,7 @@ const cResponse* cTestOpener::OnResult(cMessage& message)
     m_response = cResponse(m_accept);
     // An accepted text leaves the keyboard, as its openers leave it: their
     // screen and the menu take the levels it held.
-    if (m_accept && message.GetCommand() == m_alphaOk && cGWinCollection::IsFocused(&m_alpha)) {
+    if (m_accept && !m_alphaKept && message.GetCommand() == m_alphaOk && cGWinCollection::IsFocused(&m_alpha)) {
         cMessage leave;
         cCommand::Instance()->Execute(CMD_APP_MEASURE, leave);
         cCommand::Instance()->Execute(CMD_INPUT_MENU, leave);

@@ -12,10 +12,11 @@
 //       SetCommands with a message of the channel and index, focus level 3,
 //       drawn.
 //   alpha ok=ID cancel=ID [type=N] [title=ID] [icon=ID] [max=N] [ext=TEXT]
-//         [channel=N]
+//         [channel=N] [keep=0|1]
 //       Type, title, picture, return commands, maximum length, extension,
 //       an empty text, Open, focus levels 3 and 2, drawn. An accepted OK
-//       leaves it as an opener does: the measurement screen and the menu.
+//       leaves it as an opener does: the measurement screen and the menu;
+//       with keep=1 the keyboard stays open for the next text.
 //   nag ok=ID cancel=ID [text=ID] [channel=N] [index=N]
 //       Open, focus level 3, the question, SetCommands, drawn.
 //   answer 0|1          whether the recorded commands accept (1 at start)
@@ -67,5 +68,6 @@ private:
     std::vector<std::string> m_results;
     bool m_accept = true;
     int m_alphaOk = 0;
+    bool m_alphaKept = false;
     cResponse m_response;
 };
