@@ -110,6 +110,8 @@ private:
     void ReadRemoteTouchFeed();
     void ReadTouchPanel();
     void ServeNextChannel();
+    // The screen manager's new-data notice of the channel.
+    void NotifyNewData(int channel);
     void CheckUsbStick();
     void CountOperatingMinute();
 
