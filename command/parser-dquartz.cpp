@@ -62,11 +62,11 @@ void cDQuartzParser::Record(int code, const std::string& text, bool push)
 bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*portValue*/)
 {
     // Passwords never show: a host may send one in another set's syntax.
-    m_log.Write("received:" + MaskPasswords(line));
+    WriteMasked(m_log, "received:", line);
     std::string text = ApplyBackspaces(cMessage::Upper(line));
-    m_log.Write("edited:" + MaskPasswords(text));
+    WriteMasked(m_log, "edited:", text);
     text.erase(0, text.find_first_not_of("\r\n"));
-    m_log.Write("stripped:" + MaskPasswords(text));
+    WriteMasked(m_log, "stripped:", text);
     if (text.empty())
         return true;
 
@@ -76,7 +76,8 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
     const bool hasKeyword = start < text.size();
     if (!hasKeyword)
         Record(ERR_SYNTAX, "Only whitespace", false);
-    KTR_DIAG(stderr, 0, "instring:%s\r\n", MaskPasswords(text).c_str());
+    if (DiagnosticShown(stderr))
+        KTR_DIAG(stderr, 0, "instring:%s\r\n", MaskPasswords(text).c_str());
 
     if (!SelectChannels(text, message))
         return false;
@@ -85,10 +86,9 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
 
     const sKeywordLine parts = SplitKeywordLine(text, start);
     const auto found = m_keywords.find(parts.keyword);
-    const std::string shownKeyword = MaskPasswords(parts.keyword);
-    m_log.Write("keyword:" + shownKeyword);
+    WriteMasked(m_log, "keyword:", parts.keyword);
     if (found == m_keywords.end()) {
-        Record(ERR_SYNTAX, "Syntax error:" + shownKeyword, true);
+        Record(ERR_SYNTAX, "Syntax error:" + MaskPasswords(parts.keyword), true);
         return true;
     }
     message.SetParam(parts.param);

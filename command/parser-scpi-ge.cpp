@@ -246,6 +246,23 @@ bool cScpiGeParser::MaskPasswords(std::string& text)
     return masked;
 }
 
+const std::vector<std::string>& cScpiGeParser::PasswordKeywords()
+{
+    static const std::vector<std::string> keywords = [] {
+        std::vector<std::string> found;
+        for (int row = 1; !Tree().IsSentinel(row); ++row) {
+            if (Tree().Code(row) != kPasswordCode)
+                continue;
+            std::string keyword = Tree().IsDefault(row) ? "" : Tree().ShortKeyword(row);
+            if (!keyword.empty() && keyword.back() == '?')
+                keyword.pop_back();
+            found.push_back(keyword);
+        }
+        return found;
+    }();
+    return keywords;
+}
+
 const cScpiTree& cScpiGeParser::Tree()
 {
     static const tcScpiTreeTable<ScpiGeTreeRecord, kTreeRows> tree(ScpiGeCommandTree);
@@ -309,7 +326,8 @@ cScpiScanner::eStep cScpiGeParser::Complete(const sScpiCommand& command)
 void cScpiGeParser::CompleteCommon(int code, const std::string& parameter)
 {
     m_message.SetParam(parameter);
-    m_log.Write("Add message " + parameter);
+    if (m_log.Writes())
+        m_log.Write("Add message " + parameter);
     Convert(code, m_message);
 }
 
@@ -361,7 +379,8 @@ void cScpiGeParser::PushError(int code, const std::string& message)
 
 void cScpiGeParser::HandOver(int code, const std::string& parameter)
 {
-    m_log.Write("Add message " + Shown(code, parameter));
+    if (m_log.Writes())
+        m_log.Write("Add message " + Shown(code, parameter));
     m_message.SetParam(ParameterForm(code, parameter));
     Convert(code, m_message);
 }

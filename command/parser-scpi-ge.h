@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "command/cmd-scpi-ce.h"
 #include "command/parser.h"
@@ -81,6 +82,11 @@ public:
     // parameter of the calibration-enable password, to the next ";" or the
     // line end, becomes one asterisk per character. False when nothing was.
     static bool MaskPasswords(std::string& text);
+    // What every header of the calibration-enable password spells, in short
+    // or long form, with or without suffix: the short keyword of each row of
+    // its code ("?" left off), or an empty text when such a row may be left
+    // out of a header.
+    static const std::vector<std::string>& PasswordKeywords();
 
 protected:
     // Hands a resolved command to the command set (tests record here).

@@ -145,7 +145,8 @@ bool cScpiParser::SelectChannel()
 void cScpiParser::HandOver(int code, const std::string& parameter)
 {
     m_message.SetParam(parameter);
-    m_log.Write("Add message " + parameter);
+    if (m_log.Writes())
+        m_log.Write("Add message " + parameter);
     Convert(code, m_message);
 }
 

@@ -4,6 +4,7 @@
 // has no commands.
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "command/cmd-internal.h"
 #include "command/parser-zentar.h"
@@ -98,13 +99,13 @@ void cZentarParser::BuildEmulationTable()
 
 bool cZentarParser::ParseEmulation(const std::string& text, cMessage& message)
 {
-    // Password parameters masked; the positions are those of the text.
-    const std::string shown = ::MaskPasswords(text);
-    m_log.Write("tmq7:" + shown);
+    WriteMasked(m_log, "tmq7:", text);
     ForEachEmulationCommand(text, [&](const sEmulationCommand& command) {
         const auto found = m_emulationKeywords.find(text.substr(command.keywordStart, command.keywordEnd - command.keywordStart));
         if (found == m_emulationKeywords.end()) {
-            // Recorded here only: the host gets no reply and no error.
+            // Recorded here only: the host gets no reply and no error. Password
+            // parameters masked; the positions are those of the text.
+            const std::string shown = ::MaskPasswords(text);
             m_error.SetCode(ERR_SYNTAX);
             m_error.SetMessage("Syntax error:" +
                                shown.substr(command.keywordStart, command.keywordEnd - command.keywordStart));
@@ -116,6 +117,18 @@ bool cZentarParser::ParseEmulation(const std::string& text, cMessage& message)
         m_commandSet.Convert(found->second, message);
     });
     return true;
+}
+
+const std::vector<std::string>& cZentarParser::PasswordKeywords()
+{
+    static const std::vector<std::string> keywords = [] {
+        std::vector<std::string> found = NativePasswordKeywords();
+        for (const sEmulationRow& row : kEmulationRows)
+            if (cZentarCommand::IsPasswordCode(row.code))
+                found.emplace_back(row.keyword);
+        return found;
+    }();
+    return keywords;
 }
 
 bool cZentarParser::MaskEmulationPasswords(std::string& text)

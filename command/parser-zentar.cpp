@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "command/cmd-internal.h"
@@ -31,11 +32,9 @@ bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
 
 bool IsKeywordDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-// A text as logs may show it: password parameters masked.
-std::string Shown(const std::string& text) { return MaskPasswords(text); }
+} // namespace
 
-// The native keywords whose command takes a password.
-const std::vector<std::string>& PasswordKeywords()
+const std::vector<std::string>& cZentarParser::NativePasswordKeywords()
 {
     static const std::vector<std::string> keywords = [] {
         std::vector<std::string> found;
@@ -47,8 +46,6 @@ const std::vector<std::string>& PasswordKeywords()
     return keywords;
 }
 
-} // namespace
-
 bool cZentarParser::MaskCommand(std::string& text, const sCommandSpan& command, int code)
 {
     size_t from = command.paramStart;
@@ -58,7 +55,7 @@ bool cZentarParser::MaskCommand(std::string& text, const sCommandSpan& command, 
         // glued on ("INSTPW,205938"); a letter or '_' after it makes another
         // word.
         const std::string keyword = cMessage::Upper(text.substr(command.keywordStart, command.keywordLength));
-        const auto& passwords = PasswordKeywords();
+        const auto& passwords = NativePasswordKeywords();
         const auto prefix = std::find_if(passwords.begin(), passwords.end(), [&](const std::string& word) {
             if (keyword.compare(0, word.size(), word) != 0)
                 return false;
@@ -140,14 +137,14 @@ void cZentarParser::Record(int code, const std::string& text, bool push)
 
 bool cZentarParser::Parse(const std::string& line, cMessage& message, int /*portValue*/)
 {
-    m_log.Write("received:" + Shown(line));
+    WriteMasked(m_log, "received:", line);
     std::string text = ApplyBackspaces(cMessage::Upper(line));
-    m_log.Write("edited:" + Shown(text));
+    WriteMasked(m_log, "edited:", text);
     size_t start = 0;
     while (start < text.size() && IsLineEnd(text[start]))
         ++start;
     text.erase(0, start);
-    m_log.Write("stripped:" + Shown(text));
+    WriteMasked(m_log, "stripped:", text);
     if (text.empty())
         return true;
 
@@ -172,19 +169,25 @@ bool cZentarParser::ParseNative(const std::string& text, cMessage& message)
         return true;
     }
     const sKeywordLine line = SplitKeywordLine(text, start);
-    // Masking keeps every position: keyword and parameter show as masked.
-    const std::string shown = Shown(text);
+    // Masked only for a log line that is written or an error text; masking
+    // keeps every position, so keyword and parameter show as masked.
+    std::optional<std::string> shownText;
+    auto shown = [&](size_t from, size_t length) {
+        if (!shownText)
+            shownText = ::MaskPasswords(text);
+        return shownText->substr(from, length);
+    };
 
     const auto found = m_keywords.find(line.keyword);
-    m_log.Write("keyword:" + shown.substr(start, line.keyword.size()));
+    if (m_log.Writes())
+        m_log.Write("keyword:" + shown(start, line.keyword.size()));
     if (found == m_keywords.end()) {
-        Record(ERR_SYNTAX, "Syntax error:" + shown.substr(start, line.keyword.size()), true);
+        Record(ERR_SYNTAX, "Syntax error:" + shown(start, line.keyword.size()), true);
         return true;
     }
     message.SetParam(line.param);
     if (!m_commandSet.Convert(found->second, message))
-        Record(ERR_PARAMETER, "Parameter error:" + line.keyword + shown.substr(line.paramStart, line.param.size()),
-               true);
+        Record(ERR_PARAMETER, "Parameter error:" + line.keyword + shown(line.paramStart, line.param.size()), true);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "command/cmd-zentar.h"
 #include "command/parser.h"
@@ -50,6 +51,10 @@ public:
     // password keyword that begins an unknown keyword ("INSTPW,205938").
     // False when nothing was masked.
     static bool MaskPasswords(std::string& text);
+    // The keywords, native and of the emulation dialect, whose command takes
+    // a password: a text that holds none of them, in any case, has nothing
+    // MaskPasswords would mask.
+    static const std::vector<std::string>& PasswordKeywords();
 
 private:
     // Where one command's keyword and parameter stand in a text.
@@ -62,6 +67,8 @@ private:
     // Masks one command as MaskPasswords does; code -1: an unknown keyword.
     static bool MaskCommand(std::string& text, const sCommandSpan& command, int code);
     static bool MaskEmulationPasswords(std::string& text);
+    // The native keywords whose command takes a password.
+    static const std::vector<std::string>& NativePasswordKeywords();
 
     void SetMode(eMode mode);
     void BuildKeywordTable();

@@ -13,9 +13,17 @@
 // ("INSTPW,205938"). The parameters of other commands are never touched.
 //
 // The text is read after backspace editing; a masked text comes back in
-// that edited form (every position kept), any other text as it is.
+// that edited form (every position kept), any other text as it is. A text
+// that holds none of the parsers' password keywords (in any case) comes
+// back at the cost of a look at each byte: most lines are not read through.
 #pragma once
 
 #include <string>
 
+#include "utility/log.h"
+
 std::string MaskPasswords(const std::string& text);
+
+// Writes the label and the masked text through the log, only when the log
+// writes: the text is neither masked nor joined otherwise.
+void WriteMasked(const cLog& log, const char* label, const std::string& text);

@@ -83,7 +83,7 @@ bool cScpiScanner::Scan(const std::string& line)
     const std::string cleaned = CleanLine(line);
     // A password in the line is never logged. The masking scans lines
     // itself, with its log off: only a log that is on shows them.
-    const bool logging = m_log.GetMode() != LOG_OFF;
+    const bool logging = m_log.Writes();
     if (logging)
         m_log.Write(MaskPasswords(cleaned));
     if (cleaned.empty())
@@ -248,7 +248,8 @@ bool cScpiScanner::Search(const std::string& keyword)
     int noted = -1;
     for (;;) {
         if (level > m_syntax.deepestLevel - 1) {
-            m_log.Write("could not find command " + keyword);
+            if (m_log.Writes())
+                m_log.Write("could not find command " + keyword);
             return false;
         }
         if (m_tree.IsSentinel(row)) {

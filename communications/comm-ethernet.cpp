@@ -200,6 +200,8 @@ void cCommEthernet::DropClient()
 void cCommEthernet::ForgetClientData()
 {
     m_receive.clear();
+    m_readAhead.clear();
+    CancelWake(&m_readAhead);
     m_transmit.clear();
     m_held.clear();
     m_lineReady = false;
@@ -311,28 +313,38 @@ void cCommEthernet::Accept()
     m_clientConnected = true;
 }
 
-// The bytes up to the first line end, at most kReceivePerUpdate of them: the
-// socket is looked into, and only what the queue takes is read from it.
+// The bytes up to the first line end, at most kReceivePerUpdate of them.
+// What the client has sent is read at once, as much as kReceivePerUpdate,
+// and taken a line at a time from the read-ahead.
 void cCommEthernet::Receive(bool& lineArrived)
 {
-    char chunk[kReceivePerUpdate];
-    const ssize_t seen = recv(m_client, chunk, sizeof chunk, MSG_PEEK | MSG_DONTWAIT);
-    if (seen < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return;
-    if (seen <= 0) {
-        m_log.Write("connection reset by peer");
-        DropClient();
-        return;
+    if (m_readAhead.empty()) {
+        char chunk[kReceivePerUpdate];
+        const ssize_t got = recv(m_client, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        if (got <= 0) {
+            m_log.Write("connection reset by peer");
+            DropClient();
+            return;
+        }
+        m_readAhead.assign(chunk, static_cast<size_t>(got));
     }
     size_t taken = 0;
     bool end = false;
-    while (taken < static_cast<size_t>(seen) && !end) {
-        const char ch = chunk[taken++];
+    while (taken < m_readAhead.size() && !end) {
+        const char ch = m_readAhead[taken++];
         end = IsLineEnd(m_lineEndMode, m_previous, ch);
         m_previous = ch;
         Queue(ch);
     }
-    (void)!recv(m_client, chunk, taken, MSG_DONTWAIT);
+    m_readAhead.erase(0, taken);
+    // On a PC the idle wait does not see bytes read ahead: the next pass
+    // takes them without waiting.
+    if (m_readAhead.empty())
+        CancelWake(&m_readAhead);
+    else
+        WakeWithin(&m_readAhead, 0);
     if (end) {
         m_lineReady = true;
         lineArrived = true;
@@ -472,6 +484,20 @@ bool cCommEthernet::ReadDirect(std::string& out, size_t count, float seconds, bo
     for (;;) {
         // Held output leaves while the host is waited for.
         SendHeld();
+        if (!m_readAhead.empty()) {
+            // What the line road read ahead comes first.
+            size_t taken = 0;
+            bool done = false;
+            while (taken < m_readAhead.size() && !done) {
+                const char ch = m_readAhead[taken++];
+                out.push_back(ch);
+                done = out.size() >= count || (stopAtLineFeed && ch == '\n');
+            }
+            m_readAhead.erase(0, taken);
+            if (done)
+                return true;
+            continue;
+        }
         char ch = 0;
         const ssize_t got = recv(m_client, &ch, 1, MSG_DONTWAIT);
         if (got == 1) {

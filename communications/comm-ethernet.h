@@ -164,6 +164,9 @@ private:
     int m_auxMode = 0;
     char m_previous = 0;
     std::deque<char> m_receive;
+    // Bytes read from the client and not yet taken: a line at a time goes
+    // to the receive queue, the installer reads them first.
+    std::string m_readAhead;
     // PutChar's bytes (sent by Update in chunks), and the bytes WriteN was
     // given that the socket has not taken yet (sent first).
     std::string m_transmit;

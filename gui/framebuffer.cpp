@@ -113,4 +113,6 @@ bool FlushScreen()
     return true;
 }
 
+bool ScreenAwaitsCopy() { return cScreenBuffer::IsDrawn() || !DisplayKeepsCopies(); }
+
 void SetFlushObserver(std::function<void()> observer) { FlushObserver() = std::move(observer); }

@@ -37,6 +37,9 @@ private:
 // Copies the whole back buffer (the screen's size in bytes, at most the
 // buffer's) to the display with one memory copy; true.
 bool FlushScreen();
+// Whether FlushScreen would copy the back buffer now: something was drawn
+// since the last copy, or the display keeps no copies.
+bool ScreenAwaitsCopy();
 
 // Tests: called after every flush (an empty function removes it).
 void SetFlushObserver(std::function<void()> observer);

@@ -1,13 +1,19 @@
 #include "gui/gfont.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "utility/log.h"
 
@@ -35,14 +41,32 @@ const sFontFile kFontFiles[kFontCount] = {
 #undef KTR_FONT
 };
 
-// A loaded font: its file mapped read-only, so that only the pages drawn
-// from take memory, and the header bytes the program reads, the cell trimmed.
+// The record of a code.
+struct sRecord {
+    int width;
+    int height;
+    int xOffset;
+    int yOffset;
+    int advance;
+    uint32_t offset;
+};
+
+// Records are read from a file a block of codes at a time.
+constexpr uint32_t kCodesPerBlock = 256;
+using tRecordBlock = std::array<sRecord, kCodesPerBlock>;
+
+// A loaded font: its file kept open, and the header bytes the program reads,
+// the cell trimmed. A glyph's record and bitmap are read from the file when
+// first asked for and kept, so that only the glyphs drawn take memory (a
+// mapping of the files holds whole pages, even whole folios, of them).
 struct sLoadedFont {
-    const uint8_t* bytes = nullptr;
+    int fd = -1;
     long size = 0;
     int maxCharWidth = 0;
     int lineHeight = 0;
     int cellBottom = 0;
+    std::unique_ptr<tRecordBlock> records[(kLastCode + 1) / kCodesPerBlock];
+    std::unordered_map<uint32_t, std::vector<uint8_t>> bitmaps;
 };
 
 sLoadedFont g_fonts[kFontCount];
@@ -54,27 +78,59 @@ static_assert(255 * (255 + 2) <= kGlyphRasterPixels, "the raster holds the large
 
 bool IsFont(int font) { return font >= 0 && font < kFontCount; }
 
-const sLoadedFont* Loaded(int font) { return IsFont(font) && g_fonts[font].bytes ? &g_fonts[font] : nullptr; }
+sLoadedFont* Loaded(int font) { return IsFont(font) && g_fonts[font].fd >= 0 ? &g_fonts[font] : nullptr; }
 
-// The record of a code.
-struct sRecord {
-    int width;
-    int height;
-    int xOffset;
-    int yOffset;
-    int advance;
-    uint32_t offset;
-};
-
-sRecord RecordOf(const sLoadedFont& font, uint32_t code)
+// The bytes at the offset of the file; false unless all were read.
+bool ReadAt(int fd, long offset, uint8_t* bytes, size_t length)
 {
-    const uint8_t* at = font.bytes + kHeaderBytes + kRecordBytes * static_cast<long>(code);
-    return {at[0],
-            at[1],
-            static_cast<int8_t>(at[2]),
-            static_cast<int8_t>(at[3]),
-            static_cast<int8_t>(at[4]),
-            static_cast<uint32_t>(at[5] | at[6] << 8 | at[7] << 16 | static_cast<uint32_t>(at[8]) << 24)};
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = pread(fd, bytes + done, length - done, static_cast<off_t>(offset + static_cast<long>(done)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// The record of a code (0 to 65535); a block that cannot be read gives
+// empty records.
+const sRecord& RecordOf(sLoadedFont& font, uint32_t code)
+{
+    std::unique_ptr<tRecordBlock>& block = font.records[code / kCodesPerBlock];
+    if (!block) {
+        uint8_t bytes[kRecordBytes * kCodesPerBlock] = {};
+        const long first = static_cast<long>(code / kCodesPerBlock * kCodesPerBlock);
+        if (!ReadAt(font.fd, kHeaderBytes + kRecordBytes * first, bytes, sizeof bytes))
+            std::fill(std::begin(bytes), std::end(bytes), 0);
+        block = std::make_unique<tRecordBlock>();
+        for (uint32_t index = 0; index < kCodesPerBlock; ++index) {
+            const uint8_t* at = bytes + kRecordBytes * index;
+            (*block)[index] = {at[0],
+                               at[1],
+                               static_cast<int8_t>(at[2]),
+                               static_cast<int8_t>(at[3]),
+                               static_cast<int8_t>(at[4]),
+                               static_cast<uint32_t>(at[5] | at[6] << 8 | at[7] << 16) |
+                                   static_cast<uint32_t>(at[8]) << 24};
+        }
+    }
+    return (*block)[code % kCodesPerBlock];
+}
+
+// The bitmap of a code, its bytes as the record gives them; empty when the
+// file cannot give them.
+const std::vector<uint8_t>& BitmapOf(sLoadedFont& font, uint32_t code, const sRecord& record, long bytes)
+{
+    const auto found = font.bitmaps.find(code);
+    if (found != font.bitmaps.end())
+        return found->second;
+    std::vector<uint8_t> bitmap(static_cast<size_t>(bytes));
+    if (!ReadAt(font.fd, static_cast<long>(record.offset), bitmap.data(), bitmap.size()))
+        bitmap.clear();
+    return font.bitmaps.emplace(code, std::move(bitmap)).first->second;
 }
 
 int CellWidth(const sRecord& record)
@@ -83,17 +139,18 @@ int CellWidth(const sRecord& record)
     return std::max(width, 0);
 }
 
-void UnmapFont(sLoadedFont& font)
+void CloseFont(sLoadedFont& font)
 {
-    if (font.bytes)
-        munmap(const_cast<uint8_t*>(font.bytes), static_cast<size_t>(font.size));
+    if (font.fd >= 0)
+        close(font.fd);
     font = sLoadedFont();
 }
 
-// One font file into memory, its cell cut; a failure leaves it unloaded.
+// One font file opened and its header read, the cell cut; a failure leaves
+// it unloaded.
 void LoadFont(int font)
 {
-    UnmapFont(g_fonts[font]);
+    CloseFont(g_fonts[font]);
     const std::string path = FontFilePath(font);
     struct stat status;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -109,29 +166,26 @@ void LoadFont(int font)
         close(fd);
         return;
     }
-    // The files are the program's own and never written while it runs.
-    void* map = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) {
-        KTR_DIAG(stderr, 0, "gfont malloc failed\n");
+    uint8_t header[kHeaderBytes];
+    if (!ReadAt(fd, 0, header, sizeof header)) {
+        KTR_DIAG(stderr, 0, "%s fontfile unreadable\n", path.c_str());
+        close(fd);
         return;
     }
-    // Glyphs are read here and there: no read-ahead around them.
-    madvise(map, static_cast<size_t>(size), MADV_RANDOM);
-    const uint8_t* bytes = static_cast<const uint8_t*>(map);
+    // The files are the program's own and never written while it runs.
     const sFontFile& file = kFontFiles[font];
     sLoadedFont& loaded = g_fonts[font];
-    loaded.bytes = bytes;
+    loaded.fd = fd;
     loaded.size = size;
-    loaded.maxCharWidth = bytes[kMaxCharWidthByte];
-    loaded.lineHeight = static_cast<uint8_t>(bytes[kLineHeightByte] - file.cutAbove - file.cutBelow);
-    loaded.cellBottom = static_cast<int8_t>(bytes[kCellBottomByte] + file.cutBelow);
+    loaded.maxCharWidth = header[kMaxCharWidthByte];
+    loaded.lineHeight = static_cast<uint8_t>(header[kLineHeightByte] - file.cutAbove - file.cutBelow);
+    loaded.cellBottom = static_cast<int8_t>(header[kCellBottomByte] + file.cutBelow);
 }
 
 void FreeFonts()
 {
     for (sLoadedFont& font : g_fonts)
-        UnmapFont(font);
+        CloseFont(font);
 }
 
 // How a glyph lies in its cell.
@@ -142,11 +196,12 @@ struct sGlyphPlace {
     int cellWidth;
     int lineHeight;
     int top;      // blank rows above the bitmap
+    long bitmapBytes;
     bool cutBelow;
     eGlyphFit fit;
 };
 
-sGlyphPlace PlaceGlyph(const sLoadedFont& font, int lineHeight, uint32_t code)
+sGlyphPlace PlaceGlyph(sLoadedFont& font, int lineHeight, uint32_t code)
 {
     sGlyphPlace place;
     place.record = RecordOf(font, code);
@@ -155,10 +210,10 @@ sGlyphPlace PlaceGlyph(const sLoadedFont& font, int lineHeight, uint32_t code)
     const int bottom = font.cellBottom;
     place.top = lineHeight + bottom - place.record.height - place.record.yOffset;
     place.cutBelow = place.record.yOffset < bottom;
-    const long bitmapBytes = static_cast<long>(place.record.height) * ((place.record.width + 7) / 8);
+    place.bitmapBytes = static_cast<long>(place.record.height) * ((place.record.width + 7) / 8);
     if (place.top < 0)
         place.fit = GLYPH_ABOVE_CELL;
-    else if (static_cast<long>(place.record.offset) + bitmapBytes > font.size)
+    else if (static_cast<long>(place.record.offset) + place.bitmapBytes > font.size)
         place.fit = GLYPH_OUTSIDE_FILE;
     else
         place.fit = GLYPH_FITS;
@@ -176,12 +231,11 @@ void DrawMissingGlyph(int width, int height, Colour ink, Colour paper)
         }
 }
 
-void DrawGlyph(const sLoadedFont& font, const sGlyphPlace& place, Colour ink, Colour paper)
+void DrawGlyph(const uint8_t* bitmap, const sGlyphPlace& place, Colour ink, Colour paper)
 {
     const sRecord& record = place.record;
     const int margin = std::max(record.xOffset, 0);
     const int bytesPerRow = (record.width + 7) / 8;
-    const uint8_t* bitmap = font.bytes + record.offset;
     for (int row = 0; row < place.lineHeight; ++row) {
         const int bitmapRow = row - place.top;
         const bool inBitmap = bitmapRow >= 0 && bitmapRow < record.height;
@@ -260,7 +314,7 @@ int cGFont::GetMaxCharWidth(int font)
 
 int cGFont::GetCharWidth(uint32_t code) const
 {
-    const sLoadedFont* font = Loaded(m_font);
+    sLoadedFont* font = Loaded(m_font);
     if (!font)
         return kMissingGlyphWidth;
     return CellWidth(RecordOf(*font, code > kLastCode ? 0 : code));
@@ -291,7 +345,7 @@ const Colour* cGFont::RenderGlyph(uint32_t code)
 {
     if (code > kLastCode)
         code = 0;
-    const sLoadedFont* font = Loaded(m_font);
+    sLoadedFont* font = Loaded(m_font);
     if (!font) {
         KTR_DIAG(stderr, 0, "default glyph 2 ");
         DrawMissingGlyph(kMissingGlyphWidth, kMissingGlyphHeight, m_foreground, m_background);
@@ -300,6 +354,13 @@ const Colour* cGFont::RenderGlyph(uint32_t code)
     const sGlyphPlace place = PlaceGlyph(*font, GetLineHeight(), code);
     const int bottom = font->cellBottom;
     const char character = static_cast<char>(code);
+    const std::vector<uint8_t>* bitmap =
+        place.fit == GLYPH_FITS ? &BitmapOf(*font, code, place.record, place.bitmapBytes) : nullptr;
+    if (bitmap && static_cast<long>(bitmap->size()) != place.bitmapBytes) {
+        KTR_DIAG(stderr, 0, "%c glyph bitmap unreadable:%u\n", character, place.record.offset);
+        DrawMissingGlyph(place.cellWidth, place.lineHeight, m_foreground, m_background);
+        return g_raster;
+    }
     switch (place.fit) {
     case GLYPH_ABOVE_CELL:
         KTR_DIAG(stderr, 0, "%c glyph top y coordinates to not match ht:%d mh:%d gh:%d my:%d gy:%d\n", character,
@@ -316,13 +377,13 @@ const Colour* cGFont::RenderGlyph(uint32_t code)
     if (place.cutBelow)
         KTR_DIAG(stderr, 0, "%c glyph bottom y coordinates do not match ht:%d my:%d gy:%d\n", character,
                  place.lineHeight, bottom, place.record.yOffset);
-    DrawGlyph(*font, place, m_foreground, m_background);
+    DrawGlyph(bitmap->data(), place, m_foreground, m_background);
     return g_raster;
 }
 
 bool cGFont::HasRealGlyph(uint32_t code) const
 {
-    const sLoadedFont* font = Loaded(m_font);
+    sLoadedFont* font = Loaded(m_font);
     if (!font || code > kLastCode)
         return false;
     const sGlyphPlace place = PlaceGlyph(*font, GetLineHeight(), code);

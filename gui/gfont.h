@@ -1,9 +1,10 @@
 // The 30 bitmap fonts and the font object every text renderer carries.
 //
 // The fonts are the files fonts/<name>.mff of gui/font-table.def, relative
-// to the working directory, mapped read-only when the first font object is
-// made (only the pages drawn from take memory) and unmapped with the last
-// one. A file, little-endian: a 96-byte header (byte 84
+// to the working directory, opened when the first font object is made and
+// closed with the last one; a glyph's record and bitmap are read from its
+// file when first asked for and kept (only the glyphs drawn take memory).
+// A file, little-endian: a 96-byte header (byte 84
 // the widest cell, byte 85 the line height, byte 87 the cell's bottom below
 // the baseline, signed), a 9-byte record for every code 0 to 65535 at byte
 // 96 + 9 x code (bitmap width and height, unsigned; x offset, y offset and

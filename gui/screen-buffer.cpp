@@ -126,6 +126,8 @@ bool cScreenBuffer::TakeDrawn()
     return drawn;
 }
 
+bool cScreenBuffer::IsDrawn() { return g_drawn; }
+
 uint8_t* cScreenBuffer::Target() { return g_target; }
 
 void cScreenBuffer::SetTarget(uint8_t* target)

@@ -38,6 +38,8 @@ public:
     // Whether the screen was drawn (or the target changed) since the last
     // call; clears the mark.
     static bool TakeDrawn();
+    // The same, the mark kept.
+    static bool IsDrawn();
     // The display's memory, or the substitute.
     static uint8_t* Target();
     // Copies the first `bytes` of the back buffer to the target: the whole

@@ -5,6 +5,8 @@ void NotePassWork(ePassWork) {}
 
 void NoteReading(int) {}
 
+void NoteReadingDrawn() {}
+
 void NoteScreenChange() {}
 
 void NoteFlushBegin() {}

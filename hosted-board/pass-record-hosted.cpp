@@ -55,7 +55,8 @@ struct sRecord {
     int64_t startMilliseconds = 0; // the time of day the record began
     std::vector<uint16_t> readings[kReadingChannels];
     // Display flushes: each copy's time, and the time from the first new
-    // reading, or the start of a screen change, before a copy to its end.
+    // reading drawn, or the start of a screen change, before a copy to its
+    // end.
     timespec flushBegin {};
     timespec firstReading {}; // zero: none since the last flush
     timespec screenChange {}; // zero: none since the last copy
@@ -194,8 +195,6 @@ void NoteReading(int channel)
     if (!record || channel < 0 || channel >= kReadingChannels)
         return;
     record->work |= PASS_READING;
-    if (!IsTimeSet(record->firstReading))
-        clock_gettime(CLOCK_MONOTONIC, &record->firstReading);
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     const int64_t milliseconds = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
@@ -206,6 +205,13 @@ void NoteReading(int channel)
     if (counts.size() <= static_cast<size_t>(bucket))
         counts.resize(static_cast<size_t>(bucket) + 1);
     ++counts[static_cast<size_t>(bucket)];
+}
+
+void NoteReadingDrawn()
+{
+    sRecord* record = Record();
+    if (record && !IsTimeSet(record->firstReading))
+        clock_gettime(CLOCK_MONOTONIC, &record->firstReading);
 }
 
 void NoteScreenChange()
@@ -220,9 +226,7 @@ void NoteFlushBegin()
         clock_gettime(CLOCK_MONOTONIC, &record->flushBegin);
 }
 
-// A reading that drew nothing before a flush that copied nothing needed no
-// copy: the next reading starts the time afresh. A screen change waits for
-// its copy.
+// A screen change waits for its copy.
 void NoteFlushEnd(bool copied)
 {
     sRecord* record = Record();

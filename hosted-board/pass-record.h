@@ -24,11 +24,14 @@ void NotePassWork(ePassWork work);
 // A new reading of the channel reached the end of its pipeline (and marks
 // the pass).
 void NoteReading(int channel);
+// A new reading's notice drew on the screen: its time to the display begins
+// (unless another's began since the last flush).
+void NoteReadingDrawn();
 // The screen manager begins to show another screen.
 void NoteScreenChange();
 // The display flush begins, and ends having copied the back buffer to the
 // display or not. The record times each copy, and the time from the first
-// new reading (or screen change) before a copy to the copy's end.
+// new reading drawn (or screen change) before a copy to the copy's end.
 void NoteFlushBegin();
 void NoteFlushEnd(bool copied);
 // A pass ends where the idle wait begins, and the next one begins where

@@ -59,9 +59,10 @@ constexpr uint32_t kFrameMicroseconds = 25000;
 // ends at once. It lasts until the next data-log record while a log is open,
 // and the display period at the longest: the work that times itself inside
 // the steps (the touch panel's debounce, the stick's settle time, the hot
-// plug's steps, the carrier check, the display copy) keeps that resolution.
+// plug's steps, the carrier check) keeps that resolution.
 // Work due sooner asks for its own wake: the modules' requests, the GPIB
-// board's status cycle, the repeat mode (hosted-board/idle-wait.h).
+// board's status cycle, the repeat mode, the copy of a drawing to the
+// display (hosted-board/idle-wait.h).
 constexpr int kIdleWaitMicroseconds = static_cast<int>(kFrameMicroseconds);
 constexpr uint32_t kMinuteSeconds = 59;
 constexpr int kMaxFailedMinutes = 4;
@@ -90,6 +91,18 @@ int IdleWaitMicroseconds(cTimer& logWatch, uint32_t logIntervalMs)
     if (elapsed >= logIntervalMs)
         return 0;
     return static_cast<int>(std::min<uint64_t>(kIdleWaitMicroseconds, (logIntervalMs - elapsed) * 1000ull));
+}
+
+// What the screen shows and the display does not yet, the display copy
+// shows once its period is over: on a PC the idle wait ends then.
+void AwaitFrame(cTimer& frameWatch)
+{
+    if (!ScreenAwaitsCopy()) {
+        CancelWake(&frameWatch);
+        return;
+    }
+    const uint32_t elapsed = std::min(frameWatch.ElapsedMicroseconds(), kFrameMicroseconds + 1);
+    WakeWithin(&frameWatch, kFrameMicroseconds + 1 - elapsed);
 }
 
 } // namespace
@@ -269,6 +282,7 @@ bool cInstMgr::Run()
             FlushScreen();
             frameWatch.Start();
         }
+        AwaitFrame(frameWatch);
         if (g_countingOn && minuteWatch.ElapsedSeconds() > kMinuteSeconds) {
             CountOperatingMinute();
             minuteWatch.Start();
@@ -390,14 +404,14 @@ void cInstMgr::ServeNextChannel()
         // A new-data notice on every visit.
         if (channelMgr->Update())
             NoteReading(channel);
-        ScreenMgr()->NotifyNewData(channel);
+        NotifyNewData(channel);
         break;
     case kChannelC:
         if (!IsSensorFound(channel)) {
             HotPlug(channel);
         } else if (channelMgr->Update()) {
             NoteReading(channel);
-            ScreenMgr()->NotifyNewData(channel);
+            NotifyNewData(channel);
             m_hotPlugWatch.Start();
             m_hotPlugState = 3;
             m_hotPlugSpeedIndex = HotPlugPortSpeedIndex();
@@ -406,10 +420,18 @@ void cInstMgr::ServeNextChannel()
     default:
         if (IsSensorFound(channel) && channelMgr->Update()) {
             NoteReading(channel);
-            ScreenMgr()->NotifyNewData(channel);
+            NotifyNewData(channel);
         }
         break;
     }
+}
+
+void cInstMgr::NotifyNewData(int channel)
+{
+    const uint64_t drawn = cScreenBuffer::DrawSerial();
+    ScreenMgr()->NotifyNewData(channel);
+    if (cScreenBuffer::DrawSerial() != drawn)
+        NoteReadingDrawn();
 }
 
 // The stick appears at kStickMount; the program links kStickFolder to it.

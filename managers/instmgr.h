@@ -120,6 +120,8 @@ private:
     void PressRemoteTap(int x, int y, bool fromFeed);
     void ReleaseRemoteTap();
     void ServeNextChannel();
+    // The screen manager's new-data notice of the channel.
+    void NotifyNewData(int channel);
     void CheckUsbStick();
     void CountOperatingMinute();
 

@@ -81,7 +81,7 @@ void cLog::Write(const std::string& message, int /*level*/) const
 
 void cLog::Printf(const char* format, ...) const
 {
-    if (m_mode != LOG_FILE && m_mode != LOG_STDERR && m_mode != LOG_QUEUE)
+    if (!Writes())
         return;
     va_list args;
     va_start(args, format);
@@ -130,6 +130,8 @@ int LogPrintf(FILE* stream, int /*level*/, const char* /*file*/, int /*line*/, c
     va_end(args);
     return written;
 }
+
+bool DiagnosticShown(FILE* stream) { return stream != stderr || DroppedRecorder(); }
 
 void SetDroppedDiagnosticRecorder(std::function<void(const std::string&)> recorder)
 {

@@ -31,6 +31,8 @@ public:
     }
     const std::string& GetSource() const { return m_source; }
     int GetMode() const { return m_mode; }
+    // Whether Write shows anything: a caller builds a costly text only then.
+    bool Writes() const { return m_mode == LOG_FILE || m_mode == LOG_STDERR || m_mode == LOG_QUEUE; }
     const std::string& GetFileName() const { return m_fileName; }
 
     // The level is accepted for the callers' sake and not used.
@@ -53,6 +55,11 @@ private:
 
 int LogPrintf(FILE* stream, int level, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
+
+// Whether LogPrintf shows a text printed to the stream anywhere (to standard
+// error only for a test's recorder, below): a costly argument is built only
+// then.
+bool DiagnosticShown(FILE* stream);
 
 // Tests: receives every text that LogPrintf drops (those addressed to
 // standard error), formatted; an empty function removes it. The program

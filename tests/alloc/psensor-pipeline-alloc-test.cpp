@@ -1,14 +1,9 @@
 // The reading pipeline runs for every module reply: it must not allocate.
-// This executable counts every operator new while a test asks it to; it is
-// apart from the unit tests so their allocations keep the sanitizer's own
-// checks.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "alloc/allocation-count.h"
 #include "hosted-board/beeper-pin.h"
 #include "modules/psensor.h"
 #include "support/board-root.h"
@@ -19,29 +14,6 @@
 #include "utility/poweron.h"
 #include "utility/system-call.h"
 #include "utility/units.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -72,17 +44,6 @@ protected:
     {
         cOption::DeleteInstance();
         cPowerOn::DeleteInstance();
-    }
-
-    // Allocations made by the action.
-    template <typename tAction>
-    static long Count(tAction action)
-    {
-        g_allocations = 0;
-        g_counting = true;
-        action();
-        g_counting = false;
-        return g_allocations;
     }
 
     cBoardRoot board;
@@ -119,7 +80,7 @@ TEST_F(PSensorPipelineAllocation, EveryStepOnAndMinutesOfRepliesAllocateNothing)
     ClearRecordedBeeperPulses();
 
     // Three minutes of replies at 32 ms, with and without a module rate.
-    const long allocations = Count([&] {
+    const long allocations = AllocationsDuring([&] {
         for (int reply = 0; reply < 3 * 1832; ++reply) {
             const double bar = 2.0 + 0.01 * (reply % 400);
             sensor.Reply(bar, 32768, reply % 2 == 0);

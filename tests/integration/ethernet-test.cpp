@@ -350,6 +350,26 @@ TEST_F(EthernetTest, ReadAllBypassesTheQueue)
     EXPECT_STREQ(buffer, "");
 }
 
+// A line and the bytes after it in one send (the installer's command and
+// its first block): the line comes through the queue, the bytes after it,
+// read with it, to a direct read, in order; lines sent together come one an
+// update without more input.
+TEST_F(EthernetTest, BytesSentAfterALineReachTheNextReadInOrder)
+{
+    cCommEthernet& eth = Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    ASSERT_TRUE(host.Send("A\rB\rINSTALL\rblock"));
+    EXPECT_EQ(NextLine(), "A\r");
+    EXPECT_TRUE(eth.Update());
+    EXPECT_TRUE(eth.LineReady());
+    EXPECT_EQ(eth.GetLine(), "B\r");
+    EXPECT_EQ(NextLine(), "INSTALL\r");
+    std::string out;
+    EXPECT_TRUE(eth.ReadN(out, 5, 2.0f));
+    EXPECT_EQ(out, "block");
+}
+
 // A direct read does not wait out its time when the host has gone: the
 // client is dropped and every later read fails at once.
 TEST_F(EthernetTest, ADirectReadEndsWhenTheHostHasGone)

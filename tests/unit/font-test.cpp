@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,4 +203,27 @@ TEST_F(Font, AFileShorterThanItsRecordsIsNotLoaded)
     EXPECT_EQ(CountReports("fonts/dv14b.mff fontfile too short:589919"), 1u);
     EXPECT_EQ(font.GetCharWidth('a'), 12);
     EXPECT_EQ(CellRows(font.RenderGlyph('a'), 12, 24, kInk), Block(12, 24));
+}
+
+TEST_F(Font, OnlyTheGlyphsDrawnTakeMemory)
+{
+    // A mapping of the files holds whole pages, even whole folios, of their
+    // 30 MB: resident while the screens draw from them.
+    LinkGeneratedFonts();
+    cGFont font;
+    for (int index = 0; index < kFontCount; ++index) {
+        font.SetFont(index);
+        ASSERT_TRUE(cGFont::IsLoaded(index)) << index;
+        for (uint32_t code = ' '; code <= '~'; ++code)
+            font.RenderGlyph(code);
+    }
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    ASSERT_NE(maps, nullptr);
+    char line[4096];
+    std::vector<std::string> fontMappings;
+    while (std::fgets(line, sizeof line, maps))
+        if (std::string(line).find(".mff") != std::string::npos)
+            fontMappings.push_back(line);
+    std::fclose(maps);
+    EXPECT_TRUE(fontMappings.empty()) << fontMappings.front();
 }

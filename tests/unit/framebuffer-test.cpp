@@ -118,12 +118,15 @@ TEST_F(Display, StartsClearedAndMapsTheHostedFile)
 
 TEST_F(Display, AnUndrawnScreenIsNotCopiedAgain)
 {
+    EXPECT_TRUE(ScreenAwaitsCopy());
     FlushScreen();
+    EXPECT_FALSE(ScreenAwaitsCopy());
     // Something else writes the display file: only a drawing brings a copy.
     m_board.WriteFile(m_board.Path("/dev/fb0"), std::string(kDisplay, '\x01'));
     FlushScreen();
     EXPECT_TRUE(AllPixelsAre(DisplayFile(), std::string(4, '\x01')));
     EXPECT_EQ(GetPixel({10, 10}), GetPixel({10, 11})); // reading draws nothing
+    EXPECT_FALSE(ScreenAwaitsCopy());
     FlushScreen();
     EXPECT_TRUE(AllPixelsAre(DisplayFile(), std::string(4, '\x01')));
 
@@ -132,7 +135,9 @@ TEST_F(Display, AnUndrawnScreenIsNotCopiedAgain)
     SetPixel({2, 0}, 0xff3f3f3f);
     SetPixel({100, 0}, 0xff3f3f3f);
     SetPixel({50, 1}, 0xff3f3f3f);
+    EXPECT_TRUE(ScreenAwaitsCopy());
     FlushScreen();
+    EXPECT_FALSE(ScreenAwaitsCopy());
     const std::string display = DisplayFile();
     const std::string back = BufferText(cScreenBuffer::BackPixels());
     const size_t row = cScreenBuffer::kLineLength;

@@ -381,27 +381,64 @@ bool IsRunning(pid_t pid)
     return state && state[1] == ' ' && state[2] != 'Z' && state[2] != 'X';
 }
 
-// Asks every 20 ms: each try while the instrument starts is a connection
-// it may refuse.
+// Whether the connection is still open (what it holds unread included).
+bool IsOpen(int fd)
+{
+    char byte = 0;
+    const ssize_t got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+}
+
+// Asks as a host that waits for its answer: one connection, made again
+// every 20 ms while it is refused or lost; the line sent on it, and again
+// 20 ms after each reply that does not pass. A host that gave up on its
+// connection and made a new one would leave dead ones in the server's
+// backlog of one while the instrument starts; the connection after them
+// would wait for TCP to send its request again, a second later, and the
+// figure would count that second.
 int FirstAnswer(int port, const sRequest& request, int64_t sinceNs, int timeoutSeconds, pid_t whileRunning)
 {
     const int64_t end = NowMicroseconds() + static_cast<int64_t>(timeoutSeconds) * 1000000;
+    constexpr int kSliceMs = 100;
+    int fd = -1;
+    bool asked = false;
+    std::string pending;
+    sRequest check = request;
     while (NowMicroseconds() < end && (whileRunning <= 0 || IsRunning(whileRunning))) {
-        const int fd = Connect(port);
-        if (fd >= 0) {
-            std::string pending, reply;
-            sRequest check = request;
-            const bool answered = SendAll(fd, request.line) && ReceiveLine(fd, pending, reply, 200) &&
-                                  (check.check == eCheck::Fixed || Passes(check, reply));
+        if (fd < 0) {
+            fd = Connect(port);
+            asked = false;
+            pending.clear();
+            if (fd < 0) {
+                usleep(20000);
+                continue;
+            }
+        }
+        if (!asked && !SendAll(fd, request.line)) {
             close(fd);
-            if (answered) {
+            fd = -1;
+            usleep(20000);
+            continue;
+        }
+        asked = true;
+        std::string reply;
+        if (ReceiveLine(fd, pending, reply, kSliceMs)) {
+            if (check.check == eCheck::Fixed || Passes(check, reply)) {
+                close(fd);
                 const int64_t now = NowMicroseconds(CLOCK_REALTIME);
                 printf("%.0f\n", static_cast<double>(now - sinceNs / 1000) / 1000.0);
                 return 0;
             }
+            asked = false;
+            usleep(20000);
+        } else if (!IsOpen(fd)) {
+            close(fd);
+            fd = -1;
+            usleep(20000);
         }
-        usleep(20000);
     }
+    if (fd >= 0)
+        close(fd);
     printf("none\n");
     return 1;
 }
