@@ -119,8 +119,8 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
         const char* partReply; // the reply's first bytes, no line end
         const char* lossError;
     } plugs[] = {
-        {MODULE_A, MODULE_B, "A?\r\n", "send 1  1", "PUTCHAR ERROR DEVICE:/DEV/TTYUSB1 INPUT/OUTPUT ERROR\r\n"},
-        {MODULE_B, MODULE_A, "B?\r\n", "send 1.2", "PUTCHAR ERROR DEVICE:/DEV/TTYUSB0 INPUT/OUTPUT ERROR\r\n"},
+        {MODULE_A, MODULE_B, "A?\r\n", "1  1", "PUTCHAR ERROR DEVICE:/DEV/TTYUSB1 INPUT/OUTPUT ERROR\r\n"},
+        {MODULE_B, MODULE_A, "B?\r\n", "1.2", "PUTCHAR ERROR DEVICE:/DEV/TTYUSB0 INPUT/OUTPUT ERROR\r\n"},
     };
     Start();
     double bar = 5.0;
@@ -138,12 +138,11 @@ TEST_F(HostedInstrument, AModuleUnpluggedMidReplyIsReadAgainOncePluggedIn)
 
         // Two requests go unanswered, half of a reply leaves, the module is
         // gone. The silence before the loss is no part of a silence after it.
-        ASSERT_TRUE(module.Control("silent on"));
-        const size_t requests = module.Records("RX").size();
-        ASSERT_TRUE(WaitUntil([&] { return module.Records("RX").size() >= requests + 2; }, std::chrono::seconds(20)));
-        ASSERT_TRUE(module.Control(plug.partReply));
-        ASSERT_TRUE(module.Control("unplug"));
-        ASSERT_TRUE(module.Control("silent off"));
+        // The simulator counts the requests, so a late test cannot lengthen
+        // the silence into one the instrument reports.
+        const size_t unplugs = module.Records("UNPLUG").size();
+        ASSERT_TRUE(module.Control(std::string("cut 2 ") + plug.partReply));
+        ASSERT_TRUE(WaitUntil([&] { return module.Records("UNPLUG").size() > unplugs; }, std::chrono::seconds(20)));
 
         std::vector<std::string> errors;
         EXPECT_TRUE(WaitUntil(

@@ -234,6 +234,8 @@ private:
                 if (buffer[i] == '\r') {
                     HandleFrame(m_frame);
                     m_frame.clear();
+                    if (!m_line.IsOpen())
+                        return;
                 }
             }
         }
@@ -251,6 +253,15 @@ private:
         std::string note;
         std::string reply = m_module.HandleFrame(frame.substr(0, frame.size() - 1), note);
         SaveMemory();
+        if (m_cut) {
+            Record("NOTE", note + " (silent)");
+            if (--m_cut->requests == 0) {
+                WriteAll(m_cut->bytes);
+                m_cut.reset();
+                Unplug();
+            }
+            return;
+        }
         if (m_silent) {
             Record("NOTE", note + " (silent)");
             return;
@@ -392,6 +403,22 @@ private:
             Queue(bytes, 0);
             return "OK";
         }
+        if (verb == "cut") {
+            // cut N BYTES: the next N requests go unanswered, and on the
+            // last of them BYTES leave and the module is pulled out.
+            const size_t space = argument.find(' ');
+            const std::string count = argument.substr(0, space);
+            char* end = nullptr;
+            const long requests = strtol(count.c_str(), &end, 10);
+            std::string bytes;
+            if (space == std::string::npos || count.empty() || *end || requests < 1 ||
+                !UnescapeBytes(argument.substr(space + 1), bytes))
+                return "ERR cut needs a count of requests and the bytes";
+            if (!m_line.IsOpen())
+                return "ERR unplugged";
+            m_cut = sCut{requests, bytes};
+            return "OK";
+        }
         if (verb == "unplug" && argument.empty()) {
             Unplug();
             return "OK";
@@ -418,6 +445,11 @@ private:
     cControlServer m_control;
     std::optional<cSimMemory> m_memory;
     bool m_silent = false;
+    struct sCut {
+        long requests;
+        std::string bytes;
+    };
+    std::optional<sCut> m_cut;
     bool m_quit = false;
     int64_t m_delayMicroseconds = 0;
 };
