@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -46,6 +47,17 @@ TEST_F(HostedInstrument, TheDataLogOfARampIsOnTheStickWithEveryRecordOnceItIsPul
     // The instrument takes the stick as mounted a second after it came: the
     // host starts the log until it runs (each start before answers "no
     // stick" in the error list).
+    // The channel's rate filter takes a number of readings to settle on the
+    // module's rate: the log starts once the instrument's rate is there.
+    double rate = 0.0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::string reply = m_host.Send("CHAN A\r\nRATE?\r\n") ? m_host.ReceiveLine(10000) : "";
+            rate = reply.size() > 1 ? std::atof(reply.c_str() + 1) : 0.0;
+            return std::fabs(rate - 7.25) < 0.02 * 7.25;
+        },
+        std::chrono::seconds(30)))
+        << rate;
     ASSERT_TRUE(m_host.Send("LOG_TIME_INTERVAL 100\r\n"));
     auto logging = [&] { return m_host.Send("LOG_GRAPH?\r\n") ? m_host.ReceiveLine(10000).substr(1) : ""; };
     EXPECT_TRUE(WaitUntil([&] { return m_host.Send("LOG_GRAPH_START\r\n") && logging() == "YES\r\n"; },
