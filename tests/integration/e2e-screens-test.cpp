@@ -5,6 +5,7 @@
 // screens they open through the remote-view feed and the console.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -68,14 +69,31 @@ TEST_F(E2eScreens, TheTitleBarFollowsTheKeypadLockAndAPendingError)
     EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) { return w.level == 3 && w.depth == 0 && w.className == "cInputMenu"; }));
 
     // Locked over TCP: the next reading shows the lock pressed. Five quick
-    // taps on the feed unlock it (tried again should a loaded machine let
-    // 750 ms pass within a series).
+    // taps on the feed unlock it. The program counts five releases within
+    // 750 ms on its own clock; a series the test saw begin and end within
+    // 750 ms holds five such releases and must unlock, a slower one (a
+    // loaded machine) need not, and another follows. The lock is asked
+    // after each tap, so no tap lands on the unlocked screen.
     ASSERT_TRUE(m_host.Send("KEYLOCK ON\r\n"));
     EXPECT_TRUE(WaitForIndicator(kLockX, "down", "0", "5/38"));
     EXPECT_EQ(KeypadLock(), " YES\r\n");
-    for (int series = 0; series < 5 && KeypadLock() != " NO\r\n"; ++series)
-        for (int tap = 0; tap < 5; ++tap)
+    bool locked = true;
+    bool judged = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (locked && std::chrono::steady_clock::now() < giveUp) {
+        const auto begun = std::chrono::steady_clock::now();
+        for (int tap = 0; locked && tap < 5; ++tap) {
             ASSERT_TRUE(Tap(400, 240));
+            locked = KeypadLock() != " NO\r\n";
+        }
+        const bool quick = std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(750);
+        judged = judged || quick || !locked;
+        EXPECT_FALSE(locked && quick) << "five taps within 750 ms left the keypad locked";
+    }
+    // Only on a machine too loaded for one quick series in a minute: the
+    // host unlocks, and the rest goes on.
+    if (!judged)
+        ASSERT_TRUE(m_host.Send("KEYLOCK OFF\r\n"));
     EXPECT_EQ(KeypadLock(), " NO\r\n");
     EXPECT_TRUE(WaitForIndicator(kLockX, "up", "0", "5/38"));
 
