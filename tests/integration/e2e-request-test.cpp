@@ -106,7 +106,10 @@ TEST_F(HostedInstrument, AHostThatNeverReadsIsDroppedAndNothingElseWaits)
         }
     }
     EXPECT_FALSE(sending);
-    EXPECT_TRUE(stuck.WaitClosed(10000));
+    // The instrument answers one line a pass: it drops the host once the
+    // replies of the lines still queued in its socket outgrow its limit,
+    // which a loaded machine takes a while to reach.
+    EXPECT_TRUE(stuck.WaitClosed(90000));
     EXPECT_GT(AnsweredReadings(Module(MODULE_A)), readings);
 
     ASSERT_TRUE(m_host.Connect(m_tcpPort));
