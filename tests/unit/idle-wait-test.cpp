@@ -173,8 +173,11 @@ TEST_F(IdleWait, ARegularFileIsLeftToItsOwner)
 TEST_F(IdleWait, ADueTimeEndsTheWaitsForOneRoundOfTheChannels)
 {
     int owner = 0;
+    // Timed from the call that sets the due time: the wait ends at it.
+    const auto set = SteadyClock::now();
     WakeWithin(&owner, 30000);
-    const double toDue = TimedWait(kLongWait);
+    WaitForInput(kLongWait);
+    const double toDue = std::chrono::duration<double, std::milli>(SteadyClock::now() - set).count();
     EXPECT_GE(toDue, 29.0);
     EXPECT_LT(toDue, 2000.0);
     // Due: the next passes do not wait while the channels come round.
