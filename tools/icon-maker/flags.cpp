@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -69,11 +70,12 @@ sRgb Canada(const sFlagPoint& p)
         {0.46, -0.18}, {0.40, 0.02},  {0.46, 0.06},  {0.24, 0.22},  {0.28, 0.30},  {0.04, 0.26},
         {0.04, 0.46},
     };
-    std::vector<sPoint> leaf;
-    for (const sPoint& corner : kHalf)
-        leaf.push_back(corner);
-    for (size_t i = std::size(kHalf); i-- > 1;)
-        leaf.push_back({-kHalf[i].x, kHalf[i].y});
+    static const std::vector<sPoint> leaf = [] {
+        std::vector<sPoint> corners(std::begin(kHalf), std::end(kHalf));
+        for (size_t i = std::size(kHalf); i-- > 1;)
+            corners.push_back({-kHalf[i].x, kHalf[i].y});
+        return corners;
+    }();
     const double size = 0.84;
     const sPoint local = {(p.x - p.aspect / 2) / size, (p.y - 0.5) / size};
     return InPolygon(leaf, local) ? red : kWhite;
@@ -198,11 +200,15 @@ void DrawFlag(eFlag flag, cCanvas& canvas)
 {
     const int w = canvas.Width(), h = canvas.Height();
     const double aspect = static_cast<double>(w) / h;
+    // The samples' colours with their counts, the most frequent first; kept
+    // from pixel to pixel.
+    std::vector<std::pair<uint32_t, int>> counts;
+    std::vector<sRgb> colours;
+    std::vector<size_t> order;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            // The samples' colours with their counts, the most frequent first.
-            std::vector<std::pair<uint32_t, int>> counts;
-            std::vector<sRgb> colours;
+            counts.clear();
+            colours.clear();
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const sFlagPoint p = {(x + (sx + 0.5) / kSamples) / h, (y + (sy + 0.5) / kSamples) / h, aspect};
@@ -216,7 +222,7 @@ void DrawFlag(eFlag flag, cCanvas& canvas)
                         ++found->second;
                     }
                 }
-            std::vector<size_t> order(counts.size());
+            order.resize(counts.size());
             for (size_t i = 0; i < order.size(); ++i)
                 order[i] = i;
             std::stable_sort(order.begin(), order.end(),

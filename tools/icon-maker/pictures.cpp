@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "tools/icon-maker/flags.h"
 #include "tools/icon-maker/mask.h"

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 struct sPoint {
     double x, y;
@@ -30,8 +31,9 @@ inline bool InRoundRect(double left, double top, double width, double height, do
     return InDisc(corner, radius, p);
 }
 
-// Even-odd rule over the closed polygon.
-inline bool InPolygon(const std::vector<sPoint>& corners, sPoint p)
+// Even-odd rule over the closed polygon (any container of corners).
+template <class tCorners>
+bool InPolygon(const tCorners& corners, sPoint p)
 {
     bool inside = false;
     for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
@@ -52,7 +54,7 @@ inline bool NearSegment(sPoint a, sPoint b, double halfWidth, sPoint p)
 }
 
 // The ten corners of a five-pointed star of the outer radius, a point up.
-inline std::vector<sPoint> Star(sPoint centre, double radius)
+inline std::array<sPoint, 10> Star(sPoint centre, double radius)
 {
     // Unit corners from the top point clockwise, outer points and the inner
     // corners between them (inner radius 0.381966), at steps of 36°.
@@ -61,8 +63,8 @@ inline std::vector<sPoint> Star(sPoint centre, double radius)
         {0.587785, 0.809017},   {0.0, 0.381966},       {-0.587785, 0.809017}, {-0.363271, 0.118034},
         {-0.951057, -0.309017}, {-0.224514, -0.309017},
     };
-    std::vector<sPoint> corners;
-    for (const sPoint& unit : kUnit)
-        corners.push_back({centre.x + radius * unit.x, centre.y + radius * unit.y});
+    std::array<sPoint, 10> corners;
+    for (size_t i = 0; i < corners.size(); ++i)
+        corners[i] = {centre.x + radius * kUnit[i].x, centre.y + radius * kUnit[i].y};
     return corners;
 }
