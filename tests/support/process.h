@@ -59,10 +59,12 @@ private:
 };
 
 // A program run to its end with standard input at /dev/null and its output
-// (standard output and error) in a file.
+// (standard output and error) in a file. The deadline only bounds a program
+// that hangs: a run that starts the instrument (its module waits included)
+// can take many times its usual few seconds on a loaded machine.
 struct sFinishedRun {
     int exitCode = -1;   // -1 when it could not start or did not end in time
     std::string output;
 };
 sFinishedRun RunToEnd(cProcess::sOptions options, const std::string& outputFile,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(20));
+                      std::chrono::milliseconds deadline = std::chrono::seconds(90));
