@@ -65,7 +65,9 @@ TEST_F(HostedInstrument, TheDataLogOfARampIsOnTheStickWithEveryRecordOnceItIsPul
     for (const std::string& error : TakeErrors())
         EXPECT_EQ(error.substr(1), "NO USB DETECTED: UNABLE TO LOG DATA\r\n");
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitAnsweredReadings(Module(MODULE_A), 40));
+    // Long enough that a record's lag behind its reading, which a loaded
+    // machine stretches now and then, is small beside the span fitted.
+    ASSERT_TRUE(WaitAnsweredReadings(Module(MODULE_A), 200));
 
     ASSERT_TRUE(m_sandbox.RemoveStick());
     const double loggedFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
