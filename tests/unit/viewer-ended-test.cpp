@@ -53,8 +53,8 @@ TEST(ViewerEnded, TheWindowShowsTheLastFrameDimmedUnderALineWhileTheInstrumentHa
     const sRgbImage ended = ViewerPicture(frame.data(), true);
     ASSERT_EQ(ended.width, kScreenWidth);
     ASSERT_EQ(ended.height, kScreenHeight);
-    // Every pixel is dimmed but for the line's, which lie in a band across
-    // the middle, and some of them white.
+    // Every pixel is dimmed but for the line's and the darker band's behind
+    // it across the middle; some of the line's are white.
     const uint8_t grey = screen.rgb[0];
     const uint8_t dimmed = static_cast<uint8_t>(grey * 35 / 100);
     size_t white = 0;

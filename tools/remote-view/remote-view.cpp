@@ -45,8 +45,8 @@ const char* const kPage = R"(<!doctype html>
 body { margin: 0; background: #202020; }
 #view { position: relative; width: 800px; height: 480px; }
 #screen { display: block; width: 800px; height: 480px; cursor: pointer; }
-#ended { display: none; position: absolute; left: 0; right: 0; top: 216px; text-align: center;
-         font: bold 30px sans-serif; color: #ffffff; pointer-events: none; }
+#ended { display: none; position: absolute; left: 0; right: 0; top: 210px; line-height: 60px; text-align: center;
+         font: bold 30px sans-serif; color: #ffffff; background: rgba(0, 0, 0, 0.7); pointer-events: none; }
 body[data-state="ended"] #screen { filter: brightness(35%); }
 body[data-state="ended"] #ended { display: block; }
 </style>

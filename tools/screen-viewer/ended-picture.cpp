@@ -12,8 +12,10 @@ const char* const kEndedLine = "The instrument is not running";
 
 namespace {
 
-// A third of the light is left; the line is white, in pixels this tall.
+// A third of the light is left, a tenth in the band behind the line; the
+// line is white, in pixels this tall.
 constexpr int kDimPercent = 35;
+constexpr int kBandPercent = 10;
 constexpr int kLinePixels = 30;
 
 // FreeType's library and face, released however the drawing ends.
@@ -55,8 +57,14 @@ void ForEachGlyph(FT_Face face, const char* text, tDraw draw)
 
 bool MakeEndedPicture(sRgbImage& image, const std::string& face, std::string& error)
 {
-    for (uint8_t& channel : image.rgb)
-        channel = static_cast<uint8_t>(channel * kDimPercent / 100);
+    const int bandTop = image.height / 2 - kLinePixels;
+    const int bandBottom = image.height / 2 + kLinePixels;
+    for (int y = 0; y < image.height; ++y) {
+        const int percent = y >= bandTop && y < bandBottom ? kBandPercent : kDimPercent;
+        uint8_t* row = &image.rgb[static_cast<size_t>(y) * image.width * 3];
+        for (int x = 0; x < image.width * 3; ++x)
+            row[x] = static_cast<uint8_t>(row[x] * percent / 100);
+    }
     cFreeType type;
     if (!type.Open(face)) {
         error = "no face in " + face;
