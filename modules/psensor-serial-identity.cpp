@@ -128,12 +128,26 @@ bool TakeField(const std::string& text, size_t& pos, size_t length, std::string&
     return true;
 }
 
+// The module's identity in a reply line, as a query returns a value: an
+// addressed reply's address and keyword ("1 ID ") dropped, so the modules
+// of both families give their identity alike. A line of another form is
+// taken whole.
+std::string IdentityValue(const std::string& line, bool addressed)
+{
+    const size_t keyword = addressed ? line.find_first_not_of(' ', 1) : std::string::npos;
+    if (keyword == std::string::npos || line.compare(keyword, 3, "ID ") != 0)
+        return line;
+    const size_t value = line.find_first_not_of(' ', keyword + 2);
+    return value == std::string::npos ? std::string() : line.substr(value);
+}
+
 } // namespace
 
 bool cPSensorSerial::ParseIdentity(const std::string& reply)
 {
-    // The identity text holds the reply even when it does not parse.
-    SetIdentityText(cMessage::Line(reply.substr(0, sizeof m_identity.identityText - 1)).c_str());
+    // The identity text holds the reply's value even when it does not parse.
+    const std::string identity = IdentityValue(cMessage::Line(reply), GetProtocolType() == 0);
+    SetIdentityText(identity.substr(0, sizeof m_identity.identityText - 1).c_str());
 
     const std::string text = reply.substr(0, kIdentityWindow);
     const auto commas = std::count(text.begin(), text.end(), ',');

@@ -151,7 +151,7 @@ TEST(PSensorSerialDetection, AFailedIdentificationKeepsTheIdentityButNotTheLastR
     cSerialSensorLine line(Module("addressed", {"ID=NO COMMAS HERE"}));
     ASSERT_TRUE(line.Ok());
     EXPECT_FALSE(line.Sensor().Identify());
-    EXPECT_STREQ(line.Sensor().GetIdentityText(), "1 ID NO COMMAS HERE");
+    EXPECT_STREQ(line.Sensor().GetIdentityText(), "NO COMMAS HERE");
     EXPECT_STREQ(line.Sensor().GetModel(), "VIRTUAL");
     EXPECT_STREQ(line.Sensor().GetManufacturer(), "ZENTAR");
 }
@@ -204,6 +204,7 @@ TEST(PSensorSerialDetection, SpeedScanOnAClosedPortIsTheDefaultResultWithoutTraf
 
 struct sIdentity {
     const char* reply;
+    const char* identity; // the identity text: the reply's value
     int protocolType;
     bool parsed;
     const char* manufacturer;
@@ -219,27 +220,28 @@ TEST(PSensorSerialDetection, IdentityReplies)
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     const sIdentity rows[] = {
-        {"1ID ZENTAR, TESTMOD, 620123, V5.02\r\n", 0, true, "ZENTAR", "TESTMOD", "620123", 5.02f, 4},
+        {"1ID ZENTAR, TESTMOD, 620123, V5.02\r\n", "ZENTAR, TESTMOD, 620123, V5.02", 0, true, "ZENTAR", "TESTMOD", "620123", 5.02f, 4},
+        // Blanks about the keyword, as a query's reply may have them.
+        {"1  ID   ZENTAR, TESTMOD, 620123, V5.02\r\n", "ZENTAR, TESTMOD, 620123, V5.02", 0, true, "ZENTAR", "TESTMOD", "620123", 5.02f, 4},
         // Four commas: no manufacturer or model; the serial number is the first field.
-        {"620123, TESTMOD, X, Y, V5.02\r\n", 0, true, "", "", "620123", 5.02f, 4},
+        {"620123, TESTMOD, X, Y, V5.02\r\n", "620123, TESTMOD, X, Y, V5.02", 0, true, "", "", "620123", 5.02f, 4},
         // Fields cut after their leading blanks are dropped.
-        {"1ID ZENTAR, TESTMOD12,   620123456789, V1.5\r\n", 0, true, "ZENTAR", "TESTMOD1", "62012345678", 1.5f, 0},
+        {"1ID ZENTAR, TESTMOD12,   620123456789, V1.5\r\n", "ZENTAR, TESTMOD12,   620123456789, V1.5", 0, true, "ZENTAR", "TESTMOD1", "62012345678", 1.5f, 0},
         // Two commas: the maker's name, and the version three after the 'V'.
-        {"1ID Zentar DPM2X, #840001, Ver2.25\r\n", 0, true, "ZENTAR", "DPM2X", "840001", 2.25f, 7},
-        {"1ID ZENTAR, TESTMOD, 609999, V5.02\r\n", 0, true, "ZENTAR", "TESTMOD", "609999", 5.02f, 2},
-        {"1ID ZENTAR, TESTMOD, 610000, V5.02\r\n", 0, true, "ZENTAR", "TESTMOD", "610000", 5.02f, 0},
-        {"1ID ZENTAR, DPM3B, 610000, V5.02\r\n", 0, true, "ZENTAR", "DPM3B", "610000", 5.02f, 7},
-        {"ZENTAR, PTX200, 123, V1.14\r\n", 1, true, "ZENTAR", "PTX200", "123", 1.14f, 18},
+        {"1ID Zentar DPM2X, #840001, Ver2.25\r\n", "Zentar DPM2X, #840001, Ver2.25", 0, true, "ZENTAR", "DPM2X", "840001", 2.25f, 7},
+        {"1ID ZENTAR, TESTMOD, 609999, V5.02\r\n", "ZENTAR, TESTMOD, 609999, V5.02", 0, true, "ZENTAR", "TESTMOD", "609999", 5.02f, 2},
+        {"1ID ZENTAR, TESTMOD, 610000, V5.02\r\n", "ZENTAR, TESTMOD, 610000, V5.02", 0, true, "ZENTAR", "TESTMOD", "610000", 5.02f, 0},
+        {"1ID ZENTAR, DPM3B, 610000, V5.02\r\n", "ZENTAR, DPM3B, 610000, V5.02", 0, true, "ZENTAR", "DPM3B", "610000", 5.02f, 7},
+        {"ZENTAR, PTX200, 123, V1.14\r\n", "ZENTAR, PTX200, 123, V1.14", 1, true, "ZENTAR", "PTX200", "123", 1.14f, 18},
         // No "ID" with the addressed protocol, no 'V', no comma after the serial.
-        {"1XX ZENTAR, TESTMOD, 620123, V5.02\r\n", 0, false, "", "", "", 0.0f, 0},
-        {"1ID ZENTAR, TESTMOD, 620123, 5.02\r\n", 0, false, "", "", "", 0.0f, 0},
-        {"1ID ZENTAR, TESTMOD 620123\r\n", 0, false, "", "", "", 0.0f, 0},
+        {"1XX ZENTAR, TESTMOD, 620123, V5.02\r\n", "1XX ZENTAR, TESTMOD, 620123, V5.02", 0, false, "", "", "", 0.0f, 0},
+        {"1ID ZENTAR, TESTMOD, 620123, 5.02\r\n", "ZENTAR, TESTMOD, 620123, 5.02", 0, false, "", "", "", 0.0f, 0},
+        {"1ID ZENTAR, TESTMOD 620123\r\n", "ZENTAR, TESTMOD 620123", 0, false, "", "", "", 0.0f, 0},
     };
     for (const sIdentity& row : rows) {
         sensor.SetProtocolType(row.protocolType);
         EXPECT_EQ(sensor.ParseIdentity(row.reply), row.parsed) << row.reply;
-        EXPECT_EQ(std::string(sensor.GetIdentityText()), std::string(row.reply).substr(0, std::string(row.reply).find('\r')))
-            << row.reply;
+        EXPECT_STREQ(sensor.GetIdentityText(), row.identity) << row.reply;
         if (!row.parsed)
             continue;
         EXPECT_STREQ(sensor.GetManufacturer(), row.manufacturer) << row.reply;
@@ -257,7 +259,7 @@ TEST(PSensorSerialDetection, TheIdentityWindowIsEightyCharacters)
     // The 'V' lies beyond the window: no version, no parse.
     const std::string reply = "1ID ZENTAR, TESTMOD, 620123," + std::string(60, ' ') + "V5.02\r\n";
     EXPECT_FALSE(line.Sensor().ParseIdentity(reply));
-    EXPECT_EQ(std::string(line.Sensor().GetIdentityText()), reply.substr(0, 63));
+    EXPECT_EQ(std::string(line.Sensor().GetIdentityText()), reply.substr(4, 63));
 }
 
 struct sCapabilityRow {

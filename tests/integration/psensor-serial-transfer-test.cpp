@@ -79,7 +79,7 @@ TEST(PSensorSerialTransfer, ConnectReadsTheAddressedModuleInOrder)
     EXPECT_TRUE(sensor.GetModuleFlagA());
     EXPECT_FALSE(sensor.GetModuleFlagB());
     EXPECT_EQ(sensor.GetModuleSeries(), 4);
-    EXPECT_STREQ(sensor.GetIdentityText(), "1 ID ZENTAR, TESTMOD, 620123, V5.02");
+    EXPECT_STREQ(sensor.GetIdentityText(), "ZENTAR, TESTMOD, 620123, V5.02");
     // Pressures from psi, spans as read.
     EXPECT_EQ(sensor.GetModuleUnits(), static_cast<int>(UNIT_PSI));
     EXPECT_DOUBLE_EQ(sensor.GetModuleRangeMax(), 100.0);

@@ -1,6 +1,7 @@
 // The hosted screen seen and touched from outside the instrument: the
 // desktop viewer (under SDL's offscreen driver) and the remote-view web page
-// (in headless Chromium), on the running instrument with its modules.
+// (in headless Chromium), on the running instrument with its modules; once
+// the instrument has ended, the page says so.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -60,13 +61,15 @@ protected:
         return pixels;
     }
 
-    // A PNG served by the page's tool, decoded.
-    sRgbImage Served(httplib::Client& client)
+    // A PNG served by the page's tool, decoded, and the state it gives.
+    sRgbImage Served(httplib::Client& client, std::string* state = nullptr)
     {
         sRgbImage image;
         const auto reply = client.Get("/screen.png");
         if (!reply || reply->status != 200)
             return image;
+        if (state)
+            *state = reply->get_header_value("X-Instrument");
         const std::string path = m_sandbox.Root() + "/served.png";
         std::ofstream(path, std::ios::binary) << reply->body;
         std::string error;
@@ -83,6 +86,19 @@ protected:
         options.input = cProcess::eInput::Null;
         options.outputFile = output;
         return std::make_unique<cProcess>(options);
+    }
+
+    // The page at the address in headless Chromium, its document once the
+    // page has run a few seconds of its own time.
+    std::string LoadPage(int port, const std::string& address)
+    {
+        const std::string dom = m_sandbox.Root() + "/page.html";
+        auto browser = StartTool({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                                  "--user-data-dir=" + m_sandbox.Root() + "/chromium", "--virtual-time-budget=4000",
+                                  "--dump-dom", "http://127.0.0.1:" + std::to_string(port) + address},
+                                 dom);
+        EXPECT_TRUE(browser->WaitExit(std::chrono::seconds(60)));
+        return ReadFile(dom);
     }
 
     static std::string ReadFile(const std::string& path)
@@ -116,17 +132,16 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
 
+    std::string state;
+    Served(client, &state);
+    EXPECT_EQ(state, "running");
+
     // Chromium loads the page, which clicks the Settings cell once its first
     // picture shows.
-    const std::string dom = m_sandbox.Root() + "/page.html";
     const std::string click = std::to_string(kSettingsCell.x) + "," + std::to_string(kSettingsCell.y);
-    auto browser = StartTool({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                              "--user-data-dir=" + m_sandbox.Root() + "/chromium", "--virtual-time-budget=4000",
-                              "--dump-dom", "http://127.0.0.1:" + std::to_string(port) + "/?click=" + click},
-                             dom);
-    ASSERT_TRUE(browser->WaitExit(std::chrono::seconds(60)));
-    const std::string html = ReadFile(dom);
+    const std::string html = LoadPage(port, "/?click=" + click);
     EXPECT_NE(html.find("data-frames=\""), std::string::npos) << html;
+    EXPECT_NE(html.find("data-state=\"running\""), std::string::npos) << html;
     EXPECT_NE(html.find("data-touch=\"" + click + " 204\""), std::string::npos) << html;
     EXPECT_TRUE(WaitScreen("SETTINGS"));
     sRgbImage after;
@@ -150,6 +165,24 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
     ASSERT_TRUE(viewer->WaitExit(std::chrono::seconds(30))) << ReadFile(viewerOut);
     EXPECT_EQ(viewer->ExitCode(), 0) << ReadFile(viewerOut);
     EXPECT_TRUE(WaitScreen("FRAMES"));
+
+    // The instrument ends: the picture is the last frame, the state "ended",
+    // and the page shows it dimmed under its line.
+    Stop();
+    sRgbImage last;
+    EXPECT_TRUE(WaitUntil([&] {
+        last = Served(client, &state);
+        return last.width == kScreenWidth && last.rgb == Display().rgb;
+    }));
+    EXPECT_EQ(state, "ended");
+    const std::string ended = LoadPage(port, "/");
+    EXPECT_NE(ended.find("data-frames=\""), std::string::npos) << ended;
+    EXPECT_NE(ended.find("data-state=\"ended\""), std::string::npos) << ended;
+    // The window draws its ended picture (tests/unit/viewer-ended-test.cpp).
+    viewer = StartTool({ToolPath("screen-viewer"), "--frames", "5", m_sandbox.Root()}, viewerOut, env);
+    ASSERT_TRUE(viewer->WaitExit(std::chrono::seconds(30))) << ReadFile(viewerOut);
+    EXPECT_EQ(viewer->ExitCode(), 0) << ReadFile(viewerOut);
+    EXPECT_EQ(ReadFile(viewerOut), "");
 }
 
 } // namespace

@@ -95,8 +95,8 @@ TEST(SensorMgrQueries, SensorInformation)
     cSensorBench bench;
     ASSERT_NO_FATAL_FAILURE(StartChannels(bench, {kChannelA}));
     const std::pair<int, const char*> rows[] = {
-        {QRY_XDID, "1 ID ZENTAR, DPM100, 600123, V3.10\r\n"},
-        {QRY_SPECIFIC_XDID, "1 ID ZENTAR, DPM100, 600123, V3.10\r\n"},
+        {QRY_XDID, "ZENTAR, DPM100, 600123, V3.10\r\n"},
+        {QRY_SPECIFIC_XDID, "ZENTAR, DPM100, 600123, V3.10\r\n"},
         {QRY_XDSN, "600123\r\n"},
         {QRY_RANGE, "RANGE HOLD...\r\n"},
         {QRY_RANGE_CHANGE, "NO\r\n"},

@@ -56,8 +56,9 @@ const std::vector<sLayer> kLayers = {
     {"touch injector", {"tools/touch-inject/"}, APART, {"hosted-board/board-path.h", "hosted-board/touch-pace.h"}},
     {"screen viewer", {"tools/screen-viewer/"}, APART,
      {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/touch-inject/screen-points.h",
-      "tools/touch-inject/touch-packets.h"}},
-    {"remote view", {"tools/remote-view/"}, APART, {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h"}},
+      "tools/touch-inject/touch-packets.h", "tools/common/instrument-state.h"}},
+    {"remote view", {"tools/remote-view/"}, APART,
+     {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/common/instrument-state.h"}},
     {"tests", {"tests/"}, APART, {""}},
 };
 

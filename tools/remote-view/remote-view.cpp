@@ -5,7 +5,8 @@
 //   remote-view [--port N] [BOARD]
 //
 // BOARD is the board root (default: $KTR_ROOT). GET / is the page,
-// GET /screen.png the display as it is now, POST /touch with "X,Y" a touch
+// GET /screen.png the display as it is now (its header says whether the
+// instrument runs), POST /touch with "X,Y" a touch
 // at that screen point, written as the line of the remote-view feed file.
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/instrument-state.h"
 #include "tools/fb-png/png-file.h"
 #include "tools/fb-png/screen-image.h"
 
@@ -32,26 +34,48 @@ const char* const kUsage = "usage: remote-view [--port N] [BOARD]\n"
                            "  --port N  the loopback port to serve on (default 8470; 0 takes a free one)\n";
 
 // The page: the screen refreshed about four times a second, a click on it
-// posted as a touch. "?click=X,Y" clicks there once the first picture shows,
+// posted as a touch. While the instrument is not running (the picture's
+// header says so, or this service has ended with it) the last picture
+// shows dimmed under a line that says so, until a picture of a running
+// instrument comes. "?click=X,Y" clicks there once the first picture shows,
 // through the same handler (for tests in a browser without a mouse).
 const char* const kPage = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>KTR4700</title>
-<style>body { margin: 0; background: #202020; } #screen { display: block; width: 800px; height: 480px; cursor: pointer; }</style>
-</head><body>
-<img id="screen" width="800" height="480" alt="KTR4700 screen">
+<style>
+body { margin: 0; background: #202020; }
+#view { position: relative; width: 800px; height: 480px; }
+#screen { display: block; width: 800px; height: 480px; cursor: pointer; }
+#ended { display: none; position: absolute; left: 0; right: 0; top: 210px; line-height: 60px; text-align: center;
+         font: bold 30px sans-serif; color: #ffffff; background: rgba(0, 0, 0, 0.7); pointer-events: none; }
+body[data-state="ended"] #screen { filter: brightness(35%); }
+body[data-state="ended"] #ended { display: block; }
+</style>
+</head><body data-state="running">
+<div id="view"><img id="screen" width="800" height="480" alt="KTR4700 screen"><div id="ended">The instrument is not running</div></div>
 <script>
 const screen = document.getElementById('screen');
 let frames = 0;
+function showState(state) {
+  document.body.dataset.state = state;
+  document.title = state === 'ended' ? 'KTR4700 (not running)' : 'KTR4700';
+}
 function refresh() {
-  const next = new Image();
-  next.onload = () => {
-    screen.src = next.src;
-    screen.dataset.frames = ++frames;
-    if (frames === 1) clickFromAddress();
-    setTimeout(refresh, 250);
-  };
-  next.onerror = () => setTimeout(refresh, 1000);
-  next.src = '/screen.png?' + Date.now();
+  fetch('/screen.png?' + Date.now(), {cache: 'no-store'})
+    .then(reply => {
+      if (!reply.ok) throw new Error(reply.status);
+      const state = reply.headers.get('X-Instrument') === 'ended' ? 'ended' : 'running';
+      return reply.blob().then(picture => ({picture, state}));
+    })
+    .then(({picture, state}) => {
+      const previous = screen.src;
+      screen.src = URL.createObjectURL(picture);
+      if (previous.startsWith('blob:')) URL.revokeObjectURL(previous);
+      showState(state);
+      screen.dataset.frames = ++frames;
+      if (frames === 1) clickFromAddress();
+      setTimeout(refresh, 250);
+    })
+    .catch(() => { showState('ended'); setTimeout(refresh, 1000); });
 }
 screen.addEventListener('click', event => {
   const box = screen.getBoundingClientRect();
@@ -153,6 +177,7 @@ int main(int argc, char** argv)
             return;
         }
         reply.set_header("Cache-Control", "no-store");
+        reply.set_header("X-Instrument", InstrumentEnded(board) ? "ended" : "running");
         reply.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
     });
     server.Post("/touch", [&](const httplib::Request& request, httplib::Response& reply) {

@@ -7,7 +7,9 @@
 // board's display file, a whole frame at a time; a mouse press, its moves
 // and its release go to the touch panel's FIFO as the panel's packets,
 // through the card's touch calibration; typed characters go to the console
-// key FIFO that ./run gives the instrument, when there is one.
+// key FIFO that ./run gives the instrument, when there is one. While the
+// instrument is not running the last frame shows dimmed, with a line that
+// says so.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/instrument-state.h"
 #include "tools/fb-png/screen-image.h"
+#include "tools/screen-viewer/ended-picture.h"
 #include "tools/touch-inject/screen-points.h"
 #include "tools/touch-inject/touch-packets.h"
 
@@ -111,7 +115,7 @@ private:
 class cViewer {
 public:
     explicit cViewer(const std::string& board)
-        : m_display(board + "/dev/fb0"), m_panel(board + "/dev/input/event0"), m_keys(board + "/dev/console"),
+        : m_board(board), m_display(board + "/dev/fb0"), m_panel(board + "/dev/input/event0"), m_keys(board + "/dev/console"),
           m_points(board + cScreenPoints::kCalibrationFile), m_frame(kScreenBytes), m_shown(kScreenBytes)
     {
     }
@@ -147,13 +151,22 @@ public:
     cViewer(const cViewer&) = delete;
     cViewer& operator=(const cViewer&) = delete;
 
-    // Shows the screen when it changed since the last frame shown.
+    // Shows the screen when it changed since the last frame shown, or the
+    // instrument ended or started since.
     void ShowFrame()
     {
-        if (!ReadFrame() || (m_drawn && m_frame == m_shown))
+        const bool ended = InstrumentEnded(m_board);
+        const bool read = ReadFrame();
+        if (!m_drawn && !read)
             return;
-        m_shown.swap(m_frame);
-        const sRgbImage image = ScreenToRgb(m_shown.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4);
+        if (m_drawn && ended == m_ended && (!read || m_frame == m_shown))
+            return;
+        if (read)
+            m_shown.swap(m_frame);
+        if (!m_drawn || ended != m_ended)
+            SDL_SetWindowTitle(m_window, ended ? "KTR4700 (not running)" : "KTR4700");
+        m_ended = ended;
+        const sRgbImage image = ViewerPicture(m_shown.data(), ended);
         SDL_UpdateTexture(m_texture, nullptr, image.rgb.data(), kScreenWidth * 3);
         SDL_RenderClear(m_renderer);
         SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
@@ -226,6 +239,7 @@ private:
         m_panel.Write(packet.data(), packet.size() * sizeof(input_event));
     }
 
+    std::string m_board;
     std::string m_display;
     cFeed m_panel;
     cFeed m_keys;
@@ -233,6 +247,7 @@ private:
     std::vector<uint8_t> m_frame;
     std::vector<uint8_t> m_shown;
     bool m_drawn = false;
+    bool m_ended = false;
     bool m_pressed = false;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
