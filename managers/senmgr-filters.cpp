@@ -160,7 +160,21 @@ const cResponse* cSensorMgr::OnFilterPreset(cMessage& message)
     const double band = span * kBandPerSpan * (span <= kSmallSpan ? kSmallSpanBandFactor : 1.0);
     const double samplePeriod = SamplePeriod(sensor->GetModuleSpeed());
     // Every setter runs, even after a failure; a value is recorded while
-    // all so far succeeded.
+    // all so far succeeded. Each setting holds one value for all twelve
+    // filters, the last recorded: it is written once, after the loop, not
+    // once per filter with a trip to the medium each.
+    struct sRecorded {
+        int id;
+        bool set;
+        double value;
+    };
+    sRecorded recorded[] = {{SETTING_FILTER_BAND, false, 0.0},
+                            {SETTING_RATE_FILTER_CUTOFF, false, 0.0},
+                            {SETTING_FILTER_PERCENT, false, 0.0}};
+    const auto record = [](sRecorded& setting, double value) {
+        setting.set = true;
+        setting.value = value;
+    };
     bool ok = true;
     for (unsigned g = 0; g < static_cast<unsigned>(kFilterGroups); ++g) {
         for (unsigned c = 0; c < static_cast<unsigned>(kFilterCategories); ++c) {
@@ -168,7 +182,7 @@ const cResponse* cSensorMgr::OnFilterPreset(cMessage& message)
             const int category = static_cast<int>(c);
             ok = sensor->SetFilterBand(g, c, band) && ok;
             if (ok)
-                StoreFloat(SETTING_FILTER_BAND, sensor->GetFilterBand(g, c), channel);
+                record(recorded[0], sensor->GetFilterBand(g, c));
             if (g == kReadingGroup) {
                 ok = sensor->SetFilterPercent(g, c, GetFilterPresetValue(false, type, group, category, preset, span)) &&
                      ok;
@@ -179,12 +193,15 @@ const cResponse* cSensorMgr::OnFilterPreset(cMessage& message)
                 const double length = GetFilterPresetValue(true, type, group, category, preset, span);
                 ok = sensor->SetFilterLength(g, c, static_cast<int>(length)) && ok;
                 if (ok)
-                    StoreFloat(SETTING_RATE_FILTER_CUTOFF, sensor->GetFilterCutoff(g, c), channel);
+                    record(recorded[1], sensor->GetFilterCutoff(g, c));
             }
             if (ok)
-                StoreFloat(SETTING_FILTER_PERCENT, sensor->GetFilterPercent(g, c), channel);
+                record(recorded[2], sensor->GetFilterPercent(g, c));
         }
     }
+    for (const sRecorded& setting : recorded)
+        if (setting.set)
+            StoreFloat(setting.id, setting.value, channel);
     if (ok)
         Store()->SetByte(SETTING_FILTER_PRESET, static_cast<uint8_t>(preset), channel);
     else

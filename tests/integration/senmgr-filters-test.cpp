@@ -2,6 +2,8 @@
 // by the module's span, single filter values of the category shown, and
 // the averaging window.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -97,6 +99,41 @@ TEST(SensorMgrFilters, APresetNameMustBeThere)
     EXPECT_FALSE(Send(CMD_FIXFILT, kChannelA, "MEDIUM").IsOk());
     EXPECT_EQ(StoredByte(SETTING_FILTER_PRESET, kChannelA), 2u);
     EXPECT_DOUBLE_EQ(sensor->GetFilterPercent(0, 0), percent);
+}
+
+// The settings of a preset hold one value for all twelve filters: each is
+// written to the card once, not once per filter (each write a trip to the
+// medium, on every start's replay of the stored preset).
+TEST(SensorMgrFilters, APresetWritesEachOfItsSettingsOnce)
+{
+    cSensorBench bench;
+    ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(20.0)));
+    ASSERT_TRUE(bench.Start());
+    ASSERT_TRUE(Send(CMD_FIXFILT, kChannelA, "NORMAL").IsOk());
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes between the writes keep the kernel from merging their events.
+    ASSERT_GE(inotify_add_watch(watch, bench.Root().Path("nvmem/.poweron").c_str(), IN_MODIFY | IN_CLOSE_WRITE), 0);
+    ASSERT_TRUE(Send(CMD_FIXFILT, kChannelA, "HIGH").IsOk());
+    int writes = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            writes += (event->mask & IN_MODIFY) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    close(watch);
+
+    // Each setting keeps the last filter's value: the cutoff and the preset
+    // change; the band (of the span) and the percent (of a rate filter,
+    // which no preset sets) do not.
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(StoredByte(SETTING_FILTER_PRESET, kChannelA), 3u);
+    const cPSensor* sensor = bench.Manager(kChannelA).GetCurrentSensor();
+    EXPECT_EQ(StoredFloat(SETTING_FILTER_PERCENT, kChannelA), static_cast<float>(sensor->GetFilterPercent(2, 3)));
+    EXPECT_EQ(StoredFloat(SETTING_RATE_FILTER_CUTOFF, kChannelA), static_cast<float>(sensor->GetFilterCutoff(2, 3)));
 }
 
 TEST(SensorMgrFilters, SingleValuesGoToTheFiltersOfTheCategoryShown)
