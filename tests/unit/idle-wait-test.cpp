@@ -176,12 +176,16 @@ TEST_F(IdleWait, ADueTimeEndsTheWaitsForOneRoundOfTheChannels)
     // Timed from the call that sets the due time: the wait ends at it.
     const auto set = SteadyClock::now();
     WakeWithin(&owner, 30000);
+    const auto waited = SteadyClock::now();
     WaitForInput(kLongWait);
     const double toDue = std::chrono::duration<double, std::milli>(SteadyClock::now() - set).count();
     EXPECT_GE(toDue, 29.0);
     EXPECT_LT(toDue, 2000.0);
-    // Due: the next passes do not wait while the channels come round.
-    for (int pass = 1; pass <= 5; ++pass)
+    // Due: the next passes do not wait while the channels come round (five
+    // passes). A first wait that began after the due time (the test taken
+    // off its core) was the first of them already.
+    const bool lateStart = waited - set >= std::chrono::microseconds(30000);
+    for (int pass = lateStart ? 2 : 1; pass <= 5; ++pass)
         EXPECT_LT(TimedWait(kLongWait), 2000.0) << "pass " << pass;
     // Not taken up: it is dropped and the waits are whole again.
     EXPECT_GE(TimedWait(20000), 19.0);
