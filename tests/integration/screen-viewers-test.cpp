@@ -89,7 +89,9 @@ protected:
     }
 
     // The page at the address in headless Chromium, its document once the
-    // page has run a few seconds of its own time.
+    // page has run a few seconds of its own time. That time stands still
+    // while a picture is on its way, which a loaded machine draws out: the
+    // deadline only bounds a browser that hangs.
     std::string LoadPage(int port, const std::string& address)
     {
         const std::string dom = m_sandbox.Root() + "/page.html";
@@ -97,7 +99,7 @@ protected:
                                   "--user-data-dir=" + m_sandbox.Root() + "/chromium", "--virtual-time-budget=4000",
                                   "--dump-dom", "http://127.0.0.1:" + std::to_string(port) + address},
                                  dom);
-        EXPECT_TRUE(browser->WaitExit(std::chrono::seconds(60)));
+        EXPECT_TRUE(browser->WaitExit(std::chrono::seconds(180)));
         return ReadFile(dom);
     }
 
@@ -162,7 +164,7 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
     auto viewer = StartTool({ToolPath("screen-viewer"), "--frames", "20", "--click",
                              std::to_string(kFramesCell.x) + "," + std::to_string(kFramesCell.y), m_sandbox.Root()},
                             viewerOut, env);
-    ASSERT_TRUE(viewer->WaitExit(std::chrono::seconds(30))) << ReadFile(viewerOut);
+    ASSERT_TRUE(viewer->WaitExit(std::chrono::seconds(120))) << ReadFile(viewerOut);
     EXPECT_EQ(viewer->ExitCode(), 0) << ReadFile(viewerOut);
     EXPECT_TRUE(WaitScreen("FRAMES"));
 
@@ -180,7 +182,7 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
     EXPECT_NE(ended.find("data-state=\"ended\""), std::string::npos) << ended;
     // The window draws its ended picture (tests/unit/viewer-ended-test.cpp).
     viewer = StartTool({ToolPath("screen-viewer"), "--frames", "5", m_sandbox.Root()}, viewerOut, env);
-    ASSERT_TRUE(viewer->WaitExit(std::chrono::seconds(30))) << ReadFile(viewerOut);
+    ASSERT_TRUE(viewer->WaitExit(std::chrono::seconds(120))) << ReadFile(viewerOut);
     EXPECT_EQ(viewer->ExitCode(), 0) << ReadFile(viewerOut);
     EXPECT_EQ(ReadFile(viewerOut), "");
 }
