@@ -29,37 +29,6 @@ protected:
     static std::pair<int, int> Centre(const sProbedWindow& w) { return {w.at.x + w.at.width / 2, w.at.y + w.at.height / 2}; }
     bool TapOn(const sProbedWindow& w) { return Tap(Centre(w).first, Centre(w).second); }
 
-    // The page's rows on show: "label|value".
-    std::vector<std::string> Rows()
-    {
-        std::vector<std::string> rows;
-        for (const sProbedWindow& w : Probe())
-            if (w.level == 2 && w.depth == 3 && w.className == "cGIconButton")
-                rows.push_back((w.texts.empty() ? "" : w.texts[0]) + "|" + (w.texts.size() < 2 ? "" : w.texts[1]));
-        return rows;
-    }
-    bool WaitForRow(const std::string& row)
-    {
-        return WaitUntil([&] {
-            for (const std::string& shown : Rows())
-                if (shown == row)
-                    return true;
-            return false;
-        });
-    }
-    // The n-th row (0 first) whose label is the text.
-    sProbedWindow Row(const std::string& label, int nth = 0)
-    {
-        sProbedWindow row;
-        int seen = 0;
-        WaitForWindow(
-            [&](const sProbedWindow& w) {
-                return w.level == 2 && w.depth == 3 && w.className == "cGIconButton" && !w.texts.empty() &&
-                       w.texts[0] == label && seen++ == nth;
-            },
-            &row);
-        return row;
-    }
     // A button of the level by its id (console key).
     sProbedWindow Button(int level, int id)
     {
@@ -144,10 +113,10 @@ TEST_F(E2eRouting, ARemoteTapActsOnceAsATapOnThePanel)
     StartProgram();
     ASSERT_TRUE(WaitUntil([&] { return Exec("QRY_USB_DETECTED").rfind("ok=1", 0) == 0; }));
     ASSERT_NE(Exec("CMD_APP_LOGGING").find("ok=1"), std::string::npos);
-    ASSERT_TRUE(WaitForRow("Remove USB Device|"));
-    const sProbedWindow removeRow = Row("Remove USB Device");
+    ASSERT_TRUE(WaitForPageRow("Remove USB Device|"));
+    const sProbedWindow removeRow = PageRow("Remove USB Device");
 
-    ASSERT_TRUE(TapOn(Row("Start", 1)));
+    ASSERT_TRUE(TapOn(PageRow("Start", 1)));
     ASSERT_TRUE(WaitForDialog(2, "cInputAlpha"));
     // One console key, one character.
     ASSERT_TRUE(Console("T"));
@@ -161,13 +130,13 @@ TEST_F(E2eRouting, ARemoteTapActsOnceAsATapOnThePanel)
     ASSERT_TRUE(Tap(x, y));
     EXPECT_EQ(Shown(3), "cInputMenu");
     EXPECT_EQ(Shown(2), "cAppLogging");
-    EXPECT_TRUE(WaitForRow("Stop saving to|T.csv"));
+    EXPECT_TRUE(WaitForPageRow("Stop saving to|T.csv"));
     EXPECT_TRUE(cSandbox::Exists(OnStick("T.csv")));
     EXPECT_EQ(TcpReply("LOG_GRAPH?\r\n"), " YES\r\n");
 
     // A host's tap on the row stops the log: the row's command runs on the
     // release, which comes on a later pass.
-    const auto stop = Centre(Row("Stop saving to"));
+    const auto stop = Centre(PageRow("Stop saving to"));
     EXPECT_EQ(TcpErrorAfter("TOUCH " + std::to_string(stop.first) + " " + std::to_string(stop.second) + "\r\n"),
               " NO ERROR OCCURRED\r\n");
     EXPECT_TRUE(WaitUntil([&] { return TcpReply("LOG_GRAPH?\r\n") == " NO\r\n"; }));
@@ -186,7 +155,7 @@ TEST_F(E2eRouting, TheScreenOnShowIsTheScreenTheInstrumentReports)
     StartProgram();
     ASSERT_TRUE(WaitUntil([&] { return Exec("QRY_USB_DETECTED").rfind("ok=1", 0) == 0; }));
     const auto logging = [&] {
-        return Exec("CMD_APP_LOGGING").find("ok=1") != std::string::npos && WaitForRow("Remove USB Device|");
+        return Exec("CMD_APP_LOGGING").find("ok=1") != std::string::npos && WaitForPageRow("Remove USB Device|");
     };
     const struct {
         const char* road;
@@ -197,7 +166,7 @@ TEST_F(E2eRouting, TheScreenOnShowIsTheScreenTheInstrumentReports)
     } roads[] = {
         {"Remove USB Device, OK",
          [&] {
-             return logging() && TapOn(Row("Remove USB Device")) && WaitForBoxText("Ok To Remove\nUSB Device") &&
+             return logging() && TapOn(PageRow("Remove USB Device")) && WaitForBoxText("Ok To Remove\nUSB Device") &&
                     TapOn(Button(3, '\n'));
          },
          0, "MEASURE", "m"},

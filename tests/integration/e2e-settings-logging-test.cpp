@@ -20,37 +20,11 @@ namespace {
 class E2eSettingsLogging : public ProbedInstrument {
 protected:
     bool Key(const std::string& keys) { return m_program->Write(keys); }
-    // The rows on show: "label|value".
-    std::vector<std::string> Rows()
-    {
-        std::vector<std::string> rows;
-        for (const sProbedWindow& w : Probe())
-            if (w.level == 2 && w.depth == 3 && w.className == "cGIconButton")
-                rows.push_back((w.texts.empty() ? "" : w.texts[0]) + "|" + (w.texts.size() < 2 ? "" : w.texts[1]));
-        return rows;
-    }
-    bool WaitForRow(const std::string& row)
-    {
-        return WaitUntil([&] {
-            for (const std::string& shown : Rows())
-                if (shown == row)
-                    return true;
-            return false;
-        });
-    }
     // The n-th row (0 first) whose label is the text, touched at its middle.
     bool TouchRow(const std::string& label, int nth = 0)
     {
-        sProbedWindow row;
-        int seen = 0;
-        if (!WaitForWindow(
-                [&](const sProbedWindow& w) {
-                    return w.level == 2 && w.depth == 3 && w.className == "cGIconButton" && !w.texts.empty() &&
-                           w.texts[0] == label && seen++ == nth;
-                },
-                &row))
-            return false;
-        return Tap(row.at.x + row.at.width / 2, row.at.y + row.at.height / 2);
+        const sProbedWindow row = PageRow(label, nth);
+        return !row.className.empty() && Tap(row.at.x + row.at.width / 2, row.at.y + row.at.height / 2);
     }
     sProbedWindow RowWindow(const std::string& label)
     {
@@ -156,9 +130,9 @@ TEST_F(E2eSettingsLogging, SettingsRowsKeypadAndConfigurations)
     StartProgram();
     ASSERT_NE(Exec("CMD_APP_SETTINGS").find("ok=1"), std::string::npos);
     ASSERT_TRUE(WaitForDialog(2, "cAppSettings"));
-    EXPECT_TRUE(WaitForRow("Barometer Units|psi"));
+    EXPECT_TRUE(WaitForPageRow("Barometer Units|psi"));
     // No option 11: no instrument-mode row.
-    EXPECT_EQ(Rows().size(), 9u);
+    EXPECT_EQ(PageRows().size(), 9u);
 
     const struct {
         char key;
@@ -240,11 +214,11 @@ TEST_F(E2eSettingsLogging, LoggingRowsLogsFormatIntervalAndStick)
 {
     StartProgram();
     ASSERT_NE(Exec("CMD_APP_LOGGING").find("ok=1"), std::string::npos);
-    EXPECT_TRUE(WaitForRow("Please insert a USB stick|"));
-    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_TRUE(WaitForPageRow("Please insert a USB stick|"));
+    EXPECT_EQ(PageRows().size(), 1u);
     ASSERT_TRUE(m_sandbox.InsertStick());
-    ASSERT_TRUE(WaitForRow("Remove USB Device|"));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"Remote|", "Start|", "Graph Data|", "Time Interval|100 ms",
+    ASSERT_TRUE(WaitForPageRow("Remove USB Device|"));
+    EXPECT_EQ(PageRows(), (std::vector<std::string>{"Remote|", "Start|", "Graph Data|", "Time Interval|100 ms",
                                                 "File Format|CSV", "Start|", "Remove USB Device|"}));
 
     // The remote log under a typed name; its row stops it at once.
@@ -255,13 +229,13 @@ TEST_F(E2eSettingsLogging, LoggingRowsLogsFormatIntervalAndStick)
     }));
     ASSERT_TRUE(Type("TRAFFIC"));
     ASSERT_TRUE(Key("\n"));
-    EXPECT_TRUE(WaitForRow("Stop saving to|TRAFFIC.txt"));
+    EXPECT_TRUE(WaitForPageRow("Stop saving to|TRAFFIC.txt"));
     EXPECT_TRUE(WaitForDialog(3, "cInputMenu"));
     EXPECT_TRUE(WaitForCurrentScreen(8));
     EXPECT_TRUE(cSandbox::Exists(OnStick("TRAFFIC.txt")));
     EXPECT_FALSE(TcpReply("*IDN?\r\n").empty());
     ASSERT_TRUE(TouchRow("Stop saving to"));
-    EXPECT_TRUE(WaitForRow("Start|"));
+    EXPECT_TRUE(WaitForPageRow("Start|"));
     EXPECT_NE(cSandbox::ReadFile(OnStick("TRAFFIC.txt")).find("*IDN?"), std::string::npos);
 
     // DAT: the format row, then a data log under a ".dat" name; the format
@@ -269,7 +243,7 @@ TEST_F(E2eSettingsLogging, LoggingRowsLogsFormatIntervalAndStick)
     ASSERT_TRUE(TouchRow("File Format"));
     ASSERT_TRUE(WaitForDialog(3, "cInputGrapherFormat"));
     ASSERT_TRUE(Key("1"));
-    EXPECT_TRUE(WaitForRow("File Format|DAT"));
+    EXPECT_TRUE(WaitForPageRow("File Format|DAT"));
     EXPECT_TRUE(WaitForDialog(3, "cInputMenu"));
     ASSERT_TRUE(TouchRow("Start", 1));
     ASSERT_TRUE(WaitForDialog(2, "cInputAlpha"));
@@ -278,13 +252,13 @@ TEST_F(E2eSettingsLogging, LoggingRowsLogsFormatIntervalAndStick)
     }));
     ASSERT_TRUE(Type("RUN1"));
     ASSERT_TRUE(Key("\n"));
-    EXPECT_TRUE(WaitForRow("Stop saving to|RUN1.dat"));
+    EXPECT_TRUE(WaitForPageRow("Stop saving to|RUN1.dat"));
     EXPECT_TRUE(cSandbox::Exists(OnStick("RUN1.dat")));
     EXPECT_EQ(RowWindow("File Format").enabled, "0");
     ASSERT_TRUE(TouchRow("File Format"));
     EXPECT_FALSE(WaitForDialog(3, "cInputGrapherFormat"));
     ASSERT_TRUE(TouchRow("Stop saving to"));
-    EXPECT_TRUE(WaitForRow("Start|"));
+    EXPECT_TRUE(WaitForPageRow("Start|"));
     EXPECT_TRUE(WaitUntil([&] { return RowWindow("File Format").enabled == "1"; }));
     EXPECT_FALSE(cSandbox::ReadFile(OnStick("RUN1.dat")).empty());
     EXPECT_EQ(cSandbox::ReadFile(OnStick("RUN1.dat")).rfind("streaming-uncompressed-0.6.1394\r\n[Title]\r\n", 0), 0u);
@@ -297,7 +271,7 @@ TEST_F(E2eSettingsLogging, LoggingRowsLogsFormatIntervalAndStick)
     ASSERT_TRUE(Key("10001\n"));
     EXPECT_TRUE(WaitForDialog(3, "cInputNumeric"));
     ASSERT_TRUE(Key("5000\n"));
-    EXPECT_TRUE(WaitForRow("Time Interval|5000 ms"));
+    EXPECT_TRUE(WaitForPageRow("Time Interval|5000 ms"));
     EXPECT_TRUE(WaitForDialog(3, "cInputMenu"));
 
     // A host's data log while the format is DAT: CSV first.
@@ -305,7 +279,7 @@ TEST_F(E2eSettingsLogging, LoggingRowsLogsFormatIntervalAndStick)
     EXPECT_NE(Exec("CMD_APP_LOGGING_GET_GRAPH_FORMAT_INDEX").find("number=0"), std::string::npos);
     ASSERT_TRUE(m_host.Send("LOG_GRAPH_START\r\n"));
     EXPECT_TRUE(WaitUntil([&] { return cSandbox::Exists(OnStick("ZENTAR_DATA_LOG.csv")); }));
-    EXPECT_TRUE(WaitForRow("File Format|CSV"));
+    EXPECT_TRUE(WaitForPageRow("File Format|CSV"));
     const std::string index = Exec("CMD_APP_LOGGING_GET_GRAPH_FORMAT_INDEX");
     EXPECT_NE(index.find("ok=0"), std::string::npos) << index;
     EXPECT_NE(index.find("number=1"), std::string::npos) << index;

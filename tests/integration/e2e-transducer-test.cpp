@@ -45,15 +45,6 @@ protected:
             labels.push_back(row.substr(0, row.find('|')));
         return labels;
     }
-    bool WaitForRow(const std::string& row)
-    {
-        return WaitUntil([&] {
-            for (const std::string& shown : Rows())
-                if (shown == row)
-                    return true;
-            return false;
-        });
-    }
     bool WaitForLabels(const std::vector<std::string>& labels)
     {
         return WaitUntil([&] { return Labels() == labels; });
@@ -94,7 +85,7 @@ TEST_F(E2eTransducer, RowsKeypadDialogsAndEvents)
     ASSERT_TRUE(WaitForDialog(2, "cAppSensor"));
     EXPECT_TRUE(WaitForLabels(Join({"Channel", "Filter", "Averaging Filter"},
                                    Join(kAuxLabels, {"Cal Function"}))));
-    EXPECT_TRUE(WaitForRow("Channel|A"));
+    EXPECT_TRUE(WaitForPageRow("Channel|A"));
     // The gap keeps its place: the filter row is two rows below the channel's.
     std::vector<sProbedWindow> windows = RowWindows();
     ASSERT_GE(windows.size(), 3u);
@@ -102,7 +93,7 @@ TEST_F(E2eTransducer, RowsKeypadDialogsAndEvents)
 
     // The host's settings, shown as the screen writes them.
     ASSERT_TRUE(m_host.Send("AVGFILTER 45.5\r\n"));
-    EXPECT_TRUE(WaitForRow("Averaging Filter|    45.5 Sec"));
+    EXPECT_TRUE(WaitForPageRow("Averaging Filter|    45.5 Sec"));
     // The German locale's decimal comma (and its language).
     ASSERT_TRUE(m_host.Send("LOCALE de_DE\r\n"));
     EXPECT_TRUE(WaitUntil([&] {
@@ -111,9 +102,9 @@ TEST_F(E2eTransducer, RowsKeypadDialogsAndEvents)
     }));
     ASSERT_TRUE(m_host.Send("LOCALE en_US\r\n"));
     ASSERT_TRUE(m_host.Send("FILTER HIGH\r\n"));
-    EXPECT_TRUE(WaitForRow("Filter|High"));
+    EXPECT_TRUE(WaitForPageRow("Filter|High"));
     ASSERT_TRUE(m_host.Send("AUXDISP 3,RATE\r\n"));
-    EXPECT_TRUE(WaitForRow("Auxiliary Display 3|Rate"));
+    EXPECT_TRUE(WaitForPageRow("Auxiliary Display 3|Rate"));
 
     // The averaging keypad: its limits; 0 accepted, the menu back on this
     // screen's item; 100 refused by the setting, the keypad keeps it.
@@ -123,10 +114,10 @@ TEST_F(E2eTransducer, RowsKeypadDialogsAndEvents)
         return w.level == 3 && w.texts == std::vector<std::string>{"\xE2\x86\x93" "0.0", "90.0\xE2\x86\x91"};
     }));
     ASSERT_TRUE(Key("0\n"));
-    EXPECT_TRUE(WaitForRow("Averaging Filter|     0.0 Sec"));
+    EXPECT_TRUE(WaitForPageRow("Averaging Filter|     0.0 Sec"));
     EXPECT_TRUE(WaitForMenuOnItem3());
     ASSERT_TRUE(m_host.Send("AVGFILTER 12\r\n"));
-    EXPECT_TRUE(WaitForRow("Averaging Filter|    12.0 Sec"));
+    EXPECT_TRUE(WaitForPageRow("Averaging Filter|    12.0 Sec"));
     ASSERT_TRUE(Key("a"));
     ASSERT_TRUE(WaitForDialog(3, "cInputNumeric"));
     ASSERT_TRUE(Key("100\n"));
@@ -136,7 +127,7 @@ TEST_F(E2eTransducer, RowsKeypadDialogsAndEvents)
         return w.level == 3 && !w.texts.empty() && w.texts[0] == "100";
     }));
     EXPECT_EQ(TcpReply("AVGFILTER?\r\n"), " +1.20000E+01\r\n");
-    EXPECT_TRUE(WaitForRow("Averaging Filter|    12.0 Sec"));
+    EXPECT_TRUE(WaitForPageRow("Averaging Filter|    12.0 Sec"));
 
     // Each row opens its dialog; the choice comes back as the dialogs post it.
     const struct {
@@ -171,7 +162,7 @@ TEST_F(E2eTransducer, RowsKeypadDialogsAndEvents)
     // under option 64 it stays, with its sensor's baud rate below the gap
     // the hidden cal function leaves.
     ASSERT_TRUE(Ok("--channel 2 CMD_APP_SENSORS_CHAN"));
-    EXPECT_TRUE(WaitForRow("Channel|A"));
+    EXPECT_TRUE(WaitForPageRow("Channel|A"));
     ASSERT_TRUE(Ok("--param BARATRON_ZERO CMD_OPTADD"));
     ASSERT_TRUE(Ok("--channel 2 CMD_APP_SENSORS_CHAN"));
     EXPECT_TRUE(WaitForLabels(Join({"Channel", "Filter"}, Join(kAuxLabels, {"Baud"}))));

@@ -1,5 +1,6 @@
 #include "support/probed-program.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -142,6 +143,38 @@ std::string ProbedProgram::Opener(const std::string& line)
         return answer;
     std::string text;
     return UnescapeBytes(answer.size() > 3 ? answer.substr(3) : "", text) ? text : answer;
+}
+
+namespace {
+
+bool IsPageRow(const sProbedWindow& w) { return w.level == 2 && w.depth == 3 && w.className == "cGIconButton"; }
+
+} // namespace
+
+std::vector<std::string> ProbedProgram::PageRows()
+{
+    std::vector<std::string> rows;
+    for (const sProbedWindow& w : Probe())
+        if (IsPageRow(w))
+            rows.push_back((w.texts.empty() ? "" : w.texts[0]) + "|" + (w.texts.size() < 2 ? "" : w.texts[1]));
+    return rows;
+}
+
+bool ProbedProgram::WaitForPageRow(const std::string& row)
+{
+    return WaitUntil([&] {
+        const std::vector<std::string> rows = PageRows();
+        return std::find(rows.begin(), rows.end(), row) != rows.end();
+    });
+}
+
+sProbedWindow ProbedProgram::PageRow(const std::string& label, int nth)
+{
+    sProbedWindow row;
+    int seen = 0;
+    WaitForWindow([&](const sProbedWindow& w) { return IsPageRow(w) && !w.texts.empty() && w.texts[0] == label && seen++ == nth; },
+                  &row);
+    return row;
 }
 
 bool ProbedProgram::Tap(int x, int y)

@@ -53,6 +53,14 @@ protected:
     // undone, the blank after "OK" dropped), or "ERR ..." as sent.
     std::string Opener(const std::string& line);
 
+    // The rows of the settings page on show (buttons at depth 3 of level 2),
+    // top to bottom: "label|value".
+    std::vector<std::string> PageRows();
+    bool WaitForPageRow(const std::string& row);
+    // The n-th row (0 first) whose label is the text; a window with an
+    // empty class name when none came.
+    sProbedWindow PageRow(const std::string& label, int nth = 0);
+
     // A tap through the remote-view feed, done when the program has cleared
     // the feed: it presses on one pass and clears the feed once it has
     // given the release on a later one, so the whole tap has been handled.
