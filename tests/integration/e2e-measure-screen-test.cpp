@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,24 @@ std::string MeasureScreenDifference(const std::string& before, const std::string
 }
 
 // A reading as the native set answers it.
+std::string MeasureScreenFile(const cSandbox& sandbox) { return cSandbox::ReadFile(sandbox.Path("/dev/fb0")); }
+
+// The display file once it holds still over the readings that readingsPass
+// waits for.
+bool WaitMeasureScreenSteady(const cSandbox& sandbox, std::string& display, const std::function<bool()>& readingsPass)
+{
+    display = MeasureScreenFile(sandbox);
+    return WaitUntil(
+        [&] {
+            const std::string before = display;
+            if (!readingsPass())
+                return false;
+            display = MeasureScreenFile(sandbox);
+            return display == before;
+        },
+        std::chrono::seconds(90));
+}
+
 std::string MeasureScreenReading(double value)
 {
     char text[32];
@@ -69,7 +88,7 @@ const char* MeasureScreenLineKeyword(int type)
 
 class E2eMeasureHost : public HostedInstrument {
 protected:
-    std::string DisplayFile() const { return cSandbox::ReadFile(m_sandbox.Path("/dev/fb0")); }
+    std::string DisplayFile() const { return MeasureScreenFile(m_sandbox); }
     // Enough new readings of A and B for a reading to be drawn anew (five
     // of its channel), with display copies after them.
     bool ReadingsPass()
@@ -79,16 +98,7 @@ protected:
     // The display once it holds still over such readings.
     bool SteadyDisplay(std::string& display)
     {
-        display = DisplayFile();
-        return WaitUntil(
-            [&] {
-                const std::string before = display;
-                if (!ReadingsPass())
-                    return false;
-                display = DisplayFile();
-                return display == before;
-            },
-            std::chrono::seconds(90));
+        return WaitMeasureScreenSteady(m_sandbox, display, [&] { return ReadingsPass(); });
     }
 };
 
@@ -141,7 +151,7 @@ namespace {
 
 class E2eMeasureProbed : public ProbedInstrument {
 protected:
-    std::string DisplayFile() const { return cSandbox::ReadFile(m_sandbox.Path("/dev/fb0")); }
+    std::string DisplayFile() const { return MeasureScreenFile(m_sandbox); }
     // Reading requests the module has answered: the addressed reading has
     // the empty keyword, the keyword family's is PRESS.
     static size_t Answered(const cModuleSim& module)
@@ -162,16 +172,7 @@ protected:
     // The display once it holds still over such readings.
     bool SteadyDisplay(std::string& display)
     {
-        display = DisplayFile();
-        return WaitUntil(
-            [&] {
-                const std::string before = display;
-                if (!ReadingsPass())
-                    return false;
-                display = DisplayFile();
-                return display == before;
-            },
-            std::chrono::seconds(90));
+        return WaitMeasureScreenSteady(m_sandbox, display, [&] { return ReadingsPass(); });
     }
     // A host's query asked again until it answers this.
     bool WaitReply(const std::string& query, const std::string& expected)
