@@ -5,6 +5,7 @@
 #include <string>
 
 #include "managers/instmgr.h"
+#include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "modules/touchscreen.h"
 #include "utility/log.h"
@@ -39,7 +40,8 @@ bool ReadTouchPoint(const std::string& text, int& x, int& y)
 } // namespace
 
 // "x y": a tap there, as if the panel had been tapped: the release follows
-// on a later pass of the main loop.
+// on the next pass of the main loop, and the host's port takes its next
+// line after that, so the line sees the tap done.
 const cResponse* cInstMgr::RemoteTouch(cMessage& message)
 {
     m_response.Clear();
@@ -49,6 +51,7 @@ const cResponse* cInstMgr::RemoteTouch(cMessage& message)
     if (ReadTouchPoint(message.GetParam(), x, y)) {
         m_response.SetOk(true);
         PressRemoteTap(x, y, false);
+        RemoteMgr()->EndTurn(message.GetSource());
     }
     m_response.SetText("");
     m_response.SetDCode(0);

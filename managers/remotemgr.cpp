@@ -205,13 +205,20 @@ void cRemoteMgr::PollPort(int port)
         return;
     cComm& comm = *PortOf(port);
     Repeat(port, comm);
-    for (int update = 0; update < kUpdatesPerPass && comm.Update(); ++update) {
+    m_turnEnded[port] = false;
+    for (int update = 0; update < kUpdatesPerPass && !m_turnEnded[port] && comm.Update(); ++update) {
         if (!comm.LineReady())
             break;
         HandleLine(port, comm);
     }
     if (port == REMOTE_GPIB)
         AnswerTalkRequest(port, comm);
+}
+
+void cRemoteMgr::EndTurn(int port)
+{
+    if (IsRow(port))
+        m_turnEnded[port] = true;
 }
 
 void cRemoteMgr::Repeat(int port, cComm& comm)

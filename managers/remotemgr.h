@@ -61,6 +61,11 @@ public:
     // remote-change and remote-state flags.
     void Poll();
     void PollPort(int port);
+    // The port takes no further line in this pass: the request of its last
+    // line is done on a later pass (a host's tap is released on the next
+    // pass, before the ports are polled), and its host's next line must see
+    // it done. A port's lines act in the order sent.
+    void EndTurn(int port);
 
     // The wire form of a command's response for the message's port.
     const std::string& FormatReply(const cMessage& message, const cResponse& response);
@@ -205,6 +210,8 @@ private:
     bool m_remoteChanged = false;
     bool m_remoteState = false;
     bool m_repeat[kRows] = {};
+    // The port's turn in this pass has ended (EndTurn).
+    bool m_turnEnded[kRows] = {};
     // The host's session a row's repeat was started in: a TCP host's
     // repeat ends with its connection.
     uint32_t m_repeatSession[kRows] = {};

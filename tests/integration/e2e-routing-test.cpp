@@ -135,11 +135,12 @@ TEST_F(E2eRouting, ARemoteTapActsOnceAsATapOnThePanel)
     EXPECT_EQ(TcpReply("LOG_GRAPH?\r\n"), " YES\r\n");
 
     // A host's tap on the row stops the log: the row's command runs on the
-    // release, which comes on a later pass.
+    // release, which comes on a later pass, before the host's next line.
     const auto stop = Centre(PageRow("Stop saving to"));
-    EXPECT_EQ(TcpErrorAfter("TOUCH " + std::to_string(stop.first) + " " + std::to_string(stop.second) + "\r\n"),
-              " NO ERROR OCCURRED\r\n");
-    EXPECT_TRUE(WaitUntil([&] { return TcpReply("LOG_GRAPH?\r\n") == " NO\r\n"; }));
+    EXPECT_EQ(TcpReply("TOUCH " + std::to_string(stop.first) + " " + std::to_string(stop.second) +
+                       "\r\nLOG_GRAPH?\r\nERRORNO?\r\n"),
+              " NO\r\n");
+    EXPECT_EQ(NextTcpLine(), " NO ERROR OCCURRED\r\n");
     for (const char* line : {"TOUCH 2147483648 0\r\n", "TOUCH 99999999999999999999 5\r\n", "TOUCH 1 2 3\r\n"})
         EXPECT_NE(TcpErrorAfter(line), " NO ERROR OCCURRED\r\n") << line;
 }

@@ -92,8 +92,9 @@ TEST_F(E2eScreens, TheTitleBarFollowsTheKeypadLockAndAPendingError)
     }
     // Only on a machine too loaded for one quick series in a minute: the
     // host unlocks, and the rest goes on.
-    if (!judged)
+    if (!judged) {
         ASSERT_TRUE(m_host.Send("KEYLOCK OFF\r\n"));
+    }
     EXPECT_EQ(KeypadLock(), " NO\r\n");
     EXPECT_TRUE(WaitForIndicator(kLockX, "up", "0", "5/38"));
 

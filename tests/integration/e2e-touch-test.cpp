@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -78,4 +79,56 @@ TEST_F(E2eTouch, FiveQuickTapsUndoTheKeypadLockAndFourDoNot)
     } else if (span > 770000) {
         EXPECT_EQ(TcpReply("KEYLOCK?\r\n"), " YES\r\n") << "five taps over " << span << " us";
     }
+}
+
+// A host's lines act in the order sent: a line right behind TOUCH lines,
+// sent with them at once, sees their taps done (pressed, drawn and
+// released). The menu's cells name their screens; five taps take the key
+// lock off and four leave it on. The five taps all come between the host's
+// send and the reply, so an exchange quicker than the lock's 750 ms bounds
+// the program's span; a slower one (a loaded machine) is not judged.
+TEST_F(E2eTouch, AHostsLineRightBehindItsTouchesSeesTheTapsDone)
+{
+    ASSERT_TRUE(WaitScreen(0, "cAppMeasure"));
+    const auto tapAt = [](sScreenPoint point) {
+        return "TOUCH " + std::to_string(point.x) + " " + std::to_string(point.y) + "\r\n";
+    };
+    const struct {
+        sScreenPoint cell;
+        const char* screen;
+    } cellTaps[] = {
+        {CellMiddle(0, 1), " SETTINGS\r\n"},
+        {CellMiddle(1, 0), " FRAMES\r\n"},
+        {CellMiddle(0, 0), " MEASURE\r\n"},
+    };
+    for (const auto& tap : cellTaps)
+        EXPECT_EQ(TcpReply(tapAt(tap.cell) + "APP?\r\n"), tap.screen);
+
+    // The lock after KEYLOCK ON and quick taps; judged when the exchange
+    // took less than the lock's span.
+    const auto lockAfterTaps = [&](int taps, bool& quick) {
+        std::string lines = "KEYLOCK ON\r\n";
+        for (int i = 0; i < taps; ++i)
+            lines += tapAt(kQuietPoint);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string reply = TcpReply(lines + "KEYLOCK?\r\n");
+        quick = std::chrono::steady_clock::now() - start < 700ms;
+        return reply;
+    };
+    bool judged = false;
+    int rounds = 0;
+    for (int round = 0; round < 3; ++round) {
+        const std::string lock = lockAfterTaps(5, judged);
+        if (judged) {
+            EXPECT_EQ(lock, " NO\r\n") << "round " << round;
+            ++rounds;
+        }
+    }
+    if (rounds == 0)
+        std::printf("no round of five taps was quicker than 700 ms: none judged\n");
+    // A judged round ended with the fifth tap, which starts the count anew.
+    if (judged) {
+        EXPECT_EQ(lockAfterTaps(4, judged), " YES\r\n");
+    }
+    EXPECT_EQ(TcpErrorAfter("KEYLOCK OFF\r\n"), " NO ERROR OCCURRED\r\n");
 }

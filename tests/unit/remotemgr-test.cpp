@@ -542,6 +542,30 @@ TEST_F(RemoteRoad, APortThatNeverStopsSendingDoesNotHoldThePass)
     }
 }
 
+// A request done on a later pass (a host's tap, released on the next pass)
+// ends its port's turn: the host's next line waits for the next poll, the
+// other ports take theirs.
+TEST_F(RemoteRoad, ARequestDoneOnALaterPassEndsItsPortsTurn)
+{
+    m_bus.Answer(CMD_TOUCH, "", true, [&](cMessage& message) { m_remote->EndTurn(message.GetSource()); });
+    m_bus.Answer(QRY_PEAK, "1");
+    for (const char* line : {"TOUCH 400 240\r\n", "TOUCH 400 240\r\n", "PEAK?\r\n"})
+        m_ports[REMOTE_ETHERNET].Send(line);
+    for (const char* line : {"PEAK?\r\n", "PEAK?\r\n"})
+        m_ports[REMOTE_USB].Send(line);
+    const std::vector<int> passes[] = {
+        {QRY_PEAK, QRY_PEAK, CMD_TOUCH},
+        {CMD_TOUCH},
+        {QRY_PEAK},
+    };
+    for (const std::vector<int>& ids : passes) {
+        m_bus.Clear();
+        m_remote->Poll();
+        EXPECT_EQ(m_bus.Ids(), ids);
+    }
+    EXPECT_EQ(m_ports[REMOTE_ETHERNET].TakeWritten(), " +1.00000E+00\r\n");
+}
+
 TEST_F(RemoteRoad, TheTunnelPanelFollowsTheTunnels)
 {
     for (int id : {CMD_APP_TUNNEL, CMD_KLOCK, CMD_INPUT_MENU, CMD_APP_MEASURE})

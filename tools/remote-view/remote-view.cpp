@@ -9,13 +9,22 @@
 // instrument runs), POST /touch with "X,Y" a touch
 // at that screen point, written as the line of the remote-view feed file.
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tools/common/instrument-state.h"
@@ -112,23 +121,122 @@ std::vector<uint8_t> ScreenPng(const std::string& display)
     return png;
 }
 
-// "X,Y" of a point on the screen, nothing else.
-bool ParsePoint(const std::string& text, int& x, int& y)
+// A coordinate: decimal digits only, below the limit.
+bool ParseCoordinate(std::string_view digits, int limit, int& value)
 {
-    char end = 0;
-    return sscanf(text.c_str(), "%4d,%4d%c", &x, &y, &end) == 2 && x >= 0 && y >= 0 && x < kScreenWidth &&
-           y < kScreenHeight;
+    const auto isDigit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return false;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    return error == std::errc() && stop == end && value < limit;
 }
 
-// The feed's line, replaced whole so the instrument never reads half of it.
-bool WriteTouch(const std::string& feed, int x, int y)
+// "X,Y" of a point on the screen, then at most one line end (LF or CR LF);
+// nothing else.
+bool ParsePoint(std::string_view text, int& x, int& y)
 {
-    const std::string part = feed + ".part";
-    FILE* file = fopen(part.c_str(), "we");
-    if (!file)
+    for (std::string_view lineEnd : {"\r\n", "\n"})
+        if (text.size() >= lineEnd.size() && text.substr(text.size() - lineEnd.size()) == lineEnd) {
+            text.remove_suffix(lineEnd.size());
+            break;
+        }
+    const size_t comma = text.find(',');
+    return comma != std::string_view::npos && ParseCoordinate(text.substr(0, comma), kScreenWidth, x) &&
+           ParseCoordinate(text.substr(comma + 1), kScreenHeight, y);
+}
+
+// The feed's writer. The instrument takes a touch from the feed and empties
+// it to its line end once the tap is done; a touch written before that
+// would replace the one not yet taken. So touches go in one at a time, each
+// once the one before has been taken, or at once while the instrument is
+// not running (the next run finds the last one).
+class cTouchFeed {
+    using tSteadyClock = std::chrono::steady_clock;
+
+public:
+    enum class eWrite { Written, NotTaken, Failed };
+
+    explicit cTouchFeed(std::string board) : m_board(std::move(board)), m_feed(m_board + kTouchFeed) {}
+
+    // Within 10 s of the request: its turn, and the touch before taken.
+    eWrite Write(int x, int y)
+    {
+        const auto deadline = tSteadyClock::now() + kTakeWait;
+        std::unique_lock<std::timed_mutex> turn(m_turn, deadline);
+        if (!turn.owns_lock() || !AwaitTaken(deadline))
+            return eWrite::NotTaken;
+        return Replace(x, y) ? eWrite::Written : eWrite::Failed;
+    }
+
+private:
+    // How long a touch waits, and how often it looks.
+    static constexpr std::chrono::seconds kTakeWait{10};
+    static constexpr std::chrono::milliseconds kFeedLook{5};
+    static constexpr std::chrono::milliseconds kInstrumentLook{250};
+
+    // True once the feed holds no touch (it is missing, empty or begins
+    // with a line end), or the instrument is not running; false when it
+    // still holds one at the deadline.
+    bool AwaitTaken(tSteadyClock::time_point deadline) const
+    {
+        auto instrumentLooked = tSteadyClock::now() - kInstrumentLook;
+        for (;;) {
+            if (FeedEmpty())
+                return true;
+            const auto now = tSteadyClock::now();
+            if (now - instrumentLooked >= kInstrumentLook) {
+                if (InstrumentEnded(m_board))
+                    return true;
+                instrumentLooked = now;
+            }
+            if (now >= deadline)
+                return false;
+            std::this_thread::sleep_for(kFeedLook);
+        }
+    }
+
+    bool FeedEmpty() const
+    {
+        const int fd = open(m_feed.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        char first = 0;
+        const ssize_t got = read(fd, &first, 1);
+        close(fd);
+        return got <= 0 || first == '\r' || first == '\n';
+    }
+
+    // The feed's line, replaced whole so the instrument never reads half of
+    // it: written beside it under a name of its own, then renamed.
+    bool Replace(int x, int y) const
+    {
+        std::string part = m_feed + ".XXXXXX";
+        const int fd = mkostemp(part.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const std::string line = std::to_string(x) + "," + std::to_string(y) + "\n";
+        const bool written =
+            fchmod(fd, 0644) == 0 && write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        if (close(fd) == 0 && written && rename(part.c_str(), m_feed.c_str()) == 0)
+            return true;
+        unlink(part.c_str());
         return false;
-    const bool written = fprintf(file, "%d,%d\n", x, y) > 0;
-    return fclose(file) == 0 && written && rename(part.c_str(), feed.c_str()) == 0;
+    }
+
+    const std::string m_board;
+    const std::string m_feed;
+    std::timed_mutex m_turn;
+};
+
+// Exclusively: a port another service holds is refused, where SO_REUSEPORT
+// (cpp-httplib's default) would share it and the kernel would split the
+// requests between the two boards. SO_REUSEADDR only lets a new run take
+// the port its last run's connections still hold.
+void ExclusivePortOptions(socket_t sock)
+{
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
 } // namespace
@@ -165,6 +273,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Before the server, whose handlers use it.
+    cTouchFeed feed(board);
     httplib::Server server;
     server.Get("/", [](const httplib::Request&, httplib::Response& reply) {
         reply.set_content(kPage, "text/html; charset=utf-8");
@@ -188,14 +298,22 @@ int main(int argc, char** argv)
             reply.set_content("a touch is X,Y on the 800 x 480 screen\n", "text/plain");
             return;
         }
-        if (!WriteTouch(board + kTouchFeed, x, y)) {
+        switch (feed.Write(x, y)) {
+        case cTouchFeed::eWrite::Written:
+            reply.status = 204;
+            break;
+        case cTouchFeed::eWrite::NotTaken:
+            reply.status = 503;
+            reply.set_content("the instrument has not taken the touch before\n", "text/plain");
+            break;
+        case cTouchFeed::eWrite::Failed:
             reply.status = 503;
             reply.set_content("the touch feed cannot be written\n", "text/plain");
-            return;
+            break;
         }
-        reply.status = 204;
     });
 
+    server.set_socket_options(ExclusivePortOptions);
     const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) {
         fprintf(stderr, "remote-view: cannot serve on 127.0.0.1:%d\n", port);

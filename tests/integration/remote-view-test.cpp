@@ -1,0 +1,263 @@
+// The remote-view service of two boards on one machine: each page shows and
+// touches its own board, and a port one of them holds is refused to the
+// other. Touches posted at once each reach the instrument once, in turn;
+// a body is "X,Y" and at most one line end. The test writes the boards'
+// display files and plays the instrument's side of the touch feed: it holds
+// the panel FIFO open while "running", takes the feed's touch and empties
+// the feed to its line end.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process.h"
+#include "support/sandbox.h"
+#include "support/wait.h"
+#include "tools/fb-png/png-file.h"
+#include "tools/fb-png/screen-image.h"
+
+namespace {
+
+class RemoteView : public ::testing::Test {
+protected:
+    // A board whose display shows one byte in every channel.
+    struct sViewBoard {
+        explicit sViewBoard(char shade) : shade(shade)
+        {
+            EXPECT_TRUE(cSandbox::WriteFile(sandbox.Path("/dev/fb0"), std::string(kScreenBytes, shade)));
+        }
+        std::string Feed() const { return sandbox.Path("/dev/http_xy"); }
+        cSandbox sandbox;
+        char shade;
+        std::unique_ptr<cProcess> service;
+    };
+
+    // The board's service on the port (0: a free one); the port it serves
+    // on, or 0 when it ended, with what it said.
+    static int Serve(sViewBoard& board, int port, std::string& said)
+    {
+        const std::string out = board.sandbox.Root() + "/remote-view.out";
+        cProcess::sOptions options;
+        options.argv = {ToolPath("remote-view"), "--port", std::to_string(port), board.sandbox.Root()};
+        options.env = EnvironmentWithRoot(board.sandbox.Root());
+        options.input = cProcess::eInput::Null;
+        options.outputFile = out;
+        board.service = std::make_unique<cProcess>(options);
+        int served = 0;
+        WaitUntil([&] {
+            said = cSandbox::ReadFile(out);
+            return sscanf(said.c_str(), "remote-view: http://127.0.0.1:%d/", &served) == 1 ||
+                   board.service->HasExited();
+        });
+        return served;
+    }
+
+    // The picture a page serves, decoded.
+    sRgbImage Served(httplib::Client& page, const sViewBoard& board) const
+    {
+        sRgbImage image;
+        const auto reply = page.Get("/screen.png");
+        if (!reply || reply->status != 200)
+            return image;
+        const std::string path = board.sandbox.Root() + "/served.png";
+        std::ofstream(path, std::ios::binary) << reply->body;
+        std::string error;
+        EXPECT_TRUE(ReadPng(path, image, error)) << error;
+        return image;
+    }
+
+    static int Post(httplib::Client& page, const std::string& body)
+    {
+        const auto reply = page.Post("/touch", body, "text/plain");
+        return reply ? reply->status : -1;
+    }
+};
+
+// The instrument's side of a board's feed while it runs: the panel FIFO
+// held open for reading, each touch taken and the feed emptied to its line
+// end, as the program does once the tap is done.
+class cFeedTaker {
+public:
+    explicit cFeedTaker(const cSandbox& board)
+        : m_feed(board.Path("/dev/http_xy")),
+          m_panel(open(board.Path("/dev/input/event0").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        m_thread = std::thread([this] { Take(); });
+    }
+    ~cFeedTaker()
+    {
+        m_stop = true;
+        m_thread.join();
+        if (m_panel >= 0)
+            close(m_panel);
+    }
+    cFeedTaker(const cFeedTaker&) = delete;
+    cFeedTaker& operator=(const cFeedTaker&) = delete;
+
+    bool Running() const { return m_panel >= 0; }
+    // The lines taken, in order.
+    std::vector<std::string> Taken() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_taken;
+    }
+
+private:
+    void Take()
+    {
+        while (!m_stop) {
+            const std::string line = cSandbox::ReadFile(m_feed);
+            if (!line.empty() && line[0] != '\n') {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_taken.push_back(line);
+                EXPECT_TRUE(cSandbox::WriteFile(m_feed, "\n"));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    const std::string m_feed;
+    const int m_panel;
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_taken;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// Two boards' services on one machine: the second cannot take the port the
+// first serves on, and on ports of their own each page serves its board's
+// display and writes its touches into its board's feed. (No instrument
+// runs: each touch is written at once.)
+TEST_F(RemoteView, EachPageShowsAndTouchesItsOwnBoardAndAPortInUseIsRefused)
+{
+    sViewBoard boards[] = {sViewBoard('\x10'), sViewBoard('\x30')};
+    std::string said;
+    const int first = Serve(boards[0], 0, said);
+    ASSERT_GT(first, 0) << said;
+    ASSERT_EQ(Serve(boards[1], first, said), 0) << said;
+    EXPECT_TRUE(boards[1].service->WaitExit());
+    EXPECT_EQ(boards[1].service->ExitCode(), 1);
+    EXPECT_EQ(said, "remote-view: cannot serve on 127.0.0.1:" + std::to_string(first) + "\n");
+    const int second = Serve(boards[1], 0, said);
+    ASSERT_GT(second, 0) << said;
+
+    for (const sViewBoard& board : boards)
+        ASSERT_TRUE(cSandbox::WriteFile(board.Feed(), "\n"));
+    for (int round = 0; round < 10; ++round)
+        for (int b = 0; b < 2; ++b) {
+            SCOPED_TRACE("board " + std::to_string(b) + ", round " + std::to_string(round));
+            const std::string frame(kScreenBytes, boards[b].shade);
+            const sRgbImage own = ScreenToRgb(reinterpret_cast<const uint8_t*>(frame.data()), kScreenWidth,
+                                              kScreenHeight, kScreenWidth * 4);
+            // A new connection each time: the kernel would pick the
+            // listener anew for each.
+            httplib::Client page("127.0.0.1", b == 0 ? first : second);
+            EXPECT_EQ(Served(page, boards[b]).rgb, own.rgb);
+            const std::string point = std::to_string(round) + "," + std::to_string(b);
+            EXPECT_EQ(Post(page, point), 204);
+            EXPECT_EQ(cSandbox::ReadFile(boards[b].Feed()), point + "\n");
+            EXPECT_EQ(cSandbox::ReadFile(boards[1 - b].Feed()), "\n");
+            EXPECT_TRUE(cSandbox::WriteFile(boards[b].Feed(), "\n"));
+        }
+}
+
+// 64 touches posted 16 at a time while the instrument runs: each is
+// answered 204 and reaches the feed once, none replacing one not yet
+// taken. Once the instrument has ended, a touch is written at once over
+// the one it left.
+TEST_F(RemoteView, TouchesPostedAtOnceEachReachTheInstrumentOnce)
+{
+    sViewBoard board('\x10');
+    std::string said;
+    const int port = Serve(board, 0, said);
+    ASSERT_GT(port, 0) << said;
+    constexpr int kPosts = 64;
+    constexpr int kAtOnce = 16;
+    std::vector<std::string> posted;
+    for (int i = 0; i < kPosts; ++i)
+        posted.push_back(std::to_string(i * 12) + "," + std::to_string(i * 7) + "\n");
+    {
+        cFeedTaker instrument(board.sandbox);
+        ASSERT_TRUE(instrument.Running());
+        std::vector<int> answers(kPosts, 0);
+        std::vector<std::thread> hosts;
+        for (int h = 0; h < kAtOnce; ++h)
+            hosts.emplace_back([&, h] {
+                httplib::Client page("127.0.0.1", port);
+                page.set_read_timeout(60, 0);
+                for (int i = h; i < kPosts; i += kAtOnce)
+                    answers[i] = Post(page, posted[i].substr(0, posted[i].size() - 1));
+            });
+        for (std::thread& host : hosts)
+            host.join();
+        EXPECT_EQ(std::count(answers.begin(), answers.end(), 204), kPosts);
+        std::vector<std::string> taken;
+        EXPECT_TRUE(WaitUntil([&] { return (taken = instrument.Taken()).size() >= posted.size(); }));
+        std::sort(taken.begin(), taken.end());
+        std::sort(posted.begin(), posted.end());
+        EXPECT_EQ(taken, posted);
+    }
+
+    ASSERT_TRUE(cSandbox::WriteFile(board.Feed(), "1,1\n"));
+    httplib::Client page("127.0.0.1", port);
+    EXPECT_EQ(Post(page, "2,2"), 204);
+    EXPECT_EQ(cSandbox::ReadFile(board.Feed()), "2,2\n");
+}
+
+// A body is X,Y in decimal digits on the 800 x 480 screen, then at most one
+// line end; anything else is refused and leaves the feed alone.
+TEST_F(RemoteView, ATouchIsXCommaYAndAtMostOneLineEnd)
+{
+    sViewBoard board('\x10');
+    std::string said;
+    const int port = Serve(board, 0, said);
+    ASSERT_GT(port, 0) << said;
+    httplib::Client page("127.0.0.1", port);
+    const struct {
+        std::string body;
+        const char* fed;  // nullptr: refused
+    } cases[] = {
+        {"400,240", "400,240\n"},
+        {"400,240\n", "400,240\n"},
+        {"400,240\r\n", "400,240\n"},
+        {"0,0", "0,0\n"},
+        {"799,479", "799,479\n"},
+        {"0400,0240", "400,240\n"},
+        {std::string("400,240\0garbage", 15), nullptr},
+        {std::string("400,240\0", 8), nullptr},
+        {"+400,+240", nullptr},
+        {"-0,5", nullptr},
+        {" 400,240", nullptr},
+        {"400, 240", nullptr},
+        {"400,240 ", nullptr},
+        {"400,240\n\n", nullptr},
+        {"400,240\r", nullptr},
+        {"400,240,1", nullptr},
+        {"400;240", nullptr},
+        {"800,10", nullptr},
+        {"10,480", nullptr},
+        {"99999999999,1", nullptr},
+        {"0x10,5", nullptr},
+        {",", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.body));
+        ASSERT_TRUE(cSandbox::WriteFile(board.Feed(), "\n"));
+        EXPECT_EQ(Post(page, c.body), c.fed ? 204 : 400);
+        EXPECT_EQ(cSandbox::ReadFile(board.Feed()), c.fed ? c.fed : "\n");
+    }
+}
