@@ -31,6 +31,8 @@ std::vector<sProbedWindow> ParseProbe(const std::string& lines);
 
 class ProbedProgram : public RemoteHost {
 protected:
+    using RemoteHost::RemoteHost;
+
     std::vector<std::string> ProgramArguments() const override;
 
     // Starts the program and reads away the errors its start recorded.
