@@ -969,21 +969,19 @@ bool cCommEthernet::SetDefaultConfig()
 
 bool cCommEthernet::RestoreConfig()
 {
-    FILE* file = fopen(GetSettingsFile().c_str(), "re");
-    if (!file) {
-        m_error.SetCode(ERR_DEVICE_OPEN);
-        m_error.SetMessage("Load file open error cCommEthernet::RestoreConfig");
-        SetDefaultConfig();
-        return false;
-    }
-    const int hits = NetConfig::Read(file, m_net);
-    fclose(file);
-    if (hits == NetConfig::kCompleteHits) {
+    switch (NetConfig::Load(GetSettingsFile(), m_net)) {
+    case NetConfig::eLoad::Complete:
         Derive();
         return true;
+    case NetConfig::eLoad::Missing:
+        m_error.SetCode(ERR_DEVICE_OPEN);
+        m_error.SetMessage("Load file open error cCommEthernet::RestoreConfig");
+        break;
+    case NetConfig::eLoad::Incomplete:
+        m_error.SetCode(ERR_COMMUNICATION);
+        m_error.SetMessage("Get string error cCommEthernet::RestoreConfig");
+        break;
     }
-    m_error.SetCode(ERR_COMMUNICATION);
-    m_error.SetMessage("Get string error cCommEthernet::RestoreConfig");
     SetDefaultConfig();
     return false;
 }
