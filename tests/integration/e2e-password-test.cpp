@@ -116,21 +116,6 @@ class PasswordInRefusedLines : public ProbedInstrument {
 protected:
     PasswordInRefusedLines() : ProbedInstrument({"--stick"}) {}
 
-    // Every text on show at a level.
-    std::vector<std::string> TextsAt(int level)
-    {
-        std::vector<std::string> texts;
-        for (const sProbedWindow& w : Probe())
-            if (w.level == level)
-                texts.insert(texts.end(), w.texts.begin(), w.texts.end());
-        return texts;
-    }
-    bool TapView(int id)
-    {
-        sProbedWindow w;
-        return WaitForWindow([&](const sProbedWindow& p) { return p.level == 2 && p.id == id; }, &w) &&
-               Tap(w.at.x + w.at.width / 2, w.at.y + w.at.height / 2);
-    }
     // The line as it may be shown: the code as asterisks.
     static std::string Masked(std::string line)
     {
@@ -160,7 +145,7 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
         std::chrono::seconds(30)));
     ASSERT_NE(Exec("CMD_APP_TROUBLESHOOT").find("ok=1"), std::string::npos);
     ASSERT_TRUE(WaitUntil([&] { return Exec("QRY_CURRENT_APP").find("text=\"7\\r\\n\"") != std::string::npos; }));
-    ASSERT_TRUE(TapView('r'));
+    ASSERT_TRUE(TapWindow(2, 'r'));
 
     const std::string code = kRefusedLineCode;
     std::vector<std::string> pace;
@@ -192,7 +177,7 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
                 return std::find(texts.begin(), texts.end(), text) != texts.end();
             };
             ASSERT_TRUE(WaitUntil([&] {
-                texts = TextsAt(2);
+                texts = Texts(2);
                 return holds(shown) || holds("ENET RECV:" + line);
             })) << shown;
             for (const std::string& text : texts)
@@ -210,15 +195,17 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
         errors += reply;
     }
     EXPECT_EQ(errors.find(code), std::string::npos) << errors;
-    for (const std::string& line : sent)
-        if (line.find(";") != std::string::npos && line.find("INSTPW") == std::string::npos &&
-            line.find("instpw") == std::string::npos)
+    for (const std::string& line : sent) {
+        const bool refused = line.rfind("*CLS;", 0) == 0 || line.rfind(":BOGUS;", 0) == 0;
+        if (refused) {
             EXPECT_NE(errors.find("SYNTAX ERROR:" + Masked(line) + "\r\n"), std::string::npos) << line;
+        }
+    }
 
-    ASSERT_TRUE(TapView('e'));
+    ASSERT_TRUE(TapWindow(2, 'e'));
     std::vector<std::string> texts;
     EXPECT_TRUE(WaitUntil([&] {
-        texts = TextsAt(2);
+        texts = Texts(2);
         return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
             return text.rfind("Error:Syntax error:", 0) == 0 && text.find("*******") != std::string::npos;
         });
