@@ -1,7 +1,9 @@
 // remote-bench: a remote host for the benchmark and the soak run (bench/):
 // times request lines over loopback TCP against the instrument or against a
 // minimal echo server it runs itself, checks every reply, and times the
-// first answer after a start. Only loopback addresses are used. See --help.
+// first answer after a start; and for ./run, whether a port is free and the
+// port a board's instrument will take (its settings read by the
+// instrument's own reader). Only loopback addresses are used. See --help.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
