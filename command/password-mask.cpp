@@ -59,6 +59,34 @@ private:
     bool m_everyText = false;
 };
 
+// The text read by every parser's reading; true when one masked something.
+bool MaskEveryReading(std::string& text)
+{
+    const bool native = cZentarParser::MaskPasswords(text);
+    const bool scpi = cScpiGeParser::MaskPasswords(text);
+    return native || scpi;
+}
+
+// A command a host put after a ';' is read on its own as well, to the next
+// ';' or line end: a parser stops at a header it refuses (":BOGUS;" or
+// "*CLS;" before a PACE password) and the native syntax takes the rest of
+// its line as one parameter ("UNITS PSI;INSTPW 205938"), but the password
+// after it was sent all the same.
+bool MaskCommandsAfterSemicolons(std::string& text, const cPasswordKeywords& keywords)
+{
+    bool masked = false;
+    for (size_t semicolon = text.find(';'); semicolon != std::string::npos; semicolon = text.find(';', semicolon + 1)) {
+        const size_t start = semicolon + 1;
+        const size_t end = std::min(text.find_first_of(";\r\n", start), text.size());
+        std::string command = text.substr(start, end - start);
+        if (!keywords.HeldIn(command) || !MaskEveryReading(command))
+            continue;
+        text.replace(start, command.size(), command);
+        masked = true;
+    }
+    return masked;
+}
+
 } // namespace
 
 std::string MaskPasswords(const std::string& text)
@@ -71,9 +99,9 @@ std::string MaskPasswords(const std::string& text)
     if (!keywords.HeldIn(read))
         return text;
     std::string masked = read;
-    const bool native = cZentarParser::MaskPasswords(masked);
-    const bool scpi = cScpiGeParser::MaskPasswords(masked);
-    return native || scpi ? masked : text;
+    const bool whole = MaskEveryReading(masked);
+    const bool commands = MaskCommandsAfterSemicolons(masked, keywords);
+    return whole || commands ? masked : text;
 }
 
 void WriteMasked(const cLog& log, const char* label, const std::string& text)

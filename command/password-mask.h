@@ -10,7 +10,10 @@
 // the native parser reads, the calibration-enable code in every spelling
 // the SCPI scanner reads (short and long forms, suffixes, ";" and ":"
 // chains). So does what follows a password keyword glued to its password
-// ("INSTPW,205938"). The parameters of other commands are never touched.
+// ("INSTPW,205938"). Each command after a ';' is also read on its own, so a
+// password after a command the parsers refuse or read otherwise
+// ("*CLS;:SYST:PASS:CEN 4958263", "UNITS PSI;INSTPW 205938") is hidden
+// too. The parameters of other commands are never touched.
 //
 // The text is read after backspace editing; a masked text comes back in
 // that edited form (every position kept), any other text as it is. A text

@@ -104,7 +104,7 @@ void cResponse::SetText(const std::string& text, bool quote) { Store(quote ? "\"
 
 void cResponse::SetText(const char* text, bool quote) { SetText(std::string(text ? text : ""), quote); }
 
-void cResponse::SetText(const cMString& text, bool quote) { SetText(text.ToBytes(), quote); }
+void cResponse::SetText(const cMString& text, bool quote) { SetText(text.ToReplyBytes(), quote); }
 
 // ---- number setters -----------------------------------------------------
 

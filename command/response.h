@@ -45,6 +45,7 @@ public:
     void SetText(bool value);    // "YES" / "NO"
     void SetText(const std::string& text, bool quote = false);
     void SetText(const char* text, bool quote = false);
+    // The 8-bit text a host reads (cMString::ToReplyBytes).
     void SetText(const cMString& text, bool quote = false);
 
     // One to six values formatted by FormatNumber, joined with ",".

@@ -34,9 +34,9 @@ public:
     bool SetNotes(const char* text);
     cMString& GetLabel() { return m_label; }
     const cMString& GetNotes() const { return m_notes; }
-    // The 8-bit forms (the low byte of each code unit).
-    std::string GetLabelText() const { return m_label.ToBytes(); }
-    std::string GetNotesText() const { return m_notes.ToBytes(); }
+    // The 8-bit forms a host reads (cMString::ToReplyBytes).
+    std::string GetLabelText() const { return m_label.ToReplyBytes(); }
+    std::string GetNotesText() const { return m_notes.ToReplyBytes(); }
 
     // Copies the step into the slot at the position and moves on; false at
     // position 99 or later.

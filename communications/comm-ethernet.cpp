@@ -81,6 +81,38 @@ void KeepAlive(int fd)
             KTR_DIAG(stderr, 1, "keepalive option %d: %s\n", option[1], strerror(errno));
 }
 
+// A socket listening on the port as the server listens (address reuse, on
+// a PC the loopback address only, non-blocking), or -1 with what failed
+// (errno as that step left it).
+int ListeningSocket(uint16_t port, const char*& failure)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+        failure = "could not open socket...";
+        return -1;
+    }
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    // On a PC the unauthenticated control port stays on this machine.
+    address.sin_addr.s_addr = htonl(IsHostedBoard() ? INADDR_LOOPBACK : INADDR_ANY);
+    address.sin_port = htons(port);
+    int one = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) < 0)
+        failure = "could not set reuse address option...";
+    else if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0)
+        failure = "could not bind socket...";
+    else if (fcntl(fd, F_SETFL, O_NONBLOCK) < 0)
+        failure = "could not set non-blocking mode...";
+    else if (listen(fd, 1) < 0)
+        failure = "could not mark socket for listening...";
+    else
+        return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+}
+
 void CloseSocket(int& fd)
 {
     if (fd >= 0) {
@@ -116,49 +148,75 @@ cCommEthernet::~cCommEthernet() { Disconnect(); }
 // ---------------------------------------------------------------------------
 // Server
 
-bool cCommEthernet::Initialize()
+bool cCommEthernet::Initialize() { return Open(-1); }
+
+bool cCommEthernet::Open(int server)
 {
-    if (m_listen >= 0)
-        return true;
+    if (m_listen >= 0) {
+        if (server >= 0)
+            close(server);
+        return m_serving;
+    }
     m_log.Write("Start Ethernet intialize");
     CloseSockets();
-    const char* failure = nullptr;
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (m_listen < 0)
-        failure = "could not open socket...";
-    if (!failure && m_net.dhcp)
-        RunDhcpClient();
-
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    // On a PC the unauthenticated control port stays on this machine.
-    address.sin_addr.s_addr = htonl(IsHostedBoard() ? INADDR_LOOPBACK : INADDR_ANY);
-    address.sin_port = htons(m_net.tcpPort);
-    if (!failure) {
-        m_log.Printf("ss:%d port:%d", m_listen, m_net.tcpPort);
-        int one = 1;
-        if (setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) < 0)
-            failure = "could not set reuse address option...";
-        else if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0)
-            failure = "could not bind socket...";
-        else if (fcntl(m_listen, F_SETFL, O_NONBLOCK) < 0)
-            failure = "could not set non-blocking mode...";
-        else if (listen(m_listen, 1) < 0)
-            failure = "could not mark socket for listening...";
-    }
-    if (failure) {
-        // Written to standard error itself, not through the diagnostic print
-        // that drops such lines: a server that did not start is the one
-        // failure of the port a user must see, or nothing listens and
-        // nothing says why.
-        fprintf(stderr, "%s %s\n", failure, strerror(errno));
-        CloseSockets();
+    // The interface requests go through the server's socket, also while it
+    // waits for its port.
+    m_listen = server >= 0 ? server : socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (m_listen < 0) {
+        fprintf(stderr, "could not open socket... %s\n", strerror(errno));
         return false;
     }
+    if (m_net.dhcp)
+        RunDhcpClient();
     m_carrierLost = false;
-    WatchForInput(m_listen);
+    if (server >= 0)
+        Serve(server);
+    else
+        TakePort();
     m_log.Write("End Ethernet initialize");
-    return true;
+    return m_serving;
+}
+
+bool cCommEthernet::TakePort()
+{
+    m_log.Printf("ss:%d port:%d", m_listen, m_net.tcpPort);
+    const char* failure = nullptr;
+    const int server = ListeningSocket(m_net.tcpPort, failure);
+    if (server >= 0) {
+        Serve(server);
+        return true;
+    }
+    // Another socket holds the port: a program, or a client whose local
+    // port it is for a moment. Written to standard error itself, not through
+    // the diagnostic print that drops such lines: a server that does not
+    // listen is the one failure of the port a user must see.
+    if (!m_waitTold) {
+        fprintf(stderr, "%s %s\n", failure, strerror(errno));
+        fprintf(stderr, "TCP server: port %u taken, trying again every second\n", m_net.tcpPort);
+        m_waitTold = true;
+    }
+    m_portTimer.Start();
+    WakeWithin(&m_portTimer, kPortRetryMicroseconds);
+    return false;
+}
+
+void cCommEthernet::RetryPort()
+{
+    if (m_portTimer.ElapsedMicroseconds() >= kPortRetryMicroseconds)
+        TakePort();
+}
+
+void cCommEthernet::Serve(int server)
+{
+    if (server != m_listen)
+        CloseSocket(m_listen);
+    m_listen = server;
+    m_serving = true;
+    CancelWake(&m_portTimer);
+    WatchForInput(m_listen);
+    if (m_waitTold)
+        fprintf(stderr, "TCP server: listening on port %u\n", m_net.tcpPort);
+    m_waitTold = false;
 }
 
 void cCommEthernet::RunDhcpClient()
@@ -180,6 +238,8 @@ void cCommEthernet::CloseSockets()
     EndSession();
     CloseSocket(m_client);
     CloseSocket(m_listen);
+    m_serving = false;
+    CancelWake(&m_portTimer);
     m_clientConnected = false;
     ForgetClientData();
 }
@@ -266,9 +326,13 @@ void cCommEthernet::CheckCarrierReturn()
 
 bool cCommEthernet::Update()
 {
-    if (m_listen < 0) {
-        CheckCarrierReturn();
-        return false;
+    if (!m_serving) {
+        if (m_listen >= 0)
+            RetryPort();
+        else
+            CheckCarrierReturn();
+        if (!m_serving)
+            return false;
     }
     if (!m_clientConnected)
         Accept();
@@ -807,20 +871,39 @@ std::string cCommEthernet::GetGateway()
     return gateway;
 }
 
-bool cCommEthernet::SetTcpPort(int port)
+bool cCommEthernet::SetTcpPort(int port, std::string* refusal)
 {
     if (port < 1024 || port > 65535)
         return false;
     if (port == m_net.tcpPort)
         return true;
+    // An open server takes the new port before it lets the old one go: a
+    // host that asks for a port another socket holds keeps the old one.
+    int server = -1;
+    if (m_listen >= 0) {
+        const char* failure = nullptr;
+        server = ListeningSocket(static_cast<uint16_t>(port), failure);
+        if (server < 0) {
+            const std::string why =
+                "TCP port " + std::to_string(port) + " in use, server keeps port " + std::to_string(m_net.tcpPort);
+            Fail(ERR_COMMUNICATION, why, false);
+            if (refusal)
+                *refusal = why;
+            return false;
+        }
+    }
     const uint16_t old = m_net.tcpPort;
     m_net.tcpPort = static_cast<uint16_t>(port);
     if (!cStoreConfig()) {
         m_net.tcpPort = old;
+        if (server >= 0)
+            close(server);
         return false;
     }
-    if (m_listen >= 0)
-        Reconnect();
+    if (server >= 0) {
+        Disconnect();
+        Open(server);
+    }
     return true;
 }
 
@@ -886,21 +969,19 @@ bool cCommEthernet::SetDefaultConfig()
 
 bool cCommEthernet::RestoreConfig()
 {
-    FILE* file = fopen(GetSettingsFile().c_str(), "re");
-    if (!file) {
-        m_error.SetCode(ERR_DEVICE_OPEN);
-        m_error.SetMessage("Load file open error cCommEthernet::RestoreConfig");
-        SetDefaultConfig();
-        return false;
-    }
-    const int hits = NetConfig::Read(file, m_net);
-    fclose(file);
-    if (hits == NetConfig::kCompleteHits) {
+    switch (NetConfig::Load(GetSettingsFile(), m_net)) {
+    case NetConfig::eLoad::Complete:
         Derive();
         return true;
+    case NetConfig::eLoad::Missing:
+        m_error.SetCode(ERR_DEVICE_OPEN);
+        m_error.SetMessage("Load file open error cCommEthernet::RestoreConfig");
+        break;
+    case NetConfig::eLoad::Incomplete:
+        m_error.SetCode(ERR_COMMUNICATION);
+        m_error.SetMessage("Get string error cCommEthernet::RestoreConfig");
+        break;
     }
-    m_error.SetCode(ERR_COMMUNICATION);
-    m_error.SetMessage("Get string error cCommEthernet::RestoreConfig");
     SetDefaultConfig();
     return false;
 }

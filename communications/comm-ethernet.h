@@ -30,15 +30,20 @@ public:
     static constexpr int kKeepAliveProbes = 3;
     // The carrier file is read at most once per period.
     static constexpr uint32_t kCarrierPeriodMicroseconds = 3000000;
+    // While another socket holds the server's port, the server tries to
+    // take it again once per period, and listens as soon as it frees.
+    static constexpr uint32_t kPortRetryMicroseconds = 1000000;
     static constexpr int kDefaultLineEndMode = 4;
 
     cCommEthernet();
     ~cCommEthernet() override;
 
     // Opens the server (runs the DHCP client first when DHCP is on); true
-    // when it listens.
+    // when it listens. An open server whose port another socket holds
+    // waits for it (and says so on standard error once).
     bool Initialize();
-    bool IsListening() const { return m_listen >= 0; }
+    bool IsListening() const { return m_serving; }
+    bool IsWaitingForPort() const { return m_listen >= 0 && !m_serving; }
 
     // Network settings.
     bool SetIpAddress(const std::string& text);
@@ -47,7 +52,9 @@ public:
     std::string GetNetmask();
     bool SetGateway(const std::string& text);
     std::string GetGateway();
-    bool SetTcpPort(int port);
+    // With the server open, a port another socket holds is refused (false,
+    // and the refusal's text for the host) and the server keeps its port.
+    bool SetTcpPort(int port, std::string* refusal = nullptr);
     int GetTcpPort() const { return m_net.tcpPort; }
     bool SetHostname(const std::string& text);
     std::string GetHostname() const { return m_hostname; }
@@ -122,6 +129,15 @@ public:
     static bool IsLineEnd(int mode, char previous, char ch);
 
 private:
+    // Opens the server, on a socket already listening on its port when one
+    // is given (-1: the server takes its port itself).
+    bool Open(int server);
+    // Listens on the port, or waits for it: false then.
+    bool TakePort();
+    void RetryPort();
+    // The server listens on the socket (which replaces the socket it had
+    // while it waited).
+    void Serve(int server);
     void RunDhcpClient();
     void Accept();
     // Closes the client's connection and forgets what it left in the queues.
@@ -149,7 +165,14 @@ private:
     bool ApplyNetmask(const std::string& text);
     bool ApplyGateway(const std::string& from, const std::string& to);
 
+    // The server's socket while it is open: the listening socket, or while
+    // the server waits for its port a socket that only carries the
+    // interface requests.
     int m_listen = -1;
+    bool m_serving = false;
+    // The wait for the port has been told on standard error (once, until
+    // the server listens).
+    bool m_waitTold = false;
     int m_client = -1;
     cCommSettings m_settings;
     std::string m_hostname;
@@ -176,4 +199,5 @@ private:
     std::string m_directory;
     cTimer m_carrierTimer;
     cTimer m_reopenTimer;
+    cTimer m_portTimer;
 };

@@ -99,7 +99,7 @@ void DeriveNetworkAndBroadcast(const std::string& ip, const std::string& mask, s
     broadcast = Dotted(cast);
 }
 
-int Read(FILE* file, sNetSettings& settings)
+int Read(FILE* file, sNetSettings& settings, std::string* portText)
 {
     const sNetSettings defaults;
     int hits = 0;
@@ -125,6 +125,8 @@ int Read(FILE* file, sNetSettings& settings)
                 break;
             case KEY_PORT:
                 settings.tcpPort = static_cast<uint16_t>(std::strtoul(value.c_str(), nullptr, 10));
+                if (portText)
+                    *portText = value;
                 break;
             case KEY_DHCP:
                 settings.dhcp = line.find("yes") != std::string::npos;
@@ -133,6 +135,16 @@ int Read(FILE* file, sNetSettings& settings)
         }
     }
     return hits;
+}
+
+eLoad Load(const std::string& path, sNetSettings& settings, std::string* portText)
+{
+    FILE* file = fopen(path.c_str(), "re");
+    if (!file)
+        return eLoad::Missing;
+    const int hits = Read(file, settings, portText);
+    fclose(file);
+    return hits == kCompleteHits ? eLoad::Complete : eLoad::Incomplete;
 }
 
 std::string Format(const sNetSettings& settings)

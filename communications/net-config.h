@@ -40,9 +40,20 @@ void DeriveNetworkAndBroadcast(const std::string& ip, const std::string& mask, s
                                std::string& broadcast);
 
 // Reads the key lines of an open settings file into the settings and
-// returns the number of key hits. An address that fails the check takes
-// that field's default; the host name is never read.
-int Read(FILE* file, sNetSettings& settings);
+// returns the number of key hits: in every line that holds a key, the rest
+// after it (the port: the decimal number strtoul reads there, kept modulo
+// 65536; the last such line counts). An address that fails the check takes
+// that field's default; the host name is never read. The text after the
+// port's key, as the line held it, goes to portText when given.
+int Read(FILE* file, sNetSettings& settings, std::string* portText = nullptr);
+
+// How the settings file read: missing (it cannot be opened), incomplete (a
+// key hit count other than kCompleteHits: the instrument starts from the
+// defaults then) or complete.
+enum class eLoad { Missing, Incomplete, Complete };
+// The settings file read as the instrument reads it at its start, into the
+// settings (which hold what was read also when it is incomplete).
+eLoad Load(const std::string& path, sNetSettings& settings, std::string* portText = nullptr);
 
 // The twelve lines of the settings file.
 std::string Format(const sNetSettings& settings);

@@ -72,16 +72,18 @@ const sStoredFormat kStoredFormat[] = {
     {SETTING_ECHO, [](cCommRs232& port, uint8_t value) { return port.SetEcho(value != 0); }},
 };
 
+// A setting of the Ethernet port; a refusal the host should read (why the
+// port said no) is given as its text.
 struct sEthernetSetting {
     int id;
-    bool (*apply)(cCommEthernet& port, const cMessage& message);
+    bool (*apply)(cCommEthernet& port, const cMessage& message, std::string& refusal);
 };
 
 // An address reaches the port in its decimal form: each group read as a
 // decimal number, never handed as typed to a parser that takes a leading
 // zero for octal.
 template <bool (cCommEthernet::*tSet)(const std::string&)>
-bool SetDecimalAddress(cCommEthernet& port, const cMessage& message)
+bool SetDecimalAddress(cCommEthernet& port, const cMessage& message, std::string&)
 {
     std::string dotted;
     return NetConfig::DecimalAddress(message.GetParam(), dotted) && (port.*tSet)(dotted);
@@ -91,9 +93,13 @@ const sEthernetSetting kEthernetSettings[] = {
     {CMD_IP, &SetDecimalAddress<&cCommEthernet::SetIpAddress>},
     {CMD_NETMASK, &SetDecimalAddress<&cCommEthernet::SetNetmask>},
     {CMD_GATEWAY, &SetDecimalAddress<&cCommEthernet::SetGateway>},
-    {CMD_PORT, [](cCommEthernet& port, const cMessage& message) { return port.SetTcpPort(message.GetFieldInt(0)); }},
-    {CMD_DHCP, [](cCommEthernet& port, const cMessage& message) { return port.SetDhcp(message.GetFieldBool(0)); }},
-    {CMD_HOSTNAME, [](cCommEthernet& port, const cMessage& message) { return port.SetHostname(message.GetParam()); }},
+    {CMD_PORT, [](cCommEthernet& port, const cMessage& message, std::string& refusal) {
+         return port.SetTcpPort(message.GetFieldInt(0), &refusal);
+     }},
+    {CMD_DHCP, [](cCommEthernet& port, const cMessage& message,
+                  std::string&) { return port.SetDhcp(message.GetFieldBool(0)); }},
+    {CMD_HOSTNAME, [](cCommEthernet& port, const cMessage& message,
+                      std::string&) { return port.SetHostname(message.GetParam()); }},
 };
 
 std::string YesNo(bool yes) { return yes ? "YES" : "NO"; }
@@ -266,9 +272,16 @@ const cResponse* cRemoteMgr::EthernetSetting(cMessage& message)
 {
     const sEthernetSetting* setting = RowOf(kEthernetSettings, message.GetCommand());
     cCommEthernet* ethernet = PortAs<cCommEthernet>(REMOTE_ETHERNET);
-    const bool ok = setting && ethernet && setting->apply(*ethernet, message);
+    std::string refusal;
+    const bool ok = setting && ethernet && setting->apply(*ethernet, message, refusal);
     if (ok)
         ethernet->EndSession();
+    if (!refusal.empty()) {
+        // A refusal the user must see: the error list says why, and a remote
+        // port answers ok and reads it there.
+        Report(message.IsRemote() ? message.GetSource() : 0, ERR_FAILED_COMMAND, "Command error: " + refusal);
+        return Answer(message.IsRemote());
+    }
     return Answer(ok, ok ? kDisplayRemoteSettings : 0);
 }
 

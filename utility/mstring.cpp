@@ -185,6 +185,23 @@ bool cMString::FitsBytes() const
     return true;
 }
 
+std::string cMString::ToReplyBytes() const
+{
+    constexpr char kNoByte = '?';
+    std::string bytes;
+    bytes.reserve(m_units.size());
+    for (size_t i = 0; i < m_units.size(); ++i) {
+        const uint16_t unit = m_units[i];
+        const bool printable = (unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0xFF);
+        bytes.push_back(printable ? static_cast<char>(unit) : kNoByte);
+        // The low half of a pair belongs to the '?' of its high half.
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < m_units.size() && m_units[i + 1] >= 0xDC00 &&
+            m_units[i + 1] <= 0xDFFF)
+            ++i;
+    }
+    return bytes;
+}
+
 std::string cMString::ToUtf8() const
 {
     std::string text;

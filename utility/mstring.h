@@ -37,6 +37,11 @@ public:
     // Every unit fits a byte: the 8-bit copy loses nothing (it is the text
     // in ISO 8859-1).
     bool FitsBytes() const;
+    // The text as a reply gives it to a host: a byte a character, in ISO
+    // 8859-1. A character that has no printable byte there (beyond U+00FF,
+    // a surrogate pair counting as one character, a control character or a
+    // 0 unit) is '?'; never its low byte.
+    std::string ToReplyBytes() const;
     // The text as UTF-8, which the UTF-8 constructor reads back unit for
     // unit (a surrogate pair as one four-byte character, a lone surrogate
     // in three bytes); a 0 unit ends it, so it never holds a zero byte.

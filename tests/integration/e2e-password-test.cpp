@@ -2,13 +2,17 @@
 // over TCP in the native set and in the PACE emulation, with the remote
 // traffic logged on the USB stick. Neither the log on the stick nor an
 // error text (the parsers' own, and those quoting the port's last input)
-// shows a password; the other commands' words stay as sent.
+// shows a password; the other commands' words stay as sent. Nor does the
+// troubleshoot screen, for lines the parsers refuse before the password or
+// that carry another set's password command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "support/probed-instrument.h"
 #include "support/remote-host.h"
 #include "support/wait.h"
 
@@ -101,4 +105,119 @@ TEST_F(PasswordHost, NoPasswordShowsInTheRemoteLogOrAnErrorText)
         for (const auto& sent : *table)
             EXPECT_NE(log.find(std::string("<data>") + sent.logged + "\r</data>"), std::string::npos)
                 << sent.logged << " in " << log;
+}
+
+namespace {
+
+// The calibration code of the lines below; no kept or shown text may hold it.
+constexpr const char* kRefusedLineCode = "4958263";
+
+class PasswordInRefusedLines : public ProbedInstrument {
+protected:
+    PasswordInRefusedLines() : ProbedInstrument({"--stick"}) {}
+
+    // The line as it may be shown: the code as asterisks.
+    static std::string Masked(std::string line)
+    {
+        const std::string code = kRefusedLineCode;
+        for (size_t at = line.find(code); at != std::string::npos; at = line.find(code, at))
+            line.replace(at, code.size(), std::string(code.size(), '*'));
+        return line;
+    }
+};
+
+} // namespace
+
+// The PACE calibration code in the sixteen spellings of its header, alone,
+// after a common command the PACE scanner reads to the next blank ("*CLS;",
+// which public clients send first) and after a header it refuses; in the
+// SCPI set, which has no such command; and the native password after a ';'.
+// Each line is read on the troubleshoot screen's remote view as it comes;
+// then the error queue, the error view and the log on the stick.
+TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLineWasTakenOrNot)
+{
+    std::string options(66, '0');
+    options[63] = '1';  // the PACE emulation
+    ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/.options", options));
+    StartProgram();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return m_host.Send("LOG_REMOTE_START\r\n") && TcpReply("LOG_REMOTE?\r\n").substr(1) == "YES\r\n"; },
+        std::chrono::seconds(30)));
+    ASSERT_NE(Exec("CMD_APP_TROUBLESHOOT").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([&] { return Exec("QRY_CURRENT_APP").find("text=\"7\\r\\n\"") != std::string::npos; }));
+    ASSERT_TRUE(TapWindow(2, 'r'));
+
+    const std::string code = kRefusedLineCode;
+    std::vector<std::string> pace;
+    for (const char* prefix : {"", "*CLS;", ":BOGUS;"})
+        for (const char* root : {"", ":"})
+            for (const char* system : {"SYST", "SYSTEM"})
+                for (const char* password : {"PASS", "PASSWORD"})
+                    for (const char* enable : {"CEN", "CENABLE"})
+                        pace.push_back(std::string(prefix) + root + system + ":" + password + ":" + enable + " " + code);
+    const struct {
+        const char* set;
+        std::vector<std::string> lines;
+    } sets[] = {
+        {"PACE", pace},
+        {"SCPI", {":SYST:PASS:CEN " + code, "*CLS;:SYST:PASS:CEN " + code}},
+        {"ZENTAR", {"UNITS PSI;INSTPW " + code, "BOGUS 1; instpw=" + code, "UNITS PSI;_TMQ7 INSTPW " + code}},
+    };
+    std::vector<std::string> sent;
+    for (const auto& set : sets) {
+        ASSERT_TRUE(m_host.Send(std::string("CMDSET ") + set.set + "\r\n"));
+        for (const std::string& line : set.lines) {
+            ASSERT_TRUE(m_host.Send(line + "\r\n")) << line;
+            sent.push_back(line);
+            // The remote view takes the port's last input at the next
+            // reading, masked (or, were it not, as sent).
+            const std::string shown = "ENET RECV:" + Masked(line);
+            std::vector<std::string> texts;
+            const auto holds = [&](const std::string& text) {
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            };
+            ASSERT_TRUE(WaitUntil([&] {
+                texts = Texts(2);
+                return holds(shown) || holds("ENET RECV:" + line);
+            })) << shown;
+            for (const std::string& text : texts)
+                EXPECT_EQ(text.find(code), std::string::npos) << text;
+        }
+    }
+    ASSERT_TRUE(m_host.Send("CMDSET ZENTAR\r\n"));
+
+    // Every line refused at its first header left its error, masked.
+    std::string errors;
+    for (int i = 0; i <= 200; ++i) {
+        const std::string reply = TcpReply("ERROR?\r\n");
+        if (reply.empty() || reply.find("NO ERROR OCCURRED") != std::string::npos)
+            break;
+        errors += reply;
+    }
+    EXPECT_EQ(errors.find(code), std::string::npos) << errors;
+    for (const std::string& line : sent) {
+        const bool refused = line.rfind("*CLS;", 0) == 0 || line.rfind(":BOGUS;", 0) == 0;
+        if (refused) {
+            EXPECT_NE(errors.find("SYNTAX ERROR:" + Masked(line) + "\r\n"), std::string::npos) << line;
+        }
+    }
+
+    ASSERT_TRUE(TapWindow(2, 'e'));
+    std::vector<std::string> texts;
+    EXPECT_TRUE(WaitUntil([&] {
+        texts = Texts(2);
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.rfind("Error:Syntax error:", 0) == 0 && text.find("*******") != std::string::npos;
+        });
+    }));
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find(code), std::string::npos) << text;
+
+    ASSERT_TRUE(m_host.Send("LOG_REMOTE_STOP\r\n"));
+    EXPECT_EQ(TcpReply("LOG_REMOTE?\r\n").substr(1), "NO\r\n");
+    const std::string log = cSandbox::ReadFile(m_sandbox.StickDir() + "/ZENTAR_REMOTE_LOG.txt");
+    EXPECT_EQ(log.find(code), std::string::npos) << log;
+    for (const std::string& line : sent)
+        EXPECT_NE(log.find("<data>" + Masked(line) + "\r</data>"), std::string::npos) << line << " in " << log;
+    EXPECT_NE(log.find("SYNTAX ERROR:*CLS;:SYST:PASS:CEN *******\r\n"), std::string::npos) << log;
 }

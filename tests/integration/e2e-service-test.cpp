@@ -77,21 +77,6 @@ protected:
         const sProbedWindow w = Find(level, id);
         return w.texts.empty() ? "(none)" : w.texts[0];
     }
-    bool TapWindow(int level, int id)
-    {
-        sProbedWindow w;
-        return WaitForWindow([&](const sProbedWindow& p) { return p.level == level && p.id == id; }, &w) &&
-               Tap(w.at.x + w.at.width / 2, w.at.y + w.at.height / 2);
-    }
-    // Every text on show at a level.
-    std::vector<std::string> Texts(int level)
-    {
-        std::vector<std::string> texts;
-        for (const sProbedWindow& w : Probe())
-            if (w.level == level)
-                texts.insert(texts.end(), w.texts.begin(), w.texts.end());
-        return texts;
-    }
     bool Shows(int level, const std::string& text)
     {
         const std::vector<std::string> texts = Texts(level);

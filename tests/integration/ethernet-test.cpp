@@ -409,6 +409,54 @@ TEST_F(EthernetTest, TcpPortChange)
     EXPECT_TRUE(Serve(moved));
 }
 
+// Another socket holds the port: the server waits for it and tries again
+// once a second (on the clock), the interface requests going on meanwhile,
+// and listens as soon as the port frees. A change to a port another socket
+// holds is refused with its reason; the server keeps its port and its host.
+TEST_F(EthernetTest, AHeldPortIsTakenOnceItFreesAndAChangeToAHeldPortIsRefused)
+{
+    cManualClock clock;
+    int holder = HoldLoopbackPort(m_port);
+    ASSERT_GE(holder, 0);
+    cCommEthernet& eth = Start();
+    EXPECT_FALSE(eth.IsListening());
+    EXPECT_TRUE(eth.IsWaitingForPort());
+    EXPECT_TRUE(eth.SetGateway("10.0.0.2"));
+    EXPECT_EQ(eth.GetGateway(), "10.0.0.2");
+    cTcpClient early;
+    EXPECT_FALSE(early.Connect(m_port));
+
+    ASSERT_EQ(close(holder), 0);
+    clock.AdvanceMicroseconds(cCommEthernet::kPortRetryMicroseconds - 1000);
+    EXPECT_FALSE(eth.Update());
+    EXPECT_TRUE(eth.IsWaitingForPort());
+    clock.AdvanceMicroseconds(1000);
+    eth.Update();
+    EXPECT_TRUE(eth.IsListening());
+    EXPECT_FALSE(eth.IsWaitingForPort());
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+
+    const int other = FreeLoopbackPort();
+    holder = HoldLoopbackPort(other);
+    ASSERT_GE(holder, 0);
+    std::string refusal;
+    EXPECT_FALSE(eth.SetTcpPort(other, &refusal));
+    EXPECT_EQ(refusal, "TCP port " + std::to_string(other) + " in use, server keeps port " + std::to_string(m_port));
+    EXPECT_EQ(eth.GetTcpPort(), m_port);
+    EXPECT_NE(Settings().find("PORT=" + std::to_string(m_port) + "\n"), std::string::npos);
+    ASSERT_TRUE(host.Send("STILL\r"));
+    EXPECT_EQ(NextLine(), "STILL\r");
+
+    ASSERT_EQ(close(holder), 0);
+    EXPECT_TRUE(eth.SetTcpPort(other));
+    EXPECT_NE(Settings().find("PORT=" + std::to_string(other) + "\n"), std::string::npos);
+    EXPECT_TRUE(host.WaitClosed());
+    m_port = other;
+    cTcpClient moved;
+    EXPECT_TRUE(Serve(moved));
+}
+
 TEST_F(EthernetTest, DhcpWithoutServerFallsBackToStatic)
 {
     UseSandbox();

@@ -19,6 +19,7 @@
 
 #include "support/process.h"
 #include "support/sandbox.h"
+#include "support/tcp-client.h"
 #include "support/wait.h"
 
 namespace {
@@ -159,26 +160,23 @@ TEST_F(Program, KillingTheProgramEndsItsShellProcess)
     EXPECT_TRUE(WaitUntil([&] { return IsGoneOrZombie(children[0]); }));
 }
 
-TEST_F(Program, ATcpPortHeldByAnotherProgramIsReportedOnStandardErrorAndTheRestRuns)
+// The port of the stored network settings is held by another socket when
+// the program starts: the check a start script makes first sees it taken;
+// the server says on standard error that it waits, and serves as soon as
+// the port frees. A host's PORT to a port another socket holds is refused
+// with its reason in the error queue; the server keeps its port and the
+// host, and moves once that port is free.
+TEST_F(Program, ATcpPortHeldByAnotherSocketIsServedOnceItFreesAndAPortCommandToAHeldPortIsRefused)
 {
-    // Another program listens on the port of the stored network settings.
-    const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(holder, 1), 0);
-    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string port = std::to_string(ntohs(address.sin_port));
-    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.ifconfig"),
-                                    "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=" + port +
-                                        "\nDHCP=no\n"));
-
-    // The check a start script makes first sees it taken, as the server will.
+    const int port = FreeLoopbackPort();
+    int holder = HoldLoopbackPort(port);
+    ASSERT_GE(holder, 0);
+    const std::string settings = m_sandbox.Path("/media/sdcard1/nvmem/.ifconfig");
+    ASSERT_TRUE(cSandbox::WriteFile(settings, "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=" +
+                                                  std::to_string(port) + "\nDHCP=no\n"));
     const auto check = [&] {
         cProcess::sOptions options;
-        options.argv = {ToolPath("remote-bench"), "port-check", "--port", port};
+        options.argv = {ToolPath("remote-bench"), "port-check", "--port", std::to_string(port)};
         return RunToEnd(options, m_sandbox.Path("/tmp/check.txt"));
     };
     const sFinishedRun busy = check();
@@ -186,15 +184,41 @@ TEST_F(Program, ATcpPortHeldByAnotherProgramIsReportedOnStandardErrorAndTheRestR
     EXPECT_EQ(busy.output, "busy Address already in use\n");
 
     Start();
+    const std::string waits = "could not bind socket... Address already in use\nTCP server: port " +
+                              std::to_string(port) + " taken, trying again every second\n";
+    ASSERT_TRUE(WaitUntil([&] { return Output().find(waits) != std::string::npos; })) << Output();
     ASSERT_TRUE(LoopClearsFeed("1,1"));
-    EXPECT_NE(Output().find("could not bind socket... Address already in use\n"), std::string::npos) << Output();
-    // Nothing listens for it, and the rest of the instrument runs on.
-    ASSERT_TRUE(LoopClearsFeed("2,2"));
+    cTcpClient host;
+    EXPECT_FALSE(host.Connect(port));
+    ASSERT_EQ(close(holder), 0);
+    ASSERT_TRUE(WaitUntil([&] { return host.Connect(port); }));
+    ASSERT_TRUE(host.Send("*IDN?\r\n"));
+    EXPECT_NE(host.ReceiveLine().find("KTR4700"), std::string::npos);
+    EXPECT_NE(Output().find("TCP server: listening on port " + std::to_string(port) + "\n"), std::string::npos)
+        << Output();
+
+    const int other = FreeLoopbackPort();
+    holder = HoldLoopbackPort(other);
+    ASSERT_GE(holder, 0);
+    const std::string ask = "PORT " + std::to_string(other) + "\r\nERROR?\r\nPORT?\r\n";
+    ASSERT_TRUE(host.Send(ask));
+    EXPECT_EQ(host.ReceiveLine(), " COMMAND ERROR: TCP PORT " + std::to_string(other) + " IN USE, SERVER KEEPS PORT " +
+                                      std::to_string(port) + "\r\n");
+    EXPECT_EQ(host.ReceiveLine(), " " + std::to_string(port) + "\r\n");
+    EXPECT_NE(cSandbox::ReadFile(settings).find("PORT=" + std::to_string(port) + "\n"), std::string::npos);
+
+    ASSERT_EQ(close(holder), 0);
+    ASSERT_TRUE(host.Send("PORT " + std::to_string(other) + "\r\n"));
+    EXPECT_TRUE(host.WaitClosed());
+    cTcpClient moved;
+    ASSERT_TRUE(WaitUntil([&] { return moved.Connect(other); }));
+    ASSERT_TRUE(moved.Send("PORT?\r\n"));
+    EXPECT_EQ(moved.ReceiveLine(), " " + std::to_string(other) + "\r\n");
+    EXPECT_NE(cSandbox::ReadFile(settings).find("PORT=" + std::to_string(other) + "\n"), std::string::npos);
+
     ASSERT_TRUE(m_program->Write("q"));
     ASSERT_TRUE(m_program->WaitExit());
     EXPECT_EQ(m_program->ExitCode(), 0) << Output();
-
-    close(holder);
     const sFinishedRun free = check();
     EXPECT_EQ(free.exitCode, 0);
     EXPECT_EQ(free.output, "free\n");

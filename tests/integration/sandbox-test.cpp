@@ -146,9 +146,11 @@ TEST(Sandbox, ASuspendedBoardKeepsItsStickFilesOutsideDevShm)
     EXPECT_FALSE(cSandbox::Exists(resumed));
 }
 
-// ./run checks the port where the board's instrument will listen: the
-// stored port modulo 65536, as the instrument reads it. A port another
-// program holds is refused as taken; port 0 is refused as unreachable.
+// ./run checks the port where the board's instrument will listen, read by
+// the instrument's own reader: the number strtoul reads after "PORT=" on the
+// last line holding it, modulo 65536, or the default when the file is not
+// whole. A port another program holds is refused as taken; port 0 is
+// refused as unreachable.
 TEST(Sandbox, RunChecksThePortTheInstrumentWillListenOn)
 {
     cSandbox sandbox;
@@ -165,45 +167,75 @@ TEST(Sandbox, RunChecksThePortTheInstrumentWillListenOn)
     const std::string held = std::to_string(ntohs(address.sin_port));
     const std::string above = std::to_string(ntohs(address.sin_port) + 65536);
 
-    auto check = [&](const std::string& stored) {
+    // The settings file with the port's line (whole unless told).
+    auto check = [&](const std::string& portLine, bool whole = true) {
         EXPECT_TRUE(cSandbox::WriteFile(sandbox.Path("/media/sdcard1/nvmem/.ifconfig"),
-                                        "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=" +
-                                            stored + "\nDHCP=no\n"));
+                                        std::string(whole ? "IPADDR=10.0.0.20\n" : "") +
+                                            "NETMASK=255.255.255.0\nGATEWAY=10.0.0.1\n" + portLine + "\nDHCP=no\n"));
         cProcess::sOptions options;
         options.argv = {KTR_SOURCE_DIR "/tools/sandbox/port-check", sandbox.Root(), ToolPath("remote-bench")};
         return RunToEnd(options, sandbox.Root() + "-check.out");
     };
-    const sFinishedRun taken = check(above);
+    const sFinishedRun taken = check("PORT=" + above);
     EXPECT_EQ(taken.exitCode, 1);
-    EXPECT_EQ(taken.output.rfind("run: TCP port " + held + " on 127.0.0.1 (the board stores " + above +
-                                     ", which the instrument takes modulo 65536), where this board's instrument "
-                                     "listens, is taken (Address already in use):\n     another program holds it. "
-                                     "Start on another port, which the board keeps:\n     ./run --port ",
+    EXPECT_EQ(taken.output.rfind("run: TCP port " + held + " on 127.0.0.1 (the board stores PORT=" + above +
+                                     ", which the instrument reads as " + held +
+                                     "), where this board's instrument listens, is taken (Address already in use):\n"
+                                     "     another program holds it. Start on another port, which the board keeps:\n"
+                                     "     ./run --port ",
                                  0),
               0u)
         << taken.output;
-    EXPECT_EQ(check(held).exitCode, 1);
+    EXPECT_EQ(check("PORT=" + held).exitCode, 1);
 
-    const sFinishedRun zero = check("65536");
+    const sFinishedRun zero = check("PORT=65536");
     EXPECT_EQ(zero.exitCode, 1);
-    EXPECT_EQ(zero.output.rfind("run: the board stores TCP port 65536, which the instrument takes modulo 65536 as "
-                                "port 0:\n     its server would listen on a port the system picks, where no host "
-                                "finds it.\n     Start on another port, which the board keeps:\n     ./run --port ",
+    EXPECT_EQ(zero.output.rfind("run: the board stores PORT=65536, which the instrument reads as port 0:\n"
+                                "     its server would listen on a port the system picks, where no host finds it.\n"
+                                "     Start on another port, which the board keeps:\n     ./run --port ",
                                 0),
               0u)
         << zero.output;
     EXPECT_EQ(zero.output.find("taken"), std::string::npos) << zero.output;
 
     // Beyond the largest unsigned long the instrument reads the largest.
-    const sFinishedRun largest = check("18446744073709551616");
+    const sFinishedRun largest = check("PORT=18446744073709551616");
     EXPECT_TRUE(largest.output == "65535\n" || largest.output.rfind("run: TCP port 65535 ", 0) == 0)
         << largest.output;
+    // A file the instrument does not take whole: it starts on its default.
+    const sFinishedRun partial = check("PORT=" + held, false);
+    EXPECT_TRUE(partial.output == "49405\n" || partial.output.rfind("run: TCP port 49405 ", 0) == 0)
+        << partial.output;
 
     close(holder);
-    const sFinishedRun free = check(above);
-    EXPECT_EQ(free.exitCode, 0) << free.output;
-    EXPECT_EQ(free.output, held + "\n");
-    EXPECT_EQ(check(held).output, held + "\n");
+    // What the instrument reads as the port is what is checked.
+    const struct {
+        std::string portLine;
+        std::string port;
+    } forms[] = {
+        {"PORT=" + above, held},
+        {"PORT=" + held, held},
+        {"PORT=+" + held, held},
+        {"PORT= " + held + " # the instrument's", held},
+        {"SERVER_PORT=" + held, held},
+        {"PORT=0" + held, held},
+    };
+    for (const auto& form : forms) {
+        const sFinishedRun free = check(form.portLine);
+        EXPECT_EQ(free.exitCode, 0) << form.portLine << ": " << free.output;
+        EXPECT_EQ(free.output, form.port + "\n") << form.portLine;
+    }
+    // ./run --port keeps the port where the instrument reads it: a file with
+    // two lines holding "PORT=" (which the instrument does not take whole)
+    // gets one line of the port.
+    const sFinishedRun twice = check("PORT=1234\nSERVER_PORT=1235");
+    EXPECT_TRUE(twice.output == "49405\n" || twice.output.rfind("run: TCP port 49405 ", 0) == 0) << twice.output;
+    cProcess::sOptions store;
+    store.argv = {KTR_SOURCE_DIR "/tools/sandbox/make-sandbox", "--tcp-port", sandbox.Root(), held};
+    EXPECT_EQ(RunToEnd(store, sandbox.Root() + "-check.out").exitCode, 0);
+    cProcess::sOptions stored;
+    stored.argv = {KTR_SOURCE_DIR "/tools/sandbox/port-check", sandbox.Root(), ToolPath("remote-bench")};
+    EXPECT_EQ(RunToEnd(stored, sandbox.Root() + "-check.out").output, held + "\n");
     std::filesystem::remove(sandbox.Root() + "-check.out");
 }
 

@@ -89,7 +89,20 @@ TEST_F(SequenceHost, ASequenceFileOnTheCardIsReadAtTheStart)
     ASSERT_TRUE(cSandbox::WriteFile(folder + "/seq3.txt",
                                     "ZENTAR TEST PROCEDURE FILE V1.0\r\nSEQLABEL  LEAK A\r\nSEQNOTES  \r\n"
                                     "RESOLUTION 5\r\n"));
+    // A label and notes beyond ISO 8859-1, and bytes that are no UTF-8: a
+    // host reads each character that does not fit as '?', never a byte of
+    // its code (U+2713 as 0x13, U+1F600 as '=' and a NUL).
+    ASSERT_TRUE(cSandbox::WriteFile(folder + "/seq4.txt",
+                                    "ZENTAR TEST PROCEDURE FILE V1.0\r\n"
+                                    "SEQLABEL  \xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC "
+                                    "\xF0\x9F\x98\x80\r\n"
+                                    "SEQNOTES  \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xFF\xFE\r\n"
+                                    "RESOLUTION 4\r\n"));
     Start();
+    Send({"SEQSEL 4"});
+    for (const char* query : {"SEQLABEL?\r\n", "SEQNAME?\r\n"})
+        EXPECT_EQ(TcpReply(query), " \xDCN\xEF" "C\xF8" "D\xE9 ? ?? ?\r\n") << query;
+    EXPECT_EQ(TcpReply("SEQNOTES?\r\n"), " ?????? ??\r\n");
     Send({"SEQSEL 3"});
     EXPECT_EQ(TcpReply("SEQLABEL?\r\n"), " LEAK A\r\n");
     EXPECT_EQ(TcpReply("SEQSTEP?\r\n"), " 001:001\r\n");

@@ -15,6 +15,8 @@ class ProbedInstrument : public ProbedProgram {
 protected:
     enum eModule { MODULE_A, MODULE_B, MODULE_BAROMETER, MODULE_C };
 
+    using ProbedProgram::ProbedProgram;
+
     void SetUp() override;
     void TearDown() override;
 

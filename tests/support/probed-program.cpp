@@ -118,6 +118,22 @@ bool ProbedProgram::WaitForWindow(const std::function<bool(const sProbedWindow&)
     });
 }
 
+std::vector<std::string> ProbedProgram::Texts(int level)
+{
+    std::vector<std::string> texts;
+    for (const sProbedWindow& w : Probe())
+        if (w.level == level)
+            texts.insert(texts.end(), w.texts.begin(), w.texts.end());
+    return texts;
+}
+
+bool ProbedProgram::TapWindow(int level, int id)
+{
+    sProbedWindow w;
+    return WaitForWindow([&](const sProbedWindow& p) { return p.level == level && p.id == id; }, &w) &&
+           Tap(w.at.x + w.at.width / 2, w.at.y + w.at.height / 2);
+}
+
 sProbedWindow ProbedProgram::WindowAt(int level, int x, int y, int depth)
 {
     for (const sProbedWindow& window : Probe())

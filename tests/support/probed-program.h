@@ -31,6 +31,8 @@ std::vector<sProbedWindow> ParseProbe(const std::string& lines);
 
 class ProbedProgram : public RemoteHost {
 protected:
+    using RemoteHost::RemoteHost;
+
     std::vector<std::string> ProgramArguments() const override;
 
     // Starts the program and reads away the errors its start recorded.
@@ -41,6 +43,11 @@ protected:
     // The first window the probe shows that the predicate accepts, waited
     // for with a deadline; false when none came.
     bool WaitForWindow(const std::function<bool(const sProbedWindow&)>& wanted, sProbedWindow* found = nullptr);
+    // Every text on show at a level, window by window.
+    std::vector<std::string> Texts(int level);
+    // A tap on the middle of the window of a console key at a level, once
+    // the probe shows it.
+    bool TapWindow(int level, int id);
     // The window at the level and place, as the probe shows it now; a
     // window with an empty class name when there is none.
     sProbedWindow WindowAt(int level, int x, int y, int depth);

@@ -40,3 +40,10 @@ private:
 
 // A loopback TCP port nobody listens on right now.
 int FreeLoopbackPort();
+
+// Holds a loopback port as another socket may hold a server's port for a
+// while (a client's whose local port it is, or another program's): bound
+// without address reuse and not listening, so a server cannot bind it and
+// a host's connect is refused. The descriptor (close it to free the port),
+// or -1.
+int HoldLoopbackPort(int port);

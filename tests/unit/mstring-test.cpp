@@ -119,6 +119,31 @@ TEST(MString, EightBitTextAndCopy)
     EXPECT_STREQ(cMString(0ul).c_str(), "0");
 }
 
+// What a host reads of a 16-bit text: what fits ISO 8859-1 as it is, any
+// other character one '?', never its low byte, a control byte or a NUL.
+TEST(MString, ReplyBytesKeepWhatFitsAndGiveAQuestionMarkForEachCharacterThatDoesNot)
+{
+    const struct {
+        cMString text;
+        std::string bytes;
+    } cases[] = {
+        {cMString("Leak A"), "Leak A"},
+        {cMString("\xC3\x9C" "n\xC3\xAF c\xC3\xB8" "d\xC3\xA9 \xC2\xB0 \xC2\xA0\xC3\xBF"), "\xDC" "n\xEF c\xF8" "d\xE9 \xB0 \xA0\xFF"},
+        {cMString("\xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80!"), "? ?? ?!"},  // U+2713, CJK, U+1F600
+        {cMString("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"), "??????"},           // Cyrillic
+        {cMString::FromUtf8Replacing("a\xFF\xFE" "b"), "a??b"},                          // U+FFFD
+        {cMString("\xE2\x82\xAC\xC4\x80\xC5\xBF"), "???"},                            // low bytes 0xAC, 0x00, 0x7F
+        {cMString(std::string("t\tx\x7F\x85\x9F\x1F")), "t?x????"},                    // C0, DEL, C1
+        {cMString(std::string("a\0b", 3)), "a"},                                          // the byte string ends at 0
+        {cMString('\0'), "?"},
+        {cMString(static_cast<unsigned short>(0xDE00)), "?"},                              // a lone low half
+        {cMString(static_cast<unsigned short>(0xD83D)), "?"},                              // a lone high half
+        {cMString(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text.ToReplyBytes(), c.bytes) << c.text.ToUtf8();
+}
+
 TEST(MString, Utf8ReadsBackUnitForUnitAndHoldsNoZeroByte)
 {
     const std::vector<uint16_t> cases[] = {

@@ -40,6 +40,16 @@ TEST(PasswordMask, ThePasswordOfEverySpellingTheParsersResolveBecomesAsterisks)
         {"SENS:PRES?; SYSTEM:PASSWORD:CEN 4321\r\n", "SENS:PRES?; SYSTEM:PASSWORD:CEN ****\r\n"},
         {"SYST:PASS:CEN 12:34", "SYST:PASS:CEN *****"},
         {"SYST:PASS:CEN " + longCode, "SYST:PASS:CEN " + std::string(longCode.size(), '*')},
+        // A command after a ';' is read on its own: after a header the
+        // scanner refuses, a common command it reads to the next blank, or a
+        // native command whose parameter runs on, in any set's syntax.
+        {"*CLS;:SYST:PASS:CEN 4958263", "*CLS;:SYST:PASS:CEN *******"},
+        {":BOGUS;:SYST:PASS:CEN 4958263\r\n", ":BOGUS;:SYST:PASS:CEN *******\r\n"},
+        {"*cls; system:password2:cenable=4958263;:UNIT:PRES PSI", "*cls; system:password2:cenable=*******;:UNIT:PRES PSI"},
+        {"SYST:PASS:CEN 1;BOGUS;SYST:PASS:CEN 2;*CLS", "SYST:PASS:CEN *;BOGUS;SYST:PASS:CEN *;*CLS"},
+        {"UNITS PSI;INSTPW 205938", "UNITS PSI;INSTPW ******"},
+        {"BOGUS 1; instpw=205938;UNITS PSI\r\nA?", "BOGUS 1; instpw=******;UNITS PSI\r\nA?"},
+        {"UNITS PSI;_TMQ7 INSTPW 205938", "UNITS PSI;_TMQ7 INSTPW ******"},
         // Other commands' parameters stay.
         {"SYST:PASS:CEN 4321;:UNIT:PRES PSI", "SYST:PASS:CEN ****;:UNIT:PRES PSI"},
         {"INSTPWX 123456", "INSTPWX 123456"},
@@ -48,6 +58,7 @@ TEST(PasswordMask, ThePasswordOfEverySpellingTheParsersResolveBecomesAsterisks)
         {"UNITS PSI\b\bA", "UNITS PSI\b\bA"},
         {"UNITS PSI INSTPW 1234", "UNITS PSI INSTPW 1234"},
         {"SEQLABEL SYST:PASS:CEN 12", "SEQLABEL SYST:PASS:CEN 12"},
+        {"UNITS PSI;SEQLABEL INSTPW 12;:SYST:PASS:CEN:STAT?", "UNITS PSI;SEQLABEL INSTPW 12;:SYST:PASS:CEN:STAT?"},
         {"_tmq7 func f1 instpw,secret", "_tmq7 func f1 instpw,secret"},
         {"SYST:PASS:CEN:STAT?", "SYST:PASS:CEN:STAT?"},
         {"INSTPW\r\n", "INSTPW\r\n"},

@@ -1,7 +1,9 @@
 // remote-bench: a remote host for the benchmark and the soak run (bench/):
 // times request lines over loopback TCP against the instrument or against a
 // minimal echo server it runs itself, checks every reply, and times the
-// first answer after a start. Only loopback addresses are used. See --help.
+// first answer after a start; and for ./run, whether a port is free and the
+// port a board's instrument will take (its settings read by the
+// instrument's own reader). Only loopback addresses are used. See --help.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "communications/net-config.h"
+#include "hosted-board/board-path.h"
 #include "tools/common/text-escape.h"
 
 namespace {
@@ -40,6 +44,7 @@ void Usage(FILE* out)
             "       remote-bench echo-server\n"
             "       remote-bench free-port\n"
             "       remote-bench port-check --port N\n"
+            "       remote-bench stored-port --board ROOT\n"
             "A host on 127.0.0.1. LINE takes the escapes \\r, \\n, \\\\ and \\xNN.\n"
             "latency: one request at a time, the lines in turn; a --query reply must\n"
             "  equal the first reply to that line, a --reading reply must be a number,\n"
@@ -57,7 +62,11 @@ void Usage(FILE* out)
             "echo-server: the echo server alone; prints its port, serves until its\n"
             "  standard input ends.\n"
             "port-check: whether the instrument could listen on the port (binds it as\n"
-            "  the instrument does); prints \"free\", or \"busy\" and the reason (exit 1).\n");
+            "  the instrument does); prints \"free\", or \"busy\" and the reason (exit 1).\n"
+            "stored-port: the TCP port the instrument of the sandbox board ROOT will\n"
+            "  listen on, its network settings read by the instrument's own reader;\n"
+            "  prints the port, then on a second line what the file holds after\n"
+            "  \"PORT=\" (empty when the instrument starts from its defaults).\n");
 }
 
 int64_t NowMicroseconds(clockid_t clock = CLOCK_MONOTONIC)
@@ -487,6 +496,21 @@ int PortCheck(int port)
     return 1;
 }
 
+// The port as the instrument takes it at its start: the file's when the
+// file is whole, else the default it then writes.
+int StoredPort(const std::string& root)
+{
+    setenv("KTR_ROOT", root.c_str(), 1);
+    ReloadBoardRoot();
+    sNetSettings settings;
+    std::string text;
+    const std::string file = NetConfig::ChooseDirectory() + NetConfig::kFileName;
+    const bool whole = NetConfig::Load(file, settings, &text) == NetConfig::eLoad::Complete;
+    printf("%u\n%s\n", static_cast<unsigned>(whole ? settings.tcpPort : sNetSettings().tcpPort),
+           whole ? text.c_str() : "");
+    return 0;
+}
+
 // The echo server in the foreground of its own process, for hosts written
 // in other languages (bench/clients-latency).
 int EchoServer()
@@ -523,6 +547,7 @@ int main(int argc, char** argv)
     int64_t since = 0;
     int timeout = 30;
     std::vector<sRequest> requests;
+    std::string board;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name == "--echo") {
@@ -547,6 +572,8 @@ int main(int argc, char** argv)
             since = atoll(value.c_str());
         else if (name == "--timeout")
             timeout = atoi(value.c_str());
+        else if (name == "--board")
+            board = value;
         else if ((name == "--query" || name == "--reading" || name == "--identity") &&
                  UnescapeBytes(value, request.line) && !request.line.empty()) {
             request.check = name == "--reading"    ? eCheck::Reading
@@ -560,6 +587,8 @@ int main(int argc, char** argv)
     }
     if (mode == "free-port")
         return FreePort();
+    if (mode == "stored-port" && !board.empty())
+        return StoredPort(board);
     if (mode == "echo-server")
         return EchoServer();
     if (mode == "latency" && echo) {
