@@ -224,6 +224,27 @@ public:
 
 const cResponse* RunScpiGeOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
 
+// The line with a comma that ends a header read as a blank: a header never
+// holds one, so "SYST:PASS:CEN,4958263" is a code glued to its header. The
+// scanner refuses that form, but the code was sent all the same; each
+// position is kept, so what the scan finds in the copy is masked in the
+// line.
+std::string UngluedParameters(std::string line)
+{
+    size_t command = 0;
+    while (command < line.size()) {
+        const size_t header = line.find_first_not_of(" \t", command);
+        if (header == std::string::npos)
+            break;
+        const size_t after = line.find_first_of(" \t,;", header);
+        if (after != std::string::npos && line[after] == ',')
+            line[after] = ' ';
+        const size_t next = line.find(';', header);
+        command = next == std::string::npos ? line.size() : next + 1;
+    }
+    return line;
+}
+
 } // namespace
 
 bool cScpiGeParser::MaskPasswords(std::string& text)
@@ -235,7 +256,7 @@ bool cScpiGeParser::MaskPasswords(std::string& text)
         const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         cPasswordStarts rules;
         cScpiScanner scanner(Tree(), ScpiGeCommonCommands, kScpiGeSyntax, rules, silent, end - start + 1);
-        scanner.Scan(text.substr(start, end - start));
+        scanner.Scan(UngluedParameters(text.substr(start, end - start)));
         for (size_t at : rules.starts) {
             for (at += start; at < end && text[at] != ';'; ++at)
                 text[at] = '*';

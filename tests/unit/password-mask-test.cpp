@@ -39,6 +39,9 @@ TEST(PasswordMask, ThePasswordOfEverySpellingTheParsersResolveBecomesAsterisks)
         {"UNIT:PRES PSI;:syst:pass:cen = 4321", "UNIT:PRES PSI;:syst:pass:cen = ****"},
         {"SENS:PRES?; SYSTEM:PASSWORD:CEN 4321\r\n", "SENS:PRES?; SYSTEM:PASSWORD:CEN ****\r\n"},
         {"SYST:PASS:CEN 12:34", "SYST:PASS:CEN *****"},
+        // Glued on with a comma: refused, but the code was sent.
+        {":SYST:PASS:CEN,4958263\r\n", ":SYST:PASS:CEN,*******\r\n"},
+        {"*CLS;syst:pass2:cen,4958263;:UNIT:PRES PSI", "*CLS;syst:pass2:cen,*******;:UNIT:PRES PSI"},
         {"SYST:PASS:CEN " + longCode, "SYST:PASS:CEN " + std::string(longCode.size(), '*')},
         // A command after a ';' is read on its own: after a header the
         // scanner refuses, a common command it reads to the next blank, or a
