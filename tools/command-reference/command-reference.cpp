@@ -4,8 +4,9 @@
 // commands, the DQuartz keywords, the simple rows of every set, the number
 // forms of the internal commands, the option names and the screens a host
 // may show by name. What a code means, and which lock or option it needs,
-// is meanings.def beside this file; a code a host can reach without a
-// meaning there (or a meaning no code uses) stops the tool.
+// is meanings.def beside this file, an example of every row examples.def;
+// a code a host can reach without a meaning there (or a meaning no code
+// uses), and a row without its example, stop the tool.
 //
 //   command-reference             the reference on standard output
 //   command-reference --check F   0 when the file F holds exactly that, else 1
