@@ -5,11 +5,11 @@ comes back. This test reads the examples out of the reference itself, so the
 two cannot drift, and sends each, in the reference's order, to an instrument
 in the row's command set, one instrument per set (the native set's rows and
 its emulation dialect's share one). A line the reference shows as taken must
-answer nothing and leave no error; a reply must have the shape shown (a run
-of digits stands for any run of digits, "…" for any text); a refused line
-must answer nothing and leave the error shown, oldest first, for the set's
-error query. So a reference line that the instrument refuses, or answers
-otherwise, fails here.
+answer nothing and leave no error; a reply must have the shape shown (a
+number stands for any number, "…" for any text); a refused line must answer
+nothing and leave the error shown, oldest first, for the set's error query.
+So a reference line that the instrument refuses, or answers otherwise,
+fails here.
 
 A host line is followed by "*IDN?", which the port answers itself in every
 set: what comes before the identity is the line's reply, and in the native
