@@ -64,6 +64,15 @@ std::string WithoutLeadingBlanks(const std::string& text)
     return start == std::string::npos ? std::string() : text.substr(start);
 }
 
+// A version as the emulated controller writes it, quoted, with one "v"
+// before the number: the system's and the GPIB board's texts bring their
+// own ("V2.4", "V2.05").
+std::string VersionText(const std::string& text)
+{
+    const bool marked = !text.empty() && (text[0] == 'v' || text[0] == 'V');
+    return Quote(marked ? text : "v" + text);
+}
+
 cCommand* Bus() { return cCommand::Instance(); }
 
 } // namespace
@@ -188,7 +197,7 @@ std::string cScpiCeCommand::ModuleVersion(int channel, int presentId, cMessage& 
         return "\"\"";
     message.SetNumericFormat(FORMAT_FIXED_2);
     const cResponse* version = Bus()->Execute(QRY_MSVER, message);
-    return version->IsOk() ? Quote("v" + WithoutLeadingBlanks(version->GetText())) : "\"v0.00\"";
+    return version->IsOk() ? VersionText(WithoutLeadingBlanks(version->GetText())) : "\"v0.00\"";
 }
 
 const cResponse* cScpiCeCommand::VersionQuery(cMessage& message)
@@ -205,11 +214,11 @@ const cResponse* cScpiCeCommand::VersionQuery(cMessage& message)
     case VERSION_OWN: {
         char version[32];
         snprintf(version, sizeof version, "%d.%d.%d", kEmulatedVersion[0], kEmulatedVersion[1], kEmulatedVersion[2]);
-        return Reply(Quote(std::string("v") + version));
+        return Reply(VersionText(version));
     }
     case VERSION_OS: {
         const cResponse os = Run(QRY_OS_VERSION, message);
-        return os.IsOk() ? Reply(Quote("v" + os.GetTextLower())) : Reply("\"v0.0\"", false);
+        return os.IsOk() ? Reply(VersionText(os.GetTextLower())) : Reply("\"v0.0\"", false);
     }
     case VERSION_MODULE:
         return Reply(ModuleVersion(row->channel, QRY_PRESENT, message));
@@ -217,7 +226,7 @@ const cResponse* cScpiCeCommand::VersionQuery(cMessage& message)
         return Reply(ModuleVersion(row->channel, QRY_BARO_PRESENT, message));
     case VERSION_GPIB: {
         const cResponse gpib = Run(QRY_GPIB_VERSION, message);
-        return gpib.IsOk() ? Reply(Quote("v" + gpib.GetTextUpperTrimmed())) : Reply("\"v0.000\"", false);
+        return gpib.IsOk() ? Reply(VersionText(gpib.GetTextUpperTrimmed())) : Reply("\"v0.000\"", false);
     }
     case VERSION_NONE:
         break;

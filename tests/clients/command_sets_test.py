@@ -97,6 +97,8 @@ class CommandSetTest(unittest.TestCase):
     # does not know leaves, and the query and reply of the empty error queue.
     README_ERROR = None
     EMPTY_QUEUE = None
+    # Further names the lines set, and their values.
+    README_VALUES = {}
 
     @classmethod
     def setUpClass(cls):
@@ -129,7 +131,7 @@ class CommandSetTest(unittest.TestCase):
         session = self.visa.open_resource("TCPIP0::127.0.0.1::%d::SOCKET" % self.instrument.tcp_port,
                                           write_termination=self.WRITE_TERMINATION,
                                           read_termination=self.READ_TERMINATION,
-                                          timeout=int(DEADLINE * 1000))
+                                          encoding="latin-1", timeout=int(DEADLINE * 1000))
         self.addCleanup(session.close)
         return session
 
@@ -161,6 +163,8 @@ class CommandSetTest(unittest.TestCase):
         self.assertAlmostEqual(scope["value"], READING_PSI, delta=1e-4 * READING_PSI)
         self.assertRegex(printed.getvalue(), self.README_ERROR)
         self.assertEqual(session.query(self.EMPTY_QUEUE[0]), self.EMPTY_QUEUE[1])
+        for name, expected in self.README_VALUES.items():
+            self.assertEqual(scope[name], expected)
         self.after_readme_lines(session)
 
     def after_readme_lines(self, session):
@@ -360,6 +364,8 @@ class PaceSet(CommandSetTest):
     ]
     README_ERROR = r'\A:SYST:ERR -102,"SYNTAX ERROR"\n\Z'
     EMPTY_QUEUE = (":SYST:ERR?", ":SYST:ERR 0, NO ERROR")
+    # A unit name's degree sign, byte 0xB0, read as Latin-1.
+    README_VALUES = {"unit": "IN HG 60\u00b0F"}
     RAW = [
         (b"*IDN?\n", rb"\A\*IDN " + IDENTITY.encode() + rb"\r\n\Z"),
         (b"syst:err?\n", rb"\A:SYST:ERR 0, NO ERROR\r\n\Z"),

@@ -68,17 +68,23 @@ class Instrument:
     """The program on a fresh sandbox board with simulated modules.
 
     modules maps a channel ("A", "B", "C", "BARO") to the module-sim
-    --value settings of its module; options lists option numbers to
-    install. The program's TCP server listens on a free loopback port
+    --value settings of its module, module_args to further module-sim
+    arguments (["--family", "keyword"], ["--model", "barometer"]); options
+    lists option numbers to install; with stick the USB stick is inserted,
+    with program the program is copied onto the board, where the board
+    keeps it. The program's TCP server listens on a free loopback port
     (tcp_port); the serial remote ports are pseudo-terminals (lines); with
     gpib the board simulator plays the GPIB board (control socket
     gpib_control). Use as a context manager, or call start() and stop().
     """
 
-    def __init__(self, modules=None, options=(), gpib=False):
+    def __init__(self, modules=None, options=(), gpib=False, module_args=None, stick=False, program=False):
         self.modules = modules or {}
+        self.module_args = module_args or {}
         self.options = options
         self.gpib = gpib
+        self.stick = stick
+        self.program_copy = program
         self.root = None
         self.tcp_port = None
         self.program = None
@@ -103,7 +109,9 @@ class Instrument:
     def _start(self):
         self.root = tempfile.mkdtemp(prefix="ktr-clients.")
         self._run([os.path.join(SOURCE_DIR, "tools/sandbox/make-sandbox"), self.root,
-                   "--png-tool", self.tool("fb-png"), "--fonts", os.path.join(BINARY_DIR, "fonts")])
+                   "--png-tool", self.tool("fb-png"), "--fonts", os.path.join(BINARY_DIR, "fonts")]
+                  + (["--stick"] if self.stick else [])
+                  + (["--program", os.path.join(BINARY_DIR, "ktr4700ii")] if self.program_copy else []))
         self.tcp_port = free_loopback_port()
         self._write("/media/sdcard1/nvmem/.ifconfig",
                     "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\n"
@@ -117,8 +125,8 @@ class Instrument:
             master, slave = os.openpty()
             self.lines[name] = (master, slave, os.ttyname(slave))
             os.symlink(os.ttyname(slave), self.path(device))
-        for channel, values in self.modules.items():
-            self._start_module(channel, values)
+        for channel in sorted(set(self.modules) | set(self.module_args)):
+            self._start_module(channel, self.modules.get(channel, []))
         if self.gpib:
             self._start_sim([self.tool("gpib-sim"), "--device", "/dev/ttyO2", "--control", self.gpib_control,
                              "--transcript", self.path("/gpib.log")], self.gpib_control, "the GPIB board")
@@ -193,6 +201,7 @@ class Instrument:
                 "--control", ctl, "--transcript", self.path("/module-%s.log" % channel)]
         for value in values:
             argv += ["--value", value]
+        argv += self.module_args.get(channel, [])
         self._start_sim(argv, ctl, "the module of channel " + channel)
 
     def _start_sim(self, argv, ctl, what):

@@ -134,6 +134,33 @@ TEST_F(ScpiCeCommand, FixedAndComputedReplies)
     EXPECT_FALSE(cError::HasErrors());
 }
 
+// The system's and the GPIB board's version texts begin with their own V:
+// the reply carries one.
+TEST_F(ScpiCeCommand, VersionsCarryOneV)
+{
+    constexpr int kVersionQuery = 115;
+    constexpr int kSystem = 2;
+    constexpr int kGpibBoard = 13;
+    const struct {
+        int id;
+        const char* text;
+        int index;
+        const char* reply;
+    } cases[] = {
+        {QRY_OS_VERSION, "V2.4", kSystem, "\"v2.4\""},
+        {QRY_OS_VERSION, "2.4", kSystem, "\"v2.4\""},
+        {QRY_GPIB_VERSION, "V2.05", kGpibBoard, "\"V2.05\""},
+        {QRY_GPIB_VERSION, " v2.10 ", kGpibBoard, "\"V2.10\""},
+        {QRY_GPIB_VERSION, "2.10", kGpibBoard, "\"v2.10\""},
+    };
+    for (const auto& c : cases) {
+        m_bus.Answer(c.id, c.text);
+        const cResponse reply = Custom(kVersionQuery, "", c.index);
+        EXPECT_TRUE(reply.IsOk()) << c.text;
+        EXPECT_EQ(reply.GetText(), c.reply) << c.text;
+    }
+}
+
 TEST_F(ScpiCeCommand, DateAndTimeOfTheLocalClock)
 {
     std::tm moment{};

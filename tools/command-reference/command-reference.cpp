@@ -4,8 +4,9 @@
 // commands, the DQuartz keywords, the simple rows of every set, the number
 // forms of the internal commands, the option names and the screens a host
 // may show by name. What a code means, and which lock or option it needs,
-// is meanings.def beside this file; a code a host can reach without a
-// meaning there (or a meaning no code uses) stops the tool.
+// is meanings.def beside this file, an example of every row examples.def;
+// a code a host can reach without a meaning there (or a meaning no code
+// uses), and a row without its example, stop the tool.
 //
 //   command-reference             the reference on standard output
 //   command-reference --check F   0 when the file F holds exactly that, else 1
@@ -181,6 +182,49 @@ constexpr sCodeNeed kCodeNeeds[] = {
 };
 
 // ---------------------------------------------------------------------------
+// The examples
+
+// The sections of the reference, each with examples of its own.
+enum eSection { EX_NATIVE, EX_EMULATION, EX_SCPI, EX_PACE, EX_DQUARTZ };
+
+// What comes back for an example's line.
+enum eOutcome {
+    OUT_TAKEN,      // nothing, and no error waits
+    OUT_ANSWER,     // the reply (nothing when it is empty), and no error waits
+    OUT_REFUSED,    // nothing, and the error waits
+    OUT_ANSWER_AND_ERROR,  // the reply, and the error waits
+    OUT_STREAM,     // the reply again and again, until a later line stops it
+    OUT_CLOSES,     // the Ethernet port starts again: the TCP connection closes
+    OUT_NONE,       // no example; the text says why
+};
+
+struct sExample {
+    eSection section;
+    const char* row;  // the first keyword or header of its row
+    eOutcome outcome;
+    const char* line;
+    const char* reply;
+    const char* error;
+};
+constexpr sExample kExamples[] = {
+#define KTR_TAKES(section, row, line) {section, row, OUT_TAKEN, line, "", ""},
+#define KTR_ANSWERS(section, row, line, reply) {section, row, OUT_ANSWER, line, reply, ""},
+#define KTR_REFUSES(section, row, line, error) {section, row, OUT_REFUSED, line, "", error},
+#define KTR_ANSWERS_REFUSED(section, row, line, reply, error) {section, row, OUT_ANSWER_AND_ERROR, line, reply, error},
+#define KTR_STREAMS(section, row, line, reply) {section, row, OUT_STREAM, line, reply, ""},
+#define KTR_CLOSES(section, row, line) {section, row, OUT_CLOSES, line, "", ""},
+#define KTR_NO_EXAMPLE(section, row, why) {section, row, OUT_NONE, "", why, ""},
+#include "tools/command-reference/examples.def"
+#undef KTR_TAKES
+#undef KTR_ANSWERS
+#undef KTR_REFUSES
+#undef KTR_ANSWERS_REFUSED
+#undef KTR_STREAMS
+#undef KTR_CLOSES
+#undef KTR_NO_EXAMPLE
+};
+
+// ---------------------------------------------------------------------------
 // Looking things up, and what was used
 
 std::vector<std::string> g_faults;
@@ -188,6 +232,7 @@ std::set<int> g_usedIds;
 std::set<std::pair<int, int>> g_usedCodes;
 std::set<int> g_usedIdNeeds;
 std::set<std::pair<int, int>> g_usedCodeNeeds;
+std::set<const sExample*> g_usedExamples;
 
 const sIdMeaning* IdMeaning(int id)
 {
@@ -330,6 +375,43 @@ bool EntryOf(eSet set, int code, const sSimpleRow (&rows)[N], const std::string&
     return true;
 }
 
+// The example of a row as its cell shows it: the line in backticks, then
+// what comes back (tests/clients/reference_test.py reads these forms).
+std::string ExampleCell(eSection section, const std::string& row)
+{
+    const sExample* example = nullptr;
+    for (const sExample& candidate : kExamples)
+        if (candidate.section == section && row == candidate.row) {
+            if (example)
+                g_faults.push_back("two examples of " + row);
+            example = &candidate;
+        }
+    if (!example) {
+        g_faults.push_back("no example of " + row);
+        return "—";
+    }
+    g_usedExamples.insert(example);
+    for (const char* text : {example->line, example->reply, example->error})
+        if (std::string(text).find('`') != std::string::npos)
+            g_faults.push_back("a backtick in the example of " + row);
+    const bool hasErrorQuery = section != EX_DQUARTZ;
+    if (!hasErrorQuery && (example->outcome == OUT_REFUSED || example->outcome == OUT_ANSWER_AND_ERROR))
+        g_faults.push_back("an error in the example of " + row + ", whose set has no error query");
+    const std::string line = "`" + std::string(example->line) + "`";
+    const std::string reply = "`" + std::string(example->reply) + "`";
+    const std::string error = "`" + std::string(example->error) + "`";
+    switch (example->outcome) {
+    case OUT_TAKEN: return line;
+    case OUT_ANSWER: return line + " → " + (example->reply[0] == '\0' ? "nothing" : reply);
+    case OUT_REFUSED: return line + " → error " + error;
+    case OUT_ANSWER_AND_ERROR: return line + " → " + reply + " and error " + error;
+    case OUT_STREAM: return line + " → " + reply + " and again until stopped";
+    case OUT_CLOSES: return line + " → the TCP connection closes";
+    case OUT_NONE: return std::string("none: ") + example->reply;
+    }
+    return "—";
+}
+
 std::string Cell(const std::string& text)
 {
     std::string cell;
@@ -340,13 +422,14 @@ std::string Cell(const std::string& text)
 
 void TableHead(std::ostream& out, const char* first)
 {
-    out << "| " << first << " | Kind | Parameter | Needs | Meaning |\n|---|---|---|---|---|\n";
+    out << "| " << first << " | Kind | Parameter | Needs | Meaning | Example |\n|---|---|---|---|---|---|\n";
 }
 
-void TableRow(std::ostream& out, const std::string& keywords, const std::string& kind, const sEntry& entry)
+void TableRow(std::ostream& out, const std::string& keywords, const std::string& kind, const sEntry& entry,
+              const std::string& example)
 {
     out << "| " << Cell(keywords) << " | " << kind << " | " << Cell(entry.parameter) << " | " << Cell(entry.needs)
-        << " | " << Cell(entry.meaning) << " |\n";
+        << " | " << Cell(entry.meaning) << " | " << Cell(example) << " |\n";
 }
 
 std::string KindOf(const std::string& keyword)
@@ -383,8 +466,8 @@ std::string Keywords(const std::vector<std::string>& names)
 // the keyword, so a keyword holding one is never matched, and the code
 // tells commands (below 253) from queries.
 template <size_t K, size_t N>
-void KeywordTable(std::ostream& out, eSet set, const sKeywordRow (&keywords)[K], const sSimpleRow (&rows)[N],
-                  const char* what, bool nativeSyntax)
+void KeywordTable(std::ostream& out, eSet set, eSection section, const sKeywordRow (&keywords)[K],
+                  const sSimpleRow (&rows)[N], const char* what, bool nativeSyntax)
 {
     constexpr int kFirstQueryCode = 253;
     tCodeKeywords codes;
@@ -401,7 +484,7 @@ void KeywordTable(std::ostream& out, eSet set, const sKeywordRow (&keywords)[K],
         std::string kind = KindOf(names.front());
         if (nativeSyntax)
             kind = code == 0 ? "—" : code < kFirstQueryCode ? "command" : "query";
-        TableRow(out, Keywords(names), kind, entry);
+        TableRow(out, Keywords(names), kind, entry, ExampleCell(section, names.front()));
     }
     out << "\n";
 }
@@ -461,9 +544,12 @@ struct sHeader {
 // text is the one the search finds): a level is named by the first row of
 // its path; suffix marks stand after their keyword, and a level the search
 // may pass over stands in brackets: the search takes only the first default
-// node among the children of a node, so only that one may be left out. Left out: rows whose code only names a path and that have
-// children, and rows whose keyword holds a digit (the parsers take digits
-// for a suffix, so no header reaches them).
+// node among the children of a node, so only that one may be left out. A
+// level named by a query node keeps its "?" unless a sibling carries the
+// plain keyword (the search descends from that one): the command below
+// VALue? is reached as VALue?:VALue. Left out: rows whose code only names a
+// path and that have children, and rows whose keyword holds a digit (the
+// parsers take digits for a suffix, so no header reaches them).
 template <class tMark>
 std::vector<sHeader> Headers(const cScpiTree& tree, int levels, int pathCode, tMark mark)
 {
@@ -484,6 +570,16 @@ std::vector<sHeader> Headers(const cScpiTree& tree, int levels, int pathCode, tM
         }
         return -1;
     };
+    auto plainSibling = [&](const std::vector<int>& path, std::string keyword) {
+        keyword.pop_back();
+        for (int row = 1; row < tree.Rows(); ++row) {
+            const std::vector<int>& other = paths[static_cast<size_t>(row)];
+            if (other.size() == path.size() && std::equal(path.begin(), path.end() - 1, other.begin()) &&
+                tree.LongKeyword(row) == keyword)
+                return true;
+        }
+        return false;
+    };
     std::vector<sHeader> headers;
     std::set<std::string> seen;
     for (int row = 1; row < tree.Rows() && !tree.IsSentinel(row); ++row) {
@@ -499,13 +595,15 @@ std::vector<sHeader> Headers(const cScpiTree& tree, int levels, int pathCode, tM
             const bool last = level + 1 == path.size();
             const std::vector<int> prefix(path.begin(), path.begin() + static_cast<long>(level) + 1);
             const int named = last ? row : firstOf(prefix);
-            const bool query = last && std::string(tree.LongKeyword(row)).back() == '?';
+            const std::string longKeyword = tree.LongKeyword(named);
+            const bool query = longKeyword.back() == '?' && (last || !plainSibling(prefix, longKeyword));
             const bool optional = !last && tree.IsDefault(named) && firstDefaultSibling(prefix) == named;
             std::vector<std::string> next;
             for (const std::string& keyword : ScpiKeywords(tree.LongKeyword(named), tree.ShortKeyword(named))) {
-                const std::string part = (level == 0 ? "" : ":") + keyword + mark(row, static_cast<int>(level));
+                const std::string part =
+                    (level == 0 ? "" : ":") + keyword + mark(row, static_cast<int>(level)) + (query ? "?" : "");
                 for (const std::string& text : texts)
-                    next.push_back(text + (optional ? "[" + part + "]" : part) + (query ? "?" : ""));
+                    next.push_back(text + (optional ? "[" + part + "]" : part));
             }
             texts = next;
         }
@@ -518,8 +616,8 @@ std::vector<sHeader> Headers(const cScpiTree& tree, int levels, int pathCode, tM
 
 // Consecutive headers of one code in one row.
 template <size_t N>
-void HeaderTable(std::ostream& out, eSet set, const std::vector<sHeader>& headers, const sSimpleRow (&rows)[N],
-                 const char* what)
+void HeaderTable(std::ostream& out, eSet set, eSection section, const std::vector<sHeader>& headers,
+                 const sSimpleRow (&rows)[N], const char* what)
 {
     TableHead(out, "Header");
     for (size_t i = 0; i < headers.size();) {
@@ -532,7 +630,7 @@ void HeaderTable(std::ostream& out, eSet set, const std::vector<sHeader>& header
             texts.push_back(Code(headers[j].text));
         sEntry entry;
         if (EntryOf(set, headers[i].code, rows, std::string(what) + " " + headers[i].text, entry))
-            TableRow(out, Join(texts, ", "), KindOf(headers[i].text), entry);
+            TableRow(out, Join(texts, ", "), KindOf(headers[i].text), entry, ExampleCell(section, headers[i].text));
         i = next;
     }
     out << "\n";
@@ -540,8 +638,8 @@ void HeaderTable(std::ostream& out, eSet set, const std::vector<sHeader>& header
 
 // The common commands of a table, one row per code.
 template <size_t N>
-void CommonTable(std::ostream& out, eSet set, const ScpiCommonRecord* table, const sSimpleRow (&rows)[N],
-                 const char* what)
+void CommonTable(std::ostream& out, eSet set, eSection section, const ScpiCommonRecord* table,
+                 const sSimpleRow (&rows)[N], const char* what)
 {
     tCodeKeywords codes;
     for (const ScpiCommonRecord* row = table; row->keyword && row->keyword[0] != '\0'; ++row)
@@ -550,7 +648,8 @@ void CommonTable(std::ostream& out, eSet set, const ScpiCommonRecord* table, con
     for (const auto& [code, names] : codes) {
         sEntry entry;
         if (EntryOf(set, code, rows, std::string(what) + " " + names.front(), entry))
-            TableRow(out, Keywords(names), names.size() > 1 ? "—" : KindOf(names.front()), entry);
+            TableRow(out, Keywords(names), names.size() > 1 ? "—" : KindOf(names.front()), entry,
+                     ExampleCell(section, names.front()));
     }
     out << "\n";
 }
@@ -558,7 +657,7 @@ void CommonTable(std::ostream& out, eSet set, const ScpiCommonRecord* table, con
 // The headers a set answers with an error, a row per error.
 void RefusedTable(std::ostream& out, const std::vector<sHeader>& headers)
 {
-    out << "| Error | Headers |\n|---|---|\n";
+    out << "| Error | Headers | Example |\n|---|---|---|\n";
     std::map<int, std::vector<std::string>> byCode;
     for (const sHeader& header : headers)
         byCode[header.code].push_back(Code(header.text));
@@ -569,7 +668,8 @@ void RefusedTable(std::ostream& out, const std::vector<sHeader>& headers)
             continue;
         }
         g_usedCodes.insert({SET_PACE, code});
-        out << "| " << Cell(meaning->meaning) << " | " << Cell(Join(texts, ", ")) << " |\n";
+        out << "| " << Cell(meaning->meaning) << " | " << Cell(Join(texts, ", ")) << " | "
+            << Cell(ExampleCell(EX_PACE, texts.front().substr(1, texts.front().size() - 2))) << " |\n";
     }
     out << "\n";
 }
@@ -613,7 +713,10 @@ its replies: README.md, "Hosts on the remote ports".
   no certificate, an empty label) and when it is refused (a parameter it
   does not take, a lock, a missing option): the set's error query then
   says why. `*IDN?`, `CMDSET?`, `CMDSET` and `OPTIONS?` are answered by
-  the port in every command set, before the set's parser sees them.
+  the port in every command set, before the set's parser sees them: with a
+  blank before the reply (in the PACE set `*IDN `, `CMDSET ` or
+  `OPTIONS `, in the native set "E" while an error waits), and `CMDSET?`
+  with the name of the set, which `CMDSET` takes as well.
 - Parameter: the form the instrument checks before anything happens (a
   number, a whole number, …: a parameter of another form is refused, with
   an error for the set's error query); "index," means that the parameter
@@ -623,6 +726,25 @@ its replies: README.md, "Hosts on the remote ports".
   command is refused with an error until a host sends `CALDISABLE OFF`;
   "option NAME": the option must be installed (`OPTION_ADD NAME`;
   `OPTIONS?` lists them).
+- Example: a line a host sends in the row's command set, and what comes
+  back: `UNITS?` → ` PSI` is the reply (without its line end); "nothing"
+  means no reply, and "error" what the set's error query answers next
+  (without the native set's marker). A number in an example stands for any
+  number. The examples run in the order of this file, each on the
+  instrument as the ones before left it, with modules on channels A (one of
+  the keyword family), B and C, a barometer, the USB stick inserted and no
+  options but the set's own: tests/clients/reference_test.py sends every
+  one to the running instrument, so an example the instrument refuses or
+  answers otherwise fails a test.
+
+Replies are 8-bit text. Unit names hold the degree sign, the superscript
+two and the micro sign as the Latin-1 bytes 0xB0, 0xB2 and 0xB5, and the
+small two of H₂O as the byte 0x91: the SCPI set's unit names (`UNIT?`,
+`UNIT:NAMe`) and the PACE set's `INSTrument:UNIT<n>?` carry them, while the
+native set's unit replies are plain letters; labels, notes and names
+entered on the instrument come back as 8-bit text as well. A host decodes
+replies as Latin-1 (pyvisa: `inst.encoding = 'latin-1'`): an ASCII decoder
+fails on those bytes.
 
 )";
 
@@ -635,7 +757,7 @@ channel query (`A?`) for its own. A reply begins with a blank, or with
 "E" while an error waits in the error queue (`ERRORNO?` takes the oldest).
 
 )";
-    KeywordTable(out, SET_NATIVE, kNativeKeywords, kNativeRows, "native", true);
+    KeywordTable(out, SET_NATIVE, EX_NATIVE, kNativeKeywords, kNativeRows, "native", true);
     out << R"(The screens `APP` shows (its parameter holds the name). A screen that
 needs a password is shown once the port has given it with `INSTPW` (for
 this connection); else nothing is shown and the error says which password
@@ -654,7 +776,7 @@ Replies imitate that instrument's. A keyword the dialect does not know is
 dropped silently.
 
 )";
-    KeywordTable(out, SET_NATIVE, kEmulationKeywords, kNativeRows, "emulation", false);
+    KeywordTable(out, SET_NATIVE, EX_EMULATION, kEmulationKeywords, kNativeRows, "emulation", false);
 
     out << R"(## SCPI (`CMDSET SCPI`)
 
@@ -663,15 +785,17 @@ word the long form (either is taken, nothing in between); a part in
 brackets may be left out; several commands on one line are separated by
 `;`. A number at the end of a header keyword chooses the channel of the
 command: 1 A, 2 B, 3 C, 4 the computed channel, 6 the barometer
-(`MEAS2:PRES?`). Replies keep their case; numbers are written as
-`+1.2345678E+001`. `SYST:ERR?` takes the oldest error of the queue.
+(`MEAS2:PRES?`). Replies keep their case and carry no marker; numbers are
+written as `+1.2345678E+001`, but a few values as the display writes them,
+blank-padded (`SENS:PRES:RANG?` → ` 100.000`). `SYST:ERR?` takes the
+oldest error of the queue.
 Headers not listed here, and common commands other than `*IDN?`, are
 accepted and do nothing.
 
 )";
-    HeaderTable(out, SET_SCPI, Headers(cScpiParser::Tree(), 4, kScpiPathCode, [](int, int) { return std::string(); }),
+    HeaderTable(out, SET_SCPI, EX_SCPI, Headers(cScpiParser::Tree(), 4, kScpiPathCode, [](int, int) { return std::string(); }),
                 kScpiRows, "SCPI");
-    CommonTable(out, SET_SCPI, cScpiParser::CommonCommands(), kScpiRows, "SCPI");
+    CommonTable(out, SET_SCPI, EX_SCPI, cScpiParser::CommonCommands(), kScpiRows, "SCPI");
 
     out << "## PACE emulation (`CMDSET PACE`, needs option " << OptionName(OPTION_SCPI_GE) << ")\n\n";
     out << R"(The SCPI dialect of another maker's pressure controller. Headers as in
@@ -687,8 +811,8 @@ of the queue.
     std::vector<sHeader> refused;
     for (const sHeader& header : pace)
         (header.code >= kPaceFirstError && header.code <= kPaceLastError ? refused : working).push_back(header);
-    HeaderTable(out, SET_PACE, working, kPaceRows, "PACE");
-    CommonTable(out, SET_PACE, cScpiGeParser::CommonCommands(), kPaceRows, "PACE");
+    HeaderTable(out, SET_PACE, EX_PACE, working, kPaceRows, "PACE");
+    CommonTable(out, SET_PACE, EX_PACE, cScpiGeParser::CommonCommands(), kPaceRows, "PACE");
     out << R"(Headers of the emulated controller that this instrument does not have:
 each answers nothing and leaves its error for `:SYST:ERR?`.
 
@@ -702,11 +826,12 @@ chooses the channel for this and later lines, then the keyword and its
 value after "=" (`*0100UN=2`). A reply is the channel's address (`*0001`
 A, `*0002` B, `*0003` C, `*0004` computed, `*0005` barometer; `*9900`
 when the line held it) and the keyword's answer, without blanks
-(`*0001UN=2`). The set has no error query; a line it refuses answers
+(`*0001UN=2`); the pressure carries the decimals the display shows
+(`*0001179.06`). The set has no error query; a line it refuses answers
 nothing.
 
 )";
-    KeywordTable(out, SET_DQUARTZ, kDQuartzKeywords, kDQuartzRows, "DQuartz", false);
+    KeywordTable(out, SET_DQUARTZ, EX_DQUARTZ, kDQuartzKeywords, kDQuartzRows, "DQuartz", false);
 }
 
 // Meanings and needs that no code of any set uses.
@@ -726,6 +851,9 @@ void CheckUnused()
         if (g_usedCodeNeeds.count({row.set, row.code}) == 0)
             g_faults.push_back("need of code " + std::to_string(row.code) + " of set " + std::to_string(row.set) +
                                " is used by no keyword");
+    for (const sExample& example : kExamples)
+        if (g_usedExamples.count(&example) == 0)
+            g_faults.push_back(std::string("example of ") + example.row + " is the example of no row");
 }
 
 } // namespace
