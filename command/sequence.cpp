@@ -38,13 +38,13 @@ void cSequence::Clear()
 
 bool cSequence::SetLabel(const char* text)
 {
-    m_label = cMString::FromUtf8Replacing(text);
+    m_label = cMString::FromUtf8OrBytes(text);
     return true;
 }
 
 bool cSequence::SetNotes(const char* text)
 {
-    m_notes = cMString::FromUtf8Replacing(text);
+    m_notes = cMString::FromUtf8OrBytes(text);
     return true;
 }
 

@@ -28,8 +28,8 @@ public:
     // Label and notes empty, position 1, count 0, every slot empty.
     void Clear();
 
-    // Label and notes from UTF-8 text, an ill-formed piece read as U+FFFD
-    // (so no byte turns into a character the text did not hold); true.
+    // Label and notes from UTF-8 text, the bytes of an ill-formed piece read
+    // as 8-bit text (cMString::FromUtf8OrBytes); true.
     bool SetLabel(const char* text);
     bool SetNotes(const char* text);
     cMString& GetLabel() { return m_label; }

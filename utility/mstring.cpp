@@ -103,7 +103,11 @@ cMString::cMString(const char* utf8)
         AppendPoint(point);
 }
 
-cMString cMString::FromUtf8Replacing(const char* utf8)
+cMString cMString::FromUtf8Replacing(const char* utf8) { return ReadUtf8Strictly(utf8, false); }
+
+cMString cMString::FromUtf8OrBytes(const char* text) { return ReadUtf8Strictly(text, true); }
+
+cMString cMString::ReadUtf8Strictly(const char* utf8, bool illFormedAsBytes)
 {
     cMString result;
     if (!utf8)
@@ -123,7 +127,13 @@ cMString cMString::FromUtf8Replacing(const char* utf8)
             point = (point << 6) | (next & 0x3Fu);
         }
         const bool whole = lead.length != 0 && taken == lead.length;
-        result.AppendPoint(whole ? point : kReplacementCharacter);
+        if (whole)
+            result.AppendPoint(point);
+        else if (!illFormedAsBytes)
+            result.AppendPoint(kReplacementCharacter);
+        else
+            for (size_t byte = i; byte < i + taken; ++byte)
+                result.m_units.push_back(text[byte]);
         i += taken;
     }
     return result;

@@ -25,6 +25,10 @@ public:
     // be one) becomes one U+FFFD, and decoding goes on at the next byte.
     // Well-formed text gives what the UTF-8 constructor gives.
     static cMString FromUtf8Replacing(const char* utf8);
+    // Text a host or a file gives: read as FromUtf8Replacing does, but each
+    // byte of an ill-formed piece is a character of its own in ISO 8859-1,
+    // the 8-bit text of the replies (a host's "CAF\xC9" reads back as sent).
+    static cMString FromUtf8OrBytes(const char* text);
     cMString& operator=(const cMString& other);
     cMString& operator+=(const cMString& other);
     friend bool operator==(const cMString& a, const cMString& b) { return a.m_units == b.m_units; }
@@ -68,6 +72,8 @@ public:
 private:
     // One code point: up to U+FFFF one unit, above it a surrogate pair.
     void AppendPoint(uint32_t point);
+    // UTF-8 read strictly; an ill-formed piece becomes U+FFFD, or its bytes.
+    static cMString ReadUtf8Strictly(const char* utf8, bool illFormedAsBytes);
 
     std::vector<uint16_t> m_units;
     int32_t m_cursor = 0;

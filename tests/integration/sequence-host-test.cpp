@@ -91,7 +91,8 @@ TEST_F(SequenceHost, ASequenceFileOnTheCardIsReadAtTheStart)
                                     "RESOLUTION 5\r\n"));
     // A label and notes beyond ISO 8859-1, and bytes that are no UTF-8: a
     // host reads each character that does not fit as '?', never a byte of
-    // its code (U+2713 as 0x13, U+1F600 as '=' and a NUL).
+    // its code (U+2713 as 0x13, U+1F600 as '=' and a NUL); a byte that is
+    // no UTF-8 is 8-bit text.
     ASSERT_TRUE(cSandbox::WriteFile(folder + "/seq4.txt",
                                     "ZENTAR TEST PROCEDURE FILE V1.0\r\n"
                                     "SEQLABEL  \xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC "
@@ -102,7 +103,10 @@ TEST_F(SequenceHost, ASequenceFileOnTheCardIsReadAtTheStart)
     Send({"SEQSEL 4"});
     for (const char* query : {"SEQLABEL?\r\n", "SEQNAME?\r\n"})
         EXPECT_EQ(TcpReply(query), " \xDCN\xEF" "C\xF8" "D\xE9 ? ?? ?\r\n") << query;
-    EXPECT_EQ(TcpReply("SEQNOTES?\r\n"), " ?????? ??\r\n");
+    EXPECT_EQ(TcpReply("SEQNOTES?\r\n"), " ?????? \xFF\xFE\r\n");
+    // A host's label in the replies' 8-bit text, or in UTF-8, reads back.
+    Send({"SEQLABEL CAF\xC9 \xC3\x89T\xC3\x89"});
+    EXPECT_EQ(TcpReply("SEQLABEL?\r\n"), " CAF\xC9 \xC9T\xC9\r\n");
     Send({"SEQSEL 3"});
     EXPECT_EQ(TcpReply("SEQLABEL?\r\n"), " LEAK A\r\n");
     EXPECT_EQ(TcpReply("SEQSTEP?\r\n"), " 001:001\r\n");

@@ -85,6 +85,23 @@ TEST(MString, StrictUtf8ReadsEachIllFormedPieceAsOneReplacementCharacter)
     }
 }
 
+// A host's or a file's text: UTF-8 where it is well-formed, the bytes of
+// an ill-formed piece each a character of ISO 8859-1.
+TEST(MString, TextFromOutsideIsUtf8OrEightBitByteForByte)
+{
+    const sDecodeCase cases[] = {
+        {"well-formed", "caf\xC3\xA9 \xE2\x82\xAC", {'c', 'a', 'f', 0xE9, ' ', 0x20AC}},
+        {"8-bit text", "CAF\xC9", {'C', 'A', 'F', 0xC9}},
+        {"both in one text", "\xC9 \xC3\x89", {0xC9, ' ', 0xC9}},
+        {"a sequence cut short, then a letter", "\xE2\x82x", {0xE2, 0x82, 'x'}},
+        {"overlong newline: no control byte", "\xC0\x8A", {0xC0, 0x8A}},
+        {"stray bytes", "\xFF\xFE", {0xFF, 0xFE}},
+    };
+    for (const sDecodeCase& c : cases)
+        EXPECT_EQ(Units(cMString::FromUtf8OrBytes(c.utf8)), c.units) << c.name;
+    EXPECT_EQ(cMString::FromUtf8OrBytes("CAF\xC9").ToReplyBytes(), "CAF\xC9");
+}
+
 TEST(MString, TruncatedSequenceIsNeverReadPastItsEnd)
 {
     // The lead byte sits at the very end of an exactly sized buffer; ASan

@@ -511,7 +511,8 @@ TEST_F(SequenceMgr, ASavedFileLoadsAndSavesAsItWas)
 
 // What a load makes of a file, saved, is a file that loads back as it was:
 // a step keeps its parameter whatever its keyword's, and a label that held
-// no UTF-8 saves no character it did not hold.
+// no UTF-8 is 8-bit text, saved in UTF-8 (an older file's "PR\xDCFUNG" keeps
+// its letter).
 TEST_F(SequenceMgr, WhatALoadMadeOfAFileSavesAsAFileThatLoadsBackAsItWas)
 {
     const std::string header = "ZENTAR TEST PROCEDURE FILE V1.0\r\n";
@@ -525,9 +526,9 @@ TEST_F(SequenceMgr, WhatALoadMadeOfAFileSavesAsAFileThatLoadsBackAsItWas)
         {"a split step", header + "SEQLABEL  \r\nSEQNOTES  \r\nDISPLAY_CHAN 2,B\r\n",
          header + "SEQLABEL  \r\nSEQNOTES  \r\nDISPLAY_CHAN 2,B\r\n"},
         {"a label of an overlong lead and a letter", header + "SEQLABEL  \xC0\x41\r\nSEQNOTES  \xC0\x88X\r\n",
-         header + "SEQLABEL  \xEF\xBF\xBD" "A\r\nSEQNOTES  \xEF\xBF\xBD\xEF\xBF\xBDX\r\n"},
+         header + "SEQLABEL  \xC3\x80" "A\r\nSEQNOTES  \xC3\x80\xC2\x88X\r\n"},
         {"Latin-1 text", header + "SEQLABEL  PR\xDC" "FUNG\r\nSEQNOTES  \r\n",
-         header + "SEQLABEL  PR\xEF\xBF\xBD" "FUNG\r\nSEQNOTES  \r\n"},
+         header + "SEQLABEL  PR\xC3\x9C" "FUNG\r\nSEQNOTES  \r\n"},
     };
     Build();
     m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem/seq"));
