@@ -46,6 +46,23 @@ protected:
         ASSERT_TRUE(cCommand::Instance()->Execute(CMD_APP_UPGRADE_UPDATE_STATUS_TEXT, status)->IsOk());
     }
 
+    // The files on the stick, listed and drawn by the chooser as the
+    // program's row opens it.
+    bool ListProgramFiles(cInputFile& chooser, const std::vector<std::string>& names)
+    {
+        m_board.MakeDirectory(m_board.Path("/media/sda1"));
+        for (const std::string& name : names)
+            m_board.WriteFile(m_board.Path("/media/sda1/" + name), "program");
+        m_bus.Answer(CMD_APP_UPGRADE_UPDATE_STATUS_TEXT, "");
+        cMessage opening = m_opener;
+        opening.SetIndex(CMD_APP_UPGRADE_INSTRUMENT_SW);
+        opening.SetIndex2(CMD_APP_UPGRADE);
+        opening.SetParam("/media/sda1/ktr4700ii*.gz");
+        const bool listed = chooser.Open(opening);
+        chooser.Draw(false);
+        return listed;
+    }
+
     cMessage m_opener;
 };
 
@@ -137,19 +154,10 @@ TEST_F(AppUpgradeTexts, GoldenTheGpibRowWithoutABoardLinkSaysNotFound)
 // not pass for an ordinary one; a press still hands on the name itself.
 TEST_F(AppUpgradeTexts, GoldenAControlCharacterInAFileNameShowsAsAMark)
 {
-    m_board.MakeDirectory(m_board.Path("/media/sda1"));
     const std::string odd = std::string("ktr4700ii\x01" "ctl.gz");
-    for (const std::string& name : {odd, std::string("ktr4700iictl.gz")})
-        m_board.WriteFile(m_board.Path("/media/sda1/" + name), "program");
-    m_bus.Answer(CMD_APP_UPGRADE_UPDATE_STATUS_TEXT, "");
     m_bus.Answer(CMD_APP_UPGRADE_INSTRUMENT_SW, "", false);
     cInputFile chooser(StyleSideArea());
-    cMessage opening = m_opener;
-    opening.SetIndex(CMD_APP_UPGRADE_INSTRUMENT_SW);
-    opening.SetIndex2(CMD_APP_UPGRADE);
-    opening.SetParam("/media/sda1/ktr4700ii*.gz");
-    ASSERT_TRUE(chooser.Open(opening));
-    chooser.Draw(false);
+    ASSERT_TRUE(ListProgramFiles(chooser, {odd, "ktr4700iictl.gz"}));
     cGTextWindow* first = chooser.Buttons().GetButton(0, 0);
     EXPECT_EQ(ShownUtf8(*first), "ktr4700ii?ctl.gz");
     EXPECT_EQ(ShownUtf8(*chooser.Buttons().GetButton(1, 0)), "ktr4700iictl.gz");
@@ -168,18 +176,9 @@ TEST_F(AppUpgradeTexts, GoldenAControlCharacterInAFileNameShowsAsAMark)
 
 TEST_F(AppUpgradeTexts, GoldenLongFileNamesShowTheirEnds)
 {
-    m_board.MakeDirectory(m_board.Path("/media/sda1"));
-    for (const char* name : {"ktr4700ii-release-candidate-2026-12-16-build-1234.gz",
-                             "ktr4700ii-release-candidate-2026-12-16-build-1235.gz", "ktr4700ii.gz"})
-        m_board.WriteFile(m_board.Path(std::string("/media/sda1/") + name), "program");
-    m_bus.Answer(CMD_APP_UPGRADE_UPDATE_STATUS_TEXT, "");
     cInputFile chooser(StyleSideArea());
-    cMessage opening = m_opener;
-    opening.SetIndex(CMD_APP_UPGRADE_INSTRUMENT_SW);
-    opening.SetIndex2(CMD_APP_UPGRADE);
-    opening.SetParam("/media/sda1/ktr4700ii*.gz");
-    ASSERT_TRUE(chooser.Open(opening));
-    chooser.Draw(false);
+    ASSERT_TRUE(ListProgramFiles(chooser, {"ktr4700ii-release-candidate-2026-12-16-build-1234.gz",
+                                           "ktr4700ii-release-candidate-2026-12-16-build-1235.gz", "ktr4700ii.gz"}));
     EXPECT_FALSE(LeftCharactersOut());
     // The names themselves go on whole to the screen's command.
     cGTextWindow* first = chooser.Buttons().GetButton(0, 0);
