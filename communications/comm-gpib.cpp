@@ -72,7 +72,7 @@ bool cCommGpib::Initialize()
     cCommSettings settings = Link().GetSettings();
     settings.primaryAddress = kDefaultAddress;
     Link().SetSettings(settings);
-    m_version = "not found";
+    m_version = kVersionNotFound;
     if (!Link().IsConnected())
         return false;
 

@@ -28,6 +28,9 @@ public:
     static constexpr int kAddressWaitMicroseconds = 2000000;
     // Whole seconds SetPrimaryAddress waits for an outstanding status reply.
     static constexpr uint32_t kStatusFinishSeconds = 2;
+    // The board's version until it has answered its identification, and
+    // where there is no link to it.
+    static constexpr const char* kVersionNotFound = "not found";
 
     cCommGpib();
     ~cCommGpib() override;

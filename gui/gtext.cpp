@@ -103,7 +103,13 @@ int CGText::LineStart(int left, int w, int lineWidth) const
     return left;
 }
 
-bool CGText::LineFits(int lineWidth, int w) const { return LineStart(m_xOffset, w, lineWidth) + lineWidth < w; }
+// Inside the box at both ends: a right-justified line keeps its margin
+// from the right edge and starts no further left than the box.
+bool CGText::LineFits(int lineWidth, int w) const
+{
+    const int start = LineStart(m_xOffset, w, lineWidth);
+    return start >= 0 && start + lineWidth < w;
+}
 
 int CGText::GetWidth(const cMString& text)
 {

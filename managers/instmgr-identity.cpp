@@ -192,7 +192,7 @@ const cResponse* cInstMgr::GetSerialNumber(cMessage&) { return AnswerText(m_seri
 const cResponse* cInstMgr::GetVersion(cMessage&)
 {
     const auto* gpib = dynamic_cast<const cCommGpib*>(cRemoteMgr::PortOf(REMOTE_GPIB));
-    const std::string board = gpib && !gpib->GetVersion().empty() ? gpib->GetVersion() : std::string("not found");
+    const std::string board = gpib && !gpib->GetVersion().empty() ? gpib->GetVersion() : std::string(cCommGpib::kVersionNotFound);
     return AnswerText("inst:" + ProgramVersionText() + ";gpib:" + board);
 }
 

@@ -223,6 +223,10 @@ const cResponse* cScreenMgr::ShowScreen(const sScreenRow& screen, const cMessage
     cGWinCollection& shown = screen.screen(*this, &message);
     SetFocus(&shown, kLevelScreen);
     shown.Draw(false);
+    // Whoever showed it, the menu marks its cell (and only its cell), so
+    // every other cell takes the first tap.
+    if (m_inputMenu.FollowScreen(screen.screenId) && GetFocus(kLevelDialog) == &m_inputMenu)
+        m_inputMenu.Draw(false);
     return Ok();
 }
 

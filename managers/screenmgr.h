@@ -14,9 +14,11 @@
 // catch up when they are shown again.
 //
 // Showing a screen sets the current ScreenId, calls the screen's Activate
-// with the command's message, gives it level 2 and draws it; opening a
-// dialog sets the current InputId, calls its Open, gives it level 3 and
-// draws it.
+// with the command's message, gives it level 2 and draws it, and puts the
+// main menu in step: the page with the screen's cell, that cell marked
+// (none for a screen without a cell), drawn when the menu is on show.
+// Opening a dialog sets the current InputId, calls its Open, gives it
+// level 3 and draws it.
 //
 // It answers the 97 commands of the display (managers/screenmgr-commands.cpp):
 // the show commands of the screens, the open commands and setters of the
@@ -220,7 +222,7 @@ private:
     static cGWinCollection& Open(cScreenMgr& manager, const cMessage& message);
 
     // The show pattern: current ScreenId, the screen's Activate with the
-    // message, focus level 2, drawn; ok.
+    // message, focus level 2, drawn; the menu in step with it; ok.
     const cResponse* ShowScreen(const sScreenRow& screen, const cMessage& message);
     // The open pattern: current InputId, the dialog's Open with the
     // message, focus level 3, drawn; ok.

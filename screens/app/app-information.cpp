@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "command/command.h"
+#include "communications/comm-gpib.h"
 #include "language/language.h"
 #include "screens/display-codes.h"
 #include "screens/screen-style.h"
@@ -30,13 +31,11 @@ constexpr TextId kContactMaker = 728;
 constexpr TextId kContactParent = 729;
 constexpr TextId kContactPrivateLabel = 730;
 
-// The GPIB board's version before it answered its identification; a port
-// without a board link has never asked and answers nothing.
-constexpr const char* kGpibNotFound = "not found";
-
+// A port without a board link has never asked the board and answers
+// nothing.
 bool IsGpibBoardMissing(const std::string& version)
 {
-    return version.empty() || version.find(kGpibNotFound) != std::string::npos;
+    return version.empty() || version.find(cCommGpib::kVersionNotFound) != std::string::npos;
 }
 
 // The table fills the area under the title, one point below it.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "command/command.h"
+#include "communications/comm-gpib.h"
 #include "communications/port-roles.h"
 #include "communications/unlock-sequence.h"
 #include "gui/framebuffer.h"
@@ -229,6 +230,9 @@ const cMString* cAppUpgrade::RowValue(bool, unsigned row)
         cMessage query = m_message;
         query.SetUnitsTo(kUnitsNoConversion);
         value = cCommand::Instance()->Execute(QRY_GPIB_VERSION, query)->GetText();
+        // A port without a board link has never asked the board.
+        if (value.empty())
+            value = cCommGpib::kVersionNotFound;
     } else if (row == kStatusRow) {
         value = m_statusText;
     }

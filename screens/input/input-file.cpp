@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -21,6 +22,10 @@ constexpr IconId kFileTitleIcon = 42;
 
 constexpr const char* kNoFilesFound = "No valid files found on USB";
 constexpr const char* kUnreadableFiles = "Unable to read USB files";
+
+// What a label shows for a control character of a name, which the font
+// has no picture for.
+constexpr char kControlMark = '?';
 
 ButtonCollectionLayout FileButtonsLayout()
 {
@@ -159,9 +164,14 @@ bool cInputFile::HandleEvent(int code, int param)
     return true;
 }
 
+// A name with a control character looks as odd as it is; the command still
+// gets the name itself.
 const cMString* cInputFile::FileLabel(cMessage& message)
 {
-    m_labelText = cMString(message.GetParam().c_str());
+    std::string shown = message.GetParam();
+    std::replace_if(
+        shown.begin(), shown.end(), [](unsigned char ch) { return std::iscntrl(ch) != 0; }, kControlMark);
+    m_labelText = cMString(shown.c_str());
     return &m_labelText;
 }
 

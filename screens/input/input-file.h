@@ -43,7 +43,8 @@ public:
     // files only), in byte order, at most max of them.
     static eListing ListFiles(const std::string& pattern, size_t max, std::vector<std::string>& names);
 
-    // The label of a file button: the name its message carries.
+    // The label of a file button: the name its message carries, each
+    // control character shown as '?'.
     const cMString* FileLabel(cMessage& message);
 
     cGRadioButtons& Buttons() { return m_files; }

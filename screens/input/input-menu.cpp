@@ -163,21 +163,30 @@ bool cInputMenu::Open(const cMessage& message)
     m_menuMessage = message;
     m_menuMessage.SetChannel(0);
     m_menuMessage.SetUnitsTo(kUnitsNoConversion);
-    for (unsigned row = 0; row < kRows; ++row)
-        for (unsigned column = 0; column < kColumns; ++column)
-            m_grid.SetButtonState(row, column, cGButton::kUp);
-    if (IsItem(message.GetIndex()))
-        m_currentItem = message.GetIndex();
+    ShowItem(message.GetIndex());
+    return true;
+}
+
+// A cell left down over another screen would take no tap: whatever shows a
+// screen, its cell is the one marked, on the page shown.
+bool cInputMenu::FollowScreen(int screenId)
+{
+    if (screenId == m_selectingItem)
+        return false;
+    ShowItem(screenId);
+    return true;
+}
+
+void cInputMenu::ShowItem(int item)
+{
+    if (IsItem(item))
+        m_currentItem = item;
     // A screen without a cell (the Software screen) marks none, so every
     // cell shows its screen, Measure's too.
-    const bool hasCell = m_currentItem != kUpgradeItem && m_currentItem != kNoScreenItem;
-    const GridCell cell = hasCell ? ItemCell(m_currentItem) : kNoCell;
-    if (hasCell)
-        m_grid.SetButtonState(cell.row, cell.column, cGButton::kDown);
+    const GridCell cell = HasCell(m_currentItem) ? ItemCell(m_currentItem) : kNoCell;
     const int page = ItemPage(m_currentItem);
     m_marked[page] = cell;
     ShowPage(page);
-    return true;
 }
 
 bool cInputMenu::HandleEvent(int code, int param)
@@ -219,6 +228,8 @@ int cInputMenu::ItemPage(int item)
     const int record = RecordOf(item);
     return record < 0 ? 0 : record / kCellsPerPage;
 }
+
+bool cInputMenu::HasCell(int item) { return IsItem(item) && item != kUpgradeItem && item != kNoScreenItem; }
 
 bool cInputMenu::IsHiddenCell(int page, unsigned row, unsigned column)
 {
@@ -310,7 +321,11 @@ const cResponse* cInputMenu::SelectItem(int item)
         m_currentItem = item;
     m_menuMessage.SetIndex(m_currentItem);
     m_marked[m_currentPage] = ItemCell(m_currentItem);
-    return cCommand::Instance()->Execute(kItemCommands[m_currentItem], m_menuMessage);
+    const int outer = m_selectingItem;
+    m_selectingItem = m_currentItem;
+    const cResponse* shown = cCommand::Instance()->Execute(kItemCommands[m_currentItem], m_menuMessage);
+    m_selectingItem = outer;
+    return shown;
 }
 
 const cResponse* cInputMenu::ChangePage(int page)
@@ -368,7 +383,7 @@ const cResponse* cInputMenu::SetCurrent(cMessage& message)
     const int item = message.GetIndex();
     if (IsItem(item)) {
         m_currentItem = item;
-        if (item == kUpgradeItem || item == kNoScreenItem) {
+        if (!HasCell(item)) {
             m_marked[m_currentPage] = kNoCell;
         } else {
             const int page = ItemPage(item);

@@ -37,6 +37,10 @@ public:
     // is marked on its page (24 and 26, without a cell, mark none on page
     // 0); that page is shown. True.
     bool Open(const cMessage& message);
+    // In step with a screen just shown, whoever showed it: as Open shows
+    // the screen's item (the ScreenId). Nothing is drawn. False when the
+    // screen came from the menu's own cell (in step already).
+    bool FollowScreen(int screenId);
     // The base's handling; 48 (a page change) also draws the grid and the
     // page buttons up. True.
     bool HandleEvent(int code, int param) override;
@@ -68,6 +72,10 @@ private:
     const cResponse* QueryPage(cMessage& message);
     const cResponse* QueryGoToInfo(cMessage& message);
 
+    // An item 0 to 26 made current; its cell marked on its page (the other
+    // pages keep theirs, which the arrows show with their screens; 24 and
+    // 26 mark none on page 0) and that page shown, nothing drawn.
+    void ShowItem(int item);
     // The page shown, then its marked cell's item selected (item 0 without
     // one); ok, display code 48.
     const cResponse* ChangePage(int page);
@@ -83,6 +91,7 @@ private:
     // The cell is blank, or the Frames cell that option 64 hides.
     static bool IsHiddenCell(int page, unsigned row, unsigned column);
     static bool IsItem(int item) { return static_cast<unsigned>(item) < static_cast<unsigned>(kItems); }
+    static bool HasCell(int item);
 
     cGRadioButtons m_grid;
     // The message of every command the menu runs, and the cells' template;
@@ -95,4 +104,6 @@ private:
     bool m_calibrationLocked = true;
     bool m_serviceLocked = true;
     bool m_goToInfo = false;
+    // The item whose screen the menu's own selection is showing (-1 none).
+    int m_selectingItem = -1;
 };

@@ -41,6 +41,7 @@ void InstMgrLoop::SetUp()
         cRemoteMgr::UsePort(port, &m_remotePorts[port]);
     // The remote poll starts with the RS-232 port.
     m_remotePorts[REMOTE_RS232].OnUpdate([this] { OnPass(); });
+    BeforeInstrument();
     BuildInstrument();
     StandInJournal::Clear();
 }

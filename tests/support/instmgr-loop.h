@@ -32,6 +32,9 @@ protected:
 
     // Builds the instrument with the default port roles.
     void BuildInstrument();
+    // Runs on the sandbox board just before the instrument is built (as
+    // main opens the display first).
+    virtual void BeforeInstrument() {}
     // Runs exactly the given number of passes: one key per pass, q last.
     bool RunPasses(int passes);
     // One remote poll per pass: the pass ends there, the clock moves on.

@@ -1,0 +1,376 @@
+// The main menu in step with the screen on show, whoever showed it, on the
+// instrument's own main loop (the instrument in the test's process, its
+// remote ports played by the test, time on the clock seam): a host's APP
+// of every name over each kind of screen used last, the title bar's
+// symbols by the panel and the web feed, their hot key, a host on the PACE
+// set, a menu return and a dialog's end. After each the menu shows the
+// page that holds the screen's cell with that cell marked (none for the
+// Software screen, which has no cell), and every other cell takes the
+// first tap.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "command/command.h"
+#include "gui/framebuffer.h"
+#include "managers/remotemgr.h"
+#include "managers/screenmgr.h"
+#include "support/instmgr-loop.h"
+#include "support/touch-panel.h"
+#include "utility/option.h"
+
+namespace {
+
+// The instrument's own calibration and service passwords.
+constexpr const char* kMenuCalibrationPassword = "860417";
+constexpr const char* kMenuServicePassword = "205938";
+
+// The longest a step waits for the instrument: 20 s of passes.
+constexpr int kMenuWaitPasses = 200;
+
+// The title bar's symbols among a screen's children.
+constexpr int kMenuErrorSymbol = 3;
+constexpr int kMenuUsbSymbol = 4;
+
+// The cells a user sees on each page: item and picture. The calibration
+// and service pages are locked (no password given on the panel): only
+// "Calibrate" and "Service" show.
+struct sShownCell {
+    int item;
+    const char* icon;
+};
+const std::vector<sShownCell> kMenuPages[] = {
+    {{0, "40"}, {1, "77"}, {2, "19"}, {3, "81"}, {4, "73"}, {5, "24"}},
+    {{6, "27"}, {7, "16"}, {8, "91"}},
+    {{12, "75"}},
+    {{18, "75"}},
+};
+
+int PageOfItem(int item) { return item < 6 ? 0 : item < 12 ? 1 : item < 18 ? 2 : 3; }
+
+// The page as the test expects it: pictures, "*" after the marked cell.
+std::string PageCells(int page, int marked)
+{
+    std::string cells;
+    for (const sShownCell& cell : kMenuPages[page])
+        cells += (cells.empty() ? "" : " ") + std::string(cell.icon) + (cell.item == marked ? "*" : "");
+    return cells;
+}
+
+// The cell a user taps on the page shown: the one wanted when the page
+// shows it, else the first that is not the screen's own.
+int CellToTap(int page, int wanted, int shown)
+{
+    for (const sShownCell& cell : kMenuPages[page])
+        if (cell.item == wanted && wanted != shown)
+            return wanted;
+    for (const sShownCell& cell : kMenuPages[page])
+        if (cell.item != shown)
+            return cell.item;
+    return -1;
+}
+
+Point Centre(const cGWindow& window)
+{
+    const Geometry& g = window.GetGeometry();
+    return {g.x + g.width / 2, g.y + g.height / 2};
+}
+
+class MenuRoads : public InstMgrLoop {
+protected:
+    explicit MenuRoads(const std::vector<std::string>& flags = {}) : InstMgrLoop(flags) {}
+    using tStep = std::function<void()>;
+
+    // The screens are laid out on the display's size, as in the program.
+    void BeforeInstrument() override { m_frameBuffer = std::make_unique<cFrameBuffer>(); }
+    void SetUp() override
+    {
+        InstMgrLoop::SetUp();
+        m_passMicroseconds = 100000;
+        m_panel = std::make_unique<cTouchFifo>(m_sandbox.Path("/dev/input/event0"));
+        // The panel's driver, built now so that it takes the first touch.
+        cInstMgr::TouchScreen();
+        m_clock->AdvanceMicroseconds(m_passMicroseconds);
+    }
+    void TearDown() override
+    {
+        m_panel.reset();
+        InstMgrLoop::TearDown();
+        m_frameBuffer.reset();
+    }
+
+    // The steps one a pass, each at the pass's remote poll (a host's line
+    // is taken in the same pass, a key, a touch or a point of the web feed
+    // in the next); then the loop ends.
+    void RunSteps(const std::vector<tStep>& steps)
+    {
+        size_t next = 0;
+        m_onPass = [&](int) {
+            if (next < steps.size()) {
+                steps[next]();
+            } else if (next == steps.size()) {
+                EXPECT_EQ(write(m_keys, "q", 1), 1);
+            }
+            if (m_again)
+                m_again = false;
+            else
+                ++next;
+        };
+        EXPECT_FALSE(m_instMgr->Run());
+        m_onPass = nullptr;
+    }
+    // A step taken again at each pass until the instrument shows the
+    // condition (at most kMenuWaitPasses).
+    tStep Until(std::function<bool()> condition)
+    {
+        return [this, condition] {
+            m_again = !condition() && ++m_waited < kMenuWaitPasses;
+            EXPECT_LT(m_waited, kMenuWaitPasses);
+            if (!m_again)
+                m_waited = 0;
+        };
+    }
+
+    static cInputMenu* Menu() { return dynamic_cast<cInputMenu*>(cGWinCollection::GetFocus(cScreenMgr::kLevelDialog)); }
+    static int Screen() { return cInstMgr::ScreenMgr()->GetCurrentScreen(); }
+    // The menu's cells on show, row by row: picture, "*" when down.
+    static std::string Cells()
+    {
+        cInputMenu* menu = Menu();
+        if (!menu)
+            return "(no menu)";
+        std::string cells;
+        for (unsigned row = 0; row < cInputMenu::kRows; ++row)
+            for (unsigned column = 0; column < cInputMenu::kColumns; ++column) {
+                const cGIconButton* cell = menu->Grid().GetButton(row, column);
+                if (cell->IsVisible())
+                    cells += (cells.empty() ? "" : " ") + std::to_string(cell->GetIcon()) + (cell->IsDown() ? "*" : "");
+            }
+        return cells;
+    }
+    static std::string State() { return "screen " + std::to_string(Screen()) + " [" + Cells() + "]"; }
+
+    // Where the item's cell of the menu on show is, where a title bar's
+    // symbol of the screen on show is: found when the step runs.
+    static std::function<Point()> CellOf(int item)
+    {
+        return [item] {
+            const GridCell cell = cInputMenu::ItemCell(item);
+            return Menu() ? Centre(*Menu()->Grid().GetButton(cell.row, cell.column)) : Point{0, 0};
+        };
+    }
+    static std::function<Point()> SymbolOf(int child)
+    {
+        return [child] { return Centre(*cGWinCollection::GetFocus(cScreenMgr::kLevelScreen)->GetChild(child)); };
+    }
+
+    // Inputs, each with the passes it takes: a host's line, a tap on the
+    // web feed, a press and release on the panel, a console key.
+    static std::vector<tStep> Idle(int passes) { return std::vector<tStep>(static_cast<size_t>(passes), [] {}); }
+    static std::vector<tStep> Join(std::initializer_list<std::vector<tStep>> parts)
+    {
+        std::vector<tStep> steps;
+        for (const std::vector<tStep>& part : parts)
+            steps.insert(steps.end(), part.begin(), part.end());
+        return steps;
+    }
+    cRemotePort& Host() { return m_remotePorts[REMOTE_ETHERNET]; }
+    std::vector<tStep> Line(cRemotePort& port, const std::string& text)
+    {
+        return Join({{[&port, text] { port.Send(text + "\r\n"); }}, Idle(1)});
+    }
+    std::vector<tStep> FeedTap(std::function<Point()> at)
+    {
+        const tStep feed = [this, at] {
+            const Point point = at();
+            const std::string text = std::to_string(point.x) + "," + std::to_string(point.y) + "\n";
+            ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/dev/http_xy"), text));
+        };
+        return Join({{feed}, Idle(4)});
+    }
+    std::vector<tStep> PanelTap(std::function<Point()> at)
+    {
+        const tStep press = [this, at] {
+            const Point point = at();
+            const sRawPoint raw = RawOfScreenPoint(point.x, point.y);
+            EXPECT_TRUE(m_panel->Write(TouchPackets::Press(raw.absX, raw.absY)));
+        };
+        const tStep lift = [this] { EXPECT_TRUE(m_panel->Write(TouchPackets::Release())); };
+        return Join({{press, lift}, Idle(4)});
+    }
+    std::vector<tStep> KeyPress(char key)
+    {
+        return Join({{[this, key] { EXPECT_EQ(write(m_keys, &key, 1), 1); }}, Idle(2)});
+    }
+    // Until the screen on show shows the symbol (the stick counts as
+    // mounted a second after it settled; a screen brings its symbols up
+    // to date at a reading).
+    tStep SymbolShown(int child)
+    {
+        return Until([child] {
+            const auto* symbol =
+                dynamic_cast<const cGButton*>(cGWinCollection::GetFocus(cScreenMgr::kLevelScreen)->GetChild(child));
+            return symbol && symbol->IsEnabled();
+        });
+    }
+    // The return to the menu that screens run, onto a screen.
+    static void MenuReturn(int screen)
+    {
+        cMessage message;
+        message.SetIndex(screen);
+        cCommand::Instance()->Execute(CMD_INPUT_MENU, message);
+    }
+
+    std::unique_ptr<cFrameBuffer> m_frameBuffer;
+    std::unique_ptr<cTouchFifo> m_panel;
+    bool m_again = false;
+    int m_waited = 0;
+};
+
+// A stick in the USB socket, and the PACE set installed.
+class MenuRoadsWithStick : public MenuRoads {
+protected:
+    MenuRoadsWithStick() : MenuRoads({"--stick"}) {}
+    void BeforeInstrument() override
+    {
+        const std::string file = m_sandbox.Path("/media/sdcard1/nvmem/.options");
+        std::string options = cSandbox::ReadFile(file);
+        options.resize(66, '0');
+        options[OPTION_SCPI_GE] = '1';
+        ASSERT_TRUE(cSandbox::WriteFile(file, options));
+        MenuRoads::BeforeInstrument();
+    }
+};
+
+} // namespace
+
+// With the passwords given, a host's APP shows each of the 16 screens over
+// each kind of screen used last (on the first page, on the second, the
+// information screen, the troubleshoot screen): the menu marks the shown
+// screen's cell on its page, and the cell used last, or another, takes the
+// first tap, from the web feed and from the panel in turn.
+TEST_F(MenuRoads, AHostsAppMarksTheScreensOwnCellOverEveryScreenUsedLast)
+{
+    const struct {
+        const char* name;
+        int screen;
+    } names[] = {
+        {"MEASURE", 0},    {"SETTINGS", 1}, {"FRAMES", 2}, {"SENSORS", 3},
+        {"REMOTE", 4},     {"INFO", 5},     {"LEAK", 6},   {"TROUBLESHOOT", 7},
+        {"LOGGING", 8},    {"CALDATA", 13}, {"ONEPT", 14}, {"TWOPT", 15},
+        {"LINEARIZE", 16}, {"HEAD", 17},    {"USAGE", 19}, {"OPTIONS", 20},
+    };
+    // Measure and Settings (first page), Information (its last cell), Leak
+    // Test and Troubleshoot (second page).
+    const int usedLast[] = {0, 1, 5, 6, 7};
+
+    std::vector<std::string> expected;
+    std::vector<std::string> seen;
+    std::vector<tStep> steps = Join({Line(Host(), std::string("INSTPW ") + kMenuCalibrationPassword),
+                                     Line(Host(), std::string("INSTPW ") + kMenuServicePassword)});
+    bool byPanel = false;
+    for (int last : usedLast) {
+        for (const auto& name : names) {
+            const int page = PageOfItem(name.screen);
+            const int tapped = CellToTap(page, last, name.screen);
+            const std::string title = std::string("APP ") + name.name + " over " + std::to_string(last) + ": ";
+            // The locked pages show only their first cell, which opens the
+            // password screen (12 and 18).
+            expected.push_back(title + "screen " + std::to_string(name.screen) + " [" + PageCells(page, name.screen) +
+                               "] tap " + std::to_string(tapped) + " -> screen " + std::to_string(tapped));
+            const std::vector<tStep> tap = byPanel ? PanelTap(CellOf(tapped)) : FeedTap(CellOf(tapped));
+            byPanel = !byPanel;
+            const std::vector<tStep> shown = Join(
+                {{[last] { MenuReturn(last); }}, Line(Host(), std::string("APP ") + name.name),
+                 {[&seen, title, tapped] { seen.push_back(title + State() + " tap " + std::to_string(tapped)); }}, tap,
+                 {[&seen] { seen.back() += " -> screen " + std::to_string(Screen()); }}});
+            steps.insert(steps.end(), shown.begin(), shown.end());
+        }
+    }
+    RunSteps(steps);
+    EXPECT_EQ(seen, expected);
+}
+
+// Every other road to a screen, each from a screen used last: the title
+// bar's symbols by the panel, the web feed and the USB symbol's key, a host
+// on the PACE set, the menu's own page arrow, a menu return, the file
+// chooser's end, and a host that shows a calibration screen with its
+// password (the calibration page stays locked on the panel: its key 'm'
+// finds no Measure cell there, its "Calibrate" acts at once). Then the
+// cells named take their first tap.
+TEST_F(MenuRoadsWithStick, EveryRoadToAScreenLeavesTheMenuInStep)
+{
+    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.StickDir() + "/ktr4700ii-next.gz", "program"));
+    // The information box's cancel button (its console key 'x' is also the
+    // Software screen's "Remove USB Device").
+    const auto boxCancel = [] {
+        cGWinCollection* box = cGWinCollection::GetFocus(cScreenMgr::kLevelDialog);
+        for (int child = 0; child < box->GetChildCount(); ++child)
+            if (box->GetChild(child)->HasId('x'))
+                return Centre(*box->GetChild(child));
+        return Point{0, 0};
+    };
+    cRemotePort& paceHost = m_remotePorts[REMOTE_USB];
+
+    const struct {
+        const char* road;
+        int usedLast;
+        std::vector<tStep> show;
+        const char* shown;
+        std::vector<std::pair<std::vector<tStep>, int>> then;
+    } roads[] = {
+        // The Software screen has no cell: none is marked.
+        {"the USB symbol on the panel", 0,
+         Join({{SymbolShown(kMenuUsbSymbol)}, PanelTap(SymbolOf(kMenuUsbSymbol))}), "screen 24 [40 77 19 81 73 24]",
+         {{PanelTap(CellOf(0)), 0}}},
+        {"the USB symbol on the web feed", 1,
+         Join({{SymbolShown(kMenuUsbSymbol)}, FeedTap(SymbolOf(kMenuUsbSymbol))}), "screen 24 [40 77 19 81 73 24]",
+         {{FeedTap(CellOf(1)), 1}}},
+        {"the USB symbol's key", 6, Join({{SymbolShown(kMenuUsbSymbol)}, KeyPress('?')}),
+         "screen 24 [40 77 19 81 73 24]", {{FeedTap(CellOf(0)), 0}}},
+        {"the error symbol", 0,
+         Join({Line(Host(), "NOSUCHKEYWORD"), {SymbolShown(kMenuErrorSymbol)}, PanelTap(SymbolOf(kMenuErrorSymbol))}),
+         "screen 7 [27 16* 91]", {{FeedTap(CellOf(6)), 6}}},
+        // CMDSET chooses the set of every port.
+        {"a host on the PACE set", 1,
+         Join({Line(paceHost, "CMDSET PACE"), Line(paceHost, ":INST:TASK BASIC"), Line(paceHost, "CMDSET ZENTAR")}),
+         "screen 0 [40* 77 19 81 73 24]", {{PanelTap(CellOf(1)), 1}}},
+        // The task marks no cell on the other pages: the arrow onto one
+        // shows Measure under it, and the page stays.
+        {"the page arrow after the PACE set's task", 1,
+         Join({Line(paceHost, "CMDSET PACE"), Line(paceHost, ":INST:TASK BASIC"), Line(paceHost, "CMDSET ZENTAR"),
+               KeyPress('F')}),
+         "screen 0 [27 16 91]", {{FeedTap(CellOf(6)), 6}}},
+        {"a menu return", 0, {[] { MenuReturn(6); }}, "screen 6 [27* 16 91]", {{FeedTap(CellOf(7)), 7}}},
+        {"the file chooser's end", 1,
+         Join({{SymbolShown(kMenuUsbSymbol)}, KeyPress('?'), KeyPress('i'), KeyPress('1'), FeedTap(boxCancel)}),
+         "screen 24 [40 77 19 81 73 24]", {{FeedTap(CellOf(1)), 1}}},
+        {"a host's APP HEAD with the calibration password", 0,
+         Join({Line(Host(), std::string("INSTPW ") + kMenuCalibrationPassword), Line(Host(), "APP HEAD")}),
+         "screen 17 [75]", {{KeyPress('m'), 17}, {KeyPress('c'), 12}}},
+    };
+
+    std::vector<std::string> expected;
+    std::vector<std::string> seen;
+    std::vector<tStep> steps;
+    for (const auto& road : roads) {
+        std::string outcome = std::string(road.road) + ": " + road.shown;
+        for (const auto& next : road.then)
+            outcome += " -> screen " + std::to_string(next.second);
+        expected.push_back(outcome);
+        const int last = road.usedLast;
+        steps.push_back([last] { MenuReturn(last); });
+        steps.insert(steps.end(), road.show.begin(), road.show.end());
+        steps.push_back([&seen, &road] { seen.push_back(std::string(road.road) + ": " + State()); });
+        for (const auto& next : road.then) {
+            steps.insert(steps.end(), next.first.begin(), next.first.end());
+            steps.push_back([&seen] { seen.back() += " -> screen " + std::to_string(Screen()); });
+        }
+    }
+    RunSteps(steps);
+    EXPECT_EQ(seen, expected);
+}
