@@ -140,8 +140,8 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
     }
 
     // A host's saves fail alike, as its own error query tells: the module's
-    // record, then the failed command's (in the native set's words: a
-    // calibration command's failure reads E63).
+    // record, the one error (no failed command's beside it, which in the
+    // native set's words would blame the calibration lock).
     struct sHostCase {
         eModule module;
         const char* fault;
@@ -151,11 +151,11 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
     };
     const sHostCase hostCases[] = {
         {MODULE_B, "refuse Invalid Data", "refuse off", "CHAN B\r\nSAVE_CAL\r\n",
-         {"EMODULE WRITE FAILED: USER CALIBRATION\r\n", " E63-CAL FUNCTIONS DISABLED\r\n"}},
+         {" MODULE WRITE FAILED: USER CALIBRATION\r\n"}},
         {MODULE_B, "refuse Invalid Data", "refuse off", "CHAN B\r\nSAVE_LINEARITY\r\n",
-         {"EMODULE WRITE FAILED: LINEARITY\r\n", " PARAMETER ERROR: SAVE_LINEARITY\r\n"}},
+         {" MODULE WRITE FAILED: LINEARITY\r\n"}},
         {MODULE_A, "withhold-ack on", "withhold-ack off", "CHAN A\r\nSAVE_CAL\r\n",
-         {"EMODULE WRITE FAILED: USER CALIBRATION\r\n", " E63-CAL FUNCTIONS DISABLED\r\n"}},
+         {" MODULE WRITE FAILED: USER CALIBRATION\r\n"}},
     };
     for (const sHostCase& c : hostCases) {
         ASSERT_TRUE(Module(c.module).Control(c.fault)) << c.lines;
