@@ -17,26 +17,6 @@ namespace {
 
 class E2eModuleWrites : public ProbedInstrument {
 protected:
-    // The pending errors, oldest first, taken by the instrument's own query:
-    // "code message".
-    std::vector<std::string> TakeErrors()
-    {
-        std::vector<std::string> errors;
-        for (int i = 0; i <= 200; ++i) {
-            const std::string answer = Exec("QRY_ERROR");
-            const size_t number = answer.find("number=");
-            const size_t text = answer.find("text=\"");
-            if (number == std::string::npos || text == std::string::npos ||
-                answer.find("No Error Occurred") != std::string::npos)
-                break;
-            std::string message = answer.substr(text + 6);
-            message = message.substr(0, message.rfind('"'));
-            if (message.size() >= 4 && message.compare(message.size() - 4, 4, "\\r\\n") == 0)
-                message.resize(message.size() - 4);
-            errors.push_back(std::to_string(std::stoi(answer.substr(number + 7))) + " " + message);
-        }
-        return errors;
-    }
     // A text at the dialog level (the prompt's or the information box's).
     bool ShowsAtLevel3(const std::string& text)
     {
