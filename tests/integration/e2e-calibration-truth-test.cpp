@@ -64,9 +64,11 @@ protected:
         const char* spanKey;
         const char* intervalKey;
         const char* readingRequest;  // the frame of a reading request, as the transcript has it
+        const char* saveRefused;     // the control command by which the module refuses its SAVE alone
     };
-    static constexpr sTruthChannel kTruthChannels[] = {{MODULE_A, 0, 'A', "ZC", "SC", "CI", "#*?\\r"},
-                                                        {MODULE_B, 1, 'B', "ZERO", "SPAN", "INTERVAL", "PRESS?\\r"}};
+    static constexpr sTruthChannel kTruthChannels[] = {
+        {MODULE_A, 0, 'A', "ZC", "SC", "CI", "#*?\\r", "keyword-reply SAVE silent"},
+        {MODULE_B, 1, 'B', "ZERO", "SPAN", "INTERVAL", "PRESS?\\r", "keyword-reply SAVE Invalid Data\\r\\n"}};
 
     // What a road is told, and what one accepted calibration makes of the
     // channel's calibration.
@@ -312,18 +314,21 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
             return answer + " " + outcome + " / " + Errors();
         };
     };
+    // The zero of the measurement screen: armed, run on the seventh reading
+    // the screen is told of, its result shown in the box.
+    const auto measurementZero = [&](const sTruthChannel& c) {
+        Exec("CMD_APP_MEASURE");
+        MarkFrames(c);
+        const std::string armed = Exec(On(c, "--param " + zeroTarget + " CMD_APP_MEASURE_ZERO"));
+        AwaitBackAtReadings(c);
+        const std::string result =
+            AwaitAt3({Filled("Zero complete\nChannel @", c.letter), Filled("Unable to zero\nChannel @", c.letter)});
+        Exec("CMD_APP_MEASURE_ZERO_OK");
+        return Ok(armed) + " " + result + " / " + Errors();
+    };
     const std::vector<sTruthRoad> roads = {
-        {"measurement screen zero",
-         [&](const sTruthChannel& c) {
-             MarkFrames(c);
-             const std::string armed = Exec(On(c, "--param " + zeroTarget + " CMD_APP_MEASURE_ZERO"));
-             AwaitBackAtReadings(c);
-             const std::string result = AwaitAt3({Filled("Zero complete\nChannel @", c.letter),
-                                                  Filled("Unable to zero\nChannel @", c.letter)});
-             Exec("CMD_APP_MEASURE_ZERO_OK");
-             return Ok(armed) + " " + result + " / " + Errors();
-         },
-         "ok=1 Unable to zero\nChannel @ / 4 Module write failed: zero", "ok=1 Zero complete\nChannel @ / ", plusZero},
+        {"measurement screen zero", measurementZero, "ok=1 Unable to zero\nChannel @ / 4 Module write failed: zero",
+         "ok=1 Zero complete\nChannel @ / ", plusZero},
         {"one-point zero",
          [&](const sTruthChannel& c) {
              ShowOn(c, "CMD_APP_ONEPT");
@@ -410,6 +415,22 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
          true},
     };
     Walk(roads);
+
+    // A zero the module took and whose SAVE it refused: no zero done, the
+    // module's one record, and the instrument keeps the zero the module
+    // now uses (it is not saved there).
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(std::string("zero unsaved on ") + c.letter);
+        ASSERT_TRUE(Seed(c, false));
+        sTruthCalibration once = Held(c);
+        plusZero(once);
+        ASSERT_TRUE(Module(c.module).Control(c.saveRefused));
+        const std::string told = measurementZero(c);
+        ASSERT_TRUE(Module(c.module).Control("keyword-reply SAVE off"));
+        EXPECT_EQ(told, Filled("ok=1 Unable to zero\nChannel @ / 4 Module write failed: zero", c.letter));
+        EXPECT_TRUE(Same(Held(c), once));
+        EXPECT_TRUE(Same(InModule(c, false), once));
+    }
 }
 
 TEST_F(E2eCalibrationTruthHosts, ACalibrationTheModuleDidNotTakeLeavesBothAsTheyWere)
