@@ -25,6 +25,10 @@
 namespace {
 
 constexpr double kTruthPressure = 60.0;  // bar, what both modules measure
+// Before each road: zero (bar) and span, and the reading through them.
+constexpr double kSeededZero = 0.05;
+constexpr double kSeededSpan = 1.002;
+constexpr double kSeededReading = kSeededSpan * kTruthPressure + kSeededZero;
 
 // A channel's calibration as the instrument holds it: user zero (bar) and
 // span, the instrument's linearity correction, the calibration interval.
@@ -186,18 +190,18 @@ protected:
         return held;
     }
 
-    // Nothing at a default before a road: zero 0.05 bar, span 1.002,
+    // Nothing at a default before a road: the seeded zero and span,
     // interval 200 days, the instrument's linearity as the road wants it;
     // the reading settled on them.
     bool Seed(const sTruthChannel& c, bool linearityOn)
     {
-        const bool seeded = Exec(On(c, "--param 0.05 CMD_ZEROA")).find("ok=1") == 0 &&
-                            Exec(On(c, "--param 1.002 CMD_SPANA")).find("ok=1") == 0 &&
+        const bool seeded = Exec(On(c, "--param " + std::to_string(kSeededZero) + " CMD_ZEROA")).find("ok=1") == 0 &&
+                            Exec(On(c, "--param " + std::to_string(kSeededSpan) + " CMD_SPANA")).find("ok=1") == 0 &&
                             Exec(On(c, "--param 200 CMD_CAL_INTERVAL")).find("ok=1") == 0 &&
                             Exec(On(c, std::string("--param ") + (linearityOn ? "ON" : "OFF") + " CMD_LINEARITYEN"))
                                     .find("ok=1") == 0;
         TakeErrors();
-        return seeded && (linearityOn || WaitUntil([&] { return std::fabs(Reading(c) - 60.17) < 1e-4; }));
+        return seeded && (linearityOn || WaitUntil([&] { return std::fabs(Reading(c) - kSeededReading) < 1e-4; }));
     }
 
     // The pending errors, joined by "; ".
@@ -292,7 +296,7 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
     StartTruth();
     // The reading through the seeded zero and span; the references and
     // values as typed, in bar.
-    const std::string zeroTarget = Value(60.17 + 0.2);
+    const std::string zeroTarget = Value(kSeededReading + 0.2);
     const auto plusZero = [](sTruthCalibration& c) { c.zero += 0.2; };
     const auto restored = [](sTruthCalibration& c) {
         c.zero = 0.0;
@@ -436,8 +440,8 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
 TEST_F(E2eCalibrationTruthHosts, ACalibrationTheModuleDidNotTakeLeavesBothAsTheyWere)
 {
     StartTruth();
-    const std::string zeroTarget = Value(60.17 + 0.2);
-    const std::string spanTarget = Value(60.17 * 1.004);
+    const std::string zeroTarget = Value(kSeededReading + 0.2);
+    const std::string spanTarget = Value(kSeededReading * 1.004);
     const auto host = [&](const std::string& line) {
         return [this, line](const sTruthChannel& c) { return HostLine(c, line); };
     };
@@ -448,7 +452,7 @@ TEST_F(E2eCalibrationTruthHosts, ACalibrationTheModuleDidNotTakeLeavesBothAsThey
          [](sTruthCalibration& c) { c.zero = 0.3; }},
         {"ZERO ?", host("ZERO ?"), " MODULE WRITE FAILED: ZERO\r\n", "", [](sTruthCalibration& c) { c.zero = 0.0; }},
         {"SPAN", host("SPAN " + spanTarget), " MODULE WRITE FAILED: SPAN\r\n", "",
-         [&](sTruthCalibration& c) { c.span *= std::stod(spanTarget) / 60.17; }},
+         [&](sTruthCalibration& c) { c.span *= std::stod(spanTarget) / kSeededReading; }},
         {"SPAN ?", host("SPAN ?"), " MODULE WRITE FAILED: SPAN\r\n", "", [](sTruthCalibration& c) { c.span = 1.0; }},
         {"SETSPAN", host("SETSPAN 1.005"), " MODULE WRITE FAILED: SPAN\r\n", "",
          [](sTruthCalibration& c) { c.span = 1.005; }},

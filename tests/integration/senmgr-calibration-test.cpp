@@ -223,6 +223,9 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
         return std::string(text);
     };
     const auto zeroAndSpan = [&](cPSensor& s) { return number(s.GetZero()) + " " + number(s.GetSpan()); };
+    const auto withLinearity = [&](cPSensor& s) {
+        return zeroAndSpan(s) + " " + number(s.GetLinearitySegment(10)) + (s.IsLinearityEnabled() ? " on" : " off");
+    };
     // Nothing at a default: a zero, a span, the instrument's linearity on.
     const auto seed = [&] {
         return Send(CMD_ZEROA, kChannelA, "0.03").IsOk() && Send(CMD_SPANA, kChannelA, "1.002").IsOk() &&
@@ -256,10 +259,9 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
          [&](cPSensor& s) { return number(s.GetFactoryZero()); }},
         {"host linearity save", CMD_SAVE_LINEARITY, "", kRemoteSource, "linearity",
          [](cPSensor& s) { return std::string(s.IsLinearityEnabled() ? "on" : "off"); }},
-        {"screen linearity clear", CMD_LINEARITY_SET_DEFAULT, "", SOURCE_LOCAL, "default linearity",
-         [&](cPSensor& s) { return zeroAndSpan(s) + number(s.GetLinearitySegment(10)) + (s.IsLinearityEnabled() ? " on" : " off"); }},
+        {"screen linearity clear", CMD_LINEARITY_SET_DEFAULT, "", SOURCE_LOCAL, "default linearity", withLinearity},
         {"screen linearity restore", CMD_LINEARITY_RESTORE_FACTORY, "", SOURCE_LOCAL, "factory linearity load",
-         [&](cPSensor& s) { return zeroAndSpan(s) + number(s.GetLinearitySegment(10)) + (s.IsLinearityEnabled() ? " on" : " off"); }},
+         withLinearity},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.label);
