@@ -1,10 +1,13 @@
 // Sensor-manager handlers: the module's calibration record (factory zero
 // and span, certificate, calibration date and interval) and the computed
 // one-point offset. A change the sensor takes is written to the module and
-// saved there; ok reports the change in the sensor, not the module write.
+// saved there; one the module does not take is undone, and the module's
+// record tells why (AnswerWrite). Otherwise ok reports the change in the
+// sensor (a sensor without a module keeps what it took).
 #include "managers/senmgr.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "communications/protocol-commands.h"
@@ -35,47 +38,67 @@ bool IsReset(const cMessage& message) { return message.Contains('?'); }
 
 } // namespace
 
-const cResponse* cSensorMgr::FactoryChanged(cMessage& message, bool changed, bool (cPSensor::*write)())
+const cResponse* cSensorMgr::ChangeRecord(cMessage& message, const std::function<bool(cPSensor&)>& change,
+                                          const std::function<void(cPSensor&)>& undo, bool (cPSensor::*write)(),
+                                          int displayCode)
 {
-    if (changed)
-        (GetSensorForMessage(message)->*write)();
-    return AnswerResult(m_response, changed);
+    cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
+    const bool changed = change(*sensor);
+    if (changed && !(sensor->*write)() && writes.Failed()) {
+        undo(*sensor);
+        return AnswerWrite(m_response, message, writes, false);
+    }
+    return AnswerResult(m_response, changed, displayCode);
+}
+
+const cResponse* cSensorMgr::FactoryChanged(cMessage& message, const std::function<bool(cPSensor&)>& change,
+                                            bool (cPSensor::*write)())
+{
+    const cPSensor* sensor = GetSensorForMessage(message);
+    const double zero = sensor->GetFactoryZero();
+    const double span = sensor->GetFactorySpan();
+    const auto undo = [zero, span](cPSensor& changed) {
+        changed.SetFactoryZero(zero);
+        changed.SetFactorySpan(span);
+    };
+    return ChangeRecord(message, change, undo, write, 0);
 }
 
 // CMD_MSPAN: factory span x target / reading; "?" back to 1.
 const cResponse* cSensorMgr::OnFactorySpan(cMessage& message)
 {
-    cPSensor* sensor = GetSensorForMessage(message);
-    const bool changed = IsReset(message) ? sensor->ResetFactorySpan()
-                                          : sensor->AdjustFactorySpan(message.GetFieldDouble(0));
-    return FactoryChanged(message, changed, &cPSensor::WriteFactorySpan);
+    const auto change = [&](cPSensor& sensor) {
+        return IsReset(message) ? sensor.ResetFactorySpan() : sensor.AdjustFactorySpan(message.GetFieldDouble(0));
+    };
+    return FactoryChanged(message, change, &cPSensor::WriteFactorySpan);
 }
 
 // CMD_MZERO: factory zero + (target - reading); "?" back to 0.
 const cResponse* cSensorMgr::OnFactoryZero(cMessage& message)
 {
-    cPSensor* sensor = GetSensorForMessage(message);
-    const bool changed = IsReset(message) ? sensor->ClearFactoryZero()
-                                          : sensor->AdjustFactoryZero(message.GetFieldDouble(0));
-    return FactoryChanged(message, changed, &cPSensor::WriteFactoryZero);
+    const auto change = [&](cPSensor& sensor) {
+        return IsReset(message) ? sensor.ClearFactoryZero() : sensor.AdjustFactoryZero(message.GetFieldDouble(0));
+    };
+    return FactoryChanged(message, change, &cPSensor::WriteFactoryZero);
 }
 
 // CMD_MSPANA: the factory span itself.
 const cResponse* cSensorMgr::OnFactorySpanValue(cMessage& message)
 {
-    cPSensor* sensor = GetSensorForMessage(message);
-    const bool changed = IsReset(message) ? sensor->ResetFactorySpan()
-                                          : sensor->SetFactorySpan(message.GetFieldDouble(0));
-    return FactoryChanged(message, changed, &cPSensor::WriteFactorySpan);
+    const auto change = [&](cPSensor& sensor) {
+        return IsReset(message) ? sensor.ResetFactorySpan() : sensor.SetFactorySpan(message.GetFieldDouble(0));
+    };
+    return FactoryChanged(message, change, &cPSensor::WriteFactorySpan);
 }
 
 // CMD_MZEROA: the factory zero itself.
 const cResponse* cSensorMgr::OnFactoryZeroValue(cMessage& message)
 {
-    cPSensor* sensor = GetSensorForMessage(message);
-    const bool changed = IsReset(message) ? sensor->ClearFactoryZero()
-                                          : sensor->SetFactoryZero(message.GetFieldDouble(0));
-    return FactoryChanged(message, changed, &cPSensor::WriteFactoryZero);
+    const auto change = [&](cPSensor& sensor) {
+        return IsReset(message) ? sensor.ClearFactoryZero() : sensor.SetFactoryZero(message.GetFieldDouble(0));
+    };
+    return FactoryChanged(message, change, &cPSensor::WriteFactoryZero);
 }
 
 // CMD_CERTIFICATE: the first 16 characters. A text a module frame cannot
@@ -92,10 +115,11 @@ const cResponse* cSensorMgr::OnCertificate(cMessage& message)
     const std::string& text = message.GetParam();
     if (!IsModuleTextArgument(text))
         return AnswerResult(m_response, false);
-    const bool ok = sensor->SetCertificate(text.substr(0, kCertificateLength).c_str());
-    if (ok)
-        sensor->WriteCertificate();
-    return AnswerResult(m_response, ok, kDisplayCodeCalibration);
+    const std::string previous = sensor->GetCertificate();
+    return ChangeRecord(
+        message, [&](cPSensor& changed) { return changed.SetCertificate(text.substr(0, kCertificateLength).c_str()); },
+        [&](cPSensor& changed) { changed.SetCertificate(previous.c_str()); }, &cPSensor::WriteCertificate,
+        kDisplayCodeCalibration);
 }
 
 const cResponse* cSensorMgr::SetCalibrationDate(cMessage& message, int month, int day, int year)
@@ -110,11 +134,11 @@ const cResponse* cSensorMgr::SetCalibrationDate(cMessage& message, int month, in
         year %= kCentury;
     char text[40];
     std::snprintf(text, sizeof text, "%02d%02d%02d", month, day, year);
-    cPSensor* sensor = GetSensorForMessage(message);
-    const bool ok = sensor->SetDateOfCalibration(text);
-    if (ok)
-        sensor->WriteCalibrationDate();
-    return AnswerResult(m_response, ok, kDisplayCodeCalibration);
+    const std::string previous = GetSensorForMessage(message)->GetDateOfCalibration();
+    return ChangeRecord(
+        message, [&](cPSensor& changed) { return changed.SetDateOfCalibration(text); },
+        [&](cPSensor& changed) { changed.SetDateOfCalibration(previous.c_str()); }, &cPSensor::WriteCalibrationDate,
+        kDisplayCodeCalibration);
 }
 
 // CMD_DOC: month/day/year.
@@ -151,11 +175,12 @@ const cResponse* cSensorMgr::OnLocaleCalibrationDate(cMessage& message)
 const cResponse* cSensorMgr::OnCalibrationInterval(cMessage& message)
 {
     m_response.Clear();
-    cPSensor* sensor = GetSensorForMessage(message);
-    const bool ok = sensor->SetCalibrationInterval(static_cast<int>(message.GetFieldUInt(0)));
-    if (ok)
-        sensor->WriteUserCalibration();
-    return AnswerResult(m_response, ok, kDisplayCodeCalibration);
+    const int previous = GetSensorForMessage(message)->GetCalibrationInterval();
+    return ChangeRecord(
+        message,
+        [&](cPSensor& changed) { return changed.SetCalibrationInterval(static_cast<int>(message.GetFieldUInt(0))); },
+        [previous](cPSensor& changed) { changed.SetCalibrationInterval(previous); }, &cPSensor::WriteUserCalibration,
+        kDisplayCodeCalibration);
 }
 
 // CMD_ONEPTCLR: the computed one-point offset back to 0.

@@ -5,7 +5,8 @@
 // handlers use.
 //
 // The arithmetic and the module writes are the sensor's. Refusals a remote
-// user must see go to the error lists (code 15 remote, 8 local).
+// user must see go to the error lists (code 15 remote, 8 local); a write the
+// module did not take is told by the module's own record (AnswerWrite).
 #include "managers/senmgr.h"
 
 #include "command/command.h"
@@ -111,6 +112,7 @@ const cResponse* cSensorMgr::OnZero(cMessage& message)
     }
     const bool emulated = Ask(QRY_EMULATION, m_message).GetFieldBool(0);
     cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
     bool accepted = false;
     if (reset) {
         accepted = sensor->ClearZero();
@@ -126,15 +128,13 @@ const cResponse* cSensorMgr::OnZero(cMessage& message)
     }
     m_response.Clear();
     if (!accepted)
-        return &m_response;
-    if (reset || remote)
-        sensor->WriteZeroAndSave();
-    else
-        sensor->WriteZero();
-    return AnswerResult(m_response, true, kDisplayCodeCalibration);
+        return AnswerWrite(m_response, message, writes, false);
+    const bool written = reset || remote ? sensor->WriteZeroAndSave() : sensor->WriteZero();
+    return AnswerWrite(m_response, message, writes, written, kDisplayCodeCalibration);
 }
 
-// CMD_ZERO_AND_SAVE: a zero from the screen, then saved in the module.
+// CMD_ZERO_AND_SAVE: a zero from the screen, then saved in the module; a
+// zero whose SAVE the module refused is no zero done.
 const cResponse* cSensorMgr::OnZeroAndSave(cMessage& message)
 {
     m_response.Clear();
@@ -142,8 +142,12 @@ const cResponse* cSensorMgr::OnZeroAndSave(cMessage& message)
     const cResponse zeroed = *OnZero(work);
     m_response = zeroed;
     const bool local = message.GetSource() == SOURCE_INTERNAL || message.GetSource() == SOURCE_LOCAL;
-    if (zeroed.IsOk() && local && !Ask(QRY_EMULATION, message).GetFieldBool(0))
-        GetSensorForMessage(message)->WriteZeroAndSave();
+    if (!zeroed.IsOk() || !local || Ask(QRY_EMULATION, message).GetFieldBool(0))
+        return &m_response;
+    cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
+    if (!sensor->WriteZeroAndSave())
+        return AnswerWrite(m_response, message, writes, false);
     return &m_response;
 }
 
@@ -151,10 +155,9 @@ const cResponse* cSensorMgr::OnZeroAndSave(cMessage& message)
 const cResponse* cSensorMgr::OnZeroValue(cMessage& message)
 {
     cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
     const bool accepted = IsResetRequest(message) ? sensor->ClearZero() : sensor->SetZero(message.GetFieldDouble(0));
-    if (accepted)
-        sensor->WriteZeroAndSave();
-    return AnswerResult(m_response, accepted, kDisplayCodeCalibration);
+    return AnswerWrite(m_response, message, writes, accepted && sensor->WriteZeroAndSave(), kDisplayCodeCalibration);
 }
 
 // CMD_SPAN: the user span so that the reading becomes the target, within
@@ -182,6 +185,7 @@ const cResponse* cSensorMgr::OnSpan(cMessage& message)
         return &m_response;
     };
     cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
     bool accepted = false;
     if (IsResetRequest(message)) {
         accepted = sensor->ResetSpan();
@@ -192,32 +196,29 @@ const cResponse* cSensorMgr::OnSpan(cMessage& message)
             return refuse(kSpanLow);
         accepted = sensor->Span(target);
     }
-    if (!accepted)
+    if (!accepted && !writes.Failed())
         return refuse(kSpanRange);
-    sensor->WriteSpanAndSave();
-    return AnswerResult(m_response, true, kDisplayCodeCalibration);
+    return AnswerWrite(m_response, message, writes, accepted && sensor->WriteSpanAndSave(), kDisplayCodeCalibration);
 }
 
 // CMD_SPANA: the user span itself, within 0.99 to 1.01.
 const cResponse* cSensorMgr::OnSpanValue(cMessage& message)
 {
     cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
     const bool accepted = IsResetRequest(message) ? sensor->ResetSpan() : sensor->SetSpan(message.GetFieldDouble(0));
-    if (accepted)
-        sensor->WriteSpanAndSave();
-    return AnswerResult(m_response, accepted, kDisplayCodeCalibration);
+    return AnswerWrite(m_response, message, writes, accepted && sensor->WriteSpanAndSave(), kDisplayCodeCalibration);
 }
 
-// CMD_SENDZERO, CMD_SENDSPAN: the user values into the module, unsaved;
-// not ok when the module did not take them.
-const cResponse* cSensorMgr::OnSendZero(cMessage& message)
-{
-    return AnswerResult(m_response, GetSensorForMessage(message)->WriteZero());
-}
+// CMD_SENDZERO, CMD_SENDSPAN: the user values into the module, unsaved.
+const cResponse* cSensorMgr::OnSendZero(cMessage& message) { return WriteToModule(message, &cPSensor::WriteZero); }
+const cResponse* cSensorMgr::OnSendSpan(cMessage& message) { return WriteToModule(message, &cPSensor::WriteSpan); }
 
-const cResponse* cSensorMgr::OnSendSpan(cMessage& message)
+const cResponse* cSensorMgr::WriteToModule(cMessage& message, bool (cPSensor::*write)(), int displayCode)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->WriteSpan());
+    cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
+    return AnswerWrite(m_response, message, writes, (sensor->*write)(), displayCode);
 }
 
 // ---------------------------------------------------------------------------
@@ -274,14 +275,17 @@ const cResponse* cSensorMgr::OnHighPointReading(cMessage& message)
 }
 
 // CMD_2PT: low reference, low reading, high reference, high reading in the
-// unit of display 0. Nothing goes to the module until CMD_SAVE_CAL.
+// unit of display 0. The fit goes into the module unsaved, whole or not at
+// all; CMD_SAVE_CAL saves it.
 const cResponse* cSensorMgr::OnTwoPoint(cMessage& message)
 {
     m_response.Clear();
     double bar[4];
     for (int i = 0; i < 4; ++i)
         bar[i] = ConvertUnits(m_channel, UNIT_DISPLAY0, UNIT_BAR, message.GetFieldDouble(i));
-    return AnswerResult(m_response, GetSensorForMessage(message)->TwoPointCal(bar[0], bar[1], bar[2], bar[3]));
+    cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
+    return AnswerWrite(m_response, message, writes, sensor->TwoPointCal(bar[0], bar[1], bar[2], bar[3]));
 }
 
 // CMD_1PT: true value and reading, both in the message's units; the user
@@ -297,10 +301,9 @@ const cResponse* cSensorMgr::OnSetZero(cMessage& message)
                             message.GetFieldDouble(field));
     };
     cPSensor* sensor = GetSensorForMessage(message);
+    const cModuleWriteWatch writes(*sensor);
     const bool accepted = sensor->ShiftZero(toBar(0), toBar(1));
-    if (accepted)
-        sensor->WriteZeroAndSave();
-    return AnswerResult(m_response, accepted);
+    return AnswerWrite(m_response, message, writes, accepted && sensor->WriteZeroAndSave());
 }
 
 // ---------------------------------------------------------------------------
@@ -378,7 +381,7 @@ const cResponse* cSensorMgr::OnOnePointEnable(cMessage& message)
 // CMD_CALRESET: zero 0 and span 1, written to the module.
 const cResponse* cSensorMgr::OnCalibrationReset(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->ResetUserCalibration(), kDisplayCodeCalibration);
+    return WriteToModule(message, &cPSensor::ResetUserCalibration, kDisplayCodeCalibration);
 }
 
 // CMD_BAROCALDISABLE
@@ -392,12 +395,12 @@ const cResponse* cSensorMgr::OnBarometerCalibrationDisable(cMessage& message)
 // the module, saved.
 const cResponse* cSensorMgr::OnSaveFactory(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->WriteFactoryCalibration());
+    return WriteToModule(message, &cPSensor::WriteFactoryCalibration);
 }
 
 const cResponse* cSensorMgr::OnSaveCalibration(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->WriteUserCalibration());
+    return WriteToModule(message, &cPSensor::WriteUserCalibration);
 }
 
 // ---------------------------------------------------------------------------

@@ -170,13 +170,13 @@ const cResponse* cSensorMgr::OnLinearityDirection(cMessage& message)
 // user table, saved in the module.
 const cResponse* cSensorMgr::OnLinearityRestoreFactory(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->LoadFactoryLinearity(), kDisplayCodeCalibration);
+    return WriteToModule(message, &cPSensor::LoadFactoryLinearity, kDisplayCodeCalibration);
 }
 
 // CMD_LINEARITY_SET_DEFAULT
 const cResponse* cSensorMgr::OnLinearitySetDefault(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->WriteDefaultLinearity());
+    return WriteToModule(message, &cPSensor::WriteDefaultLinearity);
 }
 
 // CMD_LINEARITY_SEGMENT: breakpoints 0 to 10.
@@ -206,13 +206,13 @@ const cResponse* cSensorMgr::OnLinearityIntercept(cMessage& message)
 // CMD_SAVE_LINEARITY
 const cResponse* cSensorMgr::OnSaveLinearity(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->WriteLinearity());
+    return WriteToModule(message, &cPSensor::WriteLinearity);
 }
 
 // CMD_SAVE_FACTORY_LINEARITY
 const cResponse* cSensorMgr::OnSaveFactoryLinearity(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->WriteFactoryLinearity());
+    return WriteToModule(message, &cPSensor::WriteFactoryLinearity);
 }
 
 // CMD_DEFAULT_LINEARITY

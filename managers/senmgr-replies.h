@@ -7,6 +7,8 @@
 
 #include "command/message.h"
 #include "command/response.h"
+#include "modules/psensor.h"
+#include "utility/error.h"
 
 // Display codes the handlers set (the screens decide what each refreshes).
 constexpr int kDisplayCodeDefaults = 2;
@@ -47,5 +49,35 @@ inline const cResponse* AnswerResult(cResponse& response, bool ok, int displayCo
     response.Clear();
     response.SetDCode(displayCode);
     response.SetOk(ok);
+    return &response;
+}
+
+// Whether a write into the module failed since the watch began: the sensor
+// counts the writes its module did not take, so that a handler tells them
+// from a value the model refused.
+class cModuleWriteWatch {
+public:
+    explicit cModuleWriteWatch(const cPSensor& sensor) : m_sensor(sensor), m_before(sensor.GetFailedModuleWrites()) {}
+    bool Failed() const { return m_sensor.GetFailedModuleWrites() != m_before; }
+
+private:
+    const cPSensor& m_sensor;
+    unsigned m_before;
+};
+
+// A command that writes into the module: ok as its operation, with the
+// display code. When the module did not take a write, the module's own
+// record is on the error lists and is the one error told: a remote host is
+// answered ok and reads it (as it reads the calibration refusals); a screen
+// or a sequence is answered not ok with the record's code, so that it adds
+// no error of its own.
+inline const cResponse* AnswerWrite(cResponse& response, const cMessage& message, const cModuleWriteWatch& writes,
+                                    bool ok, int displayCode = 0)
+{
+    if (ok || !writes.Failed())
+        return AnswerResult(response, ok, displayCode);
+    response = message.IsRemote() ? RESPONSE_OK : RESPONSE_FAIL;
+    if (!message.IsRemote())
+        response.SetErrorCode(ERR_COMMUNICATION);
     return &response;
 }

@@ -222,9 +222,15 @@ private:
     const cResponse* OnUserUnitBase(cMessage& message, unsigned index);
     const cResponse* OnUserUnitName(cMessage& message, unsigned index);
     // -- Module calibration record
-    // A factory value changed (or not) in the sensor; on change written to
-    // the module and saved there.
-    const cResponse* FactoryChanged(cMessage& message, bool changed, bool (cPSensor::*write)());
+    // A record change of the message's sensor; when the sensor takes it,
+    // written to the module and saved there, and undone when the module
+    // does not take it.
+    const cResponse* ChangeRecord(cMessage& message, const std::function<bool(cPSensor&)>& change,
+                                  const std::function<void(cPSensor&)>& undo, bool (cPSensor::*write)(),
+                                  int displayCode);
+    // A factory value changed (or not) by the change, as ChangeRecord.
+    const cResponse* FactoryChanged(cMessage& message, const std::function<bool(cPSensor&)>& change,
+                                    bool (cPSensor::*write)());
     // A calibration date taken by the sensor and written to the module.
     const cResponse* SetCalibrationDate(cMessage& message, int month, int day, int year);
     // -- Channel state
@@ -235,6 +241,9 @@ private:
     cResponse Ask(int id, const cMessage& message);
     // A calibration refusal on the error lists, with this channel.
     void PushCalibrationError(int code, const char* text);
+    // One write of the message's sensor into its module, answered as
+    // AnswerWrite does.
+    const cResponse* WriteToModule(cMessage& message, bool (cPSensor::*write)(), int displayCode = 0);
     bool IsRemoteNative(const cMessage& message);
     // Switches an active tare off through CMD_TARE_EN, with the work message.
     void TareOffIfOn();

@@ -77,7 +77,7 @@ double SingleFromHex(const std::string& group)
 // Write reports
 
 cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check)
-    : m_sensor(sensor), m_failuresBefore(sensor.m_writes.failures)
+    : m_sensor(sensor), m_failuresBefore(sensor.GetFailedModuleWrites())
 {
     sWriteReport& writes = sensor.m_writes;
     if (writes.depth++ == 0) {
@@ -94,7 +94,7 @@ cPSensorSerial::cWriteScope::~cWriteScope()
         m_sensor.PushError(ERR_COMMUNICATION, (std::string("Module write failed: ") + writes.name).c_str());
 }
 
-bool cPSensorSerial::cWriteScope::Clean() const { return m_sensor.m_writes.failures == m_failuresBefore; }
+bool cPSensorSerial::cWriteScope::Clean() const { return m_sensor.GetFailedModuleWrites() == m_failuresBefore; }
 
 // ---------------------------------------------------------------------------
 // Unlock
@@ -367,9 +367,13 @@ std::string cPSensorSerial::Starred(const char* text, size_t length)
     return starred;
 }
 
+// Every parameter into the module, then SAVE. A refused value is a failed
+// save (the others still go out); after a value the module did not
+// acknowledge nothing more is sent, so a module that stopped answering
+// holds the instrument one time-out, not one a value.
 bool cPSensorSerial::SaveToModule()
 {
-    cWriteScope scope(*this, "save to module", eWriteCheck::kLenient);
+    cWriteScope scope(*this, "save to module");
     if (!UnlockForSave())
         return false;
     const bool keyword = GetProtocolType() == 1;
@@ -401,7 +405,7 @@ bool cPSensorSerial::SaveToModule()
             Apply(&cProtocol::SetCm, i, GetCmValue(static_cast<unsigned>(i)));
     SaveInModule();
     EndTransaction();
-    return true;
+    return scope.Clean();
 }
 
 bool cPSensorSerial::LoadFromModule() { return TransferData(); }

@@ -1,8 +1,9 @@
 // cPSensorSerial: the write operations. Single values and calibration sets
-// go to the module; calibration changes of the model are mirrored to it;
-// module values come back when the module does not take them. Each answers
-// false when a write of it was refused or not acknowledged, so that nobody
-// is told "saved" of a value the module does not keep.
+// go to the module; calibration changes of the model are mirrored to it.
+// Each answers false when a write of it was refused or not acknowledged, so
+// that nobody is told "saved" of a value the module does not keep, and a
+// calibration change or module value the module did not take goes back in
+// the model: the instrument and its module hold one calibration.
 #include "modules/psensor-serial.h"
 
 namespace {
@@ -91,6 +92,7 @@ bool cPSensorSerial::WriteUserCalibration()
 
 bool cPSensorSerial::WriteLinearityTable(bool factory)
 {
+    const unsigned failuresBefore = GetFailedModuleWrites();
     if (!UnlockForSave()) {
         EndTransaction();
         return false;
@@ -115,11 +117,14 @@ bool cPSensorSerial::WriteLinearityTable(bool factory)
         Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
         Apply(&cProtocol::SetUserSpan, GetSpan());
     }
-    // The module corrects from now on.
-    SetLinearityEnabled(false);
     SaveInModule();
     EndTransaction();
-    return true;
+    // The module corrects from now on, once it holds the table; until then
+    // the instrument's own correction stays as it was.
+    const bool taken = GetFailedModuleWrites() == failuresBefore;
+    if (taken)
+        SetLinearityEnabled(false);
+    return taken;
 }
 
 bool cPSensorSerial::WriteLinearity()
@@ -127,7 +132,7 @@ bool cPSensorSerial::WriteLinearity()
     if (!m_capabilities.moduleLinearity)
         return false;
     cWriteScope scope(*this, "linearity");
-    return WriteLinearityTable(false) && scope.Clean();
+    return WriteLinearityTable(false);
 }
 
 bool cPSensorSerial::WriteFactoryLinearity()
@@ -135,12 +140,14 @@ bool cPSensorSerial::WriteFactoryLinearity()
     if (!m_capabilities.moduleLinearity)
         return false;
     cWriteScope scope(*this, "factory linearity");
-    return WriteLinearityTable(true) && scope.Clean();
+    return WriteLinearityTable(true);
 }
 
 // ---------------------------------------------------------------------------
 // Resets: unlocked, the user calibration goes back to its defaults first;
-// a reset holds when the module took every write of it
+// a reset holds when the module took every write of it. One the module did
+// not take leaves the model as the module is: the zero and span it took,
+// the linearity tables as they were.
 
 bool cPSensorSerial::ResetUserCalibration()
 {
@@ -160,13 +167,15 @@ bool cPSensorSerial::LoadFactoryLinearity()
     if (!m_capabilities.moduleLinearity)
         return false;
     cWriteScope scope(*this, "factory linearity load");
-    if (!ResetUserCalibration())
-        return false;
-    if (!ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, false, true)) {
-        EndTransaction();
-        return false;
-    }
-    return WriteLinearity() && scope.Clean();
+    return KeepingLinearityUnlessTaken([this, &scope] {
+        if (!ResetUserCalibration())
+            return false;
+        if (!ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, false, true)) {
+            EndTransaction();
+            return false;
+        }
+        return WriteLinearity() && scope.Clean();
+    });
 }
 
 bool cPSensorSerial::WriteDefaultLinearity()
@@ -174,19 +183,22 @@ bool cPSensorSerial::WriteDefaultLinearity()
     if (!m_capabilities.moduleLinearity)
         return false;
     cWriteScope scope(*this, "default linearity");
-    if (!ResetUserCalibration())
-        return false;
-    SetDefaultLinearity();
-    for (unsigned i = 0; i < static_cast<unsigned>(kLinearityPoints); ++i) {
-        SetTruePressure(i, GetLinearitySegment(i));
-        SetActualPressure(i, GetLinearitySegment(i));
-    }
-    return WriteLinearity() && scope.Clean();
+    return KeepingLinearityUnlessTaken([this, &scope] {
+        if (!ResetUserCalibration())
+            return false;
+        SetDefaultLinearity();
+        for (unsigned i = 0; i < static_cast<unsigned>(kLinearityPoints); ++i) {
+            SetTruePressure(i, GetLinearitySegment(i));
+            SetActualPressure(i, GetLinearitySegment(i));
+        }
+        return WriteLinearity() && scope.Clean();
+    });
 }
 
 // ---------------------------------------------------------------------------
-// Calibration mirrored to the module: the model keeps the new value even
-// when the module does not take it
+// Calibration mirrored to the module, unsaved: a change the module does not
+// take leaves the zero, span and one-point offset as they were, so that a
+// retry starts from what the module holds
 
 bool cPSensorSerial::MirrorZero()
 {
@@ -200,19 +212,70 @@ bool cPSensorSerial::MirrorSpan()
     return SaveValue(&cProtocol::SetUserSpan, GetSpan());
 }
 
-bool cPSensorSerial::Zero(double target) { return cPSensor::Zero(target) && MirrorZero(); }
-bool cPSensorSerial::SetZero(double value) { return cPSensor::SetZero(value) && MirrorZero(); }
+void cPSensorSerial::RestoreUserCalibration(const sCalibration& before)
+{
+    m_calibration.zero = before.zero;
+    m_calibration.span = before.span;
+    m_calibration.onePoint = before.onePoint;
+}
+
+bool cPSensorSerial::Zero(double target)
+{
+    return Mirrored([&] { return cPSensor::Zero(target); }, &cPSensorSerial::MirrorZero);
+}
+
+bool cPSensorSerial::SetZero(double value)
+{
+    return Mirrored([&] { return cPSensor::SetZero(value); }, &cPSensorSerial::MirrorZero);
+}
 
 bool cPSensorSerial::ClearZero()
 {
-    const bool cleared = cPSensor::ClearZero();
-    const bool onePointCleared = ClearOnePoint();
-    return cleared && onePointCleared && MirrorZero();
+    return Mirrored(
+        [this] {
+            const bool cleared = cPSensor::ClearZero();
+            const bool onePointCleared = ClearOnePoint();
+            return cleared && onePointCleared;
+        },
+        &cPSensorSerial::MirrorZero);
 }
 
-bool cPSensorSerial::Span(double target) { return cPSensor::Span(target) && MirrorSpan(); }
-bool cPSensorSerial::SetSpan(double factor) { return cPSensor::SetSpan(factor) && MirrorSpan(); }
-bool cPSensorSerial::ResetSpan() { return cPSensor::ResetSpan() && MirrorSpan(); }
+bool cPSensorSerial::Span(double target)
+{
+    return Mirrored([&] { return cPSensor::Span(target); }, &cPSensorSerial::MirrorSpan);
+}
+
+bool cPSensorSerial::SetSpan(double factor)
+{
+    return Mirrored([&] { return cPSensor::SetSpan(factor); }, &cPSensorSerial::MirrorSpan);
+}
+
+bool cPSensorSerial::ResetSpan()
+{
+    return Mirrored([this] { return cPSensor::ResetSpan(); }, &cPSensorSerial::MirrorSpan);
+}
+
+// The fit's zero, then its span, unsaved: the fit lands whole or not at
+// all. When the module took the zero and not the span, it gets the zero
+// before the fit back; should it not take that either, the model keeps the
+// fit's zero, which the module then holds.
+bool cPSensorSerial::TwoPointCal(double lowReference, double lowReading, double highReference, double highReading)
+{
+    const sCalibration before = m_calibration;
+    if (!cPSensor::TwoPointCal(lowReference, lowReading, highReference, highReading))
+        return false;
+    const double fittedZero = GetZero();
+    cWriteScope scope(*this, "two-point calibration");
+    const bool zeroTaken = UnlockForSave() && Apply(&cProtocol::SetUserZero, ToModule(fittedZero));
+    const bool taken = zeroTaken && Apply(&cProtocol::SetUserSpan, GetSpan());
+    if (!taken) {
+        RestoreUserCalibration(before);
+        if (zeroTaken && !Apply(&cProtocol::SetUserZero, ToModule(before.zero)))
+            m_calibration.zero = fittedZero;
+    }
+    EndTransaction();
+    return taken;
+}
 
 // The one-point offset is the instrument's own: nothing goes to the module.
 bool cPSensorSerial::OnePoint(double target) { return cPSensor::OnePoint(target) && EnableOnePoint(true); }

@@ -12,9 +12,9 @@
 // of module writes opens with the unlock sequence and ends with
 // EndTransaction. A write the module refuses or does not acknowledge leaves
 // one code-4 record per operation on the error lists. The write operations
-// (calibration, linearity, module values) fail with it and send nothing
-// after a write that went unacknowledged; the parameter transfer and the
-// save of all parameters read a refusal as the protocol does and go on.
+// (calibration, linearity, module values, the save of all parameters) fail
+// with it and send nothing after a write that went unacknowledged; the
+// parameter transfer reads a refusal as the protocol does and goes on.
 #pragma once
 
 #include <cstdint>
@@ -144,13 +144,15 @@ public:
     bool ResetUserCalibration() override;
     bool LoadFactoryLinearity() override;
     bool WriteDefaultLinearity() override;
-    // Calibration mirrored to the module.
+    // Calibration mirrored to the module; what the module does not take
+    // the model does not keep.
     bool Zero(double target) override;
     bool SetZero(double value) override;
     bool ClearZero() override;
     bool Span(double target) override;
     bool SetSpan(double factor) override;
     bool ResetSpan() override;
+    bool TwoPointCal(double lowReference, double lowReading, double highReference, double highReading) override;
     bool OnePoint(double target) override;
     bool ClearOnePoint() override;
     // Module values, restored when the module does not take them.
@@ -234,7 +236,7 @@ private:
     unsigned DecodeHexBlock(const std::string& reply, unsigned count, bool analog);
 
     // Writes.
-    void NoteWriteFailure() { ++m_writes.failures; }
+    void NoteWriteFailure() { CountFailedModuleWrite(); }
     bool IsChecked() const { return m_writes.check == eWriteCheck::kChecked; }
     // Sends with the active protocol; a setter that wrote and was not
     // acknowledged, a refused one in a checked operation, or a text that may
@@ -295,6 +297,32 @@ private:
     }
     bool MirrorZero();
     bool MirrorSpan();
+    // A calibration change of the model mirrored to the module: when the
+    // model takes the change and the module does not, the user zero, span
+    // and one-point offset go back to what they were.
+    template <typename tChange>
+    bool Mirrored(tChange change, bool (cPSensorSerial::*mirror)())
+    {
+        const sCalibration before = m_calibration;
+        if (!change())
+            return false;
+        if ((this->*mirror)())
+            return true;
+        RestoreUserCalibration(before);
+        return false;
+    }
+    void RestoreUserCalibration(const sCalibration& before);
+    // A linearity operation that leaves the model's tables as they were
+    // when the module did not take it.
+    template <typename tOperation>
+    bool KeepingLinearityUnlessTaken(tOperation operation)
+    {
+        const sLinearity before = m_linearity;
+        if (operation())
+            return true;
+        m_linearity = before;
+        return false;
+    }
     // The linearity sequence: unlock, segment count, 31 coefficients, zero,
     // span, the instrument's linearity off, SAVE.
     bool WriteLinearityTable(bool factory);
@@ -333,7 +361,6 @@ private:
     // The operation under way, set by its outermost scope.
     struct sWriteReport {
         unsigned depth = 0;
-        unsigned failures = 0;     // failed writes, counted on for the scopes
         bool unanswered = false;   // a write went unacknowledged
         eWriteCheck check = eWriteCheck::kChecked;
         const char* name = "";

@@ -132,6 +132,8 @@ public:
     virtual bool Span(double target);
     virtual bool SetSpan(double factor);
     virtual bool ResetSpan();
+    // All or nothing.
+    virtual bool TwoPointCal(double lowReference, double lowReading, double highReference, double highReading);
     // Capabilities of the module
     virtual bool HasModuleLinearity();
     virtual bool HasModuleUncertainty();
@@ -420,8 +422,6 @@ public:
     double GetSpan() const { return m_calibration.span; }
     double GetOnePointOffset() const { return m_calibration.onePoint.value; }
     bool ShiftZero(double reference, double reading);
-    // All or nothing.
-    bool TwoPointCal(double lowReference, double lowReading, double highReference, double highReading);
 
     // ---- Factory values (no limits) ----
     bool AdjustFactoryZero(double target);
@@ -530,9 +530,16 @@ public:
     int GetResolution() const { return m_resolution; }
     bool IsHighResolutionAllowed() const;
 
+    // ---- Module writes ----
+    // Writes into the module that failed since the sensor was built: a
+    // caller tells a value the module did not take from one the model
+    // refused by whether the count moved.
+    unsigned GetFailedModuleWrites() const { return m_failedModuleWrites; }
+
 protected:
     // Pushes a message with the channel and a code on the sensor's reporter.
     void PushError(int code, const char* message);
+    void CountFailedModuleWrite() { ++m_failedModuleWrites; }
     bool SetIdentityText(const char* text);
     int ChannelIndex() const { return static_cast<int>(m_place.channel); }
     bool IsHeadPressureChannel() const { return m_place.channel <= kChannelC; }
@@ -577,6 +584,7 @@ protected:
     cOption* m_options = cOption::GetInstance();
     cError m_error;
     cLog m_log;
+    unsigned m_failedModuleWrites = 0;  // never reset
 
     // ---- Place: set by the owner, kept by the reset ----
     struct sPlace {

@@ -9,6 +9,7 @@
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
 #include "screens/screen-texts.h"
+#include "utility/error.h"
 #include "utility/units.h"
 
 namespace {
@@ -441,20 +442,18 @@ const cResponse* cAppTwoPoint::OnAdjust(cMessage& message)
     m_work.SetParam(lowReference, lowReading, highReference, highReading);
     m_work.SetUnitsFrom(UNIT_DISPLAY0);
     m_work.SetUnitsTo(UNIT_BASE);
-    const bool fitted = command->Execute(CMD_2PT, m_work)->IsOk();
-    if (!fitted) {
+    // The fit goes into the module with it, whole or not at all. One the
+    // module did not take leaves the screen as a refused fit does, the
+    // module's record on the error list in place of the screen's.
+    const cResponse fit = *command->Execute(CMD_2PT, m_work);
+    if (!fit.IsOk()) {
         command->Execute(CMD_APP_TWOPT_RESET, m_work);
-        m_error.SetChannel(m_channel);
-        m_error.SetMessage(kOutOfRange);
-        m_error.SetCode(kOutOfRangeCode);
-        m_error.Push();
-        return Answer(false);
-    }
-    // The fit into the module, zero then span. One it did not take leaves
-    // the screen as a refused fit does, the module's record on the error
-    // list in place of one of the screen's.
-    if (!command->Execute(CMD_SENDZERO, m_work)->IsOk() || !command->Execute(CMD_SENDSPAN, m_work)->IsOk()) {
-        command->Execute(CMD_APP_TWOPT_RESET, m_work);
+        if (fit.GetErrorCode() != ERR_COMMUNICATION) {
+            m_error.SetChannel(m_channel);
+            m_error.SetMessage(kOutOfRange);
+            m_error.SetCode(kOutOfRangeCode);
+            m_error.Push();
+        }
         return Answer(false);
     }
     EnableRow(m_actionGroup, kSave, true);

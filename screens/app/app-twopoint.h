@@ -2,8 +2,9 @@
 // channel's sensor fitted from two points. For each point the operator
 // enters the reference (the true pressure) and the reading the instrument
 // showed at it, on the screen's own keypad or by a touch on the present
-// reading; Adjust asks the sensor manager for the fit and writes zero and
-// span to the module; Save, after its prompt, makes them permanent there.
+// reading; Adjust asks the sensor manager for the fit, which it writes
+// into the module whole or not at all; Save, after its prompt, makes it
+// permanent there.
 //
 // The screen checks nothing itself: the set commands of the four values
 // and the fit refuse what lies outside their windows, and the limit line

@@ -17,26 +17,6 @@ namespace {
 
 class E2eModuleWrites : public ProbedInstrument {
 protected:
-    // The pending errors, oldest first, taken by the instrument's own query:
-    // "code message".
-    std::vector<std::string> TakeErrors()
-    {
-        std::vector<std::string> errors;
-        for (int i = 0; i <= 200; ++i) {
-            const std::string answer = Exec("QRY_ERROR");
-            const size_t number = answer.find("number=");
-            const size_t text = answer.find("text=\"");
-            if (number == std::string::npos || text == std::string::npos ||
-                answer.find("No Error Occurred") != std::string::npos)
-                break;
-            std::string message = answer.substr(text + 6);
-            message = message.substr(0, message.rfind('"'));
-            if (message.size() >= 4 && message.compare(message.size() - 4, 4, "\\r\\n") == 0)
-                message.resize(message.size() - 4);
-            errors.push_back(std::to_string(std::stoi(answer.substr(number + 7))) + " " + message);
-        }
-        return errors;
-    }
     // A text at the dialog level (the prompt's or the information box's).
     bool ShowsAtLevel3(const std::string& text)
     {
@@ -140,8 +120,8 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
     }
 
     // A host's saves fail alike, as its own error query tells: the module's
-    // record, then the failed command's (in the native set's words: a
-    // calibration command's failure reads E63).
+    // record, the one error (no failed command's beside it, which in the
+    // native set's words would blame the calibration lock).
     struct sHostCase {
         eModule module;
         const char* fault;
@@ -151,11 +131,11 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
     };
     const sHostCase hostCases[] = {
         {MODULE_B, "refuse Invalid Data", "refuse off", "CHAN B\r\nSAVE_CAL\r\n",
-         {"EMODULE WRITE FAILED: USER CALIBRATION\r\n", " E63-CAL FUNCTIONS DISABLED\r\n"}},
+         {" MODULE WRITE FAILED: USER CALIBRATION\r\n"}},
         {MODULE_B, "refuse Invalid Data", "refuse off", "CHAN B\r\nSAVE_LINEARITY\r\n",
-         {"EMODULE WRITE FAILED: LINEARITY\r\n", " PARAMETER ERROR: SAVE_LINEARITY\r\n"}},
+         {" MODULE WRITE FAILED: LINEARITY\r\n"}},
         {MODULE_A, "withhold-ack on", "withhold-ack off", "CHAN A\r\nSAVE_CAL\r\n",
-         {"EMODULE WRITE FAILED: USER CALIBRATION\r\n", " E63-CAL FUNCTIONS DISABLED\r\n"}},
+         {" MODULE WRITE FAILED: USER CALIBRATION\r\n"}},
     };
     for (const sHostCase& c : hostCases) {
         ASSERT_TRUE(Module(c.module).Control(c.fault)) << c.lines;

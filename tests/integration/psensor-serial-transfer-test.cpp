@@ -195,13 +195,16 @@ TEST(PSensorSerialTransfer, SaveToModuleWritesEveryValueInOrder)
                          "SAVE"}));
     EXPECT_TRUE(cSerialSensorLine::TakeErrors().empty());
 
-    // Refused writes change no result; the operation leaves one record.
+    // A value the module does not acknowledge fails the save, with one
+    // record, and nothing goes out after it: a module that stopped
+    // answering holds the instrument one time-out.
     line.Addressed().SetReadyTimeout(200000);
     ASSERT_TRUE(line.Sim().Control("keyword-reply GP X"));
     ASSERT_TRUE(line.Sim().Control("keyword-reply GT X"));
     mark = line.Mark();
-    EXPECT_TRUE(sensor.SaveToModule());
-    EXPECT_EQ(line.FramesSince(mark).size(), 19u);
+    EXPECT_FALSE(sensor.SaveToModule());
+    EXPECT_EQ(line.FramesSince(mark),
+              AddressedTransfer({"DC 071524", "CI 365", "DKD CAL*7*X", "ACC 0.02%FS", "FS 20", "GP 32768"}));
     EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{"4 0 Module write failed: save to module"});
 }
 

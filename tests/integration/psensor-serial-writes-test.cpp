@@ -98,11 +98,11 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
          {"4 0 Module write failed: zero"}},
         {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false,
          AddressedWrites({"ZC 0.0000000e+00"}), {"4 0 Module write failed: zero"}},
-        // Mirrored: false, and the model keeps the new zero.
+        // Mirrored: false, and the model keeps the zero the module holds.
         {"mirrored zero", [](cPSensorSerial& s) { return s.SetZero(0.05); }, false, AddressedWrites({"ZC 5.0000000e-02"}),
          {"4 0 Module write failed: zero"}},
     });
-    EXPECT_DOUBLE_EQ(line.Sensor().GetZero(), 0.05);
+    EXPECT_DOUBLE_EQ(line.Sensor().GetZero(), 0.0);
 }
 
 // A save, restore, clear or calibration the module did not take, refused
@@ -359,7 +359,7 @@ TEST(PSensorSerialWrites, AModuleThatIsNotThereFailsEveryWriteAtOnce)
             bool result;
         } writes[] = {
             // The results of a refused unlock: true for a single value, false
-            // for a set, a mirror (the model keeps its value) or a restore.
+            // for a set, a mirror or a restore (the model keeps its value).
             // Pulled out once unlocked, the single value goes out and is not
             // acknowledged: false.
             {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, !pulledOut},
@@ -374,7 +374,7 @@ TEST(PSensorSerialWrites, AModuleThatIsNotThereFailsEveryWriteAtOnce)
             ASSERT_FALSE(errors.empty()) << write.label;
             EXPECT_EQ(errors.back().rfind("4 0 Module write failed: ", 0), 0u) << write.label << ": " << errors.back();
         }
-        EXPECT_DOUBLE_EQ(line.Sensor().GetSpan(), 1.005);
+        EXPECT_DOUBLE_EQ(line.Sensor().GetSpan(), 1.0);
         EXPECT_EQ(line.Sensor().GetOutputCode(), outputCode);
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/sensor-bench.h"
 #include "support/sensor-commands.h"
 #include "support/serial-sensor-line.h"
+#include "support/silence-clock.h"
 #include "utility/channels.h"
 #include "utility/units.h"
 
@@ -202,36 +204,106 @@ INSTANTIATE_TEST_SUITE_P(
         sSpan{"factor_remote", 5.0, "4.9", kRemoteSource, true, "15 0 COMMAND ERROR: SPAN OUT OF RANGE"}),
     [](const ::testing::TestParamInfo<sSpan>& info) { return info.param.label; });
 
-// A module that does not take a value: the instrument keeps it, the
-// command answers not ok, and the module's failure is on the error list.
-TEST(SensorMgrCalibration, AModuleWriteThatFailsAnswersNotOk)
+// A write the module does not take, through the commands: the module's own
+// record is the one error, a host is answered ok (it reads the record), a
+// screen or sequence not ok with the record's code, and what the sensor
+// holds is what it held, as the module does. Taken again once the module
+// takes writes.
+TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
 {
-    sTenBar ten(5.0);
+    sTenBar ten(6.0);
     ASSERT_TRUE(ten.ok);
+    cNeighbours neighbours;
+    cPSensor* sensor = ten.Sensor();
     cModuleSim& sim = ten.bench.Sim(kChannelA);
-    // The refusals cost the time-outs; short ones keep the test quick.
-    ten.Sensor()->GetProtocol()->SetReadyTimeout(200000);
-    ten.Sensor()->GetProtocol()->SetResponseTimeout(200000);
-    ASSERT_TRUE(sim.Control("keyword-reply ZC silent"));
-    ASSERT_TRUE(sim.Control("keyword-reply SC silent"));
+    const auto framesWritten = [sensor] { return sensor->GetProtocol()->GetFramesWritten(); };
+    const auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.12g", value);
+        return std::string(text);
+    };
+    const auto zeroAndSpan = [&](cPSensor& s) { return number(s.GetZero()) + " " + number(s.GetSpan()); };
+    const auto withLinearity = [&](cPSensor& s) {
+        return zeroAndSpan(s) + " " + number(s.GetLinearitySegment(10)) + (s.IsLinearityEnabled() ? " on" : " off");
+    };
+    // Nothing at a default: a zero, a span, the instrument's linearity on.
+    const auto seed = [&] {
+        return Send(CMD_ZEROA, kChannelA, "0.03").IsOk() && Send(CMD_SPANA, kChannelA, "1.002").IsOk() &&
+               sensor->SetLinearityEnabled(true);
+    };
+    const struct {
+        const char* label;
+        int id;
+        const char* param;
+        int source;
+        const char* record;
+        std::function<std::string(cPSensor&)> held;
+    } roads[] = {
+        {"screen zero", CMD_ZERO, "6.02", SOURCE_LOCAL, "zero", zeroAndSpan},
+        {"host zero", CMD_ZERO, "6.02", kRemoteSource, "zero", zeroAndSpan},
+        {"host zero cleared", CMD_ZERO, "?", kRemoteSource, "zero", zeroAndSpan},
+        {"host zero set", CMD_ZEROA, "0.05", kRemoteSource, "zero", zeroAndSpan},
+        {"host span", CMD_SPAN, "6.03", kRemoteSource, "span", zeroAndSpan},
+        {"host span reset", CMD_SPAN, "?", kRemoteSource, "span", zeroAndSpan},
+        {"host span set", CMD_SPANA, "1.005", kRemoteSource, "span", zeroAndSpan},
+        {"screen two-point fit", CMD_2PT, "0,0.01,10,10.02", SOURCE_LOCAL, "two-point calibration", zeroAndSpan},
+        {"screen restore", CMD_CALRESET, "", SOURCE_LOCAL, "user calibration reset", zeroAndSpan},
+        {"host save", CMD_SAVE_CAL, "", kRemoteSource, "user calibration", zeroAndSpan},
+        {"screen interval", CMD_CAL_INTERVAL, "123", SOURCE_LOCAL, "user calibration",
+         [&](cPSensor& s) { return number(s.GetCalibrationInterval()); }},
+        {"host date", CMD_DOC, "12/24/2025", kRemoteSource, "calibration date",
+         [](cPSensor& s) { return std::string(s.GetDateOfCalibration()); }},
+        {"screen certificate", CMD_CERTIFICATE, "NEWCERT", SOURCE_LOCAL, "certificate",
+         [](cPSensor& s) { return std::string(s.GetCertificate()); }},
+        {"host factory zero", CMD_MZEROA, "0.01", kRemoteSource, "factory zero",
+         [&](cPSensor& s) { return number(s.GetFactoryZero()); }},
+        {"host linearity save", CMD_SAVE_LINEARITY, "", kRemoteSource, "linearity",
+         [](cPSensor& s) { return std::string(s.IsLinearityEnabled() ? "on" : "off"); }},
+        {"screen linearity clear", CMD_LINEARITY_SET_DEFAULT, "", SOURCE_LOCAL, "default linearity", withLinearity},
+        {"screen linearity restore", CMD_LINEARITY_RESTORE_FACTORY, "", SOURCE_LOCAL, "factory linearity load",
+         withLinearity},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.label);
+        ASSERT_TRUE(seed());
+        TakeErrors();
+        const std::string before = road.held(*sensor);
+        cResponse answer;
+        {
+            // An addressed module refuses without a word.
+            const cSilenceClock silence(framesWritten, 0);
+            ASSERT_TRUE(sim.Control("refuse Invalid Data"));
+            answer = Send(road.id, kChannelA, road.param, road.source);
+        }
+        ASSERT_TRUE(sim.Control("refuse off"));
+        const bool remote = road.source == kRemoteSource;
+        EXPECT_EQ(answer.IsOk(), remote);
+        EXPECT_EQ(answer.GetErrorCode(), remote ? 0 : ERR_COMMUNICATION);
+        EXPECT_EQ(TakeErrors(), tTexts{std::string("4 0 Module write failed: ") + road.record});
+        EXPECT_EQ(road.held(*sensor), before);
 
-    EXPECT_FALSE(Send(CMD_ZEROA, kChannelA, "0.05").IsOk());
-    EXPECT_DOUBLE_EQ(ten.Sensor()->GetZero(), 0.05);
-    EXPECT_FALSE(Send(CMD_ZERO, kChannelA, "5.02").IsOk());
-    EXPECT_NEAR(ten.Sensor()->GetZero(), 0.07, 1e-12);
-    EXPECT_FALSE(Send(CMD_SPANA, kChannelA, "1.002").IsOk());
-    EXPECT_DOUBLE_EQ(ten.Sensor()->GetSpan(), 1.002);
-    EXPECT_EQ(TakeErrors(), (tTexts{"4 0 Module write failed: zero", "4 0 Module write failed: zero",
-                                    "4 0 Module write failed: span"}));
-    // The span's own refusal pair follows the module's record.
-    EXPECT_TRUE(Send(CMD_SPAN, kChannelA, "5.01", kRemoteSource).IsOk());
-    EXPECT_NEAR(ten.Sensor()->GetSpan(), 1.002 * 1.002, 1e-12);
-    EXPECT_EQ(TakeErrors(),
-              (tTexts{"4 0 Module write failed: span", "15 0 COMMAND ERROR: SPAN OUT OF RANGE"}));
-    // The two-point screen's writes of its fit answer so too.
-    EXPECT_FALSE(Send(CMD_SENDZERO, kChannelA).IsOk());
-    EXPECT_FALSE(Send(CMD_SENDSPAN, kChannelA).IsOk());
-    EXPECT_EQ(TakeErrors(), (tTexts{"4 0 Module write failed: zero", "4 0 Module write failed: span"}));
+        EXPECT_TRUE(Send(road.id, kChannelA, road.param, road.source).IsOk());
+        EXPECT_EQ(TakeErrors(), tTexts{});
+    }
+
+    // A zero the module took and whose SAVE it refused: the zero stays, as
+    // the module holds it, and the screen's zero is no zero done.
+    ASSERT_TRUE(seed());
+    const double zero = sensor->GetZero() + 6.02 - sensor->GetReading();
+    cModuleFrames frames(ten.bench, kChannelA);
+    cResponse saved;
+    {
+        // The mirror, the screen's zero and the zero again before its SAVE.
+        const cSilenceClock silence(framesWritten, 3);
+        ASSERT_TRUE(sim.Control("keyword-reply SAVE silent"));
+        saved = Send(CMD_ZERO_AND_SAVE, kChannelA, "6.02");
+    }
+    ASSERT_TRUE(sim.Control("keyword-reply SAVE off"));
+    EXPECT_FALSE(saved.IsOk());
+    EXPECT_EQ(saved.GetErrorCode(), ERR_COMMUNICATION);
+    EXPECT_EQ(TakeErrors(), tTexts{"4 0 Module write failed: zero"});
+    EXPECT_NEAR(sensor->GetZero(), zero, 1e-12);
+    EXPECT_EQ(frames.Since().back(), AddressedFrame("SAVE"));
 }
 
 // A module that never takes the unlock: the saves and the reset say so.
@@ -312,13 +384,19 @@ TEST(SensorMgrCalibration, OnePointAndTwoPointAdjustTheUserCalibration)
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), AddressedFrame("SAVE"));
 
-    // Two points in the unit of display 0; saved only by CMD_SAVE_CAL.
+    // Two points in the unit of display 0: the fit into the module, zero
+    // then span, unsaved (a refused fit sends nothing); saved by CMD_SAVE_CAL.
     ASSERT_TRUE(Send(CMD_UNITS, kChannelA, "MBAR").IsOk());
     frames.Mark();
     ASSERT_TRUE(Send(CMD_2PT, kChannelA, "0,1,10000,10021").IsOk());
     EXPECT_FALSE(Send(CMD_2PT, kChannelA, "0,1,10000,10500").IsOk());
-    EXPECT_TRUE(frames.Since().empty());
-    EXPECT_NEAR(ten.Sensor()->GetSpan(), 10.0 / 10.02, 1e-12);
+    const double gain = 10.0 / 10.02;
+    char fit[2][32];
+    std::snprintf(fit[0], sizeof fit[0], "ZC %.7e", psi * gain - gain * 0.001);
+    std::snprintf(fit[1], sizeof fit[1], "SC %.7e", gain);
+    EXPECT_EQ(frames.Since(), AddressedTexts({fit[0], fit[1]}));
+    EXPECT_NEAR(ten.Sensor()->GetSpan(), gain, 1e-12);
+    frames.Mark();
     ASSERT_TRUE(Send(CMD_SAVE_CAL, kChannelA).IsOk());
     EXPECT_EQ(frames.Since().back(), AddressedFrame("SAVE"));
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/sandbox.h"
@@ -19,6 +20,10 @@ cModuleSim::cModuleSim(const std::string& root, const sConfig& config)
     options.argv = {ToolPath("module-sim"), "--device", config.device, "--family", config.family,
                     "--address", std::string(1, config.address), "--baud", std::to_string(config.baud),
                     "--control", m_control, "--transcript", m_transcript};
+    if (config.memory) {
+        m_memory = stem + ".memory";
+        options.argv.insert(options.argv.end(), {"--memory", m_memory});
+    }
     options.argv.insert(options.argv.end(), config.extra.begin(), config.extra.end());
     options.env = EnvironmentWithRoot(root);
     options.input = cProcess::eInput::Null;
@@ -34,6 +39,8 @@ cModuleSim::~cModuleSim()
         m_process->Kill();
     unlink(m_control.c_str());
     unlink(m_transcript.c_str());
+    if (!m_memory.empty())
+        unlink(m_memory.c_str());
 }
 
 bool cModuleSim::Control(const std::string& command) const
@@ -72,4 +79,46 @@ bool cModuleSim::WaitRecord(const std::string& tag, const std::string& text, int
             return false;
         },
         std::chrono::milliseconds(timeoutMs));
+}
+
+std::vector<std::string> cModuleSim::NewRecords(const std::string& tag)
+{
+    std::vector<std::string> records;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(m_transcript.c_str(), "re"), fclose);
+    if (!file || fseek(file.get(), m_readTo, SEEK_SET) != 0)
+        return records;
+    const std::string marker = " " + tag + " ";
+    char* text = nullptr;
+    size_t capacity = 0;
+    ssize_t length = 0;
+    // A line not yet ended is read again at the next call.
+    while ((length = getline(&text, &capacity, file.get())) > 0 && text[length - 1] == '\n') {
+        m_readTo += length;
+        const std::string line(text, static_cast<size_t>(length) - 1);
+        const size_t stamp = line.find(' ');
+        if (stamp != std::string::npos && line.compare(stamp, marker.size(), marker) == 0)
+            records.push_back(line.substr(stamp + marker.size()));
+    }
+    free(text);
+    return records;
+}
+
+std::map<std::string, std::string> cModuleSim::Memory() const
+{
+    std::map<std::string, std::string> memory;
+    if (m_memory.empty())
+        return memory;
+    for (const std::string& line : cSandbox::ReadLines(m_memory)) {
+        const size_t blank = line.find(' ');
+        if (!line.empty() && line[0] != '#' && blank != std::string::npos)
+            memory[line.substr(0, blank)] = line.substr(blank + 1);
+    }
+    return memory;
+}
+
+double cModuleSim::MemoryValue(const std::string& key, double unwritten) const
+{
+    const std::map<std::string, std::string> memory = Memory();
+    const auto found = memory.find(key);
+    return found == memory.end() ? unwritten : std::strtod(found->second.c_str(), nullptr);
 }

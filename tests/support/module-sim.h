@@ -3,6 +3,7 @@
 // of the test's board root. The destructor ends it by its pid.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ public:
         char address = '1';
         long baud = 57600;
         std::vector<std::string> extra;      // further options ("--unknown", "reply", ...)
+        bool memory = false;                 // keeps what it is written in a memory file
     };
 
     // Starts the simulator under KTR_ROOT=root and waits until it answers
@@ -45,10 +47,24 @@ public:
     std::vector<sTimedRecord> TimedRecords(const std::string& tag) const;
     // Waits until a record with the tag and exactly this text is there.
     bool WaitRecord(const std::string& tag, const std::string& text, int timeoutMs = 5000) const;
+    // The records with the tag since the last call (the first: since the
+    // start), read on from where that call ended: for polling a transcript
+    // that grows with every reading.
+    std::vector<std::string> NewRecords(const std::string& tag);
+
+    // What the module took of the instrument's writes, as its memory file
+    // keeps it: key (as the control command "value" takes it, "ZC",
+    // "LCC%[3]") to value text. Empty without sConfig::memory or before a
+    // first write.
+    std::map<std::string, std::string> Memory() const;
+    // One value of it as a number; the given one when never written.
+    double MemoryValue(const std::string& key, double unwritten) const;
 
 private:
     std::unique_ptr<cProcess> m_process;
     std::string m_control;
     std::string m_transcript;
+    std::string m_memory;
+    long m_readTo = 0;  // the transcript's bytes NewRecords has read
     bool m_ok = false;
 };

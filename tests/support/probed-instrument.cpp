@@ -36,6 +36,7 @@ bool ProbedInstrument::StartModule(eModule module)
     config.device = kPlaces[module].device;
     config.family = kPlaces[module].family;
     config.extra = kPlaces[module].options;
+    config.memory = true;
     if (m_modules.size() <= static_cast<size_t>(module))
         m_modules.resize(static_cast<size_t>(module) + 1);
     m_modules[module] = std::make_unique<cModuleSim>(m_sandbox.Root(), config);

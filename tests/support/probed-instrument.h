@@ -2,6 +2,7 @@
 // with simulated modules on A (addressed family), B (keyword family) and
 // the barometer, as HostedInstrument places them, started before the
 // program so its start-up finds them; channel C's place for a hot plug.
+// Each module keeps what it is written in its memory (cModuleSim::Memory).
 #pragma once
 
 #include <memory>

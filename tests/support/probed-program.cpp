@@ -150,6 +150,26 @@ std::string ProbedProgram::Exec(const std::string& arguments)
     return answer.compare(0, 3, "OK ") == 0 ? answer.substr(3) : answer;
 }
 
+std::vector<std::string> ProbedProgram::TakeErrors()
+{
+    std::vector<std::string> errors;
+    // The lists hold 200 records at most.
+    for (int i = 0; i <= 200; ++i) {
+        const std::string answer = Exec("QRY_ERROR");
+        const size_t number = answer.find("number=");
+        const size_t text = answer.find("text=\"");
+        if (number == std::string::npos || text == std::string::npos ||
+            answer.find("No Error Occurred") != std::string::npos)
+            break;
+        std::string message = answer.substr(text + 6);
+        message = message.substr(0, message.rfind('"'));
+        if (message.size() >= 4 && message.compare(message.size() - 4, 4, "\\r\\n") == 0)
+            message.resize(message.size() - 4);
+        errors.push_back(std::to_string(std::stoi(answer.substr(number + 7))) + " " + message);
+    }
+    return errors;
+}
+
 std::string ProbedProgram::Opener(const std::string& line)
 {
     std::string answer;

@@ -54,6 +54,9 @@ protected:
     // An internal command run inside the program ("--param ON CMD_KLOCK"):
     // the answer after "OK " ("ok=1 dcode=20 ..."), or "ERR ..." as sent.
     std::string Exec(const std::string& arguments);
+    // The program's pending errors, oldest first, taken by its own query
+    // (QRY_ERROR): "code message".
+    std::vector<std::string> TakeErrors();
 
     // A line of the driver's test-only opener screen
     // (tools/cmdbus-driver/test-opener.h): what followed "OK" (escapes

@@ -39,6 +39,7 @@ cSerialSensorLine::cSerialSensorLine(const sConfig& config)
     sim.family = config.family;
     sim.baud = config.baud;
     sim.extra = config.extra;
+    sim.memory = config.memory;
     for (const std::string& value : config.values) {
         sim.extra.push_back("--value");
         sim.extra.push_back(value);

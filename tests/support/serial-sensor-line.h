@@ -26,6 +26,7 @@ public:
         unsigned channel = 0;
         bool usb = false;          // a USB-serial port (17) instead of an on-board one (1)
         bool portOpenAtInit = false;  // the sensor's Init meets an open port and connects
+        bool memory = false;          // the module keeps a memory file (cModuleSim::Memory)
     };
 
     explicit cSerialSensorLine(const sConfig& config);

@@ -230,8 +230,8 @@ TEST_F(AppTwoPoint, EntriesAcceptedAndRefusedAndTheFitAccepted)
     const double expected[] = {0.0, 0.02, 10.0, 10.02};
     for (int field = 0; field < 4; ++field)
         EXPECT_NEAR(std::stod(fits[0].GetParamField(field)), expected[field], 1e-9) << field;
-    EXPECT_EQ(Ids({CMD_2PT, CMD_SENDZERO, CMD_SENDSPAN}),
-              (std::vector<int>{CMD_2PT, CMD_SENDZERO, CMD_SENDSPAN}));
+    // The fit goes into the module with CMD_2PT itself: nothing is sent after it.
+    EXPECT_EQ(Ids({CMD_2PT, CMD_SENDZERO, CMD_SENDSPAN}), std::vector<int>{CMD_2PT});
     EXPECT_EQ(Rows(), (std::vector<std::string>{"High Reference|10.000", "High Reading|Enter", "Low Reference|0.000",
                                                 "Low Reading|Enter", "Adjust|-", "Save|"}));
     EXPECT_EQ(MenuReturns(), 1);
@@ -253,27 +253,23 @@ TEST_F(AppTwoPoint, ARefusedFitLeavesTheEntriesAndPushesAnError)
     EXPECT_EQ(cError::PeekMessage(), "OUT OF RANGE");
 }
 
-// A fit the module did not take: the screen stays as after a refused fit,
-// Save not offered, and the module's record is the only one.
+// A fit the module did not take (the sensor manager's failure marked as
+// the module's, whose record is on the error list): the screen stays as
+// after a refused fit, Save not offered, and it adds no error of its own.
 TEST_F(AppTwoPoint, AFitTheModuleDidNotTakeIsNoAcceptedFit)
 {
-    const struct {
-        int refused;
-        std::vector<int> sent;
-    } cases[] = {{CMD_SENDZERO, {CMD_SENDZERO}}, {CMD_SENDSPAN, {CMD_SENDZERO, CMD_SENDSPAN}}};
     Enter(cAppTwoPoint::kLowReading, "0.02");
     Enter(cAppTwoPoint::kHighReading, "10.02");
-    for (const auto& c : cases) {
-        m_bus.Answer(CMD_SENDZERO, "", c.refused != CMD_SENDZERO);
-        m_bus.Answer(CMD_SENDSPAN, "", c.refused != CMD_SENDSPAN);
-        m_bus.Clear();
-        EXPECT_FALSE(Run(CMD_APP_TWOPT_ADJ, cAppTwoPoint::kAdjust)->IsOk());
-        EXPECT_EQ(Ids({CMD_SENDZERO, CMD_SENDSPAN}), c.sent);
-        EXPECT_EQ(MenuReturns(), 0);
-        EXPECT_EQ(Rows(), (std::vector<std::string>{"High Reference|10.000", "High Reading|10.020",
-                                                    "Low Reference|0.000", "Low Reading|0.020", "Adjust|", "Save|-"}));
-        EXPECT_FALSE(cError::HasErrors());
-    }
+    cResponse notTaken = RESPONSE_FAIL;
+    notTaken.SetErrorCode(ERR_COMMUNICATION);
+    m_bus.Answer(CMD_2PT, notTaken);
+    m_bus.Clear();
+    EXPECT_FALSE(Run(CMD_APP_TWOPT_ADJ, cAppTwoPoint::kAdjust)->IsOk());
+    EXPECT_EQ(Ids({CMD_2PT, CMD_SENDZERO, CMD_SENDSPAN}), std::vector<int>{CMD_2PT});
+    EXPECT_EQ(MenuReturns(), 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"High Reference|10.000", "High Reading|10.020", "Low Reference|0.000",
+                                                "Low Reading|0.020", "Adjust|", "Save|-"}));
+    EXPECT_FALSE(cError::HasErrors());
 }
 
 TEST_F(AppTwoPoint, AfterAUnitChangeTheReferencesFollowAndAnEnteredReadingStays)

@@ -1,0 +1,478 @@
+// One calibration in the instrument and its modules, in the hosted program
+// with simulated modules on A (addressed family: it refuses a write without
+// a word, so the write goes unacknowledged) and B (keyword family: it
+// answers with its refusal prompt), both reading a steady 60 bar through
+// their own zero and span and keeping what they take in their memories.
+// Every road a calibration reaches a module by, from the screens and from
+// hosts: while the module refuses, the screen or host is told of the
+// failure by the module's one record, and the instrument's values and the
+// module's memory stay as they were; once it takes writes again, the retry
+// gives what one accepted calibration gives, in both, and says so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/probed-instrument.h"
+#include "support/wait.h"
+
+namespace {
+
+constexpr double kTruthPressure = 60.0;  // bar, what both modules measure
+// Before each road: zero (bar) and span, and the reading through them.
+constexpr double kSeededZero = 0.05;
+constexpr double kSeededSpan = 1.002;
+constexpr double kSeededReading = kSeededSpan * kTruthPressure + kSeededZero;
+
+// A channel's calibration as the instrument holds it: user zero (bar) and
+// span, the instrument's linearity correction, the calibration interval.
+struct sTruthCalibration {
+    double zero = 0.0;
+    double span = 1.0;
+    bool linearityOn = false;
+    int interval = 0;
+};
+
+std::string Described(const sTruthCalibration& c)
+{
+    char text[120];
+    std::snprintf(text, sizeof text, "zero %.9f span %.9f linearity %s interval %d", c.zero, c.span,
+                  c.linearityOn ? "on" : "off", c.interval);
+    return text;
+}
+
+// The same calibration, the numbers to a millionth of a bar (the module
+// keeps eight digits).
+::testing::AssertionResult Same(const sTruthCalibration& held, const sTruthCalibration& expected)
+{
+    if (std::fabs(held.zero - expected.zero) < 1e-6 && std::fabs(held.span - expected.span) < 1e-6 &&
+        held.linearityOn == expected.linearityOn && held.interval == expected.interval)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Described(held) << "\n  expected " << Described(expected);
+}
+
+class E2eCalibrationTruth : public ProbedInstrument {
+protected:
+    // The two modules and their places.
+    struct sTruthChannel {
+        eModule module;
+        int channel;
+        char letter;
+        const char* zeroKey;  // the memory's keys of the user zero, span and interval
+        const char* spanKey;
+        const char* intervalKey;
+        const char* readingRequest;  // the frame of a reading request, as the transcript has it
+        const char* saveRefused;     // the control command by which the module refuses its SAVE alone
+    };
+    static constexpr sTruthChannel kTruthChannels[] = {
+        {MODULE_A, 0, 'A', "ZC", "SC", "CI", "#*?\\r", "keyword-reply SAVE silent"},
+        {MODULE_B, 1, 'B', "ZERO", "SPAN", "INTERVAL", "PRESS?\\r", "keyword-reply SAVE Invalid Data\\r\\n"}};
+
+    // What a road is told, and what one accepted calibration makes of the
+    // channel's calibration.
+    struct sTruthRoad {
+        const char* label;
+        std::function<std::string(const sTruthChannel&)> run;
+        const char* refused;  // what it is told when the module did not take it ('@' the channel)
+        const char* taken;
+        std::function<void(sTruthCalibration&)> once;
+        bool linearityOn = false;  // the instrument's own linearity correction on before it
+    };
+
+    void StartTruth()
+    {
+        // A's module keeps a linearity table, as B's does.
+        ASSERT_TRUE(Module(MODULE_A).Control("value ID ZENTAR, TESTMOD, 620123, V5.02"));
+        for (const sTruthChannel& c : kTruthChannels)
+            ASSERT_TRUE(Module(c.module).Control("pressure " + std::to_string(kTruthPressure)));
+        StartProgram();
+        ASSERT_EQ(TcpReply("CALDISABLE OFF\r\nCALDISABLE?\r\n"), " NO\r\n");
+        // In bar, unfiltered.
+        for (const sTruthChannel& c : kTruthChannels) {
+            ASSERT_NE(Exec(On(c, "--param BAR CMD_UNITS")).find("ok=1"), std::string::npos);
+            ASSERT_NE(Exec(On(c, "--param 0 CMD_FILTER")).find("ok=1"), std::string::npos);
+        }
+        TakeErrors();
+    }
+
+    // Each road on each module: refused, then taken.
+    void Walk(const std::vector<sTruthRoad>& roads)
+    {
+        for (const sTruthRoad& road : roads) {
+            for (const sTruthChannel& c : kTruthChannels) {
+                SCOPED_TRACE(std::string(road.label) + " on " + c.letter);
+                ASSERT_TRUE(Seed(c, road.linearityOn));
+                const sTruthCalibration before = Held(c);
+                const std::map<std::string, std::string> memory = Module(c.module).Memory();
+
+                ASSERT_TRUE(Module(c.module).Control("refuse Invalid Data"));
+                const std::string refused = road.run(c);
+                ASSERT_TRUE(Module(c.module).Control("refuse off"));
+                EXPECT_EQ(refused, Filled(road.refused, c.letter));
+                EXPECT_TRUE(Same(Held(c), before));
+                EXPECT_EQ(Module(c.module).Memory(), memory);
+
+                sTruthCalibration once = before;
+                road.once(once);
+                EXPECT_EQ(road.run(c), Filled(road.taken, c.letter));
+                const sTruthCalibration held = Held(c);
+                EXPECT_TRUE(Same(held, once));
+                EXPECT_TRUE(Same(InModule(c, held.linearityOn), held));
+                // What the module measures follows what it holds.
+                EXPECT_TRUE(WaitUntil([&] { return std::fabs(Reading(c) - ModuleReading(c)) < 1e-4; }))
+                    << Reading(c) << " " << ModuleReading(c);
+            }
+        }
+    }
+
+    // An internal command on the channel.
+    static std::string On(const sTruthChannel& c, const std::string& arguments)
+    {
+        return "--channel " + std::to_string(c.channel) + " " + arguments;
+    }
+    // A screen shown on the channel (by its command, then its channel's).
+    void ShowOn(const sTruthChannel& c, const std::string& screen)
+    {
+        Exec(screen);
+        Exec(On(c, screen + "_CHAN"));
+    }
+    // The number in an answer's text.
+    static double Number(const std::string& answer)
+    {
+        const size_t at = answer.find("text=\"");
+        return at == std::string::npos ? NAN : std::atof(answer.c_str() + at + 6);
+    }
+    static std::string Ok(const std::string& answer) { return answer.substr(0, answer.find(' ')); }
+    static std::string Filled(std::string text, char letter)
+    {
+        for (char& character : text)
+            if (character == '@')
+                character = letter;
+        return text;
+    }
+    static std::string Value(double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", value);
+        return text;
+    }
+
+    double Reading(const sTruthChannel& c) { return Number(Exec(On(c, "--format 11 QRY_PRESSURE"))); }
+    // What the module sends for its pressure, with its own zero and span.
+    double ModuleReading(const sTruthChannel& c)
+    {
+        return InModule(c, false).span * kTruthPressure + InModule(c, false).zero;
+    }
+
+    sTruthCalibration Held(const sTruthChannel& c)
+    {
+        sTruthCalibration held;
+        held.zero = Number(Exec(On(c, "--format 11 QRY_MSZERO")));
+        held.span = Number(Exec(On(c, "--format 11 QRY_SPAN")));
+        held.linearityOn = Exec(On(c, "QRY_LINEARITYEN")).find("text=\"YES") != std::string::npos;
+        held.interval = static_cast<int>(Number(Exec(On(c, "QRY_CAL_INTERVAL"))));
+        return held;
+    }
+    sTruthCalibration InModule(const sTruthChannel& c, bool linearityOn)
+    {
+        const cModuleSim& module = Module(c.module);
+        sTruthCalibration held;
+        held.zero = module.MemoryValue(c.zeroKey, 0.0);
+        held.span = module.MemoryValue(c.spanKey, 1.0);
+        held.linearityOn = linearityOn;
+        held.interval = static_cast<int>(module.MemoryValue(c.intervalKey, 365.0));
+        return held;
+    }
+
+    // Nothing at a default before a road: the seeded zero and span,
+    // interval 200 days, the instrument's linearity as the road wants it;
+    // the reading settled on them.
+    bool Seed(const sTruthChannel& c, bool linearityOn)
+    {
+        const bool seeded = Exec(On(c, "--param " + std::to_string(kSeededZero) + " CMD_ZEROA")).find("ok=1") == 0 &&
+                            Exec(On(c, "--param " + std::to_string(kSeededSpan) + " CMD_SPANA")).find("ok=1") == 0 &&
+                            Exec(On(c, "--param 200 CMD_CAL_INTERVAL")).find("ok=1") == 0 &&
+                            Exec(On(c, std::string("--param ") + (linearityOn ? "ON" : "OFF") + " CMD_LINEARITYEN"))
+                                    .find("ok=1") == 0;
+        TakeErrors();
+        return seeded && (linearityOn || WaitUntil([&] { return std::fabs(Reading(c) - kSeededReading) < 1e-4; }));
+    }
+
+    // The pending errors, joined by "; ".
+    std::string Errors()
+    {
+        std::string joined;
+        for (const std::string& error : TakeErrors())
+            joined += (joined.empty() ? "" : "; ") + error;
+        return joined;
+    }
+    // The texts at the dialog level now.
+    bool ShownAt3(const std::string& text)
+    {
+        for (const sProbedWindow& w : Probe())
+            if (w.level == 3)
+                for (const std::string& shown : w.texts)
+                    if (shown == text)
+                        return true;
+        return false;
+    }
+    // The first of the texts to show at the dialog level; "" when none did.
+    std::string AwaitAt3(const std::vector<std::string>& texts)
+    {
+        std::string found;
+        WaitForWindow([&](const sProbedWindow& w) {
+            for (const std::string& shown : w.texts)
+                for (const std::string& text : texts)
+                    if (w.level == 3 && shown == text)
+                        found = text;
+            return !found.empty();
+        });
+        return found;
+    }
+    // The value of the row of the screen whose label is the text.
+    std::string Row(const std::string& label)
+    {
+        for (const sProbedWindow& w : Probe())
+            if (w.level == 2 && w.texts.size() == 2 && w.texts[0] == label)
+                return w.texts[1].substr(std::min(w.texts[1].find_first_not_of(' '), w.texts[1].size()));
+        return "(none)";
+    }
+
+    // The module's frames so far passed over; then, after a write, the
+    // instrument back at the module's readings: the write's outcome is
+    // settled. Asked before, a question would wait at the instrument
+    // through the write's time-out and keep it from sleeping while it waits.
+    void MarkFrames(const sTruthChannel& c) { Module(c.module).NewRecords("RX"); }
+    bool AwaitBackAtReadings(const sTruthChannel& c)
+    {
+        bool written = false;
+        return WaitUntil([&] {
+            for (const std::string& frame : Module(c.module).NewRecords("RX")) {
+                const bool reading = frame == c.readingRequest;
+                if (written && reading)
+                    return true;
+                written = written || !reading;
+            }
+            return false;
+        });
+    }
+
+    // The native host's error queue after a line to the channel: the
+    // replies, joined.
+    std::string HostErrors()
+    {
+        std::string errors;
+        for (std::string error; errors.size() < 400 && (error = TcpReply("ERRORNO?\r\n")) != " NO ERROR OCCURRED\r\n";)
+            errors += error;
+        return errors;
+    }
+    std::string HostLine(const sTruthChannel& c, const std::string& line)
+    {
+        const std::string chosen = TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");
+        if (chosen.find(c.letter) == std::string::npos)
+            return "channel not chosen: " + chosen;
+        MarkFrames(c);
+        if (!m_host.Send(line + "\r\n") || !AwaitBackAtReadings(c))
+            return "not done";
+        return HostErrors();
+    }
+};
+
+constexpr E2eCalibrationTruth::sTruthChannel E2eCalibrationTruth::kTruthChannels[];
+
+class E2eCalibrationTruthScreens : public E2eCalibrationTruth {};
+class E2eCalibrationTruthHosts : public E2eCalibrationTruth {};
+
+} // namespace
+
+TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTheyWere)
+{
+    StartTruth();
+    // The reading through the seeded zero and span; the references and
+    // values as typed, in bar.
+    const std::string zeroTarget = Value(kSeededReading + 0.2);
+    const auto plusZero = [](sTruthCalibration& c) { c.zero += 0.2; };
+    const auto restored = [](sTruthCalibration& c) {
+        c.zero = 0.0;
+        c.span = 1.0;
+    };
+    const auto restoredWithoutLinearity = [&](sTruthCalibration& c) {
+        restored(c);
+        c.linearityOn = false;
+    };
+    // A row of the linearization setup confirmed: the answer, the outcome
+    // shown, the errors.
+    const auto linearization = [this](const char* ask, const char* confirm, const char* done, const char* unable) {
+        return [this, ask, confirm, done, unable](const sTruthChannel& c) {
+            ShowOn(c, "CMD_APP_LINEARIZE");
+            Exec(ask);
+            const std::string answer = Ok(Exec(confirm));
+            const std::string outcome = ShownAt3(done) ? "done" : ShownAt3(unable) ? "unable" : "no outcome";
+            Exec("CMD_APP_LINEARIZE_SETUP_CANCEL");
+            return answer + " " + outcome + " / " + Errors();
+        };
+    };
+    // The zero of the measurement screen: armed, run on the seventh reading
+    // the screen is told of, its result shown in the box.
+    const auto measurementZero = [&](const sTruthChannel& c) {
+        Exec("CMD_APP_MEASURE");
+        MarkFrames(c);
+        const std::string armed = Exec(On(c, "--param " + zeroTarget + " CMD_APP_MEASURE_ZERO"));
+        AwaitBackAtReadings(c);
+        const std::string result =
+            AwaitAt3({Filled("Zero complete\nChannel @", c.letter), Filled("Unable to zero\nChannel @", c.letter)});
+        Exec("CMD_APP_MEASURE_ZERO_OK");
+        return Ok(armed) + " " + result + " / " + Errors();
+    };
+    const std::vector<sTruthRoad> roads = {
+        {"measurement screen zero", measurementZero, "ok=1 Unable to zero\nChannel @ / 4 Module write failed: zero",
+         "ok=1 Zero complete\nChannel @ / ", plusZero},
+        {"one-point zero",
+         [&](const sTruthChannel& c) {
+             ShowOn(c, "CMD_APP_ONEPT");
+             Exec(On(c, "--index 5 CMD_APP_ONEPT_NUMERIC"));
+             if (!m_program->Write("x" + zeroTarget) || !AwaitAt3({zeroTarget}).size())
+                 return std::string("not typed");
+             return Ok(Exec(On(c, "--index 5 CMD_APP_ONEPT_NUMERIC_EX"))) + " / " + Errors();
+         },
+         "ok=0 / 4 Module write failed: zero", "ok=1 / ", plusZero},
+        {"two-point adjust",
+         [&](const sTruthChannel& c) {
+             ShowOn(c, "CMD_APP_TWOPT");
+             Exec(On(c, "--param 0.1 CMD_LOW_POINT_READING"));
+             Exec(On(c, "--param 100.2 CMD_HIGH_POINT_READING"));
+             return Ok(Exec(On(c, "--index 4 CMD_APP_TWOPT_ADJ"))) + " / " + Errors();
+         },
+         "ok=0 / 4 Module write failed: two-point calibration", "ok=1 / ",
+         [](sTruthCalibration& c) {
+             const double gain = 100.0 / 100.1;
+             c.zero = c.zero * gain - 0.1 * gain;
+             c.span *= gain;
+         }},
+        {"calibration data save",
+         [&](const sTruthChannel& c) {
+             ShowOn(c, "CMD_APP_CALDATA");
+             Exec("CMD_APP_CALDATA_SAVE");
+             const std::string saved = Ok(Exec("CMD_APP_CALDATA_SAVE_OK"));
+             return saved + (ShownAt3("Save Cal Data?") ? " asked again" : "") + " / " + Errors();
+         },
+         "ok=0 asked again / 4 Module write failed: user calibration", "ok=1 / ", [](sTruthCalibration&) {}},
+        {"calibration data restore",
+         [&](const sTruthChannel& c) {
+             ShowOn(c, "CMD_APP_CALDATA");
+             Exec("CMD_APP_CALDATA_RESTORE");
+             const std::string restoredAnswer = Ok(Exec("CMD_APP_CALDATA_RESTORE_OK"));
+             const std::string outcome =
+                 ShownAt3("Unable to restore\nfactory cal")         ? "unable"
+                 : ShownAt3("Restore factory cal\ncomplete") ? "complete"
+                                                                    : "no outcome";
+             const std::string zeroRow = Row("Zero");
+             Exec("CMD_APP_CALDATA_RESTORE_CANCEL");
+             return restoredAnswer + " " + outcome + " zero " + zeroRow + " / " + Errors();
+         },
+         "ok=0 unable zero 0.0500 / 4 Module write failed: user calibration reset",
+         "ok=1 complete zero 0.0000 / ", restored},
+        // Typed on the row's keypad: one the module did not take stays there,
+        // refused, and the row shows what the module holds.
+        {"calibration data interval",
+         [&](const sTruthChannel& c) {
+             ShowOn(c, "CMD_APP_CALDATA");
+             Exec(On(c, "--index 6 CMD_APP_CALDATA_NUMERIC"));
+             MarkFrames(c);
+             if (!m_program->Write("x123\n") || !AwaitBackAtReadings(c))
+                 return std::string("not typed");
+             const std::string keypad = ShownAt3("123") ? "keypad keeps 123" : "keypad closed";
+             const std::string row = Row("Cal Interval");
+             Exec("--index 13 CMD_INPUT_MENU");
+             return keypad + ", row " + row + " / " + Errors();
+         },
+         "keypad keeps 123, row 200 / 4 Module write failed: user calibration", "keypad closed, row 123 / ",
+         [](sTruthCalibration& c) { c.interval = 123; }},
+        {"linearization save",
+         [&](const sTruthChannel& c) {
+             ShowOn(c, "CMD_APP_LINEARIZE");
+             Exec("--param YES CMD_APP_LINEARIZE_DATA");
+             MarkFrames(c);
+             Exec("CMD_APP_LINEARIZE_SAVE");
+             AwaitBackAtReadings(c);
+             const std::string result =
+                 AwaitAt3({"Unable to save\n linearity.\nCheck error", "Linearity saved\nsuccessfully"});
+             Exec("CMD_APP_LINEARIZE_BUTTON_OK");
+             return result + " / " + Errors();
+         },
+         "Unable to save\n linearity.\nCheck error / 4 Module write failed: linearity",
+         "Linearity saved\nsuccessfully / ", [](sTruthCalibration& c) { c.linearityOn = false; }, true},
+        {"linearization clear",
+         linearization("CMD_APP_LINEARIZE_CLEAR", "CMD_APP_LINEARIZE_CLEAR_OK", "Clear existing\nlinearity complete",
+                       "Unable to clear\nexisting linearity"),
+         "ok=0 unable / 4 Module write failed: default linearity", "ok=1 done / ", restoredWithoutLinearity, true},
+        {"linearization restore",
+         linearization("CMD_APP_LINEARIZE_RESTORE", "CMD_APP_LINEARIZE_RESTORE_OK", "Restore factory cal\ncomplete",
+                       "Unable to restore\nfactory cal"),
+         "ok=0 unable / 4 Module write failed: factory linearity load", "ok=1 done / ", restoredWithoutLinearity,
+         true},
+    };
+    Walk(roads);
+
+    // A zero the module took and whose SAVE it refused: no zero done, the
+    // module's one record, and the instrument keeps the zero the module
+    // now uses (it is not saved there).
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(std::string("zero unsaved on ") + c.letter);
+        ASSERT_TRUE(Seed(c, false));
+        sTruthCalibration once = Held(c);
+        plusZero(once);
+        ASSERT_TRUE(Module(c.module).Control(c.saveRefused));
+        const std::string told = measurementZero(c);
+        ASSERT_TRUE(Module(c.module).Control("keyword-reply SAVE off"));
+        EXPECT_EQ(told, Filled("ok=1 Unable to zero\nChannel @ / 4 Module write failed: zero", c.letter));
+        EXPECT_TRUE(Same(Held(c), once));
+        EXPECT_TRUE(Same(InModule(c, false), once));
+    }
+}
+
+TEST_F(E2eCalibrationTruthHosts, ACalibrationTheModuleDidNotTakeLeavesBothAsTheyWere)
+{
+    StartTruth();
+    const std::string zeroTarget = Value(kSeededReading + 0.2);
+    const std::string spanTarget = Value(kSeededReading * 1.004);
+    const auto host = [&](const std::string& line) {
+        return [this, line](const sTruthChannel& c) { return HostLine(c, line); };
+    };
+    const std::vector<sTruthRoad> roads = {
+        {"ZERO", host("ZERO " + zeroTarget), " MODULE WRITE FAILED: ZERO\r\n", "",
+         [](sTruthCalibration& c) { c.zero += 0.2; }},
+        {"SETZERO", host("SETZERO 0.3"), " MODULE WRITE FAILED: ZERO\r\n", "",
+         [](sTruthCalibration& c) { c.zero = 0.3; }},
+        {"ZERO ?", host("ZERO ?"), " MODULE WRITE FAILED: ZERO\r\n", "", [](sTruthCalibration& c) { c.zero = 0.0; }},
+        {"SPAN", host("SPAN " + spanTarget), " MODULE WRITE FAILED: SPAN\r\n", "",
+         [&](sTruthCalibration& c) { c.span *= std::stod(spanTarget) / kSeededReading; }},
+        {"SPAN ?", host("SPAN ?"), " MODULE WRITE FAILED: SPAN\r\n", "", [](sTruthCalibration& c) { c.span = 1.0; }},
+        {"SETSPAN", host("SETSPAN 1.005"), " MODULE WRITE FAILED: SPAN\r\n", "",
+         [](sTruthCalibration& c) { c.span = 1.005; }},
+        {"SAVE_CAL", host("SAVE_CAL"), " MODULE WRITE FAILED: USER CALIBRATION\r\n", "", [](sTruthCalibration&) {}},
+        {"SAVE_LINEARITY", host("SAVE_LINEARITY"), " MODULE WRITE FAILED: LINEARITY\r\n", "",
+         [](sTruthCalibration& c) { c.linearityOn = false; }, true},
+        // Queued: the save runs before the channel's next reading request.
+        {"SENSOR.DATA.SAVE", host("SENSOR.DATA.SAVE"), " MODULE WRITE FAILED: SAVE TO MODULE\r\n", "",
+         [](sTruthCalibration&) {}},
+        // SCPI: the zero runs as a sequence step half a second later.
+        {"SCPI CAL:ZERO",
+         [&](const sTruthChannel& c) {
+             TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");
+             MarkFrames(c);
+             if (!m_host.Send("CMDSET SCPI TOVO\r\nCAL:ZERO " + zeroTarget + "\r\n") || !AwaitBackAtReadings(c))
+                 return std::string("not done");
+             const std::string error = TcpReply("SYST:ERR?\r\n");
+             return m_host.Send("CMDSET ZENTAR\r\n") ? error : "send failed";
+         },
+         "999,\"Module write failed: zero\"\r\n", "0,\"No Error\"\r\n", [](sTruthCalibration& c) { c.zero += 0.2; }},
+    };
+    Walk(roads);
+}
