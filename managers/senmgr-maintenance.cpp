@@ -88,6 +88,18 @@ bool SetIndexed(const cMessage& message, tSetter setter)
     return message.Contains(',') && setter(message.GetFieldUInt(0), message.GetFieldDouble(1));
 }
 
+// A value the module keeps in step, written into it: a write the module did
+// not take is told by the module's record alone (AnswerWrite), never beside
+// a parameter error that was none.
+template <typename tValue>
+const cResponse* WriteModuleValue(cResponse& response, const cMessage& message, cPSensor& sensor,
+                                  bool (cPSensor::*set)(tValue), tValue value)
+{
+    const cModuleWriteWatch writes(sensor);
+    const bool ok = (sensor.*set)(value);
+    return AnswerWrite(response, message, writes, ok);
+}
+
 } // namespace
 
 // CMD_REMOTE_SENSOR_BAUD: the speed of the hot-plug channel's line.
@@ -256,25 +268,29 @@ const cResponse* cSensorMgr::OnModuleChecksum(cMessage& message)
 // CMD_MSSPEED
 const cResponse* cSensorMgr::OnModuleSpeed(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetModuleSpeed(message.GetFieldUInt(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetModuleSpeed,
+                            message.GetFieldUInt(0));
 }
 
 // CMD_MSOC: the module address, 0 to 255, written into the module.
 const cResponse* cSensorMgr::OnModuleOutputCode(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetOutputCode(message.GetFieldUInt(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetOutputCode,
+                            message.GetFieldUInt(0));
 }
 
 // CMD_MSZDC
 const cResponse* cSensorMgr::OnModuleZeroDrift(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetZdc(message.GetFieldDouble(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetZdc,
+                            message.GetFieldDouble(0));
 }
 
 // CMD_MSSDC
 const cResponse* cSensorMgr::OnModuleSpanDrift(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetSdc(message.GetFieldDouble(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetSdc,
+                            message.GetFieldDouble(0));
 }
 
 // CMD_MSCM: "index,value", index 0 to 9.
@@ -289,46 +305,54 @@ const cResponse* cSensorMgr::OnModuleCmValue(cMessage& message)
 // CMD_MSANARNGMIN
 const cResponse* cSensorMgr::OnModuleAnalogRangeMin(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogRangeMin(message.GetFieldDouble(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetAnalogRangeMin,
+                            message.GetFieldDouble(0));
 }
 
 // CMD_MSANARNGMAX
 const cResponse* cSensorMgr::OnModuleAnalogRangeMax(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogRangeMax(message.GetFieldDouble(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetAnalogRangeMax,
+                            message.GetFieldDouble(0));
 }
 
 // CMD_MSANAZERO
 const cResponse* cSensorMgr::OnModuleAnalogZero(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogZero(message.GetFieldDouble(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetAnalogZero,
+                            message.GetFieldDouble(0));
 }
 
 // CMD_MSANAMZERO
 const cResponse* cSensorMgr::OnModuleAnalogFactoryZero(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogFactoryZero(message.GetFieldDouble(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetAnalogFactoryZero,
+                            message.GetFieldDouble(0));
 }
 
 // CMD_MSANASPAN
 const cResponse* cSensorMgr::OnModuleAnalogSpan(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogSpan(message.GetFieldDouble(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetAnalogSpan,
+                            message.GetFieldDouble(0));
 }
 
 // CMD_MSANAMSPAN
 const cResponse* cSensorMgr::OnModuleAnalogFactorySpan(cMessage& message)
 {
-    return AnswerResult(m_response, GetSensorForMessage(message)->SetAnalogFactorySpan(message.GetFieldDouble(0)));
+    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetAnalogFactorySpan,
+                            message.GetFieldDouble(0));
 }
 
 // CMD_MSANACOEFF: "index,value", index 0 to 4.
 const cResponse* cSensorMgr::OnModuleAnalogCoefficient(cMessage& message)
 {
     cPSensor* sensor = GetSensorForMessage(message);
-    return AnswerResult(m_response, SetIndexed(message, [sensor](unsigned index, double value) {
-                            return sensor->SetAnalogCoefficient(index, value);
-                        }));
+    const cModuleWriteWatch writes(*sensor);
+    const bool ok = SetIndexed(message, [sensor](unsigned index, double value) {
+        return sensor->SetAnalogCoefficient(index, value);
+    });
+    return AnswerWrite(m_response, message, writes, ok);
 }
 
 // CMD_MSDATALOAD

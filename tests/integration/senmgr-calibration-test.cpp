@@ -262,6 +262,12 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
         {"screen linearity clear", CMD_LINEARITY_SET_DEFAULT, "", SOURCE_LOCAL, "default linearity", withLinearity},
         {"screen linearity restore", CMD_LINEARITY_RESTORE_FACTORY, "", SOURCE_LOCAL, "factory linearity load",
          withLinearity},
+        // Values the module keeps in step, from its maintenance commands.
+        {"host ZDC", CMD_MSZDC, "0.5", kRemoteSource, "ZDC", [&](cPSensor& s) { return number(s.GetZdc()); }},
+        {"host output code", CMD_MSOC, "7", kRemoteSource, "output code",
+         [&](cPSensor& s) { return number(s.GetOutputCode()); }},
+        {"host analog range minimum", CMD_MSANARNGMIN, "1", kRemoteSource, "analog range minimum",
+         [&](cPSensor& s) { return number(s.GetAnalogRangeMin()); }},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.label);
