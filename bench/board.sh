@@ -2,7 +2,9 @@
 # board in a temporary folder with its TCP server on a free loopback port,
 # simulated modules on channels A (addressed, ramp) and B (keyword, leak)
 # and the barometer (steady), the GPIB board, and the release build of the
-# instrument. board_cleanup, run on exit, ends them all and removes the board.
+# instrument; the echo server its latency is compared with, and the
+# placement of both on CPUs. board_cleanup, run on exit, ends them all and
+# removes the board.
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 build=$top/build/release
@@ -12,6 +14,8 @@ board_port=
 board_pid=
 board_input=
 board_sims=()
+board_echo_pid=
+board_echo_port=
 
 # Roles, devices, families, names and channels of the simulated modules: A,
 # B, barometer.
@@ -76,7 +80,7 @@ board_stop() {
 board_cleanup() {
   [ -z "$board_pid" ] || { kill "$board_pid" 2>/dev/null; wait "$board_pid" 2>/dev/null; }
   local pid
-  for pid in "${board_sims[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${board_sims[@]}" $board_echo_pid; do kill "$pid" 2>/dev/null || true; done
   for pid in "${board_sims[@]}"; do wait "$pid" 2>/dev/null || true; done
   [ -z "$board" ] || "$top/tools/sandbox/make-sandbox" --remove "$board" 2>/dev/null || true
 }
@@ -94,6 +98,45 @@ board_ticks() {
     total=$((total + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat")))
   done
   echo "$total"
+}
+
+# The echo server the latency is compared with: a process of its own with
+# one thread, as the instrument is (tools/remote-bench echo-server); its
+# port is in board_echo_port. It serves until board_echo_stop.
+board_echo_start() {
+  local fifo=$board/tmp/echo-input
+  mkfifo "$fifo"
+  "$tool_bin/remote-bench/remote-bench" echo-server <"$fifo" >"$board/tmp/echo-port" &
+  board_echo_pid=$!
+  exec {board_echo_input}>"$fifo"
+  for _ in $(seq 200); do [ -s "$board/tmp/echo-port" ] && break; sleep 0.05; done
+  board_echo_port=$(cat "$board/tmp/echo-port")
+  [ -n "$board_echo_port" ] || { echo "bench: the echo server did not start" >&2; return 1; }
+}
+
+board_echo_stop() {
+  [ -n "$board_echo_pid" ] || return 0
+  exec {board_echo_input}>&-
+  wait "$board_echo_pid" || true
+  board_echo_pid=
+}
+
+# The CPUs this shell may use, one a line (taskset -c 4-7 bench/bench gives
+# the bench four).
+board_cpus() {
+  taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+    awk -F- '{ for (cpu = $1; cpu <= ($2 == "" ? $1 : $2); ++cpu) print cpu }'
+}
+
+# Pins the instrument and the echo server to the CPU; board_unplace lets the
+# instrument run where the system puts it again (on every CPU of the bench).
+board_place() {
+  taskset -p -c "$1" "$board_pid" >/dev/null
+  taskset -p -c "$1" "$board_echo_pid" >/dev/null
+}
+
+board_unplace() {
+  taskset -p -c "$(board_cpus | paste -sd,)" "$board_pid" >/dev/null
 }
 
 # A figure of /proc/PID/status in kB (VmRSS, VmHWM).

@@ -157,6 +157,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
 
     progress.push_back(std::make_unique<cBootProgress>("Create remote manager"));
     RemoteMgr()->Init(portEthernet, portUsb, portRs232, portGpib, portConsole);
+    RemoteMgr()->SetLoopWorkDue(ReadingRequestDue);
 
     // After the channel, screen and remote managers: this manager wins the
     // ids it shares with them.
@@ -219,6 +220,7 @@ cInstMgr::~cInstMgr()
     // The handlers use the manager's members.
     cCommand::Forget(this);
     CancelWake(&m_remoteTap);
+    RemoteMgr()->SetLoopWorkDue(nullptr);
 }
 
 cChannelMgr* cInstMgr::ChannelMgr(int channel)
@@ -515,6 +517,14 @@ void cInstMgr::CountOperatingMinute()
 bool cInstMgr::IsSensorFound(int channel) const
 {
     return ChannelMgr(channel)->GetSensorMgr()->GetCurrentSensor()->IsFound();
+}
+
+bool cInstMgr::ReadingRequestDue()
+{
+    for (int channel : {kChannelA, kChannelB, kChannelC, kChannelBarometric})
+        if (ChannelMgr(channel)->GetSensorMgr()->GetCurrentSensor()->IsReadingRequestDue())
+            return true;
+    return false;
 }
 
 void cInstMgr::UpdateDeltaOption()

@@ -126,6 +126,9 @@ private:
     void CountOperatingMinute();
 
     bool IsSensorFound(int channel) const;
+    // A module's reading request has fallen due: a host's further lines
+    // wait for the next pass (cRemoteMgr::SetLoopWorkDue).
+    static bool ReadingRequestDue();
     // The channel-C port, through its sensor's protocol.
     static cComm* HotPlugPort();
     int HotPlugPortSpeedIndex() const;

@@ -33,7 +33,8 @@ constexpr uint32_t kRepeatMicroseconds = 50000;
 constexpr uint32_t kDQuartzRepeatMicroseconds = 144000;
 
 // Lines taken from one port in one pass: a host that never stops sending
-// cannot hold the main loop. A line that has not ended by the end of an
+// cannot hold the main loop (nor, once a module's request falls due, keep
+// it waiting: SetLoopWorkDue). A line that has not ended by the end of an
 // update (each takes at most cComm::kReceivePerUpdate bytes) ends the
 // port's turn; its rest comes in later passes.
 constexpr int kUpdatesPerPass = 256;
@@ -209,7 +210,8 @@ void cRemoteMgr::PollPort(int port)
     for (int update = 0; update < kUpdatesPerPass && !m_turnEnded[port] && comm.Update(); ++update) {
         if (!comm.LineReady())
             break;
-        HandleLine(port, comm);
+        if (HandleLine(port, comm) && m_loopWorkDue && m_loopWorkDue())
+            EndTurn(port);
     }
     if (port == REMOTE_GPIB)
         AnswerTalkRequest(port, comm);
@@ -220,6 +222,8 @@ void cRemoteMgr::EndTurn(int port)
     if (IsRow(port))
         m_turnEnded[port] = true;
 }
+
+void cRemoteMgr::SetLoopWorkDue(std::function<bool()> due) { m_loopWorkDue = std::move(due); }
 
 void cRemoteMgr::Repeat(int port, cComm& comm)
 {
@@ -328,7 +332,7 @@ int cRemoteMgr::CommandSetOf(const cMessage& message)
     return kind->IsOk() ? kind->GetNumber() : m_parserMgr->GetKind(message.GetSource());
 }
 
-void cRemoteMgr::HandleLine(int port, cComm& comm)
+bool cRemoteMgr::HandleLine(int port, cComm& comm)
 {
     NotePassWork(PASS_REMOTE);
     m_message.SetSource(port);
@@ -336,7 +340,8 @@ void cRemoteMgr::HandleLine(int port, cComm& comm)
     m_message.SetSensorSelected(false);
     std::string line = comm.GetLine();
     m_lineEndedAtCr[port] = !line.empty() && line.back() == '\r';
-    if (!line.empty() && line[0] != '\r' && line[0] != '\n') {
+    const bool request = !line.empty() && line[0] != '\r' && line[0] != '\n';
+    if (request) {
         m_activity = true;
         m_newInput[port] = true;
         m_lastInput[port] = Cleaned(line);
@@ -345,7 +350,7 @@ void cRemoteMgr::HandleLine(int port, cComm& comm)
         line.erase(0, std::min(kWriteEnableLength, line.size()));
 
     if (AnswerFastPath(port, comm, line))
-        return;
+        return request;
 
     cParser* parser = m_parserMgr->ParserOf(port);
     if (!parser->Parse(line, m_message, comm.GetPrimaryAddress())) {
@@ -355,9 +360,10 @@ void cRemoteMgr::HandleLine(int port, cComm& comm)
         while (parser->HasResponse())
             parser->NextResponse();
         Report(port, ERR_SYNTAX, "Syntax error:" + m_lastInput[port]);
-        return;
+        return request;
     }
     RunQueue(port, comm, line);
+    return request;
 }
 
 bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)

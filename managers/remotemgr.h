@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -66,6 +67,11 @@ public:
     // pass, before the ports are polled), and its host's next line must see
     // it done. A port's lines act in the order sent.
     void EndTurn(int port);
+    // Work of the main loop that falls due while a host keeps sending (the
+    // modules' reading requests): once a port's turn has answered a
+    // request, it ends while this says so, and the host's next line waits
+    // for the next pass. Null: a turn takes what its port has.
+    void SetLoopWorkDue(std::function<bool()> due);
 
     // The wire form of a command's response for the message's port.
     const std::string& FormatReply(const cMessage& message, const cResponse& response);
@@ -136,7 +142,9 @@ private:
     // Every row's command set by the name of a kind (a kind outside the
     // table names none: nothing changes).
     void SelectKindOnEveryRow(int kind);
-    void HandleLine(int port, cComm& comm);
+    // Takes the port's line and answers it; whether it was a request (more
+    // than its line end).
+    bool HandleLine(int port, cComm& comm);
     // The identity, command-set and options requests; true when the line
     // was one of them.
     bool AnswerFastPath(int port, cComm& comm, const std::string& line);
@@ -212,6 +220,7 @@ private:
     bool m_repeat[kRows] = {};
     // The port's turn in this pass has ended (EndTurn).
     bool m_turnEnded[kRows] = {};
+    std::function<bool()> m_loopWorkDue;
     // The host's session a row's repeat was started in: a TCP host's
     // repeat ends with its connection.
     uint32_t m_repeatSession[kRows] = {};

@@ -130,6 +130,12 @@ bool cPSensorSerial::Poll()
     return true;
 }
 
+bool cPSensorSerial::IsReadingRequestDue()
+{
+    return m_state.found && !Active().GetComm()->IsTunnelled() &&
+           m_watches.poll.ElapsedMicroseconds() >= GetReadingPeriod();
+}
+
 void cPSensorSerial::CheckRange()
 {
     const double margin = kRangeMargin * GetRangeSpan();

@@ -84,6 +84,7 @@ public:
 
     // ---- Polling and hot plug ----
     bool Poll() override;
+    bool IsReadingRequestDue() override;
     bool SendPendingOperations();
     bool SetReadingPeriod(uint32_t microseconds) override;
     bool IsNewReading() override;

@@ -151,6 +151,7 @@ bool cPSensor::ClearRangeFlags()
 }
 
 bool cPSensor::Poll() { return false; }
+bool cPSensor::IsReadingRequestDue() { return false; }
 bool cPSensor::SetReadingPeriod(uint32_t microseconds) { m_link.readingPeriod = microseconds; return true; }
 uint32_t cPSensor::GetReadingPeriod() { return m_link.readingPeriod; }
 bool cPSensor::BeginHotPlugProbe() { return false; }

@@ -89,6 +89,11 @@ public:
     virtual bool IsNewReading();
     virtual bool ClearRangeFlags();
     virtual bool Poll();
+    // The next reading request has fallen due: a reading period has passed
+    // since the last (its reply not yet taken or not). The main loop gives
+    // such a module its turn before a host's further lines. False for a
+    // sensor that sends none.
+    virtual bool IsReadingRequestDue();
     virtual bool SetReadingPeriod(uint32_t microseconds);
     virtual uint32_t GetReadingPeriod();
     virtual bool BeginHotPlugProbe();

@@ -116,24 +116,31 @@ TEST(PSensorSerialPoll, OneRequestPerReadingPeriodAndNoneWhileAReplyIsExpected)
     cPSensorSerial& sensor = polled.Sensor();
     const cSerialSensorLine::sMark mark = polled.Line().Mark();
 
+    // The request falls due when a period has passed (the main loop's
+    // hosts give way to it), and is no longer once it has gone out.
     sensor.Poll();
     EXPECT_EQ(polled.Line().WrittenSince(mark), 1u);
     ASSERT_TRUE(polled.NextReading());
     polled.Advance(kPeriod - 1);
     sensor.Poll();
+    EXPECT_FALSE(sensor.IsReadingRequestDue());
     EXPECT_EQ(polled.Line().WrittenSince(mark), 1u);
     EXPECT_EQ(cPSensorSerial::GetTimeSinceRequest(kChannelA), static_cast<uint32_t>(kPeriod - 1));
     polled.Advance(1);
+    EXPECT_TRUE(sensor.IsReadingRequestDue());
     sensor.Poll();
+    EXPECT_FALSE(sensor.IsReadingRequestDue());
     EXPECT_EQ(polled.Line().WrittenSince(mark), 2u);
     ASSERT_TRUE(polled.NextReading());
 
-    // A silent module: no request while its reply is expected, however long.
+    // A silent module: no request while its reply is expected, however long;
+    // the request is due all the same.
     ASSERT_TRUE(polled.Line().Sim().Control("silent on"));
     polled.Advance(kPeriod);
     sensor.Poll();
     EXPECT_EQ(polled.Line().WrittenSince(mark), 3u);
     polled.Advance(10 * kPeriod);
+    EXPECT_TRUE(sensor.IsReadingRequestDue());
     sensor.Poll();
     polled.Advance(kPastTimeout - 10 * kPeriod);
     sensor.Poll();  // the time-out
@@ -173,6 +180,7 @@ TEST(PSensorSerialPoll, NoRequestsOnATunnelledPort)
     const unsigned long before = polled.Written();
     for (int i = 0; i < 3; ++i) {
         polled.Advance(kPeriod);
+        EXPECT_FALSE(polled.Sensor().IsReadingRequestDue());
         EXPECT_TRUE(polled.Sensor().Poll());
     }
     EXPECT_EQ(polled.Written(), before);
@@ -373,6 +381,8 @@ TEST(PSensorSerialPoll, ChannelCUnplugsAtTheThirdTimeOut)
     EXPECT_TRUE(sensor.IsFound());
     polled.TimeOut();
     EXPECT_FALSE(sensor.IsFound());
+    polled.Advance(kPeriod);
+    EXPECT_FALSE(sensor.IsReadingRequestDue());
     EXPECT_EQ(polled.Line().TakeDiagnostics(),
               (std::vector<std::string>{"Channel C timed out, times:0\n", "Channel C timed out, times:1\n",
                                         "Channel C timed out, times:0\n", "Channel C timed out, times:1\n",

@@ -68,6 +68,9 @@ public:
     // stores when it ends: commands run before it, or inside the condition.
     bool RunUntil(const std::function<bool()>& condition, int deadlineMs = 20000);
     void OnPass(std::function<void()> watcher) { m_watcher = std::move(watcher); }
+    // The stand-in of a remote port (the RS-232 port's hook runs the pass's
+    // watcher and condition).
+    cRemotePort& RemotePort(int port) { return m_remotePorts[port]; }
 
     // Executes an id on a channel with a local source.
     static cResponse Execute(int id, int channel, const std::string& param = "", int index = 0);

@@ -542,6 +542,40 @@ TEST_F(RemoteRoad, APortThatNeverStopsSendingDoesNotHoldThePass)
     }
 }
 
+// While a module's reading request is due, a port's turn ends once it has
+// answered a request: a host that sends its next line as soon as it has
+// the reply, faster than a pass, has one request a pass until the module
+// has been served, and every port its own. A line end alone (the LF of a
+// CR LF host) is no request.
+TEST_F(RemoteRoad, WhileAModuleRequestIsDueAPortAnswersOneRequestAPass)
+{
+    m_bus.Answer(QRY_PEAK, "1");
+    bool due = true;
+    m_remote->SetLoopWorkDue([&due] { return due; });
+    int sent = 0;
+    m_ports[REMOTE_USB].OnUpdate([&] {
+        ++sent;
+        m_ports[REMOTE_USB].Send(sent % 2 ? "\n" : "PEAK?\r\n");
+    });
+    for (const char* line : {"PEAK?\r\n", "PEAK?\r\n"})
+        m_ports[REMOTE_ETHERNET].Send(line);
+    for (int pass = 1; pass <= 2; ++pass) {
+        m_bus.Clear();
+        m_remote->Poll();
+        EXPECT_EQ(m_bus.Ids(), (std::vector<int>{QRY_PEAK, QRY_PEAK}));
+        EXPECT_EQ(m_ports[REMOTE_USB].TakeWritten(), " +1.00000E+00\r\n");
+        EXPECT_EQ(m_ports[REMOTE_ETHERNET].TakeWritten(), " +1.00000E+00\r\n");
+    }
+
+    // Served: the turn takes what the port has again.
+    due = false;
+    const int before = sent;
+    m_remote->Poll();
+    EXPECT_GT(sent - before, 2);
+    EXPECT_LT(sent - before, 10000);
+    m_remote->SetLoopWorkDue(nullptr);
+}
+
 // A request done on a later pass (a host's tap, released on the next pass)
 // ends its port's turn: the host's next line waits for the next poll, the
 // other ports take theirs.

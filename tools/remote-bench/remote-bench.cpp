@@ -9,9 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -35,9 +33,8 @@ constexpr int kReplyTimeoutMs = 2000;
 void Usage(FILE* out)
 {
     fprintf(out,
-            "usage: remote-bench latency --port N [--count N] [--query|--reading|--identity LINE]...\n"
-            "       remote-bench latency --echo [--count N]\n"
-            "       remote-bench compare --port N [--rounds N] [--count N] --query|--reading|--identity LINE\n"
+            "usage: remote-bench latency --port N [--count N | --seconds S] [--query|--reading|--identity LINE]...\n"
+            "       remote-bench compare --port N --echo-port N [--rounds N] [--count N] --query|--reading|--identity LINE\n"
             "       remote-bench first-answer --port N --query|--reading|--identity LINE --since NS [--timeout S]\n"
             "                                 [--while-running PID]\n"
             "       remote-bench probe --port N --query LINE\n"
@@ -46,21 +43,23 @@ void Usage(FILE* out)
             "       remote-bench port-check --port N\n"
             "       remote-bench stored-port --board ROOT\n"
             "A host on 127.0.0.1. LINE takes the escapes \\r, \\n, \\\\ and \\xNN.\n"
-            "latency: one request at a time, the lines in turn; a --query reply must\n"
-            "  equal the first reply to that line, a --reading reply must be a number,\n"
-            "  an --identity reply the instrument's identity (never the line itself);\n"
-            "  --echo measures a minimal echo server of its own instead. Prints\n"
-            "  \"count N median_us X p99_us X max_us X lost N wrong N seconds X\".\n"
+            "latency: one request at a time, the lines in turn, N of them or for S\n"
+            "  seconds; a --query reply must equal the first reply to that line, a\n"
+            "  --reading reply must be a number, an --identity reply the instrument's\n"
+            "  identity (never the line itself). Prints \"count N median_us X p99_us X\n"
+            "  max_us X lost N wrong N seconds X\".\n"
             "compare: rounds of N requests to the instrument, each followed by N of\n"
-            "  the same line to the echo server; the medians over the rounds of each\n"
-            "  round's median and 99th percentile. Prints \"rounds N count N median_us X\n"
-            "  p99_us X echo_median_us X echo_p99_us X lost N wrong N\".\n"
+            "  the same line to the echo server on the echo port (a process of its\n"
+            "  own, placed by the caller); the medians over the rounds of each round's\n"
+            "  median and 99th percentile. Prints \"rounds N count N median_us X p99_us X\n"
+            "  echo_median_us X echo_p99_us X lost N wrong N\".\n"
             "first-answer: milliseconds from NS (ns since the epoch, date +%%s%%N) to\n"
             "  the first reply of the instrument starting that passes the check; gives\n"
             "  up (\"none\", exit 1) at the time-out or once process PID has ended.\n"
             "probe: the reply to one line, escaped, or \"none\" (exit 1).\n"
-            "echo-server: the echo server alone; prints its port, serves until its\n"
-            "  standard input ends.\n"
+            "echo-server: a minimal echo server in this process, one thread: every\n"
+            "  byte back at once, one client at a time. Prints its port and serves\n"
+            "  until its standard input ends.\n"
             "port-check: whether the instrument could listen on the port (binds it as\n"
             "  the instrument does); prints \"free\", or \"busy\" and the reason (exit 1).\n"
             "stored-port: the TCP port the instrument of the sandbox board ROOT will\n"
@@ -151,64 +150,6 @@ bool ReceiveLine(int fd, std::string& pending, std::string& line, int timeoutMs)
     }
 }
 
-// The minimal echo server: every byte back at once, one client at a time.
-// Runs in a child process until it is killed; the port goes up the pipe.
-[[noreturn]] void ServeEcho(int portPipe)
-{
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        _exit(1);
-    const int port = ntohs(address.sin_port);
-    if (write(portPipe, &port, sizeof port) != static_cast<ssize_t>(sizeof port))
-        _exit(1);
-    close(portPipe);
-    for (;;) {
-        const int client = accept(listener, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        NoDelay(client);
-        char buffer[4096];
-        for (ssize_t got; (got = recv(client, buffer, sizeof buffer, 0)) > 0;)
-            if (!SendAll(client, std::string(buffer, static_cast<size_t>(got))))
-                break;
-        close(client);
-    }
-}
-
-struct sEcho {
-    pid_t pid = -1;
-    int port = 0;
-};
-
-sEcho StartEcho()
-{
-    int fds[2];
-    sEcho echo;
-    if (pipe(fds) != 0)
-        return echo;
-    echo.pid = fork();
-    if (echo.pid == 0) {
-        close(fds[0]);
-        ServeEcho(fds[1]);
-    }
-    close(fds[1]);
-    if (echo.pid < 0 || read(fds[0], &echo.port, sizeof echo.port) != static_cast<ssize_t>(sizeof echo.port))
-        echo.port = 0;
-    close(fds[0]);
-    return echo;
-}
-
-void StopEcho(const sEcho& echo)
-{
-    if (echo.pid <= 0)
-        return;
-    kill(echo.pid, SIGKILL);
-    waitpid(echo.pid, nullptr, 0);
-}
-
 enum class eCheck { Fixed, Reading, Identity, Echo };
 
 struct sRequest {
@@ -293,12 +234,13 @@ struct sSamples {
     long wrong = 0;
 };
 
-// count requests, one at a time, the lines in turn.
-sSamples Time(sConnection& connection, long count, std::vector<sRequest>& requests)
+// count requests, one at a time, the lines in turn; no more once the time
+// given (microseconds of the monotonic clock, 0 for none) has come.
+sSamples Time(sConnection& connection, long count, std::vector<sRequest>& requests, int64_t until = 0)
 {
     sSamples samples;
-    samples.times.reserve(static_cast<size_t>(count));
-    for (long i = 0; i < count; ++i) {
+    samples.times.reserve(static_cast<size_t>(until ? 1 << 20 : count));
+    for (long i = 0; until ? NowMicroseconds() < until : i < count; ++i) {
         sRequest& request = requests[static_cast<size_t>(i) % requests.size()];
         std::string reply;
         const int64_t sent = NowMicroseconds();
@@ -319,7 +261,8 @@ sSamples Time(sConnection& connection, long count, std::vector<sRequest>& reques
     return samples;
 }
 
-int Latency(int port, long count, std::vector<sRequest> requests)
+// count requests, or as many as there is time for in the seconds given.
+int Latency(int port, long count, double forSeconds, std::vector<sRequest> requests)
 {
     sConnection connection(port);
     if (connection.fd < 0) {
@@ -327,10 +270,12 @@ int Latency(int port, long count, std::vector<sRequest> requests)
         return 1;
     }
     const int64_t start = NowMicroseconds();
-    const sSamples samples = Time(connection, count, requests);
+    const int64_t until = forSeconds > 0 ? start + static_cast<int64_t>(forSeconds * 1e6) : 0;
+    const sSamples samples = Time(connection, count, requests, until);
     const double seconds = static_cast<double>(NowMicroseconds() - start) / 1e6;
     const std::vector<uint32_t>& times = samples.times;
-    printf("count %ld median_us %u p99_us %u max_us %u lost %ld wrong %ld seconds %.3f\n", count,
+    printf("count %zu median_us %u p99_us %u max_us %u lost %ld wrong %ld seconds %.3f\n",
+           times.size() + static_cast<size_t>(samples.lost),
            Percentile(times, 0.5), Percentile(times, 0.99), times.empty() ? 0u : times.back(), samples.lost,
            samples.wrong, seconds);
     return 0;
@@ -344,14 +289,12 @@ uint32_t Median(std::vector<uint32_t> values)
 
 // Rounds of the instrument and the echo server in turn, so that a quiet
 // moment of the machine favours neither.
-int Compare(int port, long rounds, long count, std::vector<sRequest> requests)
+int Compare(int port, int echoPort, long rounds, long count, std::vector<sRequest> requests)
 {
-    const sEcho echo = StartEcho();
     sConnection instrument(port);
-    sConnection echoed(echo.port);
+    sConnection echoed(echoPort);
     if (instrument.fd < 0 || echoed.fd < 0) {
-        fprintf(stderr, "remote-bench: no server at 127.0.0.1:%d or no echo server\n", port);
-        StopEcho(echo);
+        fprintf(stderr, "remote-bench: no server at 127.0.0.1:%d or no echo server at port %d\n", port, echoPort);
         return 1;
     }
     std::vector<sRequest> echoRequests = requests;
@@ -370,7 +313,6 @@ int Compare(int port, long rounds, long count, std::vector<sRequest> requests)
         lost += own.lost;
         wrong += own.wrong;
     }
-    StopEcho(echo);
     printf("rounds %ld count %ld median_us %u p99_us %u echo_median_us %u echo_p99_us %u lost %ld wrong %ld\n", rounds,
            count, Median(medians), Median(p99s), Median(echoMedians), Median(echoP99s), lost, wrong);
     return 0;
@@ -511,21 +453,53 @@ int StoredPort(const std::string& root)
     return 0;
 }
 
-// The echo server in the foreground of its own process, for hosts written
-// in other languages (bench/clients-latency).
+// The minimal echo server the latency is compared with: a process of its
+// own with one thread, as the instrument is, so that the caller can place
+// both alike. Every byte back at once, one client at a time, until its
+// standard input ends.
 int EchoServer()
 {
-    const sEcho echo = StartEcho();
-    if (echo.port == 0) {
-        StopEcho(echo);
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return 1;
-    }
-    printf("%d\n", echo.port);
+    printf("%d\n", ntohs(address.sin_port));
     fflush(stdout);
-    char buffer[64];
-    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    int client = -1;
+    for (;;) {
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {client >= 0 ? client : listener, POLLIN, 0}};
+        if (poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[0].revents) {
+            char ignored[64];
+            if (read(STDIN_FILENO, ignored, sizeof ignored) <= 0)
+                break;
+        }
+        if (!watched[1].revents)
+            continue;
+        if (client < 0) {
+            client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0)
+                NoDelay(client);
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || !SendAll(client, std::string(buffer, static_cast<size_t>(got)))) {
+            close(client);
+            client = -1;
+        }
     }
-    StopEcho(echo);
+    if (client >= 0)
+        close(client);
+    close(listener);
     return 0;
 }
 
@@ -540,8 +514,9 @@ int main(int argc, char** argv)
     }
     const std::string mode = args[0];
     int port = 0;
+    int echoPort = 0;
     long count = 1000;
-    bool echo = false;
+    double seconds = 0;
     long rounds = 10;
     pid_t whileRunning = 0;
     int64_t since = 0;
@@ -550,10 +525,6 @@ int main(int argc, char** argv)
     std::string board;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name == "--echo") {
-            echo = true;
-            continue;
-        }
         if (i + 1 >= args.size()) {
             Usage(stderr);
             return 2;
@@ -562,6 +533,10 @@ int main(int argc, char** argv)
         sRequest request;
         if (name == "--port")
             port = atoi(value.c_str());
+        else if (name == "--echo-port")
+            echoPort = atoi(value.c_str());
+        else if (name == "--seconds")
+            seconds = atof(value.c_str());
         else if (name == "--count")
             count = atol(value.c_str());
         else if (name == "--rounds")
@@ -591,26 +566,16 @@ int main(int argc, char** argv)
         return StoredPort(board);
     if (mode == "echo-server")
         return EchoServer();
-    if (mode == "latency" && echo) {
-        const sEcho server = StartEcho();
-        if (server.port == 0) {
-            StopEcho(server);
-            return 1;
-        }
-        const int status = Latency(server.port, count, {{"*IDN?\r\n", eCheck::Echo, ""}});
-        StopEcho(server);
-        return status;
-    }
-    if (port <= 0 || port > 65535 || count <= 0 || rounds <= 0) {
+    if (port <= 0 || port > 65535 || count <= 0 || rounds <= 0 || seconds < 0) {
         Usage(stderr);
         return 2;
     }
     if (mode == "port-check")
         return PortCheck(port);
     if (mode == "latency" && !requests.empty())
-        return Latency(port, count, requests);
-    if (mode == "compare" && !requests.empty())
-        return Compare(port, rounds, count, requests);
+        return Latency(port, count, seconds, requests);
+    if (mode == "compare" && !requests.empty() && echoPort > 0 && echoPort <= 65535)
+        return Compare(port, echoPort, rounds, count, requests);
     if (mode == "first-answer" && requests.size() == 1 && since > 0)
         return FirstAnswer(port, requests[0], since, timeout, whileRunning);
     if (mode == "probe" && requests.size() == 1)
