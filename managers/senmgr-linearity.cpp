@@ -42,14 +42,18 @@ void NoConversion(cMessage& message)
     message.SetUnitsTo(kUnitsNoConversion);
 }
 
-// The operation of a table command on the message's sensor.
+// The operation of a table command on the message's sensor; one that
+// writes into the module is answered as AnswerWrite does.
 template <typename tOperation>
 const cResponse* TableCommand(cResponse& response, cError& error, cPSensor* sensor, const cMessage& message,
                               tOperation operation)
 {
     response.Clear();
-    if (sensor->HasModuleLinearity())
-        return AnswerResult(response, operation(*sensor), kDisplayCodeCalibration);
+    if (sensor->HasModuleLinearity()) {
+        const cModuleWriteWatch writes(*sensor);
+        const bool ok = operation(*sensor);
+        return AnswerWrite(response, message, writes, ok, kDisplayCodeCalibration);
+    }
     if (message.GetSource() > SOURCE_LOCAL) {
         error.SetChannel(message.GetChannel());
         error.SetCode(kNotSupportedCode);

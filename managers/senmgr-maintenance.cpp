@@ -268,8 +268,7 @@ const cResponse* cSensorMgr::OnModuleChecksum(cMessage& message)
 // CMD_MSSPEED
 const cResponse* cSensorMgr::OnModuleSpeed(cMessage& message)
 {
-    return WriteModuleValue(m_response, message, *GetSensorForMessage(message), &cPSensor::SetModuleSpeed,
-                            message.GetFieldUInt(0));
+    return AnswerResult(m_response, GetSensorForMessage(message)->SetModuleSpeed(message.GetFieldUInt(0)));
 }
 
 // CMD_MSOC: the module address, 0 to 255, written into the module.

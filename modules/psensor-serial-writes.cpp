@@ -256,25 +256,36 @@ bool cPSensorSerial::ResetSpan()
 }
 
 // The fit's zero, then its span, unsaved: the fit lands whole or not at
-// all. When the module took the zero and not the span, it gets the zero
-// before the fit back; should it not take that either, the model keeps the
-// fit's zero, which the module then holds.
+// all. After a failure the model is as before the fit, so that a retry
+// fits from the same zero and span; a module that took the zero and not
+// the span gets the zero before the fit back (when it still answers: an
+// unsaved zero it kept is gone at its next start, and a retry writes the
+// fit's zero again).
 bool cPSensorSerial::TwoPointCal(double lowReference, double lowReading, double highReference, double highReading)
 {
     const sCalibration before = m_calibration;
     if (!cPSensor::TwoPointCal(lowReference, lowReading, highReference, highReading))
         return false;
-    const double fittedZero = GetZero();
     cWriteScope scope(*this, "two-point calibration");
-    const bool zeroTaken = UnlockForSave() && Apply(&cProtocol::SetUserZero, ToModule(fittedZero));
+    const bool zeroTaken = UnlockForSave() && Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
     const bool taken = zeroTaken && Apply(&cProtocol::SetUserSpan, GetSpan());
     if (!taken) {
         RestoreUserCalibration(before);
-        if (zeroTaken && !Apply(&cProtocol::SetUserZero, ToModule(before.zero)))
-            m_calibration.zero = fittedZero;
+        if (zeroTaken)
+            Apply(&cProtocol::SetUserZero, ToModule(before.zero));
     }
     EndTransaction();
     return taken;
+}
+
+// The factory tables and the factory zero and span as the user's: one
+// record when the module does not take the zero or the span, and the user
+// tables as they were.
+bool cPSensorSerial::TransferFactoryToLinearity()
+{
+    cWriteScope scope(*this, "factory linearity transfer");
+    return KeepingLinearityUnlessTaken(
+        [this, &scope] { return cPSensor::TransferFactoryToLinearity() && scope.Clean(); });
 }
 
 // The one-point offset is the instrument's own: nothing goes to the module.

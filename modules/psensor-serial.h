@@ -154,6 +154,7 @@ public:
     bool SetSpan(double factor) override;
     bool ResetSpan() override;
     bool TwoPointCal(double lowReference, double lowReading, double highReference, double highReading) override;
+    bool TransferFactoryToLinearity() override;
     bool OnePoint(double target) override;
     bool ClearOnePoint() override;
     // Module values, restored when the module does not take them.
@@ -325,7 +326,8 @@ private:
         return false;
     }
     // The linearity sequence: unlock, segment count, 31 coefficients, zero,
-    // span, the instrument's linearity off, SAVE.
+    // span, SAVE; then, when the module took it all, the instrument's own
+    // linearity off.
     bool WriteLinearityTable(bool factory);
     // Reads the 31 coefficients (breakpoints, slopes, intercepts) into the
     // user tables (with the entered points) or the factory tables; with

@@ -512,7 +512,9 @@ public:
     double GetLinearityInterceptAt(double x) const;
     bool SetDefaultLinearity();
     bool SetDefaultFactoryLinearity();
-    bool TransferFactoryToLinearity();
+    // The zero and span go through SetZero and SetSpan (a module mirrors
+    // them).
+    virtual bool TransferFactoryToLinearity();
     bool TransferLinearityToFactory();
     bool CopySegmentsToTruePoints();
     bool ComputeCorrectedActual();

@@ -281,9 +281,10 @@ TEST(PSensorSerialTruth, AnOperationTheModuleDidNotTakeLeavesBothAsTheyWereAndIt
     }
 }
 
-// A fit whose zero the module took and whose span it did not: the module
-// gets the zero before the fit back; when the span got no answer nothing
-// more is sent, and the model keeps the fit's zero, which the module holds.
+// A fit whose zero the module took and whose span it did not: the model is
+// as before the fit, and the module gets the zero before the fit back (a
+// module that left the span unanswered is sent nothing more, and keeps the
+// fit's zero unsaved). A retry gives the fit of one accepted Adjust.
 TEST(PSensorSerialTruth, AFitLandsWholeOrNotAtAll)
 {
     const struct {
@@ -311,9 +312,15 @@ TEST(PSensorSerialTruth, AFitLandsWholeOrNotAtAll)
         ASSERT_TRUE(line.Lift(c.off));
         EXPECT_EQ(cSerialSensorLine::TakeErrors(),
                   std::vector<std::string>{"4 0 Module write failed: two-point calibration"});
-        EXPECT_NEAR(sensor.GetZero(), c.zeroBack ? before.zero : fitted.zero, 1e-12);
+        EXPECT_NEAR(sensor.GetZero(), before.zero, 1e-12);
         EXPECT_DOUBLE_EQ(sensor.GetSpan(), before.span);
-        EXPECT_NEAR(line.ModuleZero(), sensor.GetZero(), 1e-9);
-        EXPECT_NEAR(line.ModuleSpan(), sensor.GetSpan(), 1e-9);
+        EXPECT_NEAR(line.ModuleZero(), c.zeroBack ? before.zero : fitted.zero, 1e-9);
+        EXPECT_NEAR(line.ModuleSpan(), before.span, 1e-9);
+
+        EXPECT_TRUE(FitTwoPoints(line));
+        EXPECT_NEAR(sensor.GetZero(), fitted.zero, 1e-12);
+        EXPECT_NEAR(sensor.GetSpan(), fitted.span, 1e-12);
+        EXPECT_NEAR(line.ModuleZero(), fitted.zero, 1e-9);
+        EXPECT_NEAR(line.ModuleSpan(), fitted.span, 1e-9);
     }
 }

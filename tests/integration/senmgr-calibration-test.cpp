@@ -262,6 +262,8 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
         {"screen linearity clear", CMD_LINEARITY_SET_DEFAULT, "", SOURCE_LOCAL, "default linearity", withLinearity},
         {"screen linearity restore", CMD_LINEARITY_RESTORE_FACTORY, "", SOURCE_LOCAL, "factory linearity load",
          withLinearity},
+        {"host factory linearity transfer", CMD_TRANSFER_FACTORY_TO_LINEARITY, "", kRemoteSource,
+         "factory linearity transfer", withLinearity},
         // Values the module keeps in step, from its maintenance commands.
         {"host ZDC", CMD_MSZDC, "0.5", kRemoteSource, "ZDC", [&](cPSensor& s) { return number(s.GetZdc()); }},
         {"host output code", CMD_MSOC, "7", kRemoteSource, "output code",
