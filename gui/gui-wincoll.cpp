@@ -31,7 +31,14 @@ void EndProgramWith(const char* format, ...)
 
 cGWinCollection::cGWinCollection(const WindowAttributes& attributes) : cGWindow(attributes) { g_currentLevel = 1; }
 
-cGWinCollection::~cGWinCollection() = default;
+// A collection that goes leaves no focus behind: a later broadcast to the
+// levels would reach freed memory.
+cGWinCollection::~cGWinCollection()
+{
+    for (cGWinCollection*& focused : g_focus)
+        if (focused == this)
+            focused = nullptr;
+}
 
 cGWindow* cGWinCollection::GetWindow() { return this; }
 

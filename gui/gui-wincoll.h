@@ -34,7 +34,7 @@ public:
 
     // An empty, deaf collection; the current focus level becomes 1.
     explicit cGWinCollection(const WindowAttributes& attributes);
-    // The children stay alive.
+    // The children stay alive; a level it holds the focus of has none.
     ~cGWinCollection() override;
     cGWinCollection(const cGWinCollection&) = delete;
     cGWinCollection& operator=(const cGWinCollection&) = delete;

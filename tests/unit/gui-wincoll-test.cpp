@@ -163,6 +163,16 @@ TEST_F(Collections, FocusLevels)
     cGWinCollection::SetFocus(&dialog, 3);
     EXPECT_TRUE(cGWinCollection::IsFocused(&dialog));
     EXPECT_FALSE(cGWinCollection::IsFocused(&screen));
+    // A collection that goes takes its focus with it; the other levels keep
+    // theirs.
+    {
+        cGWinCollection keypad(At(0, 0, 10, 10));
+        cGWinCollection::SetFocus(&keypad, 1);
+        EXPECT_EQ(cGWinCollection::GetFocus(1), &keypad);
+    }
+    EXPECT_EQ(cGWinCollection::GetFocus(1), nullptr);
+    EXPECT_EQ(cGWinCollection::GetFocus(2), &screen);
+    EXPECT_EQ(cGWinCollection::GetFocus(3), &dialog);
     // Every constructor makes level 1 current.
     cGWinCollection another(At(0, 0, 10, 10));
     EXPECT_EQ(cGWinCollection::GetCurrentLevel(), 1);
