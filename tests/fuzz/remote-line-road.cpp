@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "command/command.h"
+#include "command/response.h"
 #include "gui/framebuffer.h"
 #include "managers/chanmgr.h"
 #include "managers/commgr.h"
@@ -32,10 +33,39 @@ std::string WholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The commands that hold the instrument by design, refused by the road.
+constexpr int kDesignedHolds[] = {CMD_TOUCHCAL};
+
+// Stands in for the handler of a designed hold on every channel: refused
+// at once, as a calibration that no touch came to.
+class cHoldStandIn {
+public:
+    cHoldStandIn()
+    {
+        for (int id : kDesignedHolds)
+            for (int channel = 0; channel < kChannelCount; ++channel)
+                cCommand::Instance()->RegisterCmd(channel, id, this, &cHoldStandIn::Refuse);
+    }
+    ~cHoldStandIn() { cCommand::Forget(this); }
+    cHoldStandIn(const cHoldStandIn&) = delete;
+    cHoldStandIn& operator=(const cHoldStandIn&) = delete;
+
+    int Refused() const { return m_refused; }
+
+private:
+    const cResponse* Refuse(cMessage&)
+    {
+        ++m_refused;
+        return &RESPONSE_FAIL;
+    }
+
+    int m_refused = 0;
+};
+
 } // namespace
 
 // The program's long-lived objects in the program's order, the test ports
-// in the remote manager first.
+// in the remote manager first; the designed holds left out last.
 struct cRemoteLineRoad::sParts {
     sParts()
     {
@@ -52,6 +82,7 @@ struct cRemoteLineRoad::sParts {
     cUsbMgr usbMgr;
     cCommunicationsMgr commMgr;
     cInstMgr instMgr{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    cHoldStandIn holds;
 };
 
 cRemoteLineRoad::cRemoteLineRoad() : m_parts(std::make_unique<sParts>()) {}
@@ -86,6 +117,8 @@ std::string cRemoteLineRoad::Feed(const uint8_t* data, size_t size)
         cInstMgr::RemoteMgr()->Poll();
     return port.TakeWritten();
 }
+
+int cRemoteLineRoad::HoldsLeftOut() const { return m_parts->holds.Refused(); }
 
 cRemoteLineRoad::sSavedTwice cRemoteLineRoad::SequenceFileRoundTrip(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,9 @@
 // test port on each remote row; lines go in as a host sends them and take
 // the road of a real line (remote manager, native parser and command set,
 // the handlers). Build one per process, on a sandbox board (KTR_ROOT set,
-// the working directory its zentar folder).
+// the working directory its zentar folder). The instrument's designed holds
+// are left out, as the host harnesses leave them out: TOUCHCAL waits up to
+// 20 s for two touches no one gives here, so the road refuses it at once.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,9 @@ public:
         std::string second;
     };
     sSavedTwice SequenceFileRoundTrip(const uint8_t* data, size_t size);
+
+    // The designed holds the road has refused in place of the instrument.
+    int HoldsLeftOut() const;
 
 private:
     struct sParts;

@@ -1,7 +1,8 @@
 // The inputs the fuzz target of the remote line road found faults with
 // (tests/fuzz/regressions) and its seeds, replayed through the same road on
 // a test instrument: none may crash it, and it answers afterwards; each as
-// a sequence file loads back as it was saved.
+// a sequence file loads back as it was saved. A designed hold an input
+// reaches (TOUCHCAL) is left out by the road, so the fuzzer runs on.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,6 +45,7 @@ TEST(RemoteLineRegressions, FoundInputsAndSeedsRunThroughTheRoad)
                 }
             }
         EXPECT_GT(replayed, 0);
+        EXPECT_GT(road.HoldsLeftOut(), 0);
         // The errors the inputs left are read away (at most 200 are kept).
         for (int i = 0; i < 200 && feed("ERRORNO?\r\n") != " NO ERROR OCCURRED\r\n"; ++i) {
         }
