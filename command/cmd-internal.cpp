@@ -86,6 +86,7 @@ cInternalCommand& cInternalCommand::GetInstance()
 void cInternalCommand::BuildTable()
 {
     m_table.clear();
+    m_error.SetCode(0);
     for (const sIdRow& row : kIds)
         m_table[row.id] = sEntry{row.unitsConversion, row.name};
 }

@@ -46,7 +46,8 @@ public:
     // it during static initialisation).
     static cInternalCommand& GetInstance();
 
-    // Empties the table and enters every id of the list.
+    // Empties the table and enters every id of the list; the error of an
+    // unmapped lookup goes with the old table.
     void BuildTable();
 
     // The id's unit-conversion flag; false for an id without an entry, which

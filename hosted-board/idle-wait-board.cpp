@@ -29,3 +29,5 @@ void InputTaken(int) {}
 void PutOutputByte(int fd, char byte) { (void)!write(fd, &byte, 1); }
 
 void FlushOutput(int) {}
+
+void ForgetLoopForTests() {}

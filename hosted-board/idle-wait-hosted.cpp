@@ -282,6 +282,15 @@ void AwaitInput(int64_t maxMicroseconds)
 
 void SetBetweenPasses(void (*work)()) { g_betweenPasses = work; }
 
+void ForgetLoopForTests()
+{
+    sWatch& watch = Watch();
+    watch.wakes.clear();
+    watch.looping = false;
+    watch.passesWithoutWait = 0;
+    g_betweenPasses = nullptr;
+}
+
 void WakeWithin(const void* owner, uint32_t microseconds)
 {
     const int64_t due = Now() + static_cast<int64_t>(microseconds) * 1000;

@@ -70,3 +70,7 @@ void InputTaken(int fd);
 void PutOutputByte(int fd, char byte);
 // Writes what PutOutputByte holds for the descriptor.
 void FlushOutput(int fd);
+
+// Tests: the loop as a new process has it, before its first wait (the
+// descriptors stay watched by their owners).
+void ForgetLoopForTests();

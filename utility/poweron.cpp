@@ -240,6 +240,12 @@ bool cPowerOn::DeleteInstance()
     return true;
 }
 
+void cPowerOn::ResetForTests()
+{
+    DeleteInstance();
+    g_firstCardCheck = true;
+}
+
 cPowerOn::cPowerOn()
 {
     m_log.SetSource("poweron");

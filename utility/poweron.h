@@ -37,6 +37,9 @@ public:
     static cPowerOn* GetInstance();
     // Destroys the store if there is one; true.
     static bool DeleteInstance();
+    // Tests: the store destroyed, and the next one checks the card again as
+    // the program's first does.
+    static void ResetForTests();
 
     // 0 (live set) to 4 selects the image of every following access; any
     // other index gives false and keeps the current one.

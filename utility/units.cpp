@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "utility/unit-tables.h"
 
@@ -53,7 +54,8 @@ constexpr UnitSelection kDefaultSelection = {{UNIT_BAR, UNIT_FEET, UNIT_KNOTS, 0
 
 UnitSelection g_selection[kChannelCount][kUnitDisplays];
 PercentUnits g_percent[kChannelCount];
-UserUnit g_userUnit[2] = {{1.0, UNIT_PSI, "UserUnit1"}, {1.0, UNIT_PSI, "UserUnit2"}};
+const UserUnit kUserUnitsAtStart[2] = {{1.0, UNIT_PSI, "UserUnit1"}, {1.0, UNIT_PSI, "UserUnit2"}};
+UserUnit g_userUnit[2] = {kUserUnitsAtStart[0], kUserUnitsAtStart[1]};
 
 // Air data. The kelvin value is held as the single-precision 273.15.
 const double kTasTemperatureDefault = static_cast<double>(273.15f);
@@ -191,6 +193,22 @@ unsigned GetNativeNumberOfUnit(unsigned code)
 }
 
 // ---- Selections ----
+
+void ResetUnitsForTests()
+{
+    g_plainGlyphs = false;
+    for (auto& displays : g_selection)
+        for (UnitSelection& selection : displays)
+            selection = UnitSelection{};
+    for (PercentUnits& percent : g_percent)
+        percent = PercentUnits{};
+    for (size_t i = 0; i < std::size(g_userUnit); ++i)
+        g_userUnit[i] = kUserUnitsAtStart[i];
+    g_trueAirspeedMode = false;
+    g_tasTemperature = kTasTemperatureDefault;
+    g_staticPressure = 0.0;
+    g_staticPressureRate = 0.0;
+}
 
 bool InitUnitsDefaults()
 {

@@ -100,6 +100,9 @@ unsigned GetNativeNumberOfUnit(unsigned code);
 
 // ---- Unit selections per channel (0..4) and display (0..2) ----
 bool InitUnitsDefaults();
+// Tests: every selection, user unit and air-data value as at the program's
+// load, before InitUnitsDefaults.
+void ResetUnitsForTests();
 bool SetUnit(int channel, int display, unsigned code);
 bool SetUnitFromKeyword(int channel, int display, const char* keyword);
 unsigned GetUnit(int channel, int display, unsigned kind);

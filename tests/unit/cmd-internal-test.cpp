@@ -49,6 +49,7 @@ TEST(InternalCommand, CountsAndRebuild)
 TEST(InternalCommand, UnitConversionFlags)
 {
     cInternalCommand& table = cInternalCommand::GetInstance();
+    table.BuildTable();  // as the program's start built it: no unmapped lookup yet
     // Flagged: the ends of each listed range; unflagged: their neighbours.
     for (int id : {290, 604, 611, 1012, 1109, 1112, 1153, 1162, 3013, 3039, 3103, 3109, 3114, 3119, 3506, 3510,
                    3801, 3806, 3810, 3923, 3953, 3970, 3977, 3983})

@@ -22,6 +22,10 @@ WindowAttributes DrawnMemoAttributes(int x, int y, int width, int height)
 TEST(DrawnMemo, SkipsOnlyWhatWouldPutTheSamePixelsBack)
 {
     cGWindow window(DrawnMemoAttributes(100, 200, 40, 10));
+    // The window's pixels as a new process has them, whatever drew there before.
+    for (int y = 200; y < 210; ++y)
+        for (int x = 100; x < 140; ++x)
+            SetPixel({x, y}, 0);
     cDrawnMemo memo;
     EXPECT_FALSE(memo.PixelsUnchanged(window)); // nothing noted yet
 

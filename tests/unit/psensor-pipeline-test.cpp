@@ -236,6 +236,8 @@ TEST_F(PSensorPipelineTest, HeadCorrectionByChannelAndSensorType)
         }
         EXPECT_DOUBLE_EQ(sensor.GetReading(), 3.0 + correction) << c.channel;
         EXPECT_DOUBLE_EQ(sensor.GetUnfilteredReading(), 3.0 + correction) << c.channel;
+        // A channel without a record of its own wrote the one they all share.
+        record.SetHeight(0.0);
     }
 
     cFedSensor flat;
