@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.20)
 # Run after a test program's build (cmake/gtest-suites.cmake): writes
 # CTEST_FILE with one test per suite of TEST_EXECUTABLE's --gtest_list_tests,
-# or one per test for the suites in PER_TEST_SUITES.
+# or one per test for the suites in PER_TEST_SUITES; with WHOLE, one test
+# for all the others together, with WHOLE_SUITES one for those suites.
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
@@ -21,10 +22,14 @@ macro(ktr_add_entry name filter)
     " TIMEOUT ${TEST_TIMEOUT} COST ${TEST_COST} LABELS [==[${TEST_LABELS}]==])\n")
 endmacro()
 
-# The tests of a grouped suite, written as one entry or as chunks.
+# The tests of a grouped suite, written as one entry or as chunks, or kept
+# for the whole-program entry.
 set(pending "")
+set(whole "")
 macro(ktr_flush_suite)
-  if(suite AND pending)
+  if(suite AND pending AND (WHOLE OR suite IN_LIST WHOLE_SUITES))
+    list(APPEND whole "${suite}.*")
+  elseif(suite AND pending)
     list(LENGTH pending count)
     if(TEST_CHUNK GREATER 0 AND count GREATER TEST_CHUNK)
       set(chunk "")
@@ -82,6 +87,25 @@ foreach(line IN LISTS lines)
 endforeach()
 if(grouped)
   ktr_flush_suite()
+endif()
+
+# The whole-program entry: its suites in one process, first of all, with
+# AddressSanitizer's check of a frame used after its function returned.
+if(whole)
+  get_filename_component(program "${TEST_EXECUTABLE}" NAME)
+  if(WHOLE)
+    # Every suite but those of a process per test, a new one included.
+    list(TRANSFORM PER_TEST_SUITES APPEND ".*" OUTPUT_VARIABLE own)
+    list(JOIN own ":" filter)
+    set(filter "*-${filter}")
+  else()
+    list(JOIN whole ":" filter)
+  endif()
+  string(APPEND script
+    "add_test([==[${program}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${program}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+    " TIMEOUT ${WHOLE_TIMEOUT} COST 1000000 LABELS [==[${TEST_LABELS};whole]==]"
+    " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::detect_stack_use_after_return=1]==])\n")
 endif()
 
 file(WRITE "${CTEST_FILE}" "${script}")

@@ -2,7 +2,8 @@
 # a second of processor around its tests, so the tests of a suite share one.
 #
 #   ktr_discover_suites(TARGET [TIMEOUT seconds] [CHUNK tests] [COST n]
-#                       [LABELS label...] [PER_TEST suite...])
+#                       [LABELS label...] [PER_TEST suite...]
+#                       [WHOLE | WHOLE_SUITES suite...])
 #
 # After each build the program's --gtest_list_tests is read (as CMake's
 # gtest_discover_tests does) and every suite becomes a test named after it,
@@ -12,10 +13,17 @@
 # is cut into entries of at most that many (`Suite/2`), so that a long suite
 # does not hold one job for minutes. COST orders the entries at ctest's
 # start (the costlier first). A new suite needs no edit here.
+#
+# WHOLE runs the program whole instead, every suite but the PER_TEST ones in
+# one process, as entry TARGET; WHOLE_SUITES runs only the suites named so,
+# and the others as above. That entry finds what a test leaves behind for
+# the next (support/process-reset.h): it runs with AddressSanitizer's
+# detect_stack_use_after_return, first of all (its COST the highest) and
+# with a time-out of its own (WHOLE_TIMEOUT, default 1200 s).
 set(KTR_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest-suites-list.cmake)
 
 function(ktr_discover_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;CHUNK;COST" "LABELS;PER_TEST")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE" "TIMEOUT;CHUNK;COST;WHOLE_TIMEOUT" "LABELS;PER_TEST;WHOLE_SUITES")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
   endif()
@@ -24,6 +32,9 @@ function(ktr_discover_suites target)
   endif()
   if(NOT arg_COST)
     set(arg_COST 0)
+  endif()
+  if(NOT arg_WHOLE_TIMEOUT)
+    set(arg_WHOLE_TIMEOUT 1200)
   endif()
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   add_custom_command(
@@ -37,6 +48,9 @@ function(ktr_discover_suites target)
             -D "TEST_CHUNK=${arg_CHUNK}"
             -D "TEST_COST=${arg_COST}"
             -D "PER_TEST_SUITES=${arg_PER_TEST}"
+            -D "WHOLE=${arg_WHOLE}"
+            -D "WHOLE_SUITES=${arg_WHOLE_SUITES}"
+            -D "WHOLE_TIMEOUT=${arg_WHOLE_TIMEOUT}"
             -D "CTEST_FILE=${base}_tests.cmake"
             -P "${KTR_GTEST_SUITES_SCRIPT}"
     VERBATIM)
