@@ -1,7 +1,15 @@
 #include "support/process-reset.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "command/command.h"
 #include "gui/gui-wincoll.h"
+#include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
 #include "support/language-hook.h"
 #include "utility/error.h"
@@ -11,8 +19,36 @@
 #include "utility/system-call.h"
 #include "utility/units.h"
 
+namespace {
+
+// The variables tests set, and their values at the start (none: unset).
+const char* const kTestVariables[] = {"KTR_ROOT", "PATH"};
+std::optional<std::string> g_startValues[std::size(kTestVariables)];
+std::string g_startDirectory;
+
+} // namespace
+
+void NoteProcessStart()
+{
+    char directory[4096] = {};
+    if (getcwd(directory, sizeof directory))
+        g_startDirectory = directory;
+    for (size_t i = 0; i < std::size(kTestVariables); ++i)
+        if (const char* value = getenv(kTestVariables[i]))
+            g_startValues[i] = value;
+}
+
 void PutProcessBack()
 {
+    if (!g_startDirectory.empty())
+        (void)!chdir(g_startDirectory.c_str());
+    for (size_t i = 0; i < std::size(kTestVariables); ++i) {
+        if (g_startValues[i])
+            setenv(kTestVariables[i], g_startValues[i]->c_str(), 1);
+        else
+            unsetenv(kTestVariables[i]);
+    }
+    ReloadBoardRoot();
     // No collection in focus and level 1 current, as before the first screen.
     for (int level = cGWinCollection::kFocusLevels - 1; level >= 1; --level)
         cGWinCollection::SetFocus(nullptr, level);

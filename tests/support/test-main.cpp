@@ -15,6 +15,7 @@ class cProcessReset : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    NoteProcessStart();
     ::testing::UnitTest::GetInstance()->listeners().Append(new cProcessReset);
     return RUN_ALL_TESTS();
 }
