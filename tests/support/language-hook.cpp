@@ -25,6 +25,29 @@ std::vector<int> cLanguageTestHook::RecordKeys()
     return keys;
 }
 
+void cLanguageTestHook::PutBuiltTables()
+{
+    struct sTables {
+        std::map<int, cLanguageInfo> records;
+        cLanguage::tTextMap texts[cLanguage::kLanguages];
+    };
+    static const sTables built = [] {
+        sTables tables;
+        std::swap(tables.records, cLanguage::Records());
+        for (int language = 0; language < cLanguage::kLanguages; ++language)
+            std::swap(tables.texts[language], cLanguage::Texts(language));
+        cLanguage::BuildTables();
+        for (int language = 0; language < cLanguage::kLanguages; ++language)
+            std::swap(tables.texts[language], cLanguage::Texts(language));
+        std::swap(tables.records, cLanguage::Records());
+        return tables;
+    }();
+    cLanguage::Records() = built.records;
+    for (int language = 0; language < cLanguage::kLanguages; ++language)
+        cLanguage::Texts(language) = built.texts[language];
+    cLanguage::s_needsBuild = false;
+}
+
 void cLanguageTestHook::Reset()
 {
     cLanguage::Records().clear();

@@ -20,4 +20,8 @@ public:
     // The catalogue as at program load: no records or texts, English and
     // number format 0, the next construction builds.
     static void Reset();
+    // The records and texts as the first construction builds them, copied
+    // from a build kept for the process (a sanitized build takes a tenth of
+    // a second a build); the next construction only applies the settings.
+    static void PutBuiltTables();
 };

@@ -7,9 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
+#include "support/sandbox.h"
 #include "support/wait.h"
 
 extern char** environ;
@@ -187,7 +186,6 @@ sFinishedRun RunToEnd(cProcess::sOptions options, const std::string& outputFile,
         if (program.Started() && program.WaitExit(deadline))
             run.exitCode = program.ExitCode();
     }
-    std::ifstream file(outputFile, std::ios::binary);
-    run.output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    run.output = cSandbox::ReadFile(outputFile);
     return run;
 }

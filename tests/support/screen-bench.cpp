@@ -5,6 +5,7 @@
 #include "command/command.h"
 #include "gui/screen-buffer.h"
 #include "support/font-files.h"
+#include "support/language-hook.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void cScreenBench::SetUp()
     cScreenTest::SetUp();
     LinkGeneratedFonts();
     m_clock = std::make_unique<cManualClock>();
+    cLanguageTestHook::PutBuiltTables();
     m_catalogue = std::make_unique<cLanguage>();
     Clear(0xff000000);
 }
@@ -33,24 +35,29 @@ std::vector<std::string> cScreenBench::DrawnBy(const std::function<void()>& step
 {
     Clear(kMarker);
     step();
+    // Scanned as values in one copy of the screen: a pixel at a time through
+    // Pixel() costs a sanitized build seconds per picture.
+    const std::vector<uint32_t> values = BackValues();
+    const uint32_t* value = values.data();
+    const uint32_t marker = Colour(kMarker).Value();
+    std::vector<uint8_t> inside(values.size(), 0);
+    uint8_t* marked = inside.data();
     std::vector<std::string> drawn;
-    std::vector<bool> inside(static_cast<size_t>(cScreenBuffer::kWidth * cScreenBuffer::kHeight), false);
     for (const auto& [name, g] : rectangles) {
         bool covered = true;
         for (int y = g.y; y < g.y + g.height; ++y)
-            for (int x = g.x; x < g.x + g.width; ++x) {
-                covered = covered && Pixel(x, y) != kMarker;
-                inside[static_cast<size_t>(y * cScreenBuffer::kWidth + x)] = true;
+            for (int at = y * cScreenBuffer::kWidth + g.x; at < y * cScreenBuffer::kWidth + g.x + g.width; ++at) {
+                covered = covered && value[at] != marker;
+                marked[at] = 1;
             }
         if (covered)
             drawn.push_back(name);
     }
-    for (int y = 0; y < cScreenBuffer::kHeight; ++y)
-        for (int x = 0; x < cScreenBuffer::kWidth; ++x)
-            if (!inside[static_cast<size_t>(y * cScreenBuffer::kWidth + x)] && Pixel(x, y) != kMarker) {
-                drawn.push_back("elsewhere");
-                return drawn;
-            }
+    for (size_t at = 0; at < values.size(); ++at)
+        if (!marked[at] && value[at] != marker) {
+            drawn.push_back("elsewhere");
+            return drawn;
+        }
     return drawn;
 }
 

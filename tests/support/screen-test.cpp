@@ -54,20 +54,43 @@ Colour cScreenTest::BackgroundPixel(int x, int y) { return PixelOf(cScreenBuffer
 
 void cScreenTest::Clear(Colour colour)
 {
+    const std::vector<uint32_t> screen(static_cast<size_t>(cScreenBuffer::kWidth * cScreenBuffer::kHeight),
+                                       colour.Value());
     for (uint8_t* buffer : {cScreenBuffer::Back(), cScreenBuffer::Background()})
-        for (int i = 0; i < cScreenBuffer::kBytes; i += 4)
-            std::memcpy(buffer + i, &colour, sizeof colour);
+        std::memcpy(buffer, screen.data(), cScreenBuffer::kBytes);
 }
+
+std::vector<uint32_t> cScreenTest::BackValues()
+{
+    // The buffer holds each pixel's bytes as the value's in memory.
+    static_assert(sizeof(uint32_t) == cScreenBuffer::kBytesPerPixel, "a pixel is one 32-bit value");
+    std::vector<uint32_t> values(static_cast<size_t>(cScreenBuffer::kWidth * cScreenBuffer::kHeight));
+    std::memcpy(values.data(), cScreenBuffer::BackPixels(), cScreenBuffer::kBytes);
+    return values;
+}
+
+namespace {
+
+// The pixels whose value is (or is not) the colour's.
+std::set<std::pair<int, int>> PixelsMatching(const std::vector<uint32_t>& values, Colour colour, bool equal)
+{
+    const uint32_t* value = values.data();
+    const uint32_t wanted = colour.Value();
+    std::set<std::pair<int, int>> pixels;
+    for (int at = 0; at < cScreenBuffer::kWidth * cScreenBuffer::kHeight; ++at)
+        if ((value[at] == wanted) == equal)
+            pixels.insert({at % cScreenBuffer::kWidth, at / cScreenBuffer::kWidth});
+    return pixels;
+}
+
+} // namespace
 
 std::set<std::pair<int, int>> cScreenTest::PixelsNot(Colour colour)
 {
-    std::set<std::pair<int, int>> pixels;
-    for (int y = 0; y < cScreenBuffer::kHeight; ++y)
-        for (int x = 0; x < cScreenBuffer::kWidth; ++x)
-            if (Pixel(x, y) != colour)
-                pixels.insert({x, y});
-    return pixels;
+    return PixelsMatching(BackValues(), colour, false);
 }
+
+std::set<std::pair<int, int>> cScreenTest::PixelsOf(Colour colour) { return PixelsMatching(BackValues(), colour, true); }
 
 std::set<std::pair<int, int>> cScreenTest::Rectangle(int x, int y, int w, int h)
 {

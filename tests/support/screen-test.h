@@ -29,8 +29,12 @@ protected:
     static Colour BackgroundPixel(int x, int y);
     // Both buffers in one colour.
     static void Clear(Colour colour);
-    // The pixels of the back buffer that differ from the colour.
+    // The back buffer's pixels as their values (0xAARRGGBB), row after row:
+    // for scans of the whole screen, which read it in one copy.
+    static std::vector<uint32_t> BackValues();
+    // The pixels of the back buffer that differ from the colour, or have it.
     static std::set<std::pair<int, int>> PixelsNot(Colour colour);
+    static std::set<std::pair<int, int>> PixelsOf(Colour colour);
     // The rectangle's pixels, x from x to x + w - 1, y likewise.
     static std::set<std::pair<int, int>> Rectangle(int x, int y, int w, int h);
 

@@ -4,8 +4,6 @@
 // Japanese (with the English fallback texts) in the CJK fonts 28 and 29.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +14,7 @@
 #include "support/font-files.h"
 #include "support/language-check.h"
 #include "support/language-hook.h"
+#include "support/sandbox.h"
 #include "utility/log.h"
 
 namespace {
@@ -73,8 +72,7 @@ TEST_F(FontFiles, EveryFileHoldsItsRecordsAndEveryGlyphWhole)
     cGFont font;
     for (int index = 0; index < kFontCount; ++index) {
         SCOPED_TRACE(FontFilePath(index));
-        std::ifstream in(GeneratedFontPath(index), std::ios::binary);
-        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string file = cSandbox::ReadFile(GeneratedFontPath(index));
         ASSERT_GE(static_cast<long>(file.size()), kFontFileMinimum);
         const auto byte = [&file](size_t at) { return static_cast<uint8_t>(file[at]); };
         font.SetFont(index);

@@ -39,16 +39,6 @@ protected:
         Clear(kScreen);
     }
 
-    static std::set<std::pair<int, int>> PixelsOf(Colour colour)
-    {
-        std::set<std::pair<int, int>> pixels;
-        for (int y = 0; y < cScreenBuffer::kHeight; ++y)
-            for (int x = 0; x < cScreenBuffer::kWidth; ++x)
-                if (Pixel(x, y) == colour)
-                    pixels.insert({x, y});
-        return pixels;
-    }
-
     // The rows of a column in the colour.
     static std::set<int> RowsOf(int x, Colour colour)
     {
