@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/hosted-instrument.h"
@@ -66,17 +70,73 @@ namespace {
 
 double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
-// The longest time without an answered reading request in [from, to].
-double LongestGap(const std::vector<double>& times, double from, double to)
+// The program's processor time against the wall time (seconds since the
+// epoch, as the module's transcript stamps its records), sampled by a thread
+// of the test while the trace lives.
+class cWorkTrace {
+public:
+    explicit cWorkTrace(std::function<double()> work)
+        : m_thread([this, work] {
+              while (!m_stop) {
+                  const sSample sample{Now(), work()};
+                  {
+                      std::lock_guard<std::mutex> lock(m_mutex);
+                      m_samples.push_back(sample);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~cWorkTrace() { Stop(); }
+    cWorkTrace(const cWorkTrace&) = delete;
+    cWorkTrace& operator=(const cWorkTrace&) = delete;
+
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // The processor time at a wall time, between the samples around it.
+    double WorkAt(double wall) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto after = std::lower_bound(m_samples.begin(), m_samples.end(), wall,
+                                            [](const sSample& s, double t) { return s.wall < t; });
+        if (after == m_samples.begin())
+            return m_samples.empty() ? 0.0 : after->work;
+        if (after == m_samples.end())
+            return m_samples.back().work;
+        const sSample& before = *(after - 1);
+        const double share = after->wall > before.wall ? (wall - before.wall) / (after->wall - before.wall) : 1.0;
+        return before.work + share * (after->work - before.work);
+    }
+
+private:
+    struct sSample {
+        double wall;
+        double work;
+    };
+    mutable std::mutex m_mutex;
+    std::vector<sSample> m_samples;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The most processor time the program spent without an answered reading
+// request in [from, to] (wall times).
+double LongestWorkGap(const cWorkTrace& trace, const std::vector<double>& times, double from, double to)
 {
-    double longest = 0, last = from;
+    double longest = 0, last = trace.WorkAt(from);
     for (double time : times) {
         if (time < from || time > to)
             continue;
-        longest = std::max(longest, time - last);
-        last = time;
+        const double work = trace.WorkAt(time);
+        longest = std::max(longest, work - last);
+        last = work;
     }
-    return std::max(longest, to - last);
+    return std::max(longest, trace.WorkAt(to) - last);
 }
 
 bool IsReading(const std::string& reply) { return reply.size() == 15 && reply[0] == ' ' && reply.find('E', 2) == 9; }
@@ -108,8 +168,10 @@ TEST_F(HostedInstrument, AHostThatNeverReadsIsDroppedAndNothingElseWaits)
     EXPECT_FALSE(sending);
     // The instrument answers one line a pass: it drops the host once the
     // replies of the lines still queued in its socket outgrow its limit,
-    // which a loaded machine takes a while to reach.
-    EXPECT_TRUE(stuck.WaitClosed(90000));
+    // some thousands of passes later (a few seconds of a sanitized
+    // program's processor time), however long a loaded machine takes to
+    // give it that.
+    EXPECT_TRUE(WaitForWork([&] { return stuck.WaitClosed(100); }, 60.0));
     EXPECT_GT(AnsweredReadings(Module(MODULE_A)), readings);
 
     ASSERT_TRUE(m_host.Connect(m_tcpPort));
@@ -120,19 +182,25 @@ TEST_F(HostedInstrument, AHostThatNeverReadsIsDroppedAndNothingElseWaits)
 
 // A line of 10 MB that never ends costs each pass a slice of it: every
 // module is read at its rate all the while, and the host is answered after
-// it (the cut line and the receive overflows are in the error list).
+// it (the cut line and the receive overflows are in the error list). The
+// rate is judged by the program's own processor time between two readings
+// of a module: a period of 33 ms costs at most that, however long a loaded
+// machine keeps the program off the processor; a pass that took the whole
+// line would cost seconds.
 TEST_F(HostedInstrument, ATenMegabyteLineLeavesTheModulesTheirRate)
 {
     Start();
+    cWorkTrace trace([this] { return ProgramProcessorSeconds(); });
     const double from = Now();
     ASSERT_TRUE(m_host.SendWithin(std::string(10u << 20, 'x') + "\r\n", 30000));
     const std::string identity = "E" + kIdentity.substr(1);
     EXPECT_EQ(Ask("*IDN?\r\n", identity), identity);
     const double to = Now();
-    // The reading period is 33 ms; a loaded machine may stretch it.
+    trace.Stop();
     for (eModule module : {MODULE_A, MODULE_B, MODULE_BAROMETER})
-        EXPECT_LT(LongestGap(AnsweredReadingTimes(Module(module)), from, to), 1.0)
-            << module << " over " << to - from << " s";
+        EXPECT_LT(LongestWorkGap(trace, AnsweredReadingTimes(Module(module)), from, to), 0.25)
+            << module << " over " << to - from << " s, " << trace.WorkAt(to) - trace.WorkAt(from)
+            << " s of processor time";
     EXPECT_FALSE(TakeErrors().empty());
     EXPECT_EQ(Ask("*IDN?\r\n", kIdentity), kIdentity);
 }

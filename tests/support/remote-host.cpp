@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
@@ -119,6 +120,16 @@ std::string RemoteHost::ErrorOf(cPty& pty, const std::string& line, cPty* reader
         return reply != none;
     });
     return reply;
+}
+
+double RemoteHost::ProgramProcessorSeconds() const
+{
+    // The first field of schedstat: nanoseconds on a processor.
+    if (!m_program || !m_program->Started())
+        return 0.0;
+    std::ifstream stat("/proc/" + std::to_string(m_program->Pid()) + "/schedstat");
+    double nanoseconds = 0.0;
+    return stat >> nanoseconds ? nanoseconds / 1e9 : 0.0;
 }
 
 std::string RemoteHost::SettingsFolder() const

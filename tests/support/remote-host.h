@@ -36,6 +36,23 @@ protected:
     // Ends it with the console key (status 0 expected).
     void Stop();
 
+    // The processor time the program has spent so far, in seconds (0 when
+    // it does not run): what it did, which a loaded machine does not
+    // stretch as it stretches the wall time.
+    double ProgramProcessorSeconds() const;
+    // Waits for the condition while the program works towards it: until
+    // the program has spent that much more processor time. Wall time bounds
+    // the wait only against a program that stopped working (kStallDeadline).
+    template <class tPredicate>
+    bool WaitForWork(tPredicate predicate, double processorSeconds)
+    {
+        const double until = ProgramProcessorSeconds() + processorSeconds;
+        bool met = false;
+        WaitUntil([&] { return (met = predicate()) || ProgramProcessorSeconds() > until; }, kStallDeadline);
+        return met;
+    }
+    static constexpr std::chrono::seconds kStallDeadline{240};
+
     // One line from the TCP host; the reply (expected bytes, or what came).
     std::string OverTcp(const std::string& line, size_t replyLength);
     static std::string OverLine(cPty& pty, const std::string& line, size_t replyLength);
