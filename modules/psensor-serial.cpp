@@ -8,6 +8,7 @@
 #include "communications/comm.h"
 #include "communications/protocol-pell.h"
 #include "communications/protocol-zentar.h"
+#include "hosted-board/module-waits.h"
 #include "utility/channels.h"
 #include "utility/units.h"
 
@@ -52,7 +53,7 @@ bool cPSensorSerial::Init(unsigned channel, unsigned sensorIndex)
     const bool connected = Active().GetComm()->IsConnected();
     for (cProtocol* protocol : {static_cast<cProtocol*>(m_protocols.addressed), static_cast<cProtocol*>(m_protocols.keyword)}) {
         protocol->SetResponseTimeout(kResponseTimeout);
-        protocol->SetReadyTimeout(kReadyTimeout);
+        protocol->SetReadyTimeout(ModuleReadyTimeout(kReadyTimeout));
     }
     m_state.found = false;
     m_state.requestDue = false;

@@ -91,6 +91,9 @@ protected:
         ASSERT_TRUE(Module(MODULE_A).Control("value ID ZENTAR, TESTMOD, 620123, V5.02"));
         for (const sTruthChannel& c : kTruthChannels)
             ASSERT_TRUE(Module(c.module).Control("pressure " + std::to_string(kTruthPressure)));
+        // A's refusals are unacknowledged writes: the outcome is the test's,
+        // not the 4 s wait for each (E2eModuleWrites waits it out).
+        m_programEnvironment.push_back("KTR_MODULE_READY_MS=1000");
         StartProgram();
         ASSERT_EQ(TcpReply("CALDISABLE OFF\r\nCALDISABLE?\r\n"), " NO\r\n");
         // In bar, unfiltered.

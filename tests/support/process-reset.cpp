@@ -22,7 +22,7 @@
 namespace {
 
 // The variables tests set, and their values at the start (none: unset).
-const char* const kTestVariables[] = {"KTR_ROOT", "PATH"};
+const char* const kTestVariables[] = {"KTR_ROOT", "PATH", "KTR_MODULE_READY_MS"};
 std::optional<std::string> g_startValues[std::size(kTestVariables)];
 std::string g_startDirectory;
 

@@ -36,6 +36,7 @@ void RemoteHost::TearDown()
 void RemoteHost::Start()
 {
     cProcess::sOptions options = m_sandbox.Launch(ProgramArguments());
+    options.env.insert(options.env.end(), m_programEnvironment.begin(), m_programEnvironment.end());
     options.outputFile = m_sandbox.Path("/tmp/output.txt");
     m_program = std::make_unique<cProcess>(options);
     ASSERT_TRUE(m_program->Started());

@@ -82,6 +82,8 @@ protected:
     bool StoreByte(int setting, uint8_t value, int channel = 0) const;
 
     cSandbox m_sandbox;
+    // More of the program's environment ("NAME=value"), for the next Start.
+    std::vector<std::string> m_programEnvironment;
     int m_tcpPort = 0;
     std::unique_ptr<cPty> m_rs232;
     std::unique_ptr<cPty> m_usb;
