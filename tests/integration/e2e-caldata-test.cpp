@@ -180,7 +180,7 @@ TEST_F(E2eCalData, RowsKeypadKeyboardAndPrompts)
     EXPECT_TRUE(WaitForQuestion("Restore factory cal\ncomplete"));
     EXPECT_TRUE(WaitUntil([&] { return saves() == saved + 1; }));
     EXPECT_TRUE(WaitForWindow([](const sProbedWindow& w) { return w.level == 3 && w.id == '\n'; }));
-    EXPECT_FALSE(WaitForWindow([](const sProbedWindow& w) { return w.level == 3 && w.id == 'x'; }));
+    EXPECT_FALSE(Shows([](const sProbedWindow& w) { return w.level == 3 && w.id == 'x'; }));
     ASSERT_TRUE(Key("\n"));
     EXPECT_TRUE(WaitForMenuOnItem13());
 

@@ -207,7 +207,9 @@ TEST_F(E2eDisplay, RemoteHostsSetTheDisplayAndShowScreensBehindTheirPortsPasswor
     // Setting the RS-232 line up again ends its session too.
     ASSERT_TRUE(m_rs232->Send("INSTPW 271828\r\n"));
     ASSERT_TRUE(WaitLoopPasses());
-    EXPECT_EQ(ErrorOf(*m_rs232, "APP USAGE\r\n"), kNoError);
+    ASSERT_TRUE(m_rs232->Send("APP USAGE\r\n"));
+    ASSERT_TRUE(WaitLoopPasses());
+    EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
     EXPECT_EQ(Outcome("--param 8 CMD_SDATA"), "1 17");
     EXPECT_EQ(ErrorOf(*m_rs232, "APP OPTIONS\r\n"), serviceRequired);
     EXPECT_EQ(Text("QRY_CURRENT_APP"), "19");

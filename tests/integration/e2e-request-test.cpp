@@ -146,7 +146,12 @@ bool IsReading(const std::string& reply) { return reply.size() == 15 && reply[0]
 // A host that sends queries and never reads the replies cannot stop the
 // instrument: while its replies back up the modules are polled and a host
 // on the RS-232 line is answered; then it is dropped and the next host is
-// served.
+// served. The instrument answers one line a pass and drops the host once
+// the replies its socket cannot take outgrow its limit: after the kernel's
+// buffers have filled, some thousands of passes (a few seconds of a
+// sanitized program's processor time), however long a loaded machine takes
+// to give it that. The host goes on sending until then, and never reads,
+// not even to see the connection end.
 TEST_F(HostedInstrument, AHostThatNeverReadsIsDroppedAndNothingElseWaits)
 {
     Start();
@@ -158,20 +163,17 @@ TEST_F(HostedInstrument, AHostThatNeverReadsIsDroppedAndNothingElseWaits)
     for (int i = 0; i < 1000; ++i)
         queries += "*IDN?\r\n";
     const size_t readings = AnsweredReadings(Module(MODULE_A));
-    bool sending = true;
-    for (int round = 0; round < 1000 && sending; ++round) {
-        sending = stuck.SendWithin(queries, 10000);
-        if (round % 10 == 0) {
-            EXPECT_TRUE(IsReading(LineReply(*m_rs232, "A?\r\n"))) << round;
-        }
-    }
-    EXPECT_FALSE(sending);
-    // The instrument answers one line a pass: it drops the host once the
-    // replies of the lines still queued in its socket outgrow its limit,
-    // some thousands of passes later (a few seconds of a sanitized
-    // program's processor time), however long a loaded machine takes to
-    // give it that.
-    EXPECT_TRUE(WaitForWork([&] { return stuck.WaitClosed(100); }, 60.0));
+    int round = 0;
+    EXPECT_TRUE(WaitForWork(
+        [&] {
+            stuck.SendWithin(queries, 100);
+            if (round++ % 10 == 0) {
+                EXPECT_TRUE(IsReading(LineReply(*m_rs232, "A?\r\n"))) << round;
+            }
+            return stuck.PeerGone();
+        },
+        60.0))
+        << round << " rounds";
     EXPECT_GT(AnsweredReadings(Module(MODULE_A)), readings);
 
     ASSERT_TRUE(m_host.Connect(m_tcpPort));

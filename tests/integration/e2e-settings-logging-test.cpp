@@ -256,7 +256,7 @@ TEST_F(E2eSettingsLogging, LoggingRowsLogsFormatIntervalAndStick)
     EXPECT_TRUE(cSandbox::Exists(OnStick("RUN1.dat")));
     EXPECT_EQ(RowWindow("File Format").enabled, "0");
     ASSERT_TRUE(TouchRow("File Format"));
-    EXPECT_FALSE(WaitForDialog(3, "cInputGrapherFormat"));
+    EXPECT_FALSE(Shows([](const sProbedWindow& w) { return w.level == 3 && w.className == "cInputGrapherFormat"; }));
     ASSERT_TRUE(TouchRow("Stop saving to"));
     EXPECT_TRUE(WaitForPageRow("Start|"));
     EXPECT_TRUE(WaitUntil([&] { return RowWindow("File Format").enabled == "1"; }));

@@ -118,6 +118,12 @@ bool ProbedProgram::WaitForWindow(const std::function<bool(const sProbedWindow&)
     });
 }
 
+bool ProbedProgram::Shows(const std::function<bool(const sProbedWindow&)>& wanted)
+{
+    const std::vector<sProbedWindow> shown = Probe();
+    return std::any_of(shown.begin(), shown.end(), wanted);
+}
+
 std::vector<std::string> ProbedProgram::Texts(int level)
 {
     std::vector<std::string> texts;

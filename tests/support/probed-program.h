@@ -43,6 +43,10 @@ protected:
     // The first window the probe shows that the predicate accepts, waited
     // for with a deadline; false when none came.
     bool WaitForWindow(const std::function<bool(const sProbedWindow&)>& wanted, sProbedWindow* found = nullptr);
+    // Whether such a window is on show now, after a step the program has
+    // done (a tap, a command): for what must not come, which a wait would
+    // wait out to its deadline.
+    bool Shows(const std::function<bool(const sProbedWindow&)>& wanted);
     // Every text on show at a level, window by window.
     std::vector<std::string> Texts(int level);
     // A tap on the middle of the window of a console key at a level, once

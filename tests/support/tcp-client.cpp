@@ -154,6 +154,12 @@ bool cTcpClient::WaitClosed(int timeoutMs)
     return false;
 }
 
+bool cTcpClient::PeerGone() const
+{
+    pollfd state{m_fd, POLLRDHUP, 0};
+    return m_fd < 0 || (poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
+}
+
 int FreeLoopbackPort()
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

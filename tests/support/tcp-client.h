@@ -32,6 +32,9 @@ public:
     std::string ReceiveFor(int timeoutMs);
     // True when the server closed the connection within the time.
     bool WaitClosed(int timeoutMs = 2000);
+    // True when the server has closed or reset the connection, seen without
+    // reading what it sent.
+    bool PeerGone() const;
 
 private:
     int m_fd = -1;
