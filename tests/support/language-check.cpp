@@ -308,6 +308,7 @@ void LanguageTables::SetUp()
     board.MakeDirectory(board.Path("/media/sdcard1/nvmem"));
     board.WriteFile(board.Path("/media/sdcard1/ktr4700ii"), "program");
     board.WriteFile(board.Path("/media/sdcard1/nvmem/.poweron"), std::string(400, '\0'));
+    cLanguageTestHook::PutBuiltTables();
     cLanguage language;
 }
 

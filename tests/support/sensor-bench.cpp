@@ -9,6 +9,7 @@
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
 #include "managers/usbmgr.h"
+#include "support/language-hook.h"
 #include "support/wait.h"
 #include "utility/channels.h"
 #include "utility/error.h"
@@ -50,6 +51,7 @@ cSensorBench::cSensorBench() : m_diagnostics(std::make_shared<std::vector<std::s
     cOption::GetInstance();
     cError::ClearAll();
     // As the instrument does first: the texts the handlers read.
+    cLanguageTestHook::PutBuiltTables();
     cLanguage catalogue;
     InitUnitsDefaults();
     auto diagnostics = m_diagnostics;

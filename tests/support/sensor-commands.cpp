@@ -8,6 +8,7 @@
 #include "command/command.h"
 #include "communications/protocol.h"
 #include "language/language.h"
+#include "support/language-hook.h"
 #include "support/serial-sensor-line.h"
 #include "support/wait.h"
 #include "utility/channels.h"
@@ -39,7 +40,7 @@ sHeadLink& HeadLink()
 
 } // namespace
 
-void BuildTexts() { cLanguage::BuildTables(); }
+void BuildTexts() { cLanguageTestHook::PutBuiltTables(); }
 
 cMessage Message(int channel, const std::string& param, int source)
 {

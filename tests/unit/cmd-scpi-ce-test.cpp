@@ -9,6 +9,7 @@
 #include "command/cmd-internal.h"
 #include "command/cmd-scpi-ce.h"
 #include "language/language.h"
+#include "support/language-hook.h"
 #include "support/log-queue.h"
 #include "support/recording-bus.h"
 #include "utility/clock.h"
@@ -22,7 +23,7 @@ protected:
     {
         cError::ClearAll();
         cLog::QueueClear();
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
         InitUnitsDefaults();
         cCommand::SetUnitServices({[](int, int, int, double value) { return value; }, [](int, int) { return 0; }});
     }

@@ -8,6 +8,7 @@
 #include "command/cmd-internal.h"
 #include "command/cmd-scpi.h"
 #include "language/language.h"
+#include "support/language-hook.h"
 #include "support/log-queue.h"
 #include "support/recording-bus.h"
 #include "utility/units.h"
@@ -20,7 +21,7 @@ protected:
     {
         cError::ClearAll();
         cLog::QueueClear();
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
         InitUnitsDefaults();
         // Flagged commands and queries keep the values the handlers give.
         cCommand::SetUnitServices({[](int, int, int, double value) { return value; }, [](int, int) { return 0; }});

@@ -14,6 +14,7 @@
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
+#include "support/language-hook.h"
 #include "support/pending-errors.h"
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem"));
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
         InitUnitsDefaults();
         cError::ClearAll();
         // Flagged queries keep their values, formatted as the request asks.

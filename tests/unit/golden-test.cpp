@@ -15,6 +15,7 @@
 #include "screens/screen-style.h"
 #include "support/font-files.h"
 #include "support/golden.h"
+#include "support/language-hook.h"
 #include "support/screen-test.h"
 
 namespace {
@@ -137,6 +138,7 @@ TEST_F(Golden, TextFont21Reading)
 
 TEST_F(Golden, TextWindow)
 {
+    cLanguageTestHook::PutBuiltTables();
     cLanguage catalogue;
     TextButton().Draw(false);
     EXPECT_TRUE(MatchesGolden("text-window", {6, 6}, {168, 52}));
@@ -144,6 +146,7 @@ TEST_F(Golden, TextWindow)
 
 TEST_F(Golden, TextWindowPressed)
 {
+    cLanguageTestHook::PutBuiltTables();
     cLanguage catalogue;
     TextButton().Draw(true);
     EXPECT_TRUE(MatchesGolden("text-window-pressed", {6, 6}, {168, 52}));
@@ -151,6 +154,7 @@ TEST_F(Golden, TextWindowPressed)
 
 TEST_F(Golden, IconWindowWithAText)
 {
+    cLanguageTestHook::PutBuiltTables();
     cLanguage catalogue;
     LinkGeneratedFonts();
     TextStyle style = Style(7, TEXT_ALIGN_VERTICAL, 0xff000000, 0xff3f3f3f);

@@ -17,6 +17,7 @@
 #include "screens/screen-style.h"
 #include "support/font-files.h"
 #include "support/golden.h"
+#include "support/language-hook.h"
 #include "support/screen-test.h"
 
 namespace {
@@ -229,6 +230,7 @@ TEST_F(Graphs, ThePenDrawsClampedSegments)
 
 TEST_F(Graphs, LabelsShowTheYLimits)
 {
+    cLanguageTestHook::PutBuiltTables();
     cLanguage catalogue;
     ASSERT_TRUE(cLanguage::SetLanguage(LANGUAGE_ENGLISH_US));
     cGXYGraph graph(At(300, 100, 202, 102), Style());
@@ -336,6 +338,7 @@ TEST_F(Graphs, TheToleranceBand)
 TEST_F(Graphs, GoldenXYGraphWithItsBand)
 {
     LinkGeneratedFonts();
+    cLanguageTestHook::PutBuiltTables();
     cLanguage catalogue;
     XYGraphStyle style = DefaultXYGraphStyle;
     cGXYGraph graph({{300, 100, 202, 122}, ColoursClear(), FrameStyleLine()}, style);

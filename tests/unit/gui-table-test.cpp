@@ -11,6 +11,7 @@
 #include "support/ends-program.h"
 #include "support/font-files.h"
 #include "support/golden.h"
+#include "support/language-hook.h"
 #include "support/screen-test.h"
 
 namespace {
@@ -315,6 +316,7 @@ TEST_F(Tables, DestructionLeavesNothingBehind)
 TEST_F(Tables, GoldenTextTableWithAHighlightedRow)
 {
     LinkGeneratedFonts();
+    cLanguageTestHook::PutBuiltTables();
     cLanguage catalogue;
     cGTable table({{10, 10, 240, 90}, ColoursButton(), FrameStyleNone()}, Layout(3, 2, 2, 4));
     const TextId texts[3][2] = {{615, 616}, {616, 615}, {615, 616}};

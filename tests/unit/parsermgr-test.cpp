@@ -8,6 +8,7 @@
 #include "language/language.h"
 #include "managers/parsermgr.h"
 #include "support/board-root.h"
+#include "support/language-hook.h"
 #include "support/recording-bus.h"
 #include "utility/option.h"
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem"));
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
     }
     void TearDown() override
     {

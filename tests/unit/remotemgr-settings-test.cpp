@@ -16,6 +16,7 @@
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
+#include "support/language-hook.h"
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
 #include "utility/channel-names.h"
@@ -57,7 +58,7 @@ protected:
     void SetUp() override
     {
         m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem"));
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
         cError::ClearAll();
         for (int port : cRemoteMgr::kPollOrder)
             cRemoteMgr::UsePort(port, &m_ports[port]);

@@ -13,6 +13,7 @@
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
+#include "support/language-hook.h"
 #include "support/log-queue.h"
 #include "support/pending-errors.h"
 #include "support/recording-bus.h"
@@ -73,7 +74,7 @@ protected:
     void SetUp() override
     {
         m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem"));
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
         cError::ClearAll();
         // Flagged queries keep their values (formatted as the road asks).
         cCommand::SetUnitServices({[](int, int, int, double value) { return value; }, [](int, int) { return 0; }});

@@ -9,6 +9,7 @@
 #include "command/response.h"
 #include "hosted-board/board-path.h"
 #include "language/language.h"
+#include "support/language-hook.h"
 #include "support/sandbox.h"
 #include "utility/option.h"
 
@@ -20,7 +21,7 @@ constexpr int kItalian = 10;  // decimal separator ','
 
 void UseComma()
 {
-    cLanguage::BuildTables();
+    cLanguageTestHook::PutBuiltTables();
     ASSERT_TRUE(cLanguage::SetLanguage(kItalian));
     ASSERT_EQ(cLanguage::GetDecimalSeparator(), ',');
 }

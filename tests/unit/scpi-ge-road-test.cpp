@@ -13,6 +13,7 @@
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
+#include "support/language-hook.h"
 #include "support/log-queue.h"
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem"));
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
         cError::ClearAll();
         InitUnitsDefaults();
         ASSERT_TRUE(SetUnit(kChannelA, 0, UNIT_PSI));

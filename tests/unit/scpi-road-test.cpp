@@ -12,6 +12,7 @@
 #include "managers/parsermgr.h"
 #include "managers/remotemgr.h"
 #include "support/board-root.h"
+#include "support/language-hook.h"
 #include "support/recording-bus.h"
 #include "support/remote-port.h"
 #include "utility/option.h"
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         m_board.MakeDirectory(m_board.Path("/media/sdcard1/nvmem"));
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
         cError::ClearAll();
         InitUnitsDefaults();
         ASSERT_TRUE(SetUnit(kChannelA, 0, UNIT_PSI));

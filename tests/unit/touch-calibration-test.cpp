@@ -16,6 +16,7 @@
 #include "screens/touch-calibration.h"
 #include "support/font-files.h"
 #include "support/golden.h"
+#include "support/language-hook.h"
 #include "support/screen-test.h"
 #include "support/touch-panel.h"
 #include "utility/error.h"
@@ -35,7 +36,7 @@ protected:
     {
         cScreenTest::SetUp();
         LinkGeneratedFonts();
-        cLanguage::BuildTables();
+        cLanguageTestHook::PutBuiltTables();
         m_board.MakeDirectory(m_board.Path("/dev/input"));
         ASSERT_EQ(mkfifo(m_board.Path("/dev/input/event0").c_str(), 0600), 0);
         m_fifo = std::make_unique<cTouchFifo>(m_board.Path("/dev/input/event0"));

@@ -8,6 +8,7 @@
 #include "language/language.h"
 #include "language/unit-texts.h"
 #include "support/board-root.h"
+#include "support/language-hook.h"
 #include "utility/poweron.h"
 #include "utility/units.h"
 
@@ -387,6 +388,7 @@ protected:
     void SetUp() override
     {
         UnitsTest::SetUp();
+        cLanguageTestHook::PutBuiltTables();
         cLanguage language;
         cLanguage::SetLanguage(0);
     }
