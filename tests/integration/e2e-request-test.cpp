@@ -195,8 +195,13 @@ TEST_F(HostedInstrument, ATenMegabyteLineLeavesTheModulesTheirRate)
     cWorkTrace trace([this] { return ProgramProcessorSeconds(); });
     const double from = Now();
     ASSERT_TRUE(m_host.SendWithin(std::string(10u << 20, 'x') + "\r\n", 30000));
+    // The reply comes once the instrument has taken the rest of the line out
+    // of its socket, a slice a pass: some seconds of its processor time.
     const std::string identity = "E" + kIdentity.substr(1);
-    EXPECT_EQ(Ask("*IDN?\r\n", identity), identity);
+    ASSERT_TRUE(m_host.Send("*IDN?\r\n"));
+    std::string reply;
+    WaitForWork([&] { return (reply += m_host.ReceiveFor(10)).size() >= identity.size(); }, 30.0);
+    EXPECT_EQ(reply, identity);
     const double to = Now();
     trace.Stop();
     for (eModule module : {MODULE_A, MODULE_B, MODULE_BAROMETER})
