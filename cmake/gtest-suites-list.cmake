@@ -14,12 +14,29 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}\n${errors}")
 endif()
 
+# The seconds the cost file lists per entry ("seconds name" lines).
+if(TEST_COSTS AND EXISTS "${TEST_COSTS}")
+  file(STRINGS "${TEST_COSTS}" listed REGEX "^[0-9.]+ ")
+  foreach(line IN LISTS listed)
+    if(line MATCHES "^([0-9.]+) (.+)$")
+      set("ktr_cost_${CMAKE_MATCH_2}" "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endif()
+macro(ktr_entry_cost name default)
+  set(cost "${default}")
+  if(DEFINED "ktr_cost_${name}")
+    set(cost "${ktr_cost_${name}}")
+  endif()
+endmacro()
+
 # ctest's own bracket quoting, safe for any name.
 macro(ktr_add_entry name filter)
+  ktr_entry_cost("${name}" "${TEST_COST}")
   string(APPEND script
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " TIMEOUT ${TEST_TIMEOUT} COST ${TEST_COST} LABELS [==[${TEST_LABELS}]==])\n")
+    " TIMEOUT ${TEST_TIMEOUT} COST ${cost} LABELS [==[${TEST_LABELS}]==])\n")
 endmacro()
 
 # The tests of a grouped suite, written as one entry or as chunks, or kept
@@ -101,10 +118,11 @@ if(whole)
   else()
     list(JOIN whole ":" filter)
   endif()
+  ktr_entry_cost("${program}" 1000)
   string(APPEND script
     "add_test([==[${program}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${program}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " TIMEOUT ${WHOLE_TIMEOUT} COST 1000000 LABELS [==[${TEST_LABELS};whole]==]"
+    " TIMEOUT ${WHOLE_TIMEOUT} COST ${cost} LABELS [==[${TEST_LABELS};whole]==]"
     " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::detect_stack_use_after_return=1]==])\n")
 endif()
 

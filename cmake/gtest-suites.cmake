@@ -12,15 +12,31 @@
 # keep one entry per test (`Suite.Test`). With CHUNK, a suite of more tests
 # is cut into entries of at most that many (`Suite/2`), so that a long suite
 # does not hold one job for minutes. COST orders the entries at ctest's
-# start (the costlier first). A new suite needs no edit here.
+# start (the costlier first): an entry listed in KTR_TEST_COSTS (a file of
+# "seconds name" lines) takes its seconds, the others COST; once ctest has
+# run them it orders them by its own record. A new suite needs no edit here.
 #
 # WHOLE runs the program whole instead, every suite but the PER_TEST ones in
 # one process, as entry TARGET; WHOLE_SUITES runs only the suites named so,
 # and the others as above. That entry finds what a test leaves behind for
 # the next (support/process-reset.h): it runs with AddressSanitizer's
-# detect_stack_use_after_return, first of all (its COST the highest) and
-# with a time-out of its own (WHOLE_TIMEOUT, default 1200 s).
+# detect_stack_use_after_return, early (its COST the cost file's, else
+# high) and with a time-out of its own (WHOLE_TIMEOUT, default 1200 s).
 set(KTR_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest-suites-list.cmake)
+
+# The seconds KTR_TEST_COSTS lists for the test, else the default.
+function(ktr_test_cost name default out)
+  set(cost "${default}")
+  if(KTR_TEST_COSTS AND EXISTS "${KTR_TEST_COSTS}")
+    file(STRINGS "${KTR_TEST_COSTS}" listed REGEX "^[0-9.]+ ")
+    foreach(line IN LISTS listed)
+      if(line MATCHES "^([0-9.]+) (.+)$" AND CMAKE_MATCH_2 STREQUAL name)
+        set(cost "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${cost}" PARENT_SCOPE)
+endfunction()
 
 function(ktr_discover_suites target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE" "TIMEOUT;CHUNK;COST;WHOLE_TIMEOUT" "LABELS;PER_TEST;WHOLE_SUITES")
@@ -48,6 +64,7 @@ function(ktr_discover_suites target)
             -D "TEST_CHUNK=${arg_CHUNK}"
             -D "TEST_COST=${arg_COST}"
             -D "PER_TEST_SUITES=${arg_PER_TEST}"
+            -D "TEST_COSTS=${KTR_TEST_COSTS}"
             -D "WHOLE=${arg_WHOLE}"
             -D "WHOLE_SUITES=${arg_WHOLE_SUITES}"
             -D "WHOLE_TIMEOUT=${arg_WHOLE_TIMEOUT}"
