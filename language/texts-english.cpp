@@ -150,6 +150,7 @@ const sTextEntry kEnglishEntries[] = {
     {529, "Zeroing sensor\n"},
     {532, "Zero complete\n"},
     {533, "Unable to zero\n"},
+    {536, "Zero not saved\nin module\n"},
     {530, "Performing adjustment\n"},
     {531, "Saving linearity\n"},
     {534, "Tare"},

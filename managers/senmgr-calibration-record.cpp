@@ -3,7 +3,8 @@
 // one-point offset. A change the sensor takes is written to the module and
 // saved there; one the module does not take is undone, and the module's
 // record tells why (AnswerWrite). Otherwise ok reports the change in the
-// sensor (a sensor without a module keeps what it took).
+// sensor (a sensor without a module keeps what it took). A change the
+// module took without answering, or did not save, stays: the module uses it.
 #include "managers/senmgr.h"
 
 #include <cstdio>
@@ -46,7 +47,8 @@ const cResponse* cSensorMgr::ChangeRecord(cMessage& message, const std::function
     const cModuleWriteWatch writes(*sensor);
     const bool changed = change(*sensor);
     if (changed && !(sensor->*write)() && writes.Failed()) {
-        undo(*sensor);
+        if (!writes.InEffect())
+            undo(*sensor);
         return AnswerWrite(m_response, message, writes, false);
     }
     return AnswerResult(m_response, changed, displayCode);

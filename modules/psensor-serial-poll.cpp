@@ -97,6 +97,9 @@ bool cPSensorSerial::Poll()
         m_state.unanswered = 0;
         m_state.silenceReported = false;
         ParseReading(Active().GetResponse());
+        // Answering again, the module is asked what it holds of values a
+        // write left in doubt, before anything more is written to it.
+        ReadUnknownValues();
     }
 
     // Keyed on the flag, not on this pass's reply: until the sensor manager

@@ -52,7 +52,7 @@ std::vector<sIdRange> EnglishIdsBut(std::initializer_list<std::vector<sIdRange>>
 
 // Both French tables lack these English ids (every multi-line English text
 // among them but 418, 727 and the contacts).
-const std::vector<sIdRange> kFrenchLacking = {{148}, 
+const std::vector<sIdRange> kFrenchLacking = {{148}, {536}, 
     {1},        {58},       {120},      {186, 188}, {221},      {222},      {238},
     {239},      {250},      {270},      {358},      {440},      {460},      {464},
     {475},      {476},      {485},      {529, 533}, {539},      {564, 569}, {581, 583},
@@ -178,7 +178,7 @@ sLanguageSpec CanadianFrench()
     return spec;
 }
 
-const std::vector<sIdRange> kSpanishLacking = {{148}, 
+const std::vector<sIdRange> kSpanishLacking = {{148}, {536}, 
     {1},        {58},       {120},      {186, 188}, {221},      {222},      {250},
     {270},      {358},      {440},      {460},      {464},      {475},      {476},
     {485},      {521},      {522},      {529, 533}, {539},      {547},      {548},
@@ -271,7 +271,7 @@ sLanguageSpec Spanish()
     return spec;
 }
 
-const std::vector<sIdRange> kLatinSpanishLacking = {{148}, 
+const std::vector<sIdRange> kLatinSpanishLacking = {{148}, {536}, 
     {1},        {58},       {120},      {186, 188}, {221},      {222},      {238},
     {239},      {250},      {270},      {358},      {440},      {460},      {464},
     {475},      {476},      {485},      {529, 533}, {539},      {547},      {548},
