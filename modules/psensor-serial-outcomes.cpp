@@ -130,6 +130,20 @@ void cPSensorSerial::NoteUnanswered(int notTaken, eHeld held)
 // Read-back of a write that went unanswered: the module's own query, within
 // its response time-out.
 
+template <typename tRow, size_t N, typename tSetter, typename tHoldsSent>
+cPSensorSerial::eHeld cPSensorSerial::ReadBackBy(const tRow (&rows)[N], tSetter setter, tHoldsSent holdsSent)
+{
+    for (const tRow& row : rows)
+        if (row.setter == setter) {
+            if (!IsReachable())
+                return Silent(row.group);
+            Active().TestTimeout();
+            const bool written = holdsSent(row);
+            return Held(row.group, written);
+        }
+    return eHeld::kNotRead;
+}
+
 cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(double), double sent)
 {
     static const sNumberReadBack kReadBacks[] = {
@@ -146,15 +160,8 @@ cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(double)
         {&cProtocol::SetZdc, &cProtocol::GetZdc, VALUES_MODULE},
         {&cProtocol::SetSdc, &cProtocol::GetSdc, VALUES_MODULE},
     };
-    for (const sNumberReadBack& row : kReadBacks)
-        if (row.setter == setter) {
-            if (!IsReachable())
-                return Silent(row.group);
-            Active().TestTimeout();
-            const double held = (Active().*row.getter)();
-            return Held(row.group, SameValue(held, sent));
-        }
-    return eHeld::kNotRead;
+    return ReadBackBy(kReadBacks, setter,
+                      [&](const sNumberReadBack& row) { return SameValue((Active().*row.getter)(), sent); });
 }
 
 cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(int, double), int index, double sent)
@@ -163,15 +170,8 @@ cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(int, do
         {&cProtocol::SetUserLinearityCoefficient, &cProtocol::GetUserLinearityCoefficient, VALUES_LINEARITY},
         {&cProtocol::SetFactoryLinearityCoefficient, &cProtocol::GetFactoryLinearityCoefficient, VALUES_LINEARITY},
     };
-    for (const sIndexedReadBack& row : kReadBacks)
-        if (row.setter == setter) {
-            if (!IsReachable())
-                return Silent(row.group);
-            Active().TestTimeout();
-            const double held = (Active().*row.getter)(index);
-            return Held(row.group, SameValue(held, sent));
-        }
-    return eHeld::kNotRead;
+    return ReadBackBy(kReadBacks, setter,
+                      [&](const sIndexedReadBack& row) { return SameValue((Active().*row.getter)(index), sent); });
 }
 
 cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(const std::string&), const std::string& sent)
@@ -180,15 +180,9 @@ cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(const s
         {&cProtocol::SetCalDate, &cProtocol::GetCalDate, VALUES_CALIBRATION},
         {&cProtocol::SetCertificate, &cProtocol::GetCertificate, VALUES_CALIBRATION},
     };
-    for (const sTextReadBack& row : kReadBacks)
-        if (row.setter == setter) {
-            if (!IsReachable())
-                return Silent(row.group);
-            Active().TestTimeout();
-            const std::string held = cMessage::Trim(cMessage::Line((Active().*row.getter)()));
-            return Held(row.group, held == cMessage::Trim(sent));
-        }
-    return eHeld::kNotRead;
+    return ReadBackBy(kReadBacks, setter, [&](const sTextReadBack& row) {
+        return cMessage::Trim(cMessage::Line((Active().*row.getter)())) == cMessage::Trim(sent);
+    });
 }
 
 cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(unsigned), unsigned sent)
@@ -197,15 +191,10 @@ cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(unsigne
         {&cProtocol::SetCalInterval, &cProtocol::GetCalInterval, VALUES_CALIBRATION},
         {&cProtocol::SetOc, &cProtocol::GetOc, VALUES_MODULE},
     };
-    for (const sWordReadBack& row : kReadBacks)
-        if (row.setter == setter) {
-            if (!IsReachable())
-                return Silent(row.group);
-            Active().TestTimeout();
-            const int held = (Active().*row.getter)();
-            return Held(row.group, held >= 0 && static_cast<unsigned>(held) == sent);
-        }
-    return eHeld::kNotRead;
+    return ReadBackBy(kReadBacks, setter, [&](const sWordReadBack& row) {
+        const int held = (Active().*row.getter)();
+        return held >= 0 && static_cast<unsigned>(held) == sent;
+    });
 }
 
 cPSensorSerial::eHeld cPSensorSerial::Held(unsigned group, bool written)

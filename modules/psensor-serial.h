@@ -279,6 +279,10 @@ private:
     {
         return eHeld::kNotRead;
     }
+    // The row of the setter, its query asked: whether the module holds what
+    // was sent.
+    template <typename tRow, size_t N, typename tSetter, typename tHoldsSent>
+    eHeld ReadBackBy(const tRow (&rows)[N], tSetter setter, tHoldsSent holdsSent);
     // What the read-back found: the group in doubt when it got no answer
     // (or the port is gone, so that none can come).
     eHeld Held(unsigned group, bool written);

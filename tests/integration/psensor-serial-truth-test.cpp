@@ -138,6 +138,15 @@ public:
         m_clock.reset();
         return m_line->Sim().Control(off);
     }
+    // An operation under the fault, which it fails; the records it left.
+    std::vector<std::string> FailedUnder(const std::string& on, const std::string& off,
+                                         std::function<bool()> unanswered, const std::function<bool(cTruthLine&)>& run)
+    {
+        EXPECT_TRUE(Fault(on, std::move(unanswered))) << on;
+        EXPECT_FALSE(run(*this));
+        EXPECT_TRUE(Lift(off)) << off;
+        return cSerialSensorLine::TakeErrors();
+    }
 
     // What the module took of the zero and span, in bar (its unit).
     double ModuleZero() const { return m_line->Sim().MemoryValue(m_module.zeroKey, 0.0); }
@@ -295,6 +304,19 @@ void ExpectOneCalibration(cTruthLine& line)
     EXPECT_NEAR(line.ModuleSpan(), line.Sensor().GetSpan(), 1e-9);
 }
 
+// Tried again once the module takes writes: one accepted operation from
+// what the fault left, in both.
+void ExpectTheRetryLandsOnce(cTruthLine& line, const std::function<bool(cTruthLine&)>& run,
+                             const std::function<void(cTruthLine&, sHeld&)>& accepted, const sHeld& left)
+{
+    sHeld once = left;
+    accepted(line, once);
+    EXPECT_TRUE(run(line));
+    EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{});
+    EXPECT_EQ(Described(HeldBy(line.Sensor())), Described(once));
+    ExpectOneCalibration(line);
+}
+
 } // namespace
 
 TEST(PSensorSerialTruth, AnOperationTheModuleDidNotTakeLeavesBothAsTheyWereAndItsRetryLandsOnce)
@@ -321,10 +343,7 @@ TEST(PSensorSerialTruth, AnOperationTheModuleDidNotTakeLeavesBothAsTheyWereAndIt
             const std::map<std::string, std::string> memory = line.Line().Sim().Memory();
             const cSerialSensorLine::sMark mark = line.Line().Mark();
 
-            ASSERT_TRUE(line.Fault(fault.on, fault.answered ? nullptr : line.Sets()));
-            EXPECT_FALSE(operation.run(line));
-            ASSERT_TRUE(line.Lift(fault.off));
-            EXPECT_EQ(cSerialSensorLine::TakeErrors(),
+            EXPECT_EQ(line.FailedUnder(fault.on, fault.off, fault.answered ? nullptr : line.Sets(), operation.run),
                       std::vector<std::string>{std::string("4 0 Module write failed: ") + operation.record});
             EXPECT_EQ(Described(HeldBy(sensor)), Described(before));
             EXPECT_EQ(line.Line().Sim().Memory(), memory);
@@ -341,12 +360,7 @@ TEST(PSensorSerialTruth, AnOperationTheModuleDidNotTakeLeavesBothAsTheyWereAndIt
                 EXPECT_EQ(frames.back(), KeywordFrame("SAVE"));
             }
 
-            sHeld once = before;
-            operation.accepted(line, once);
-            EXPECT_TRUE(operation.run(line));
-            EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{});
-            EXPECT_EQ(Described(HeldBy(sensor)), Described(once));
-            ExpectOneCalibration(line);
+            ExpectTheRetryLandsOnce(line, operation.run, operation.accepted, before);
         }
     }
 }
@@ -370,10 +384,7 @@ TEST(PSensorSerialTruth, AWriteTheModuleTookWithoutAWordIsReadBackAndKept)
         if (operation.withheld)
             operation.withheld(line, left);
 
-        ASSERT_TRUE(line.Fault("withhold-ack on", line.Sets()));
-        EXPECT_FALSE(operation.run(line));
-        ASSERT_TRUE(line.Lift("withhold-ack off"));
-        EXPECT_EQ(cSerialSensorLine::TakeErrors(),
+        EXPECT_EQ(line.FailedUnder("withhold-ack on", "withhold-ack off", line.Sets(), operation.run),
                   std::vector<std::string>{std::string(operation.wholeWhenWithheld ? "4 0 Module write not acknowledged: "
                                                                                    : "4 0 Module write failed: ") +
                                            operation.record});
@@ -383,12 +394,7 @@ TEST(PSensorSerialTruth, AWriteTheModuleTookWithoutAWordIsReadBackAndKept)
         if (operation.wholeWhenWithheld)
             continue;
 
-        sHeld once = left;
-        operation.accepted(line, once);
-        EXPECT_TRUE(operation.run(line));
-        EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{});
-        EXPECT_EQ(Described(HeldBy(sensor)), Described(once));
-        ExpectOneCalibration(line);
+        ExpectTheRetryLandsOnce(line, operation.run, operation.accepted, left);
     }
 }
 
@@ -449,10 +455,8 @@ TEST(PSensorSerialTruth, OneCommandTheModuleDidNotTakeLeavesWhatItHolds)
         const double slopeBefore = line.Line().Sim().MemoryValue(slopeKey, 1.0);
         const cSerialSensorLine::sMark mark = line.Line().Mark();
 
-        ASSERT_TRUE(line.Fault(c.on, c.unanswered ? line.Command(c.unanswered) : nullptr));
-        EXPECT_FALSE(c.run(line));
-        ASSERT_TRUE(line.Lift(c.off));
-        EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{c.record});
+        EXPECT_EQ(line.FailedUnder(c.on, c.off, c.unanswered ? line.Command(c.unanswered) : nullptr, c.run),
+                  std::vector<std::string>{c.record});
         EXPECT_EQ(Described(HeldBy(sensor)), Described(left));
         ExpectOneCalibration(line);
         // The slope changed in the seed is the one the module corrects with
@@ -462,12 +466,7 @@ TEST(PSensorSerialTruth, OneCommandTheModuleDidNotTakeLeavesWhatItHolds)
         const std::vector<std::string> frames = line.Line().FramesSince(mark);
         EXPECT_EQ(std::count(frames.begin(), frames.end(), KeywordFrame("SAVE")), c.savedAskedFor ? 1 : 0);
 
-        sHeld once = left;
-        c.accepted(line, once);
-        EXPECT_TRUE(c.run(line));
-        EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{});
-        EXPECT_EQ(Described(HeldBy(sensor)), Described(once));
-        ExpectOneCalibration(line);
+        ExpectTheRetryLandsOnce(line, c.run, c.accepted, left);
     }
 }
 
@@ -498,10 +497,7 @@ TEST(PSensorSerialTruth, AFitLandsWholeOrNotAtAll)
         sHeld fitted = before;
         ExpectFit(line, fitted);
 
-        ASSERT_TRUE(line.Fault(c.on, c.unanswered ? line.Command(c.unanswered) : nullptr));
-        EXPECT_FALSE(FitTwoPoints(line));
-        ASSERT_TRUE(line.Lift(c.off));
-        EXPECT_EQ(cSerialSensorLine::TakeErrors(),
+        EXPECT_EQ(line.FailedUnder(c.on, c.off, c.unanswered ? line.Command(c.unanswered) : nullptr, FitTwoPoints),
                   std::vector<std::string>{"4 0 Module write failed: two-point calibration"});
         EXPECT_NEAR(sensor.GetZero(), before.zero, 1e-12);
         EXPECT_DOUBLE_EQ(sensor.GetSpan(), before.span);
