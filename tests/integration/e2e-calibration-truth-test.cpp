@@ -135,8 +135,9 @@ protected:
                 EXPECT_TRUE(Same(held, once));
                 EXPECT_TRUE(Same(InModule(c, held.linearityOn), held));
                 ExpectReadingFollowsTheModule(c);
-                if (road.certificate)
+                if (road.certificate) {
                     EXPECT_EQ(ModuleText(c, c.certificateKey), c.certificate);
+                }
             }
         }
     }

@@ -353,8 +353,9 @@ TEST(PSensorSerialTruth, AnOperationTheModuleDidNotTakeLeavesBothAsTheyWereAndIt
             if (!fault.answered) {
                 ASSERT_FALSE(frames.empty());
                 EXPECT_LE(frames.size(), 2u);
-                if (frames.size() == 2u)
+                if (frames.size() == 2u) {
                     EXPECT_NE(frames[1].find('?'), std::string::npos) << frames[1];
+                }
             } else if (operation.record == std::string("save to module")) {
                 ASSERT_FALSE(frames.empty());
                 EXPECT_EQ(frames.back(), KeywordFrame("SAVE"));

@@ -171,8 +171,9 @@ TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
             if (!fault.refusedInPlace) {
                 ASSERT_FALSE(frames.empty()) << operation.record;
                 EXPECT_LE(frames.size(), 2u) << operation.record;
-                if (frames.size() == 2u)
+                if (frames.size() == 2u) {
                     EXPECT_NE(frames[1].find('?'), std::string::npos) << operation.record;
+                }
             } else if (operation.saves) {
                 ASSERT_FALSE(frames.empty()) << operation.record;
                 EXPECT_EQ(frames.back(), KeywordFrame("SAVE")) << operation.record;
