@@ -183,6 +183,8 @@ private:
     // appended to it.
     void NewZeroSequence(cMessage& message, const char* name);
     void AddStep(cMessage& message, int id, const std::string& param);
+    // An autozero runs on the message's channel.
+    bool IsAutozeroRunning(cMessage& message);
 
     // The data-log interval from its setting; 100 ms for a stored value
     // above 10 000 ms (or none).
