@@ -7,9 +7,11 @@
 #include "command/cmd-internal.h"
 #include "command/cmd-scpi.h"
 #include "command/command.h"
+#include "command/head-units.h"
 #include "command/scpi-scan.h"
 #include "language/language.h"
 #include "utility/channel-names.h"
+#include "utility/head-correction.h"
 #include "utility/units.h"
 
 namespace {
@@ -140,11 +142,13 @@ const cResponse* cScpiCommand::RangeLowerQuery(cMessage& message)
     return &Run(QRY_MSRNGMIN, message);
 }
 
+// Heights in millimetres and densities in kg/m³, whatever unit system the
+// channel's head correction gives hosts its values in.
 const cResponse* cScpiCommand::HeadHeight(cMessage& message)
 {
     m_response.Clear();
     message.SetUnitsFrom(static_cast<int32_t>(UNIT_MILLIMETER));
-    message.SetUnitsTo(static_cast<int32_t>(UNIT_INCH));
+    message.SetUnitsTo(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_HEIGHT)));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_LENGTH));
     message.SetSensorSelected(true);
     Run(CMD_HEADHEIGHT, message);
@@ -154,7 +158,7 @@ const cResponse* cScpiCommand::HeadHeight(cMessage& message)
 
 const cResponse* cScpiCommand::HeadHeightQuery(cMessage& message)
 {
-    message.SetUnitsFrom(static_cast<int32_t>(UNIT_INCH));
+    message.SetUnitsFrom(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_HEIGHT)));
     message.SetUnitsTo(static_cast<int32_t>(UNIT_MILLIMETER));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_LENGTH));
     message.SetNumericFormat(FORMAT_EXP_7);
@@ -168,7 +172,7 @@ const cResponse* cScpiCommand::MediumDensity(cMessage& message)
 {
     m_response.Clear();
     message.SetUnitsFrom(static_cast<int32_t>(UNIT_KG_M3));
-    message.SetUnitsTo(static_cast<int32_t>(UNIT_LBS_CUFT));
+    message.SetUnitsTo(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_DENSITY)));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_DENSITY));
     message.SetSensorSelected(true);
     return &Run(CMD_MEDIADENSITY, message);
@@ -177,7 +181,7 @@ const cResponse* cScpiCommand::MediumDensity(cMessage& message)
 const cResponse* cScpiCommand::MediumDensityQuery(cMessage& message)
 {
     message.SetNumericFormat(FORMAT_EXP_7);
-    message.SetUnitsFrom(static_cast<int32_t>(UNIT_LBS_CUFT));
+    message.SetUnitsFrom(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_DENSITY)));
     message.SetUnitsTo(static_cast<int32_t>(UNIT_KG_M3));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_DENSITY));
     Run(QRY_MEDIADENSITY, message);
