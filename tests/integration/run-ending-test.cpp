@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +27,7 @@
 
 #include "support/sandbox.h"
 #include "support/tcp-client.h"
+#include "support/usb-log.h"
 #include "support/wait.h"
 
 namespace {
@@ -255,16 +255,6 @@ struct sEndingCase {
     const char* said;
 };
 
-// "DDD:HH:MM:SS.mmm" in seconds; -1 when it does not read.
-double RecordSeconds(const std::string& record)
-{
-    int days = 0, hours = 0, minutes = 0;
-    double seconds = -1.0;
-    return std::sscanf(record.c_str(), "%d:%d:%d:%lf", &days, &hours, &minutes, &seconds) == 4
-               ? ((days * 24.0 + hours) * 60.0 + minutes) * 60.0 + seconds
-               : -1.0;
-}
-
 // One run of ./run on the port, its data log started by a host and the run
 // ended so; the data log it left.
 sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
@@ -335,7 +325,7 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
     EXPECT_EQ(log.header.back().rfind("TIME,A,A_RATE,B,B_RATE,BAROMETER,BAROMETER_RATE", 0), 0u) << log.header.back();
     for (const std::string& record : log.records)
         EXPECT_EQ(Fields(record), Fields(log.header.back())) << record;
-    EXPECT_GE(RecordSeconds(log.records.back()), loggedFor - 0.5) << log.records.back();
+    EXPECT_GE(DataLogSeconds(log.records.back()), loggedFor - 0.5) << log.records.back();
     return log;
 }
 
