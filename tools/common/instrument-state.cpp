@@ -5,10 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
-
-#include "hosted-board/touch-pace.h"
 
 bool InstrumentEnded(const std::string& board)
 {
@@ -23,13 +19,4 @@ bool InstrumentEnded(const std::string& board)
         return false;
     }
     return errno == ENXIO;
-}
-
-bool TouchCalibrationRuns(const std::string& board)
-{
-    std::ifstream file(board + kInstrumentPanelFifo + kTouchPaceSuffix);
-    std::stringstream text;
-    text << file.rdbuf();
-    sTouchPace pace;
-    return ParseTouchPace(text.str(), pace) && pace.calibrating;
 }

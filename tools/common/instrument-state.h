@@ -14,8 +14,3 @@ constexpr const char* kInstrumentPanelFifo = "/dev/input/event0";
 // True when the board's panel FIFO is there and nobody reads it. A board
 // without the FIFO tells nothing: false.
 bool InstrumentEnded(const std::string& board);
-
-// True while the touch calibration runs: the driver's pace beside the
-// panel FIFO says so (hosted-board/touch-pace.h). The calibration reads the
-// panel only; a touch from elsewhere waits until it has ended.
-bool TouchCalibrationRuns(const std::string& board);

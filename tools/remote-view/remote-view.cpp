@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosted-board/touch-pace.h"
 #include "tools/common/instrument-state.h"
 #include "tools/fb-png/png-file.h"
 #include "tools/fb-png/screen-image.h"
@@ -172,6 +173,20 @@ bool ParsePoint(std::string_view text, int& x, int& y)
     const size_t comma = text.find(',');
     return comma != std::string_view::npos && ParseCoordinate(text.substr(0, comma), kScreenWidth, x) &&
            ParseCoordinate(text.substr(comma + 1), kScreenHeight, y);
+}
+
+// True while the touch calibration runs: the driver's pace beside the
+// panel FIFO says so. The calibration reads the panel only.
+bool TouchCalibrationRuns(const std::string& board)
+{
+    const int fd = open((board + kInstrumentPanelFifo + kTouchPaceSuffix).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[128] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    sTouchPace pace;
+    return got > 0 && ParseTouchPace(text, pace) && pace.calibrating;
 }
 
 // What became of a touch, and its answer.
