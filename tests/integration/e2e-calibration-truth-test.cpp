@@ -596,18 +596,26 @@ TEST_F(E2eCalibrationTruthLostAnswers, TheInstrumentKeepsWhatTheModuleHolds)
         EXPECT_TRUE(Same(InModule(c, once.linearityOn), once));
     }
 
-    // Pulled out once it took the zero: no answer to the write nor to its
-    // read-back, so the host is told the module is not answering. Plugged
-    // in again, it is read once it answers: the instrument holds its zero.
+    // Pulled out once it took the zero, before it acknowledged it: no answer
+    // to the write nor to its read-back, so the host is told the module is
+    // not answering. Plugged in again, it is read once it answers: the
+    // instrument holds its zero.
     const sTruthChannel& c = ChannelA();
     ASSERT_TRUE(Seed(c, false));
     sTruthCalibration taken = Held(c);
     taken.zero = 0.3;
-    const size_t unplugs = Module(c.module).Records("UNPLUG").size();
-    ASSERT_TRUE(Module(c.module).Control("cut 1 "));
     ASSERT_TRUE(TcpReply("CHAN A\r\nCHAN?\r\n").find('A') != std::string::npos);
+    MarkFrames(c);
+    ASSERT_TRUE(Module(c.module).Control("withhold-ack on"));
     ASSERT_TRUE(m_host.Send("SETZERO 0.3\r\n"));
-    ASSERT_TRUE(WaitUntil([&] { return Module(c.module).Records("UNPLUG").size() > unplugs; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& frame : Module(c.module).NewRecords("RX"))
+            if (frame.find("ZC 3.0000000e-01") != std::string::npos)
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(Module(c.module).Control("unplug"));
+    ASSERT_TRUE(Module(c.module).Control("withhold-ack off"));
     std::string told;
     EXPECT_TRUE(WaitUntil([&] {
         told += HostErrors();
