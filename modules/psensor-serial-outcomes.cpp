@@ -10,6 +10,7 @@
 #include <string>
 
 #include "command/message.h"
+#include "communications/comm.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ cPSensorSerial::eHeld cPSensorSerial::ReadBackBy(const tRow (&rows)[N], tSetter 
         if (row.setter == setter) {
             if (!IsReachable())
                 return Silent(row.group);
+            // An acknowledgement come late is no part of the answer.
+            Active().GetComm()->Purge();
             Active().TestTimeout();
             const bool written = holdsSent(row);
             return Held(row.group, written);
