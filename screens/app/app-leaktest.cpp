@@ -295,7 +295,13 @@ bool cAppLeakTest::HandleEvent(int code, int param)
         m_leakPanel.Draw(false);
         break;
     case DCODE_BUTTONS:
-        m_rows.Draw(false);
+        // While a test runs the status row's text may have changed its
+        // length (its module stopped answering), and the row has no paper
+        // of its own: the panel goes under it again.
+        if (m_running)
+            m_leakPanel.Draw(false);
+        else
+            m_rows.Draw(false);
         break;
     default:
         break;

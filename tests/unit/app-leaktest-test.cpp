@@ -192,7 +192,8 @@ TEST_F(AppLeakTest, StopBeforeCompletionLeavesTheStatusColours)
 }
 
 // A test without a result says so in row 8: while it waits for a module
-// that stopped answering, once stopped (row 8's colours as they were), and
+// that stopped answering (told by event 49, drawn clean over the longer
+// status before it), once stopped (row 8's colours as they were), and
 // once the channel manager ended it without an end pressure (a fail).
 TEST_F(AppLeakTest, ATestWithoutAResultSaysSo)
 {
@@ -203,11 +204,26 @@ TEST_F(AppLeakTest, ATestWithoutAResultSaysSo)
         const bool shown = Label(screen, 8) == "Status" && row->GetTextCount() == 2 && row->TextSlots().slots[1].functor;
         return shown ? std::string(screen.GetStatusText(false, 8)->c_str()) : std::string("(none)");
     };
+    auto rowPixels = [&screen] {
+        const Geometry& g = screen.Rows().GetButton(8, 0)->GetGeometry();
+        std::vector<Colour> pixels;
+        for (int y = g.y; y < g.y + g.height; ++y)
+            for (int x = g.x; x < g.x + g.width; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
     Press(screen, 9);
+    m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING");
+    m_instrument.Set(QRY_LEAK_DWELL_TEST_START, 0, "30");
+    screen.HandleEvent(12, 0);
+    EXPECT_EQ(status(), "    Time: 26  Delta:  -0.174psi");
     m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING", 1);
-    screen.HandleEvent(12, 1);
+    screen.HandleEvent(49, 1);
     EXPECT_TRUE(screen.IsRunning());
     EXPECT_EQ(status(), "    Module not answering");
+    const std::vector<Colour> told = rowPixels();
+    screen.Draw(false);
+    EXPECT_TRUE(told == rowPixels()) << "the longer status shows through";
 
     Press(screen, 9);
     m_instrument.Set(QRY_LEAK_STATE, 0, "COMPLETE");
@@ -217,7 +233,7 @@ TEST_F(AppLeakTest, ATestWithoutAResultSaysSo)
     Press(screen, 9);
     m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING");
     screen.HandleEvent(12, 0);
-    EXPECT_EQ(status(), "    Time: 6  Delta:  -0.174psi");
+    EXPECT_EQ(status(), "    Time: 26  Delta:  -0.174psi");
     m_instrument.Set(QRY_LEAK_STATE, 0, "COMPLETE");
     m_instrument.Set(QRY_LEAK_PASS, 0, "NO");
     screen.HandleEvent(12, 0);
