@@ -127,7 +127,9 @@ const cResponse* cScreenMgr::OfferToLevels(tInput input)
     for (int level : kLevels) {
         cGWinCollection* collection = cGWinCollection::GetFocus(level);
         if (collection && collection != offered) {
+            m_dialogInput = collection == GetFocus(kLevelDialog) && collection != &m_inputMenu;
             m_response = *input(*collection);
+            m_dialogInput = false;
             offered = collection;
         }
     }
@@ -222,8 +224,11 @@ const cResponse* cScreenMgr::ShowScreen(const sScreenRow& screen, const cMessage
     // A dialog open over the screen on show closes, neither its OK nor its
     // cancel run: left focused under the new screen it would take the taps
     // meant for what is drawn in its place. The menu takes its level before
-    // the screen's Activate, so the dialog sees nothing of the show.
-    const bool closesDialog = IsDialogOpen();
+    // the screen's Activate, so the dialog sees nothing of the show. What
+    // the dialog's own key or touch shows is its own flow (a chooser's
+    // choice opens a box and shows its screen again under it): that keeps
+    // the dialog it leaves open.
+    const bool closesDialog = IsDialogOpen() && !m_dialogInput;
     if (closesDialog)
         SetFocus(&m_inputMenu, kLevelDialog);
     m_currentScreen = screen.screenId;
