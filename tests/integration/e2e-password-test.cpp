@@ -130,9 +130,9 @@ protected:
 
 // The PACE calibration code in the sixteen spellings of its header, alone,
 // after a common command the PACE scanner reads to the next blank ("*CLS;",
-// which public clients send first), after a header it refuses and glued to
-// its header by a comma; in the SCPI set, which has no such command; and the
-// native password after a ';'.
+// which public clients send first), after a header it refuses, glued to its
+// header by a comma and relative to a refused header's path; in the SCPI
+// set, which has no such command; and the native password after a ';'.
 // Each line is read on the troubleshoot screen's remote view as it comes;
 // then the error queue, the error view and the log on the stick.
 TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLineWasTakenOrNot)
@@ -156,8 +156,10 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
                 for (const char* password : {"PASS", "PASSWORD"})
                     for (const char* enable : {"CEN", "CENABLE"})
                         pace.push_back(std::string(prefix) + root + system + ":" + password + ":" + enable + " " + code);
-    // Glued to its header: refused, but sent all the same.
-    pace.push_back(":SYST:PASS:CEN," + code);
+    // Glued to its header, and relative to the path of a header the PACE
+    // scanner refuses: refused, but sent all the same.
+    const std::vector<std::string> refusedForms = {":SYST:PASS:CEN," + code, ":SYST:KLOC OFF;PASS:CEN " + code};
+    pace.insert(pace.end(), refusedForms.begin(), refusedForms.end());
     const struct {
         const char* set;
         std::vector<std::string> lines;
@@ -199,8 +201,8 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
     }
     EXPECT_EQ(errors.find(code), std::string::npos) << errors;
     for (const std::string& line : sent) {
-        const bool refused =
-            line.rfind("*CLS;", 0) == 0 || line.rfind(":BOGUS;", 0) == 0 || line.find("CEN,") != std::string::npos;
+        const bool refused = line.rfind("*CLS;", 0) == 0 || line.rfind(":BOGUS;", 0) == 0 ||
+                             std::find(refusedForms.begin(), refusedForms.end(), line) != refusedForms.end();
         if (refused) {
             EXPECT_NE(errors.find("SYNTAX ERROR:" + Masked(line) + "\r\n"), std::string::npos) << line;
         }
