@@ -21,6 +21,9 @@ public:
     bool Open(const char* tool, const std::string& link);
     // Closes both sides.
     void Close();
+    // Closes the slave kept open, so the master hangs up while nobody else
+    // holds the slave (a host program's line, see tools/host-lines).
+    void ReleaseSlave();
 
     bool IsOpen() const { return m_master >= 0; }
     int Master() const { return m_master; }
