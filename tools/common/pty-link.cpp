@@ -90,13 +90,6 @@ void cPtyLink::Close()
     m_slave = m_master = -1;
 }
 
-void cPtyLink::ReleaseSlave()
-{
-    if (m_slave >= 0)
-        close(m_slave);
-    m_slave = -1;
-}
-
 size_t cPtyLink::Write(const std::string& bytes) const
 {
     size_t done = 0;

@@ -21,12 +21,11 @@ public:
     bool Open(const char* tool, const std::string& link);
     // Closes both sides.
     void Close();
-    // Closes the slave kept open, so the master hangs up while nobody else
-    // holds the slave (a host program's line, see tools/host-lines).
-    void ReleaseSlave();
 
     bool IsOpen() const { return m_master >= 0; }
     int Master() const { return m_master; }
+    // The slave side kept open here.
+    int Slave() const { return m_slave; }
     const std::string& SlaveName() const { return m_slaveName; }
 
     // The speeds Baud reports: 1200, 2400, 4800, 9600 ... 115200.

@@ -6,8 +6,8 @@
 // pyvisa's ASRL resources, a terminal) opens the second at ROOT/host/rs232
 // or ROOT/host/usb as it opens any serial device. See README.md.
 
-#include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,9 +24,8 @@
 
 namespace {
 
-// The longest poll: how soon a host program that opened its device is
-// served, and a stop signal is seen.
-constexpr int kPollMilliseconds = 100;
+// The longest poll: how soon a stop signal that came just before it is seen.
+constexpr int kPollMilliseconds = 200;
 // What a side holds for the other before it reads no more from its own.
 constexpr size_t kHeldBytes = 65536;
 
@@ -49,19 +48,13 @@ void Usage(FILE* out)
 }
 
 // Bytes read from a descriptor, appended, until it has none (or the text
-// holds kHeldBytes); false when the other side has gone (EIO, or 0).
-bool ReadInto(int fd, std::string& text)
+// holds kHeldBytes).
+void ReadInto(int fd, std::string& text)
 {
     char buffer[4096];
-    while (text.size() < kHeldBytes) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count > 0) {
-            text.append(buffer, static_cast<size_t>(count));
-            continue;
-        }
-        return count < 0 && (errno == EAGAIN || errno == EINTR);
-    }
-    return true;
+    ssize_t count = 0;
+    while (text.size() < kHeldBytes && (count = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(count));
 }
 
 // As much of the text as the descriptor takes now, removed from it.
@@ -72,56 +65,68 @@ void WriteFrom(int fd, std::string& text)
         text.erase(0, static_cast<size_t>(count));
 }
 
-// One remote port: the instrument's line, held open so that it outlives the
-// instrument's closes and reopens (a speed change), and the host program's,
-// which is not: while no host program has it open, what the instrument
-// sends is lost, as on a serial line without a listener, and a host
-// program finds nothing left from the one before it.
+// One remote port: two lines, each held open here, so that the road
+// outlives the closes and reopens of either side (a speed change, one host
+// program after another). The opens and closes of the host program's
+// device are watched: while no host program has it open, what the
+// instrument sends is lost, as on a serial line without a listener, and
+// what a host program left unread goes when it closes, so the next one
+// finds nothing of it.
 class cRoad {
 public:
-    bool Open(const sRoad& road)
+    ~cRoad()
     {
-        m_links = {BoardPath(road.device), BoardPath(road.host)};
-        if (!m_board.Open("host-lines", m_links[0]) || !m_host.Open("host-lines", m_links[1]))
-            return false;
-        m_host.ReleaseSlave();
-        return true;
-    }
-
-    void RemoveLinks() const
-    {
+        if (m_watch >= 0)
+            close(m_watch);
         for (const std::string& link : m_links)
             unlink(link.c_str());
     }
 
-    // The descriptors to wait for: what each side has to read while the
-    // other holds little, and to write while it holds something.
-    void AddPollFds(std::vector<pollfd>& fds)
+    bool Open(const sRoad& road)
     {
-        m_hostThere = m_hostThere || HostOpened();
-        fds.push_back({m_board.Master(), Events(m_toHost, m_toBoard), 0});
-        fds.push_back({m_hostThere ? m_host.Master() : -1, Events(m_toBoard, m_toHost), 0});
+        if (!m_board.Open("host-lines", BoardPath(road.device)))
+            return false;
+        m_links.push_back(BoardPath(road.device));
+        if (!m_host.Open("host-lines", BoardPath(road.host)))
+            return false;
+        m_links.push_back(BoardPath(road.host));
+        m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_watch < 0 || inotify_add_watch(m_watch, m_host.SlaveName().c_str(), IN_OPEN | IN_CLOSE) < 0) {
+            perror("host-lines: inotify");
+            return false;
+        }
+        return true;
     }
 
+    // The descriptors to wait for: the watch, and what each line has to
+    // read while the other holds little, and to write while it holds
+    // something.
+    void AddPollFds(std::vector<pollfd>& fds) const
+    {
+        fds.push_back({m_watch, POLLIN, 0});
+        fds.push_back({m_board.Master(), Events(m_toHost, m_toBoard), 0});
+        fds.push_back({m_host.Master(), Events(m_toBoard, m_toHost), 0});
+    }
+
+    // The watch first: a host program that closed is done with before what
+    // the instrument answers the next one is passed on.
     void Serve(const pollfd* fds)
     {
         if (fds[0].revents & POLLIN)
+            CountOpens();
+        if (fds[1].revents & POLLIN)
             ReadInto(m_board.Master(), m_toHost);
-        if (fds[0].revents & POLLOUT)
-            WriteFrom(m_board.Master(), m_toBoard);
-        if (!m_hostThere) {
+        if (m_hostOpens == 0)
             m_toHost.clear();
-            return;
-        }
-        const bool gone = ((fds[1].revents & POLLIN) && !ReadInto(m_host.Master(), m_toBoard)) ||
-                          (fds[1].revents & (POLLHUP | POLLERR));
-        if (gone) {
-            HostClosed();
-            return;
-        }
         if (fds[1].revents & POLLOUT)
+            WriteFrom(m_board.Master(), m_toBoard);
+        if (fds[2].revents & POLLIN)
+            ReadInto(m_host.Master(), m_toBoard);
+        if (fds[2].revents & POLLOUT)
             WriteFrom(m_host.Master(), m_toHost);
     }
+
+    static constexpr size_t kPollFds = 3;
 
 private:
     static short Events(const std::string& toOther, const std::string& fromOther)
@@ -129,33 +134,33 @@ private:
         return static_cast<short>((toOther.size() < kHeldBytes ? POLLIN : 0) | (fromOther.empty() ? 0 : POLLOUT));
     }
 
-    // Whether a host program holds its device open: the master hangs up
-    // while none does.
-    bool HostOpened() const
+    // How many host programs hold the device open; when the last closes,
+    // what it left unread goes, here and in the device's input.
+    void CountOpens()
     {
-        pollfd fd{m_host.Master(), 0, 0};
-        return poll(&fd, 1, 0) >= 0 && (fd.revents & POLLHUP) == 0;
-    }
-
-    // What the instrument sent and the host program left unread goes, here
-    // and in the device's input (the master cannot empty that).
-    void HostClosed()
-    {
-        m_hostThere = false;
-        m_toHost.clear();
-        const int slave = open(m_host.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (slave >= 0) {
-            tcflush(slave, TCIFLUSH);
-            close(slave);
+        alignas(inotify_event) char buffer[4096];
+        ssize_t count = 0;
+        while ((count = read(m_watch, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < count;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN) {
+                    ++m_hostOpens;
+                } else if ((event->mask & IN_CLOSE) && m_hostOpens > 0 && --m_hostOpens == 0) {
+                    m_toHost.clear();
+                    tcflush(m_host.Slave(), TCIFLUSH);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
         }
     }
 
     cPtyLink m_board;
     cPtyLink m_host;
     std::vector<std::string> m_links;
+    int m_watch = -1;
+    int m_hostOpens = 0;
     std::string m_toBoard;
     std::string m_toHost;
-    bool m_hostThere = false;
 };
 
 } // namespace
@@ -178,23 +183,21 @@ int main(int argc, char** argv)
     CatchStopSignals();
     mkdir(BoardPath("/host").c_str(), 0755);
     std::vector<cRoad> roads(std::size(kRoads));
-    int status = 0;
-    for (size_t i = 0; i < roads.size() && status == 0; ++i)
-        status = roads[i].Open(kRoads[i]) ? 0 : 1;
-    while (status == 0 && !StopRequested()) {
+    for (size_t i = 0; i < roads.size(); ++i)
+        if (!roads[i].Open(kRoads[i]))
+            return 1;
+    while (!StopRequested()) {
         std::vector<pollfd> fds;
-        for (cRoad& road : roads)
+        for (const cRoad& road : roads)
             road.AddPollFds(fds);
         const int ready = poll(fds.data(), fds.size(), kPollMilliseconds);
         if (ready < 0 && errno != EINTR) {
             perror("host-lines: poll");
-            status = 1;
+            return 1;
         }
         if (ready > 0)
             for (size_t i = 0; i < roads.size(); ++i)
-                roads[i].Serve(&fds[2 * i]);
+                roads[i].Serve(&fds[cRoad::kPollFds * i]);
     }
-    for (const cRoad& road : roads)
-        road.RemoveLinks();
-    return status;
+    return 0;
 }
