@@ -247,16 +247,20 @@ bool IsHeaderWordCharacter(char ch) { return std::isalnum(static_cast<unsigned c
 
 // What may stand between a header and its parameter: blanks, '=', and the
 // comma or quote that glues a code to its header.
-bool IsParameterSeparator(char ch) { return ch == ' ' || ch == '\t' || ch == '=' || ch == ',' || ch == '"' || ch == '\''; }
+bool IsParameterSeparator(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '=' || ch == ',' || ch == '"' || ch == '\'';
+}
 
 // The calibration-enable header in its long and short forms, upper case.
 const std::vector<std::string>& PasswordHeaders()
 {
     static const std::vector<std::string> headers = [] {
         std::vector<std::string> found;
-        for (int row = 1; !cScpiGeParser::Tree().IsSentinel(row); ++row)
-            if (cScpiGeParser::Tree().Code(row) == kPasswordCode)
-                for (const char* keyword : {cScpiGeParser::Tree().LongKeyword(row), cScpiGeParser::Tree().ShortKeyword(row)})
+        const cScpiTree& tree = cScpiGeParser::Tree();
+        for (int row = 1; !tree.IsSentinel(row); ++row)
+            if (tree.Code(row) == kPasswordCode)
+                for (const char* keyword : {tree.LongKeyword(row), tree.ShortKeyword(row)})
                     found.push_back(cMessage::Upper(keyword));
         return found;
     }();
@@ -295,7 +299,8 @@ bool cScpiGeParser::MaskPasswords(std::string& text)
             if (start == std::string::npos)
                 continue;
             const size_t end = std::min(upper.find_first_of(";\r\n", start), upper.size());
-            std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end), '*');
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end),
+                      '*');
             masked |= end > start;
         }
     }

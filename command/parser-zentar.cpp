@@ -113,12 +113,19 @@ bool cZentarParser::MaskPasswordKeywords(std::string& text, const std::string& u
     for (const std::string& keyword : PasswordKeywords()) {
         for (size_t at = upper.find(keyword); at != std::string::npos; at = upper.find(keyword, at + 1)) {
             size_t start = at + keyword.size();
-            if (start < upper.size() && (std::isalpha(static_cast<unsigned char>(upper[start])) != 0 || upper[start] == '_'))
+            const auto wordGoesOn = [&] {
+                return std::isalpha(static_cast<unsigned char>(upper[start])) != 0 || upper[start] == '_';
+            };
+            if (start < upper.size() && wordGoesOn())
                 continue;
-            while (start < upper.size() && !IsLineEnd(upper[start]) && (IsKeywordSeparator(upper[start]) || upper[start] == ','))
+            const auto separates = [&] {
+                return !IsLineEnd(upper[start]) && (IsKeywordSeparator(upper[start]) || upper[start] == ',');
+            };
+            while (start < upper.size() && separates())
                 ++start;
             const size_t end = std::min(upper.find_first_of(";\r\n", start), upper.size());
-            std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end), '*');
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end),
+                      '*');
             masked |= end > start;
         }
     }

@@ -247,7 +247,8 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
     }
     Look("error queue", errors);
     for (const sPasswordLine& sent : m_lines) {
-        const bool refused = sent.set == "PACE" && (sent.line.rfind("*CLS;", 0) == 0 || sent.line.rfind(":BOGUS;", 0) == 0 ||
+        const bool refused = sent.set == "PACE" && (sent.line.rfind("*CLS;", 0) == 0 ||
+                                                    sent.line.rfind(":BOGUS;", 0) == 0 ||
                                                     sent.line.find("CEN,") != std::string::npos);
         if (refused) {
             EXPECT_NE(errors.find("SYNTAX ERROR:" + sent.shown + "\r\n"), std::string::npos) << sent.line;
