@@ -1,39 +1,23 @@
-"""The serial roads ./run opens, as its user meets them.
-
-./run joins the RS-232 line and the USB device port to serial devices in
-the sandbox (tools/host-lines) and prints a shell line for each; README.md
-gives pyvisa's serial resource on the RS-232 line. Each is pasted into a
-shell as written, on a board whose lines host-lines joins as ./run does,
-and must print the instrument's identity. What a host program left unread
-goes when it closes the device.
+"""The serial roads as ./run opens them (tools/host-lines, on a board of its
+own): README.md's pyvisa line on the RS-232 line, pasted into a shell from
+a repository folder, asks the instrument for its identity; what a host
+program left unread goes when it closes the device. (RunRoads pastes the
+lines ./run prints.)
 """
 
 import os
-import re
 import select
 import subprocess
 import tempfile
-import time
 import unittest
 
 import serial
 
 import readme_lines
-from instrument import DEADLINE, HOST_DEVICES, SOURCE_DIR, Instrument, wait_until
+from instrument import DEADLINE, HOST_DEVICES, Instrument, wait_until
 from roads import unread
 
 IDENTITY = r"\A[ E]ZENTAR,KTR4700,[0-9A-Z]+,1\.29\.0\r?\n?\Z"
-
-
-def printed_lines():
-    """./run's banner lines of the serial roads: the RS-232 line's device
-    and shell line, and the USB device port's device ($sandbox as written)."""
-    banner = open(os.path.join(SOURCE_DIR, "run"), encoding="utf-8").read()
-    rs232 = re.search(r"^  RS-232 +(\S+), .*\n +(/usr/bin/python3 -c '.*')$", banner, re.MULTILINE)
-    usb = re.search(r"^  USB port +(\S+), .*likewise$", banner, re.MULTILINE)
-    if not rs232 or not usb:
-        raise AssertionError("./run prints no serial roads")
-    return rs232.group(1), rs232.group(2), usb.group(1)
 
 
 class HostLines(unittest.TestCase):
@@ -50,15 +34,6 @@ class HostLines(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
         return done.stdout.decode("latin-1")
 
-    def test_the_lines_run_prints_reach_the_instrument_on_both_roads(self):
-        rs232, line, usb = printed_lines()
-        sandbox = lambda text: text.replace("$sandbox", self.instrument.root)
-        self.assertEqual(sandbox(rs232), self.instrument.path(HOST_DEVICES["RS232"]))
-        self.assertEqual(sandbox(usb), self.instrument.path(HOST_DEVICES["USB"]))
-        for device in (rs232, usb):
-            with self.subTest(device=device):
-                self.assertRegex(self.paste(sandbox(line.replace(rs232, device))), IDENTITY)
-
     def test_readme_pyvisa_serial_line_reaches_the_instrument(self):
         # The repository folder as the line expects it: one whose .sandbox
         # is the board.
@@ -71,10 +46,7 @@ class HostLines(unittest.TestCase):
         for _ in range(2):
             with serial.Serial(device, timeout=DEADLINE) as host:
                 host.write(b"UNITS?\r\n")
-                end = time.monotonic() + DEADLINE
-                while host.in_waiting < len(b" PSI\r\n") and time.monotonic() < end:
-                    time.sleep(0.01)
-                self.assertEqual(host.in_waiting, len(b" PSI\r\n"))
+                wait_until(lambda: host.in_waiting == len(b" PSI\r\n"), what="the unit")
             # A program that opens the device as a file and leaves its
             # settings as they are (pyserial, and a change of the settings
             # that waits for the input, empty the input): the reply left
@@ -89,6 +61,7 @@ class HostLines(unittest.TestCase):
             finally:
                 os.close(fd)
             self.assertRegex(reply.decode("latin-1"), IDENTITY)
+
 
 if __name__ == "__main__":
     unittest.main()
