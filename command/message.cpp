@@ -285,6 +285,23 @@ bool cMessage::ReadNumber(const std::string& text, double& value)
     return true;
 }
 
+bool cMessage::ReadWhole(const std::string& text, long low, long high, long& value)
+{
+    double number = 0.0;
+    if (!ReadNumber(text, number))
+        return false;
+    if (low >= 0 && std::signbit(number))
+        return false;
+    // 2 to the 63rd: no long reaches it.
+    constexpr double kBeyondLong = 9223372036854775808.0;
+    const double whole = std::trunc(number);
+    if (whole >= kBeyondLong || whole < -kBeyondLong || whole < static_cast<double>(low) ||
+        whole > static_cast<double>(high))
+        return false;
+    value = static_cast<long>(whole);
+    return true;
+}
+
 bool cMessage::StartsAsNumber(const std::string& text)
 {
     const char* start = SkipSpace(text.c_str());

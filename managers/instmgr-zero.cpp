@@ -102,6 +102,9 @@ const cResponse* cInstMgr::AbortAutozero(cMessage& message)
 }
 
 // CMD_ZERO_ONE: the sensor zeroed to the given value after half a second.
+// A host's zero is done at once: a zero the sensor refuses is the command's
+// failure, which the host's error query reads, and the host's next line
+// reads the new zero.
 const cResponse* cInstMgr::ZeroOne(cMessage& message)
 {
     m_response = *Execute(QRY_CALDISABLE, message);
@@ -111,10 +114,16 @@ const cResponse* cInstMgr::ZeroOne(cMessage& message)
         m_response.SetErrorCode(ERR_FAILED_COMMAND);
         return &m_response;
     }
-    const bool locked = Execute(QRY_KLOCK, message)->GetFieldBool(0);
     // The dispatcher has converted the value into units-to already: the
-    // zero step takes it as it is.
+    // zero takes it as it is.
     const std::string value = message.GetParam();
+    if (message.IsRemote()) {
+        cMessage zero = message;
+        zero.SetUnitsFrom(message.GetUnitsTo());
+        m_response = *Execute(CMD_ZERO, zero);
+        return &m_response;
+    }
+    const bool locked = Execute(QRY_KLOCK, message)->GetFieldBool(0);
     cMessage request = message;
     NewZeroSequence(request, kZeroName);
     AddStep(request, CMD_KLOCK, "TRUE");
