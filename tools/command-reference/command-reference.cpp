@@ -818,13 +818,23 @@ its replies: README.md, "Hosts on the remote ports".
 - Example: a line a host sends in the row's command set, and what comes
   back: `UNITS?` → ` PSI` is the reply (without its line end); "nothing"
   means no reply, and "error" what the set's error query answers next
-  (without the native set's marker). A number in an example stands for any
-  number. The examples run in the order of this file, each on the
-  instrument as the ones before left it, with modules on channels A (one of
-  the keyword family), B and C, a barometer, the USB stick inserted and no
-  options but the set's own: tests/clients/reference_test.py sends every
-  one to the running instrument, so an example the instrument refuses or
-  answers otherwise fails a test.
+  (without the native set's marker), each error the line leaves in turn.
+  After "then" come the lines that read back what the example set, in its
+  own set or in the set named before the line (native, SCPI, PACE or
+  DQuartz: a host chooses it with `CMDSET`); "a moment later" is the reply
+  once the instrument's own steps have got there (a sequence, a reading
+  that settles). A reply is the text shown, blanks and signs included,
+  each number the same value to the digits shown; "…" stands for text that
+  varies: the clock's date and time, or the last digits of a reading that
+  is still settling. The examples run in the order of this file, each on
+  the instrument as the ones before left it, with the modules `./run`
+  starts (A of the addressed family, B of the keyword family, the
+  barometer; C unplugged), their pressures held where `./run`'s begin (A
+  1 bar, B 5 bar, the barometer 1.01325 bar), the USB stick inserted and
+  the options SCPI_GE and DQUARTZ installed:
+  tests/clients/reference_test.py sends every line to the running
+  instrument, so an example the instrument refuses or answers otherwise
+  fails a test.
 
 Replies are 8-bit text. Unit names hold the degree sign, the superscript
 two and the micro sign as the Latin-1 bytes 0xB0, 0xB2 and 0xB5, and the
