@@ -62,7 +62,7 @@ public:
     // The first 39 characters of the parameter line, split at commas.
     static std::vector<std::string> Tokens(const cMessage& message);
     // True when a token reads completely as a decimal number (blanks
-    // around it allowed).
+    // around it allowed): cMessage::ReadNumber.
     static bool ReadsAsNumber(const std::string& token, double& value);
 
 private:

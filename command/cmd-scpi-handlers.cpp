@@ -56,11 +56,11 @@ const char* ScpiNameOfKeyword(const std::string& keyword)
     return GetScpiUnitName(FindScpiUnitIndex(ParseUnitKeyword(keyword.c_str())));
 }
 
-// The unit index of the parameter when it lies in 0..highest.
+// The unit index of the parameter when it is a whole number in 0..highest.
 bool IndexOf(const cMessage& message, int highest, unsigned& index)
 {
-    const int number = cMessage::ToInt(message.GetParam());
-    if (number < 0 || number > highest)
+    long number = 0;
+    if (!cMessage::ReadWhole(message.GetParam(), 0, highest, number))
         return false;
     index = static_cast<unsigned>(number);
     return true;
@@ -292,26 +292,17 @@ const cResponse* cScpiCommand::CalibrationDateQuery(cMessage& message)
 const cResponse* cScpiCommand::CalibrationDate(cMessage& message)
 {
     m_response.Clear();
-    const std::string param = message.GetParam();
-    size_t start = 0;
-    while (start < param.size() && IsScpiBlank(param[start]))
-        ++start;
-    const size_t first = param.find(',', start);
-    const size_t second = first == std::string::npos ? first : param.find(',', first + 1);
-    long year = 0;
-    long month = 0;
-    long day = 0;
-    if (param.size() < kShortestDate || second == std::string::npos ||
-        !cMessage::ReadWhole(param.substr(start, first - start), kFirstDateYear, kLastDateYear, year) ||
-        !cMessage::ReadWhole(param.substr(first + 1, second - first - 1), 1, kMonths, month) ||
-        !cMessage::ReadWhole(param.substr(second + 1), 1, kLongestMonth, day)) {
+    const std::string& param = message.GetParam();
+    long date[3] = {};  // year, month, day
+    if (param.size() < kShortestDate || !cMessage::ReadDateNumbers(param, ',', date) || date[0] < kFirstDateYear ||
+        date[0] > kLastDateYear || date[1] < 1 || date[1] > kMonths || date[2] < 1 || date[2] > kLongestMonth) {
         m_error.SetCode(ERR_PARAMETER);
         m_error.SetMessage("Parameter error: Date format wrong");
         m_error.Push();
         m_log.Write(m_error.Current().message);
         return &m_response;
     }
-    message.SetParam(std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year));
+    message.SetParam(std::to_string(date[1]) + "/" + std::to_string(date[2]) + "/" + std::to_string(date[0]));
     return &Run(CMD_DOC, message);
 }
 

@@ -1,6 +1,7 @@
 // The custom handlers of the native command set. Unless said otherwise a
 // handler clears the command set's response, copies the result of the
 // internal commands it runs into it, reshapes the text and returns it.
+#include <climits>
 #include <string>
 
 #include "command/cmd-internal.h"
@@ -260,10 +261,15 @@ const cResponse* cZentarCommand::RangeMaxQuery(cMessage& message)
     return &Run(QRY_RANGEMAX, message);
 }
 
+// The emulated transducer number counts from 0; a parameter that is no
+// such number is refused.
 const cResponse* cZentarCommand::Transducer(cMessage& message)
 {
     m_response.Clear();
-    message.SetParam(message.GetFieldUInt(0) + 1);
+    long number = 0;
+    if (!message.ReadFieldWhole(0, 0, INT_MAX - 1, number))
+        return &m_response;
+    message.SetParam(number + 1);
     return &Run(CMD_ACTIVE, message);
 }
 

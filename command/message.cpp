@@ -1,10 +1,12 @@
 #include "command/message.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "utility/log.h"
 
@@ -299,6 +301,18 @@ bool cMessage::ReadWhole(const std::string& text, long low, long high, long& val
         whole > static_cast<double>(high))
         return false;
     value = static_cast<long>(whole);
+    return true;
+}
+
+bool cMessage::ReadDateNumbers(const std::string& text, char separator, long (&numbers)[3])
+{
+    if (std::count(text.begin(), text.end(), separator) != 2)
+        return false;
+    long read[3] = {};
+    for (int n = 0; n < 3; ++n)
+        if (!ReadWhole(Field(text, n, separator), 0, LONG_MAX, read[n]))
+            return false;
+    std::copy(std::begin(read), std::end(read), std::begin(numbers));
     return true;
 }
 

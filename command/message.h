@@ -196,6 +196,10 @@ public:
     {
         return ReadWhole(GetParamField(n), low, high, value);
     }
+    // The three numbers of a date ("7/4/1999" at '/'): three fields at the
+    // separator, each a whole number from 0 (ReadWhole), in the text's
+    // order. False, the numbers untouched, for anything else.
+    static bool ReadDateNumbers(const std::string& text, char separator, long (&numbers)[3]);
     // True when the C library's readers take a number from the start of the
     // text: a number, but also "inf", "nan", "0x1F" or "5 PSI".
     static bool StartsAsNumber(const std::string& text);

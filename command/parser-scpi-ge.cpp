@@ -1,6 +1,7 @@
 #include "command/parser-scpi-ge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -100,6 +101,39 @@ struct sFactor {
     int power;
 };
 constexpr sFactor kFactors[] = {{'A', -18}, {'G', 9}, {'K', 3}, {'M', -3}, {'T', 12}};
+
+// The digits of a "#" form in their base, every one a digit of it, as a
+// decimal text; the text as sent when they are not, or exceed an int.
+std::string BasedNumber(const std::string& digits, int base, const std::string& text)
+{
+    if (digits.empty())
+        return text;
+    long value = 0;
+    for (const char ch : digits) {
+        const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : base;
+        if (digit >= base || value > (0x7FFFFFFFL - digit) / base)
+            return text;
+        value = value * base + digit;
+    }
+    return std::to_string(value);
+}
+
+// A number before a factor letter, scaled by its power of ten, in the
+// parameter's scientific notation; the text as sent when what stands before
+// the letter is no number, or the product is none.
+std::string ScaledNumber(const std::string& number, int power, const std::string& text)
+{
+    double value = 0.0;
+    if (!cMessage::ReadNumber(number, value))
+        return text;
+    for (int step = 0; step < std::abs(power); ++step)
+        value = power > 0 ? value * 10.0 : value / 10.0;
+    if (!std::isfinite(value))
+        return text;
+    cMessage scaled;
+    scaled.SetParam(value);
+    return scaled.GetParam();
+}
 
 // The reply header of a parser code, from the rows that carry it.
 struct sHeaderNode {
@@ -416,33 +450,14 @@ std::string cScpiGeParser::ParameterForm(int code, const std::string& text)
     if (form.empty())
         return text;
     if (form[0] == '#' && form.size() >= 2) {
-        for (const sBase& base : kBases) {
-            if (form[1] != base.letter)
-                continue;
-            long value = 0;
-            for (size_t at = 2; at < form.size(); ++at) {
-                const char ch = form[at];
-                const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : 99;
-                if (digit >= base.base || value > 0x7FFFFFFFL / base.base)
-                    break;
-                value = value * base.base + digit;
-            }
-            return std::to_string(value);
-        }
+        for (const sBase& base : kBases)
+            if (form[1] == base.letter)
+                return BasedNumber(form.substr(2), base.base, text);
         return text;
     }
-    for (const sFactor& factor : kFactors) {
-        if (form.back() != factor.letter)
-            continue;
-        cMessage number;
-        number.SetParam(form.substr(0, form.size() - 1));
-        double scale = 1.0;
-        for (int step = 0; step < std::abs(factor.power); ++step)
-            scale = factor.power > 0 ? scale * 10.0 : scale / 10.0;
-        cMessage converted;
-        converted.SetParam(number.GetFieldDouble(0) * scale);
-        return converted.GetParam();
-    }
+    for (const sFactor& factor : kFactors)
+        if (form.back() == factor.letter)
+            return ScaledNumber(form.substr(0, form.size() - 1), factor.power, text);
     return text;
 }
 

@@ -224,6 +224,18 @@ TEST(Message, ReadWholeTakesANumberTowardZeroWithinItsRange)
     EXPECT_TRUE(message.ReadFieldWhole(0, 0, 9, value));
     EXPECT_EQ(value, 7);
     EXPECT_FALSE(message.ReadFieldWhole(1, 0, 9, value));
+
+    // A date's three numbers: three fields, each a whole number from 0.
+    long date[3] = {9, 9, 9};
+    EXPECT_TRUE(cMessage::ReadDateNumbers("7/4/1999", '/', date));
+    EXPECT_EQ(std::vector<long>(date, date + 3), (std::vector<long>{7, 4, 1999}));
+    EXPECT_TRUE(cMessage::ReadDateNumbers(" 2026, 1 ,15 ", ',', date));
+    EXPECT_EQ(std::vector<long>(date, date + 3), (std::vector<long>{2026, 1, 15}));
+    for (const char* text : {"7-4-1999", "7/4", "7/4/1999/1", "/4/1999", "7//1999", "7/4/1999x", "-7/4/1999",
+                             "7/0x4/1999", "7/4/1e309", "7/nan/1999", ""}) {
+        EXPECT_FALSE(cMessage::ReadDateNumbers(text, '/', date)) << text;
+        EXPECT_EQ(std::vector<long>(date, date + 3), (std::vector<long>{2026, 1, 15})) << text;
+    }
 }
 
 TEST(Message, LineCaseAndTrimViews)
