@@ -926,8 +926,9 @@ value after "=" (`*0100UN=2`). A reply is the channel's address (`*0001`
 A, `*0002` B, `*0003` C, `*0004` computed, `*0005` barometer; `*9900`
 when the line held it) and the keyword's answer, without blanks
 (`*0001UN=2`); the pressure carries the decimals the display shows
-(`*0001179.06`). The set has no error query; a line it refuses answers
-nothing.
+(`*0001179.06`). The set has no error query: the error a refused line
+leaves waits for the other sets' error queries (`ERRORNO?` after
+`CMDSET ZENTAR`).
 
 )";
     KeywordTable(out, SET_DQUARTZ, EX_DQUARTZ, kDQuartzKeywords, kDQuartzRows, "DQuartz", false);
