@@ -423,6 +423,9 @@ bool cCommRs232::Update()
     return true;
 }
 
+// A closed line (fd -1) brings nothing: the wait sleeps its whole time.
+void cCommRs232::AwaitDevice(int64_t maxMicroseconds) { AwaitInput(Row().fd, maxMicroseconds); }
+
 bool cCommRs232::CharAvailable()
 {
     if (IsTunnelIdle())

@@ -20,6 +20,7 @@ constexpr const char* kZeroSequence = "20";
 constexpr const char* kFirstStep = "1";
 constexpr const char* kAutozeroName = "AUTOZERO-INTERNAL";
 constexpr const char* kZeroName = "ZERO-INTERNAL";
+constexpr const char* kSequenceComplete = "Complete";
 constexpr int kNativeCommandSet = 0;
 
 const char* Flag(bool on) { return on ? "TRUE" : "FALSE"; }
@@ -67,6 +68,14 @@ const cResponse* cInstMgr::StartAutozero(cMessage& message)
         m_response.SetErrorCode(ERR_FAILED_COMMAND);
         return &m_response;
     }
+    // A second autozero would save the first one's temporary state (keypad
+    // locked, gauge) as the user's and leave the channel in it.
+    if (IsAutozeroRunning(message)) {
+        m_response.Clear();
+        m_response.SetText("Autozero already running");
+        m_response.SetErrorCode(ERR_FAILED_COMMAND);
+        return &m_response;
+    }
     const std::string active = Execute(QRY_ACTIVE, message)->GetText();
     const std::string measureType = Execute(QRY_MTYPE, message)->GetText();
     const bool locked = Execute(QRY_KLOCK, message)->GetFieldBool(0);
@@ -92,6 +101,13 @@ const cResponse* cInstMgr::StartAutozero(cMessage& message)
     m_response = *Execute(CMD_SEQSTART, m_message);
     m_response.SetOk(true);
     return &m_response;
+}
+
+// Until its last step has run (paused too).
+bool cInstMgr::IsAutozeroRunning(cMessage& message)
+{
+    return Execute(QRY_SEQNAME, message)->GetText() == kAutozeroName &&
+           Execute(QRY_SEQSTATE, message)->GetText() != kSequenceComplete;
 }
 
 // CMD_AZERO_ABORT: the sequence manager replays the lock steps on stop.

@@ -59,7 +59,8 @@ const std::vector<sLayer> kLayers = {
      {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/touch-inject/screen-points.h",
       "tools/touch-inject/touch-packets.h", "tools/common/instrument-state.h"}},
     {"remote view", {"tools/remote-view/"}, APART,
-     {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/common/instrument-state.h"}},
+     {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/common/instrument-state.h",
+      "hosted-board/touch-pace.h"}},
     {"tests", {"tests/"}, APART, {""}},
 };
 
