@@ -403,7 +403,8 @@ bool cCommRs232::Update()
             if (row.queue.size() >= QueueLimit()) {
                 row.queue.clear();
                 overflow = true;
-                Fail(ERR_OVERFLOW, "RS-232 Buffer Overflow. 255 character limit", true);
+                Fail(ERR_OVERFLOW, "RS-232 Buffer Overflow. " + std::to_string(QueueLimit() - 1) + " character limit",
+                     true);
             }
         }
         if (!IsPumping())

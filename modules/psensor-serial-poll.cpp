@@ -300,5 +300,7 @@ bool cPSensorSerial::EndHotPlugProbe()
 }
 
 unsigned cPSensorSerial::GetResponseTimeout() { return static_cast<unsigned>(Active().GetResponseTimeout()); }
+
+bool cPSensorSerial::IsAnswering() { return IsReachable() && m_state.unanswered <= kCountedTimeouts; }
 bool cPSensorSerial::HasModuleUncertainty() { return m_reply.uncertaintyPresent; }
 double cPSensorSerial::GetModuleUncertainty() { return m_reply.uncertainty; }

@@ -92,6 +92,10 @@ public:
     bool BeginHotPlugProbe() override;
     bool EndHotPlugProbe() override;
     unsigned GetResponseTimeout() override;
+    // Reachable, and no more reading requests unanswered in a row than the
+    // silence the error list reports (channel C: until its time-outs
+    // unplug it).
+    bool IsAnswering() override;
     bool HasModuleUncertainty() override;
     double GetModuleUncertainty() override;
     // The last module reply as the poll stored it (bar, bar/s, us).

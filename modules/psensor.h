@@ -99,6 +99,10 @@ public:
     virtual bool BeginHotPlugProbe();
     virtual bool EndHotPlugProbe();
     virtual unsigned GetResponseTimeout();
+    // The module answers its reading requests: its link is up and it has
+    // not left more of them unanswered than the error list lets pass. True
+    // for a sensor without a module.
+    virtual bool IsAnswering();
     // Parameter transfer
     virtual bool TransferData();
     virtual bool SaveToModule();

@@ -288,9 +288,8 @@ TEST_F(RemoteView, ATouchIsXCommaYAndAtMostOneLineEnd)
 }
 
 // A held instrument (a host's command that takes its time): of ten clicks
-// in half a second the first is written and withdrawn unanswered after its
-// 10 s, the others are refused once it has waited 2 s; the picture is
-// served all the while, and nothing is left in the feed to be tapped later.
+// the first is written and withdrawn unanswered after its 10 s, the others
+// are refused while it waits; the picture is served all the while, and nothing is left in the feed to be tapped later.
 // While the touch calibration runs, a click is refused at once and the
 // picture says so.
 TEST_F(RemoteView, AHeldInstrumentTakesNoTouchLateAndThePictureIsServedMeanwhile)
@@ -303,42 +302,53 @@ TEST_F(RemoteView, AHeldInstrumentTakesNoTouchLateAndThePictureIsServedMeanwhile
     instrument.Hold(true);
 
     constexpr int kClicks = 10;
+    std::mutex lock;
     std::vector<std::string> answers(kClicks);
-    std::vector<double> answeredAfter(kClicks);
+    std::vector<int> answerOrder;
+    double firstAnsweredAfter = 0;
     std::vector<std::thread> clicks;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kClicks; ++i) {
+    const auto click = [&](int i) {
         clicks.emplace_back([&, i] {
             httplib::Client page("127.0.0.1", port);
             page.set_read_timeout(60, 0);
-            answers[i] = Answer(page, std::to_string(100 + i) + ",100");
-            answeredAfter[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const std::string answer = Answer(page, std::to_string(100 + i) + ",100");
+            std::lock_guard<std::mutex> hold(lock);
+            answers[i] = answer;
+            answerOrder.push_back(i);
+            if (i == 0)
+                firstAnsweredAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    // Pictures while the clicks wait: each served within a second.
+    };
+    const auto firstAnswered = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return !answers[0].empty();
+    };
+    // The first click lies in the feed, which the held instrument leaves
+    // unread; the others come while it waits there.
+    click(0);
+    ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(board.Feed()).find("100,100") != std::string::npos; }))
+        << cSandbox::ReadFile(board.Feed());
+    for (int i = 1; i < kClicks; ++i)
+        click(i);
+    // Pictures while the clicks wait: served before the first click's wait
+    // has ended, so no touch holds the threads the picture needs.
     httplib::Client viewer("127.0.0.1", port);
-    int pictures = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
-        const auto asked = std::chrono::steady_clock::now();
-        const auto picture = viewer.Get("/screen.png");
-        if (!picture) {
-            ADD_FAILURE() << "no picture";
-            break;
-        }
-        EXPECT_EQ(picture->status, 200);
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
-        ++pictures;
+    for (int picture = 0; picture < 3; ++picture) {
+        const auto answer = viewer.Get("/screen.png");
+        ASSERT_TRUE(answer) << "no picture";
+        EXPECT_EQ(answer->status, 200);
     }
-    EXPECT_GE(pictures, 3);
-    for (std::thread& click : clicks)
-        click.join();
+    EXPECT_FALSE(firstAnswered()) << "the pictures waited for the held touch";
+    for (std::thread& thread : clicks)
+        thread.join();
     EXPECT_EQ(answers[0], "503 the instrument did not take the touch within 10 s; it was withdrawn\n");
-    EXPECT_GE(answeredAfter[0], 9.5);
-    for (int i = 1; i < kClicks; ++i) {
+    EXPECT_GE(firstAnsweredAfter, 9.5);
+    // The others were refused without waiting for the first's withdrawal.
+    ASSERT_EQ(answerOrder.size(), static_cast<size_t>(kClicks));
+    EXPECT_EQ(answerOrder.back(), 0);
+    for (int i = 1; i < kClicks; ++i)
         EXPECT_EQ(answers[i], "503 the instrument is busy: it has not taken the touch before\n") << i;
-        EXPECT_LT(answeredAfter[i], 5.0) << i;
-    }
     EXPECT_TRUE(FeedEmpty(board)) << cSandbox::ReadFile(board.Feed());
     EXPECT_TRUE(instrument.Taken().empty());
 

@@ -2,29 +2,20 @@
 // terminal that hangs up: each ends the instrument as q does, with the data
 // log a host started written whole, the USB stick parked, the simulators
 // ended and status 0, and the terminal says so. ./run runs in a checkout of
-// its own in a temporary folder: the script, the tools it calls and this
-// build in place of the release build (already built, so the build step
-// and the package check have nothing to do).
+// its own (support/run-checkout.h).
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/run-checkout.h"
 #include "support/sandbox.h"
 #include "support/tcp-client.h"
 #include "support/usb-log.h"
@@ -33,163 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A checkout of ./run in a temporary folder: run itself, the sandbox tools,
-// this build as build/release and setup steps that find everything there.
-class cRunCheckout {
-public:
-    cRunCheckout()
-    {
-        std::string folder = (fs::temp_directory_path() / "ktr-run.XXXXXX").string();
-        if (!mkdtemp(folder.data()))
-            return;
-        m_top = folder;
-        const std::string source = KTR_SOURCE_DIR;
-        fs::copy_file(source + "/run", m_top + "/run");
-        fs::create_directories(m_top + "/tools/setup");
-        fs::create_directories(m_top + "/build");
-        fs::create_directory_symlink(source + "/tools/sandbox", m_top + "/tools/sandbox");
-        fs::create_directory_symlink(KTR_BINARY_DIR, m_top + "/build/release");
-        for (const char* step : {"install-needs", "build-release"}) {
-            const std::string path = m_top + "/tools/setup/" + step;
-            cSandbox::WriteFile(path, "#!/bin/sh\nexit 0\n");
-            fs::permissions(path, fs::perms::owner_all);
-        }
-    }
-    ~cRunCheckout()
-    {
-        if (m_top.empty())
-            return;
-        EndLeftovers();
-        // A board whose run did not end has its stick folder still.
-        if (fs::exists(Board() + "/.ktr-sandbox")) {
-            cProcess::sOptions remove;
-            remove.argv = {m_top + "/tools/sandbox/make-sandbox", "--remove", Board()};
-            RunToEnd(remove, m_top + "/remove.out");
-        }
-        std::error_code ignored;
-        fs::remove_all(m_top, ignored);
-    }
-    cRunCheckout(const cRunCheckout&) = delete;
-    cRunCheckout& operator=(const cRunCheckout&) = delete;
-
-    bool Ok() const { return !m_top.empty(); }
-    const std::string& Top() const { return m_top; }
-    std::string Board() const { return m_top + "/.sandbox"; }
-
-    // Processes that still work in the checkout: their working directory or
-    // an argument lies in it.
-    std::vector<pid_t> Leftovers() const
-    {
-        std::vector<pid_t> found;
-        DIR* proc = opendir("/proc");
-        if (!proc)
-            return found;
-        while (const dirent* entry = readdir(proc)) {
-            const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-            if (pid <= 0 || pid == getpid())
-                continue;
-            const std::string base = std::string("/proc/") + entry->d_name;
-            std::error_code error;
-            const std::string cwd = fs::read_symlink(base + "/cwd", error).string();
-            const std::string arguments = cSandbox::ReadFile(base + "/cmdline");
-            if (cwd.rfind(m_top, 0) == 0 || arguments.find(m_top) != std::string::npos)
-                found.push_back(pid);
-        }
-        closedir(proc);
-        return found;
-    }
-
-private:
-    // The test's own processes, each by its id, should a run not have ended.
-    void EndLeftovers() const
-    {
-        for (pid_t pid : Leftovers())
-            kill(pid, SIGKILL);
-    }
-
-    std::string m_top;
-};
-
-// ./run on a pseudo-terminal of its own, as a person starts it: the
-// terminal's session leader, Ctrl-C a byte typed, a hang-up the closing of
-// the terminal.
-class cRunTerminal {
-public:
-    cRunTerminal(const cRunCheckout& checkout, int tcpPort)
-    {
-        const std::string run = checkout.Top() + "/run";
-        const std::string port = std::to_string(tcpPort);
-        m_pid = forkpty(&m_master, nullptr, nullptr, nullptr);
-        if (m_pid == 0) {
-            // Nothing of the test's, such as another run's terminal, which
-            // would then not hang up when the test closes it.
-            for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd)
-                close(fd);
-            // No desktop: no viewer window.
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("KTR_ROOT");
-            execl(run.c_str(), run.c_str(), "--port", port.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (m_master >= 0)
-            fcntl(m_master, F_SETFL, O_NONBLOCK);
-    }
-    ~cRunTerminal()
-    {
-        if (m_pid > 0 && !m_exited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        HangUp();
-    }
-    cRunTerminal(const cRunTerminal&) = delete;
-    cRunTerminal& operator=(const cRunTerminal&) = delete;
-
-    bool Started() const { return m_pid > 0 && m_master >= 0; }
-    pid_t Pid() const { return m_pid; }
-
-    // Everything the terminal has shown so far.
-    const std::string& Shown()
-    {
-        char buffer[4096];
-        ssize_t got = 0;
-        while (m_master >= 0 && (got = read(m_master, buffer, sizeof buffer)) > 0)
-            m_shown.append(buffer, static_cast<size_t>(got));
-        return m_shown;
-    }
-    bool WaitShown(const std::string& text, std::chrono::milliseconds deadline)
-    {
-        return WaitUntil([&] { return Shown().find(text) != std::string::npos || Ended(); }, deadline) &&
-               Shown().find(text) != std::string::npos;
-    }
-    bool Type(const std::string& keys) { return write(m_master, keys.data(), keys.size()) == ssize_t(keys.size()); }
-    void HangUp()
-    {
-        if (m_master >= 0)
-            close(m_master);
-        m_master = -1;
-    }
-
-    bool Ended()
-    {
-        int status = 0;
-        if (!m_exited && waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_exited = true;
-            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        }
-        return m_exited;
-    }
-    int ExitCode() const { return m_exitCode; }
-
-private:
-    pid_t m_pid = -1;
-    int m_master = -1;
-    bool m_exited = false;
-    int m_exitCode = -1;
-    std::string m_shown;
-};
 
 // Module A's answered readings in its transcript: the instrument's passes,
 // counted where they can be seen from outside.

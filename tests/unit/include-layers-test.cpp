@@ -51,6 +51,7 @@ const std::vector<sLayer> kLayers = {
     {"icon maker", {"tools/icon-maker/"}, APART, {"gui/icon-table.def", "tools/fb-png/png-file.h"}},
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
+    {"host lines", {"tools/host-lines/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"installer host", {"tools/installer-host/"}, APART, {}},
     {"benchmark host", {"tools/remote-bench/"}, APART,
      {"tools/common/", "communications/net-config.h", "hosted-board/board-path.h"}},
