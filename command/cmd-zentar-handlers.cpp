@@ -299,11 +299,13 @@ const cResponse* cZentarCommand::FilterWindowQuery(cMessage& message)
     return &Run(QRY_WINDOW, message);
 }
 
+// The whole percent of the reply's value: the port's numeric format may
+// write it as "+9.00000E+01", whose leading digits are no integer of it.
 const cResponse* cZentarCommand::FilterSettingQuery(cMessage& message)
 {
     m_response.Clear();
     message.SetUnitsTo(kZentarNoConversion);
-    m_response.SetText(Run(QRY_FILTER, message).GetInt());
+    m_response.SetText(static_cast<int>(Run(QRY_FILTER, message).GetDouble()));
     return &m_response;
 }
 
