@@ -1,5 +1,6 @@
 #include "command/cmd-dquartz.h"
 
+#include <climits>
 #include <string>
 
 #include "command/command.h"
@@ -112,7 +113,8 @@ bool cDQuartzCommand::Convert(int code, cMessage& message)
 {
     if (const sSimpleRow* row = SimpleRow(code)) {
         m_log.Write("Simple conversion found...");
-        ApplySimpleRow(*row, message);
+        if (!ApplySimpleRow(*row, message))
+            return false;
         Queue(message);
         return true;
     }
@@ -134,11 +136,11 @@ void cDQuartzCommand::StopRepeat(const cMessage& request)
     RunCommand(CMD_REMSTOP, m_work);
 }
 
-const cResponse* cDQuartzCommand::Answer(const char* keyword, const std::string& value)
+const cResponse* cDQuartzCommand::Answer(const char* keyword, const std::string& value, bool ok)
 {
     m_response.Clear();
     m_response.SetText(std::string(keyword) + "=" + value);
-    m_response.SetOk(true);
+    m_response.SetOk(ok);
     return &m_response;
 }
 
@@ -158,36 +160,45 @@ const cResponse* cDQuartzCommand::OnNothing(cMessage& /*message*/)
     return &m_response;
 }
 
-// An unknown number selects no unit (CMD_UNITS refuses the empty keyword);
-// the reply is the unit the channel shows afterwards.
+// A number of the unit table selects its unit; the reply is the unit the
+// channel shows afterwards. Any other parameter changes nothing and is
+// refused.
 const cResponse* cDQuartzCommand::OnUnits(cMessage& message)
 {
     StopRepeat(message);
     m_work = message;
+    bool taken = true;
     if (!message.GetParam().empty()) {
-        m_work.SetParam(UnitKeyword(message.GetFieldUInt(0)));
-        RunCommand(CMD_UNITS, m_work);
+        long number = 0;
+        taken = message.ReadFieldWhole(0, 0, INT_MAX, number) && *UnitKeyword(static_cast<unsigned>(number));
+        if (taken) {
+            m_work.SetParam(UnitKeyword(static_cast<unsigned>(number)));
+            taken = RunCommand(CMD_UNITS, m_work)->IsOk();
+        }
     }
     const int number = UnitNumber(GetActiveUnit(message.GetChannel(), 0));
-    return Answer("UN", number < 0 ? "?" : std::to_string(number));
+    return Answer("UN", number < 0 ? "?" : std::to_string(number), taken);
 }
 
-// The period is only kept and echoed; every "PR" sets the display
-// resolution.
+// The period is only kept and echoed; every "PR" that is taken sets the
+// display resolution. A period outside its range changes nothing and is
+// refused.
 const cResponse* cDQuartzCommand::OnPeriod(cMessage& message)
 {
     m_response.Clear();
     StopRepeat(message);
-    m_work = message;
-    message.SetParam(kPeriodResolution);
-    message.SetCommand(CMD_RES);
-    RunCommand(CMD_RES, message);
-    const unsigned period = m_work.GetFieldUInt(0);
-    if (period >= kPeriodMin && period <= kPeriodMax) {
-        m_period = period;
-        return Answer("PR", m_work.GetParam());
+    const bool given = !message.GetParam().empty();
+    long period = 0;
+    const bool taken = !given || message.ReadFieldWhole(0, kPeriodMin, kPeriodMax, period);
+    if (taken) {
+        m_work = message;
+        m_work.SetParam(kPeriodResolution);
+        m_work.SetCommand(CMD_RES);
+        RunCommand(CMD_RES, m_work);
     }
-    return Answer("PR", m_period != 0 ? std::to_string(m_period) : kDefaultPeriod);
+    if (given && taken)
+        m_period = static_cast<unsigned>(period);
+    return Answer("PR", m_period != 0 ? std::to_string(m_period) : kDefaultPeriod, taken);
 }
 
 // The pressure of the request's channel in its display unit, with the
@@ -237,27 +248,36 @@ const cResponse* cDQuartzCommand::OnParity(cMessage& message)
     return Answer("PT", even ? "E" : "O");
 }
 
-// User 1 becomes psi times the factor; a factor of 0 or less is not taken.
+// User 1 becomes psi times the factor; a factor that is no number above 0
+// changes nothing and is refused.
 const cResponse* cDQuartzCommand::OnUserFactor(cMessage& message)
 {
     m_response.Clear();
     StopRepeat(message);
-    m_work.SetParam(kUserFactorBase);
-    RunCommand(CMD_USER1B, m_work);
-    if (message.GetFieldDouble(0) > 0)
-        RunCommand(CMD_USER1S, message);
+    const bool given = !message.GetParam().empty();
+    double factor = 0.0;
+    const bool taken = !given || (message.ReadFieldNumber(0, factor) && factor > 0.0);
+    if (taken) {
+        m_work.SetParam(kUserFactorBase);
+        RunCommand(CMD_USER1B, m_work);
+        if (given)
+            RunCommand(CMD_USER1S, message);
+    }
     message.SetNumericFormat(FORMAT_FIXED_7);
-    return Answer("UF", RunCommand(QRY_USER1S, message)->GetText());
+    return Answer("UF", RunCommand(QRY_USER1S, message)->GetText(), taken);
 }
 
-// The speed of both serial remote ports; without a number only answered.
+// The speed of both serial remote ports; without a number, or with 0, only
+// answered. A speed the ports do not take is refused.
 const cResponse* cDQuartzCommand::OnBaud(cMessage& message)
 {
     m_response.Clear();
     StopRepeat(message);
-    if (message.GetFieldULong(0) != 0)
-        RunCommand(CMD_SBAUD, message);
-    return Answer("BR", RunCommand(QRY_SBAUD, message)->GetText());
+    long baud = 0;
+    bool taken = message.GetParam().empty() || message.ReadFieldWhole(0, 0, INT_MAX, baud);
+    if (taken && baud != 0)
+        taken = RunCommand(CMD_SBAUD, message)->IsOk();
+    return Answer("BR", RunCommand(QRY_SBAUD, message)->GetText(), taken);
 }
 
 const cResponse* cDQuartzCommand::OnAdder(cMessage& message)

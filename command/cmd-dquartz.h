@@ -44,8 +44,9 @@ private:
     // Stops the repeat of the request's port (CMD_REMSTOP with the own
     // message).
     void StopRepeat(const cMessage& request);
-    // The response cleared and given "<keyword>=<value>", ok.
-    const cResponse* Answer(const char* keyword, const std::string& value);
+    // The response cleared and given "<keyword>=<value>"; not ok when the
+    // request's value was refused (the reply still says the setting).
+    const cResponse* Answer(const char* keyword, const std::string& value, bool ok = true);
     // Stops the repeat and answers "<keyword>=" with the text of a module
     // query run with the request (in the numeric format, when one is given).
     const cResponse* AnswerModuleQuery(cMessage& request, const char* keyword, int id, int format);

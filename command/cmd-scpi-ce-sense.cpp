@@ -8,8 +8,10 @@
 #include "command/cmd-internal.h"
 #include "command/cmd-scpi-ce.h"
 #include "command/command.h"
+#include "command/head-units.h"
 #include "language/language.h"
 #include "utility/calibration-code.h"
+#include "utility/head-correction.h"
 #include "utility/units.h"
 
 namespace {
@@ -35,7 +37,13 @@ constexpr sFixedReply kFixedReplies[] = {
 // The gas names of the head correction (dry air, nitrogen).
 constexpr TextId kDryAirText = 616;
 constexpr TextId kNitrogenText = 615;
-constexpr const char* kGases[] = {"AIR", "NITROGEN", "HELIUM"};
+// The gases a host may name, and what the head correction takes for each
+// (nothing for helium).
+struct sHeadGas {
+    const char* word;
+    const char* gas;
+};
+constexpr sHeadGas kHeadGases[] = {{"AIR", "DRY AIR"}, {"NITROGEN", "NITROGEN"}, {"HELIUM", nullptr}};
 
 // The number of auxiliary displays.
 constexpr int kAuxiliaryDisplays = 3;
@@ -183,23 +191,28 @@ const cResponse* cScpiCeCommand::HeadState(cMessage& message)
     return Reply("");
 }
 
+// The gas set for the head correction and the height, in centimetres with
+// the metric flag, else in inches.
 const cResponse* cScpiCeCommand::HeadQuery(cMessage& message)
 {
     m_response.Clear();
-    const bool dryAir = SenseBus()->Execute(QRY_HEADPRESSUREGASTYPE, message)->GetInt() != 0;
+    const bool dryAir = SenseBus()->Execute(QRY_HEADPRESSUREGASTYPE, message)->GetNumber() == cHeadCorrection::GAS_DRY_AIR;
     cResponse name;
     name.SetText(cLanguage::GetText(0, dryAir ? kDryAirText : kNitrogenText));
     const std::string gas = name.GetTextUpperTrimmed();
     if (gas.empty())
         return Reply("", false);
-    message.SetUnitsTo(kSenseNoConversion);
+    message.SetUnitsFrom(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_HEIGHT)));
+    message.SetUnitsTo(static_cast<int32_t>(HeightUnit()));
+    message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_LENGTH));
     message.SetNumericFormat(kFormat);
-    const double metres = Run(QRY_HEADHEIGHT, message).GetDouble();
-    const unsigned to = m_metric ? UNIT_CENTIMETER : UNIT_INCH;
-    const double height = ConvertUnits(kChannelA, UNIT_METER, to, metres);
-    return Reply(gas + ", " + cResponse::FormatNumber(SOURCE_LOCAL, kFormat, height));
+    Run(QRY_HEADHEIGHT, message);
+    message.SetUnitsTo(kSenseNoConversion);
+    return Reply(gas + ", " + m_response.GetText());
 }
 
+// The gas (dry air or nitrogen; the instrument has no helium correction) and
+// the height; a gas it cannot take changes nothing.
 const cResponse* cScpiCeCommand::Head(cMessage& message)
 {
     m_response.Clear();
@@ -207,25 +220,28 @@ const cResponse* cScpiCeCommand::Head(cMessage& message)
     if (tokens.size() < 2)
         return Fail(SCPI_MISMATCH_1);
     const std::string gas = cMessage::Trim(cMessage::Upper(tokens[0]));
-    bool known = false;
-    for (const char* name : kGases)
-        known = known || Holds(gas, name);
+    const sHeadGas* known = nullptr;
+    for (const sHeadGas& row : kHeadGases)
+        if (!known && Holds(gas, row.word))
+            known = &row;
     double number = 0.0;
     if (!known)
         return Fail(ReadsAsNumber(gas, number) ? SCPI_NOT_IN_UNION : SCPI_MISMATCH_1);
+    if (!known->gas)
+        return Reply("", false);
 
     double height = 0.0;
     if (!ReadsAsNumber(tokens[1], height))
         return Fail(SCPI_MISMATCH_2);
     message.SetParam(height);
-    message.SetUnitsFrom(static_cast<int32_t>(m_metric ? UNIT_CENTIMETER : UNIT_INCH));
-    message.SetUnitsTo(kBaseUnit);
+    message.SetUnitsFrom(static_cast<int32_t>(HeightUnit()));
+    message.SetUnitsTo(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_HEIGHT)));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_LENGTH));
     if (!Run(CMD_HEADHEIGHT, message).IsOk())
         return Fail(SCPI_MISMATCH_2);
     message.SetParam("GAS");
     Run(CMD_HEADPRESSUREMED, message);
-    message.SetParam(gas);
+    message.SetParam(known->gas);
     return &Run(CMD_HEADPRESSUREGASTYPE, message);
 }
 

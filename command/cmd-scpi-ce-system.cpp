@@ -197,9 +197,10 @@ const cResponse* cScpiCeCommand::Set(cMessage& message)
         return Fail(SCPI_MISMATCH_1);
     const std::string mode = cMessage::Trim(cMessage::Upper(tokens[0]));
     if (HoldsKeyword(mode, "VENT")) {
-        cMessage value;
-        value.SetParam(tokens[1]);
-        return value.GetFieldDouble(0) != 0.0 ? Fail(SCPI_UNSUPPORTED_2) : Reply("");
+        double value = 0.0;
+        if (!ReadsAsNumber(tokens[1], value))
+            return Fail(SCPI_MISMATCH_2);
+        return value != 0.0 ? Fail(SCPI_UNSUPPORTED_2) : Reply("");
     }
     for (const char* word : {"CONTROL", "CONT", "MEASURE", "MEAS"})
         if (HoldsKeyword(mode, word))

@@ -92,7 +92,8 @@ bool cScpiCeCommand::Convert(int code, cMessage& message)
 {
     m_currentUnit = static_cast<int32_t>(GetActiveUnit(message.GetChannel(), 0));
     if (const sSimpleRow* row = SimpleRow(code)) {
-        ApplySimpleRow(*row, message);
+        if (!ApplySimpleRow(*row, message))
+            return false;
         message.SetNumericFormat(FORMAT_FIXED_7_POINT);
         message.SetParserCode(code);
         Queue(message);
@@ -128,10 +129,5 @@ std::vector<std::string> cScpiCeCommand::Tokens(const cMessage& message)
 
 bool cScpiCeCommand::ReadsAsNumber(const std::string& token, double& value)
 {
-    std::istringstream stream(token);
-    stream.imbue(std::locale::classic());
-    if (!(stream >> value))
-        return false;
-    stream >> std::ws;
-    return stream.eof();
+    return cMessage::ReadNumber(token, value);
 }

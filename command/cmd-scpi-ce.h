@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command/command-set.h"
+#include "utility/units.h"
 
 class cScpiCeCommand : public tcCommandSet<cScpiCeCommand> {
 public:
@@ -61,7 +62,7 @@ public:
     // The first 39 characters of the parameter line, split at commas.
     static std::vector<std::string> Tokens(const cMessage& message);
     // True when a token reads completely as a decimal number (blanks
-    // around it allowed).
+    // around it allowed): cMessage::ReadNumber.
     static bool ReadsAsNumber(const std::string& token, double& value);
 
 private:
@@ -73,6 +74,9 @@ private:
     // Runs an address command on the port the line names, the GPIB board
     // when it names none, and the primary address unless it names another.
     void RunOnAddress(int id, cMessage& message);
+    // The unit of the head heights: centimetres with the metric flag, else
+    // inches.
+    unsigned HeightUnit() const { return m_metric ? UNIT_CENTIMETER : UNIT_INCH; }
     // The quoted range of the message's module and sensor.
     std::string RangeText(int rangeId, cMessage& message);
     // The version of a module ("\"\"" without one).

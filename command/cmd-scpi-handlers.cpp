@@ -7,9 +7,11 @@
 #include "command/cmd-internal.h"
 #include "command/cmd-scpi.h"
 #include "command/command.h"
+#include "command/head-units.h"
 #include "command/scpi-scan.h"
 #include "language/language.h"
 #include "utility/channel-names.h"
+#include "utility/head-correction.h"
 #include "utility/units.h"
 
 namespace {
@@ -25,9 +27,13 @@ constexpr int kLastFactorIndex = 41;
 constexpr int kLastUnitIndex = 42;
 
 // Date texts: at most nine characters are refused; a two-digit year above
-// this is of the 1900s.
+// this is of the 1900s, so the years a date can carry run from 1975 to 2074.
 constexpr size_t kShortestDate = 10;
 constexpr int kLastYearOf1900s = 74;
+constexpr long kFirstDateYear = 1900 + kLastYearOf1900s + 1;
+constexpr long kLastDateYear = 2000 + kLastYearOf1900s;
+constexpr long kMonths = 12;
+constexpr long kLongestMonth = 31;
 
 // The operation condition register: bits 1 and 4 always, bit 0 while the
 // auto-zero procedure's sequence is selected.
@@ -50,11 +56,11 @@ const char* ScpiNameOfKeyword(const std::string& keyword)
     return GetScpiUnitName(FindScpiUnitIndex(ParseUnitKeyword(keyword.c_str())));
 }
 
-// The unit index of the parameter when it lies in 0..highest.
+// The unit index of the parameter when it is a whole number in 0..highest.
 bool IndexOf(const cMessage& message, int highest, unsigned& index)
 {
-    const int number = cMessage::ToInt(message.GetParam());
-    if (number < 0 || number > highest)
+    long number = 0;
+    if (!cMessage::ReadWhole(message.GetParam(), 0, highest, number))
         return false;
     index = static_cast<unsigned>(number);
     return true;
@@ -136,11 +142,13 @@ const cResponse* cScpiCommand::RangeLowerQuery(cMessage& message)
     return &Run(QRY_MSRNGMIN, message);
 }
 
+// Heights in millimetres and densities in kg/m³, whatever unit system the
+// channel's head correction gives hosts its values in.
 const cResponse* cScpiCommand::HeadHeight(cMessage& message)
 {
     m_response.Clear();
     message.SetUnitsFrom(static_cast<int32_t>(UNIT_MILLIMETER));
-    message.SetUnitsTo(static_cast<int32_t>(UNIT_INCH));
+    message.SetUnitsTo(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_HEIGHT)));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_LENGTH));
     message.SetSensorSelected(true);
     Run(CMD_HEADHEIGHT, message);
@@ -150,7 +158,7 @@ const cResponse* cScpiCommand::HeadHeight(cMessage& message)
 
 const cResponse* cScpiCommand::HeadHeightQuery(cMessage& message)
 {
-    message.SetUnitsFrom(static_cast<int32_t>(UNIT_INCH));
+    message.SetUnitsFrom(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_HEIGHT)));
     message.SetUnitsTo(static_cast<int32_t>(UNIT_MILLIMETER));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_LENGTH));
     message.SetNumericFormat(FORMAT_EXP_7);
@@ -164,7 +172,7 @@ const cResponse* cScpiCommand::MediumDensity(cMessage& message)
 {
     m_response.Clear();
     message.SetUnitsFrom(static_cast<int32_t>(UNIT_KG_M3));
-    message.SetUnitsTo(static_cast<int32_t>(UNIT_LBS_CUFT));
+    message.SetUnitsTo(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_DENSITY)));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_DENSITY));
     message.SetSensorSelected(true);
     return &Run(CMD_MEDIADENSITY, message);
@@ -173,7 +181,7 @@ const cResponse* cScpiCommand::MediumDensity(cMessage& message)
 const cResponse* cScpiCommand::MediumDensityQuery(cMessage& message)
 {
     message.SetNumericFormat(FORMAT_EXP_7);
-    message.SetUnitsFrom(static_cast<int32_t>(UNIT_LBS_CUFT));
+    message.SetUnitsFrom(static_cast<int32_t>(HeadUnitOf(message, HEAD_LIMIT_DENSITY)));
     message.SetUnitsTo(static_cast<int32_t>(UNIT_KG_M3));
     message.SetUnitsKind(static_cast<int32_t>(UNIT_KIND_DENSITY));
     Run(QRY_MEDIADENSITY, message);
@@ -277,28 +285,25 @@ const cResponse* cScpiCommand::CalibrationDateQuery(cMessage& message)
     return &m_response;
 }
 
-// The host sends year,month,day; the module takes month/day/year.
+// The host sends year,month,day: the channel's calibration date is set as
+// the native DOC sets it (month/day/year), so the module keeps it and every
+// set reads it. Each field is a whole number in its range, the year one the
+// date query reads back.
 const cResponse* cScpiCommand::CalibrationDate(cMessage& message)
 {
     m_response.Clear();
-    const std::string param = message.GetParam();
-    if (param.size() < kShortestDate) {
+    const std::string& param = message.GetParam();
+    long date[3] = {};  // year, month, day
+    if (param.size() < kShortestDate || !cMessage::ReadDateNumbers(param, ',', date) || date[0] < kFirstDateYear ||
+        date[0] > kLastDateYear || date[1] < 1 || date[1] > kMonths || date[2] < 1 || date[2] > kLongestMonth) {
         m_error.SetCode(ERR_PARAMETER);
         m_error.SetMessage("Parameter error: Date format wrong");
         m_error.Push();
         m_log.Write(m_error.Current().message);
         return &m_response;
     }
-    size_t start = 0;
-    while (start < param.size() && IsScpiBlank(param[start]))
-        ++start;
-    const size_t first = param.find(',', start);
-    const size_t second = first == std::string::npos ? first : param.find(',', first + 1);
-    const std::string year = param.substr(start, first - start);
-    const std::string month = first == std::string::npos ? "" : param.substr(first + 1, second - first - 1);
-    const std::string day = second == std::string::npos ? "" : param.substr(second + 1);
-    message.SetParam(month + "/" + day + "/" + year);
-    return &Run(CMD_MSDOC, message);
+    message.SetParam(std::to_string(date[1]) + "/" + std::to_string(date[2]) + "/" + std::to_string(date[0]));
+    return &Run(CMD_DOC, message);
 }
 
 const cResponse* cScpiCommand::ZeroWithCalibration(int id, cMessage& message)

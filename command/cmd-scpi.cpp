@@ -98,7 +98,8 @@ bool cScpiCommand::Convert(int code, cMessage& message)
 {
     m_currentUnit = static_cast<int32_t>(GetActiveUnit(message.GetChannel(), 0));
     if (const sSimpleRow* row = SimpleRow(code)) {
-        ApplySimpleRow(*row, message);
+        if (!ApplySimpleRow(*row, message))
+            return false;
         message.SetNumericFormat(FORMAT_EXP_7);
         Queue(message);
         return true;

@@ -1,6 +1,7 @@
 // The custom handlers of the native command set. Unless said otherwise a
 // handler clears the command set's response, copies the result of the
 // internal commands it runs into it, reshapes the text and returns it.
+#include <climits>
 #include <string>
 
 #include "command/cmd-internal.h"
@@ -260,10 +261,15 @@ const cResponse* cZentarCommand::RangeMaxQuery(cMessage& message)
     return &Run(QRY_RANGEMAX, message);
 }
 
+// The emulated transducer number counts from 0; a parameter that is no
+// such number is refused.
 const cResponse* cZentarCommand::Transducer(cMessage& message)
 {
     m_response.Clear();
-    message.SetParam(message.GetFieldUInt(0) + 1);
+    long number = 0;
+    if (!message.ReadFieldWhole(0, 0, INT_MAX - 1, number))
+        return &m_response;
+    message.SetParam(number + 1);
     return &Run(CMD_ACTIVE, message);
 }
 
@@ -293,11 +299,13 @@ const cResponse* cZentarCommand::FilterWindowQuery(cMessage& message)
     return &Run(QRY_WINDOW, message);
 }
 
+// The whole percent of the reply's value: the port's numeric format may
+// write it as "+9.00000E+01", whose leading digits are no integer of it.
 const cResponse* cZentarCommand::FilterSettingQuery(cMessage& message)
 {
     m_response.Clear();
     message.SetUnitsTo(kZentarNoConversion);
-    m_response.SetText(Run(QRY_FILTER, message).GetInt());
+    m_response.SetText(static_cast<int>(Run(QRY_FILTER, message).GetDouble()));
     return &m_response;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "command/cmd-internal.h"
+#include "command/command-set.h"
 #include "command/command.h"
 
 namespace {
@@ -108,14 +109,10 @@ bool cZentarCommand::Convert(int code, cMessage& message)
         message.SetUnitsTo(row.unitsTo);
         if (row.fixed[0] != '\0')
             message.SetParam(row.fixed);
+        // The index of a split row begins with a digit.
         if (row.split) {
-            const std::string param = message.GetParam();
-            if (param.empty() || !IsDigit(param[0]))
-                result = false;
-            message.SetIndex(cMessage::ToInt(param));
-            const size_t comma = param.find(',');
-            if (comma != std::string::npos)
-                message.SetParam(param.substr(comma + 1));
+            const std::string& param = message.GetParam();
+            result = !param.empty() && IsDigit(param[0]) && SplitIndex(message);
         }
         if (result)
             m_messages.push_back(message);

@@ -32,6 +32,23 @@ struct sSimpleRow {
     const char* fixed;  // when not empty, replaces the line's parameter
 };
 
+// The index split of a simple row: the index is the whole number before
+// the parameter's first comma, and the parameter becomes the text after it
+// (unchanged without a comma: the parameter 3 gives index 3 and parameter
+// 3). False, the message unchanged, when that text is no whole number from 0.
+inline bool SplitIndex(cMessage& message)
+{
+    const std::string param = message.GetParam();
+    const size_t comma = param.find(',');
+    long index = 0;
+    if (!cMessage::ReadWhole(param.substr(0, comma), 0, INT32_MAX, index))
+        return false;
+    message.SetIndex(static_cast<int32_t>(index));
+    if (comma != std::string::npos)
+        message.SetParam(param.substr(comma + 1));
+    return true;
+}
+
 template <class tSet>
 class tcCommandSet {
 public:
@@ -118,23 +135,16 @@ protected:
     bool IsCustom(int code) const { return m_custom.count(code) != 0; }
 
     // Fills the message from a simple row: id and units; the fixed
-    // parameter; for a split row the index read from the start of the
-    // parameter (0 without digits) and the parameter after its first comma
-    // (unchanged without one).
-    static void ApplySimpleRow(const sSimpleRow& row, cMessage& message)
+    // parameter; for a split row the index and the parameter after it
+    // (SplitIndex). False when the index is no whole number.
+    static bool ApplySimpleRow(const sSimpleRow& row, cMessage& message)
     {
         message.SetCommand(row.id);
         message.SetUnitsFrom(row.unitsFrom);
         message.SetUnitsTo(row.unitsTo);
         if (row.fixed[0] != '\0')
             message.SetParam(row.fixed);
-        if (row.split) {
-            const std::string param = message.GetParam();
-            message.SetIndex(cMessage::ToInt(param));
-            const size_t comma = param.find(',');
-            if (comma != std::string::npos)
-                message.SetParam(param.substr(comma + 1));
-        }
+        return !row.split || SplitIndex(message);
     }
     // Marks the message as the custom command of the code.
     static void MarkCustom(int code, cMessage& message)

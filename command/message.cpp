@@ -1,10 +1,12 @@
 #include "command/message.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "utility/log.h"
 
@@ -282,6 +284,35 @@ bool cMessage::ReadNumber(const std::string& text, double& value)
     if (!std::isfinite(read))
         return false;
     value = read;
+    return true;
+}
+
+bool cMessage::ReadWhole(const std::string& text, long low, long high, long& value)
+{
+    double number = 0.0;
+    if (!ReadNumber(text, number))
+        return false;
+    if (low >= 0 && std::signbit(number))
+        return false;
+    // 2 to the 63rd: no long reaches it.
+    constexpr double kBeyondLong = 9223372036854775808.0;
+    const double whole = std::trunc(number);
+    if (whole >= kBeyondLong || whole < -kBeyondLong || whole < static_cast<double>(low) ||
+        whole > static_cast<double>(high))
+        return false;
+    value = static_cast<long>(whole);
+    return true;
+}
+
+bool cMessage::ReadDateNumbers(const std::string& text, char separator, long (&numbers)[3])
+{
+    if (std::count(text.begin(), text.end(), separator) != 2)
+        return false;
+    long read[3] = {};
+    for (int n = 0; n < 3; ++n)
+        if (!ReadWhole(Field(text, n, separator), 0, LONG_MAX, read[n]))
+            return false;
+    std::copy(std::begin(read), std::end(read), std::begin(numbers));
     return true;
 }
 

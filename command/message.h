@@ -186,6 +186,20 @@ public:
     static bool ReadNumber(const std::string& text, double& value);
     // ReadNumber of ","-field n.
     bool ReadFieldNumber(int n, double& value) const { return ReadNumber(GetParamField(n), value); }
+    // The one reader of a whole number in a command's text: a number as
+    // ReadNumber takes it, toward zero (2.9 is 2), from low to high. Where
+    // low is 0 or more, a minus sign is refused as well ("-0" is no index).
+    // False, and the value untouched, for anything else.
+    static bool ReadWhole(const std::string& text, long low, long high, long& value);
+    // ReadWhole of ","-field n.
+    bool ReadFieldWhole(int n, long low, long high, long& value) const
+    {
+        return ReadWhole(GetParamField(n), low, high, value);
+    }
+    // The three numbers of a date ("7/4/1999" at '/'): three fields at the
+    // separator, each a whole number from 0 (ReadWhole), in the text's
+    // order. False, the numbers untouched, for anything else.
+    static bool ReadDateNumbers(const std::string& text, char separator, long (&numbers)[3]);
     // True when the C library's readers take a number from the start of the
     // text: a number, but also "inf", "nan", "0x1F" or "5 PSI".
     static bool StartsAsNumber(const std::string& text);

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <climits>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,17 +32,6 @@ const std::array<eNumberForm, kCommandSlots>& FormTable()
     return table;
 }
 
-// The whole number of a value, toward zero, within the range of long.
-std::string WholeText(double value)
-{
-    const double whole = std::trunc(value);
-    if (whole >= static_cast<double>(LONG_MAX))
-        return std::to_string(LONG_MAX);
-    if (whole <= static_cast<double>(LONG_MIN))
-        return std::to_string(LONG_MIN);
-    return std::to_string(static_cast<long>(whole));
-}
-
 // The ","-fields of a parameter, which a check may rewrite.
 class cFields {
 public:
@@ -60,13 +48,14 @@ public:
         return n < m_fields.size() && cMessage::ReadNumber(m_fields[n], value);
     }
 
-    // Field n as a whole number; false when it is no number.
+    // Field n as a whole number (toward zero) a handler reads as an int;
+    // false when it is no number or beyond an int.
     bool TakeWhole(size_t n)
     {
-        double value;
-        if (n >= m_fields.size() || !cMessage::ReadNumber(m_fields[n], value))
+        long value;
+        if (n >= m_fields.size() || !cMessage::ReadWhole(m_fields[n], INT_MIN, INT_MAX, value))
             return false;
-        const std::string whole = WholeText(value);
+        const std::string whole = std::to_string(value);
         m_changed = m_changed || whole != m_fields[n];
         m_fields[n] = whole;
         return true;

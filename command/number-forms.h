@@ -15,7 +15,7 @@
 enum class eNumberForm : uint8_t {
     NONE,             // not checked: the handler reads its parameter itself
     NUMBER,           // field 0 a number
-    WHOLE,            // field 0 a number, handed on as a whole number (toward zero)
+    WHOLE,            // field 0 a number, handed on as a whole number (toward zero) within an int
     NUMBER_OR_RESET,  // "?" anywhere (the reset form), or field 0 a number
     ZERO_TARGET,      // as NUMBER_OR_RESET, or nothing at all (a zero at 0)
     NUMBER_OR_NAME,   // field 0 a number, or a text no number reader takes for one

@@ -1,6 +1,8 @@
 #include "command/parser-scpi-ge.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -100,6 +102,39 @@ struct sFactor {
     int power;
 };
 constexpr sFactor kFactors[] = {{'A', -18}, {'G', 9}, {'K', 3}, {'M', -3}, {'T', 12}};
+
+// The digits of a "#" form in their base, every one a digit of it, as a
+// decimal text; the text as sent when they are not, or exceed an int.
+std::string BasedNumber(const std::string& digits, int base, const std::string& text)
+{
+    if (digits.empty())
+        return text;
+    long value = 0;
+    for (const char ch : digits) {
+        const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : base;
+        if (digit >= base || value > (0x7FFFFFFFL - digit) / base)
+            return text;
+        value = value * base + digit;
+    }
+    return std::to_string(value);
+}
+
+// A number before a factor letter, scaled by its power of ten, in the
+// parameter's scientific notation; the text as sent when what stands before
+// the letter is no number, or the product is none.
+std::string ScaledNumber(const std::string& number, int power, const std::string& text)
+{
+    double value = 0.0;
+    if (!cMessage::ReadNumber(number, value))
+        return text;
+    for (int step = 0; step < std::abs(power); ++step)
+        value = power > 0 ? value * 10.0 : value / 10.0;
+    if (!std::isfinite(value))
+        return text;
+    cMessage scaled;
+    scaled.SetParam(value);
+    return scaled.GetParam();
+}
 
 // The reply header of a parser code, from the rows that carry it.
 struct sHeaderNode {
@@ -206,63 +241,68 @@ std::string Shown(int code, const std::string& parameter)
     return code == kPasswordCode ? std::string(parameter.size(), '*') : parameter;
 }
 
-// Where the password parameters of one line begin: the scan's only record.
-class cPasswordStarts : public cScpiScanner::cRules {
-public:
-    void StartLine() override {}
-    void NextCommand(bool) override {}
-    void TakeSuffix(int, const std::string&) override {}
-    cScpiScanner::eStep Complete(const sScpiCommand&) override { return cScpiScanner::STEP_ON; }
-    void CompleteCommon(int, const std::string&) override {}
-    void ParameterFound(int code, size_t start) override
-    {
-        if (code == kPasswordCode)
-            starts.push_back(start);
-    }
-    std::vector<size_t> starts;
-};
-
 const cResponse* RunScpiGeOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
 
-// The line with a comma that ends a header read as a blank: a header never
-// holds one, so "SYST:PASS:CEN,4958263" is a code glued to its header. The
-// scanner refuses that form, but the code was sent all the same; each
-// position is kept, so what the scan finds in the copy is masked in the
-// line.
-std::string UngluedParameters(std::string line)
+bool IsHeaderWordCharacter(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; }
+
+// What may stand between a header and its parameter: blanks, '=', and the
+// comma or quote that glues a code to its header.
+bool IsParameterSeparator(char ch)
 {
-    size_t command = 0;
-    while (command < line.size()) {
-        const size_t header = line.find_first_not_of(" \t", command);
-        if (header == std::string::npos)
-            break;
-        const size_t after = line.find_first_of(" \t,;", header);
-        if (after != std::string::npos && line[after] == ',')
-            line[after] = ' ';
-        const size_t next = line.find(';', header);
-        command = next == std::string::npos ? line.size() : next + 1;
-    }
-    return line;
+    return ch == ' ' || ch == '\t' || ch == '=' || ch == ',' || ch == '"' || ch == '\'';
+}
+
+// The calibration-enable header in its long and short forms, upper case.
+const std::vector<std::string>& PasswordHeaders()
+{
+    static const std::vector<std::string> headers = [] {
+        std::vector<std::string> found;
+        const cScpiTree& tree = cScpiGeParser::Tree();
+        for (int row = 1; !tree.IsSentinel(row); ++row)
+            if (tree.Code(row) == kPasswordCode)
+                for (const char* keyword : {tree.LongKeyword(row), tree.ShortKeyword(row)})
+                    found.push_back(cMessage::Upper(keyword));
+        return found;
+    }();
+    return headers;
+}
+
+// Where the parameter of the password header that ends at the position
+// begins, or npos when the header goes on (a letter, ":STAT?", "?"). Digits
+// glued to the header are its suffix when a parameter follows them
+// ("CEN2 1234567"), else the code itself ("CEN4958263").
+size_t PasswordParameterStart(const std::string& line, size_t at)
+{
+    size_t end = at;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0)
+        ++end;
+    if (end < line.size() && (IsHeaderWordCharacter(line[end]) || line[end] == ':' || line[end] == '?'))
+        return std::string::npos;
+    if (end > at && (end == line.size() || !IsParameterSeparator(line[end])))
+        return at;
+    while (end < line.size() && IsParameterSeparator(line[end]))
+        ++end;
+    return end;
 }
 
 } // namespace
 
 bool cScpiGeParser::MaskPasswords(std::string& text)
 {
-    // The scan's log stays off, so that it shows no line itself.
-    static cLog silent;
+    const std::string upper = cMessage::Upper(text);
     bool masked = false;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        cPasswordStarts rules;
-        cScpiScanner scanner(Tree(), ScpiGeCommonCommands, kScpiGeSyntax, rules, silent, end - start + 1);
-        scanner.Scan(UngluedParameters(text.substr(start, end - start)));
-        for (size_t at : rules.starts) {
-            for (at += start; at < end && text[at] != ';'; ++at)
-                text[at] = '*';
-            masked = true;
+    for (const std::string& header : PasswordHeaders()) {
+        for (size_t at = upper.find(header); at != std::string::npos; at = upper.find(header, at + 1)) {
+            if (at > 0 && IsHeaderWordCharacter(upper[at - 1]))
+                continue;  // the end of a longer word
+            const size_t start = PasswordParameterStart(upper, at + header.size());
+            if (start == std::string::npos)
+                continue;
+            const size_t end = std::min(upper.find_first_of(";\r\n", start), upper.size());
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end),
+                      '*');
+            masked |= end > start;
         }
-        start = end + 1;
     }
     return masked;
 }
@@ -416,33 +456,14 @@ std::string cScpiGeParser::ParameterForm(int code, const std::string& text)
     if (form.empty())
         return text;
     if (form[0] == '#' && form.size() >= 2) {
-        for (const sBase& base : kBases) {
-            if (form[1] != base.letter)
-                continue;
-            long value = 0;
-            for (size_t at = 2; at < form.size(); ++at) {
-                const char ch = form[at];
-                const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : 99;
-                if (digit >= base.base || value > 0x7FFFFFFFL / base.base)
-                    break;
-                value = value * base.base + digit;
-            }
-            return std::to_string(value);
-        }
+        for (const sBase& base : kBases)
+            if (form[1] == base.letter)
+                return BasedNumber(form.substr(2), base.base, text);
         return text;
     }
-    for (const sFactor& factor : kFactors) {
-        if (form.back() != factor.letter)
-            continue;
-        cMessage number;
-        number.SetParam(form.substr(0, form.size() - 1));
-        double scale = 1.0;
-        for (int step = 0; step < std::abs(factor.power); ++step)
-            scale = factor.power > 0 ? scale * 10.0 : scale / 10.0;
-        cMessage converted;
-        converted.SetParam(number.GetFieldDouble(0) * scale);
-        return converted.GetParam();
-    }
+    for (const sFactor& factor : kFactors)
+        if (form.back() == factor.letter)
+            return ScaledNumber(form.substr(0, form.size() - 1), factor.power, text);
     return text;
 }
 

@@ -77,10 +77,11 @@ public:
     // The parameter as the command set gets it for a code: numbers written
     // "#B101", "#Q17", "#H1F" or with a factor letter ("1.5M", "2K") read.
     static std::string ParameterForm(int code, const std::string& text);
-    // Each line of the text read as this parser's scanner reads it (every
-    // form, suffix and chain it resolves, whatever its length): the
-    // parameter of the calibration-enable password, to the next ";" or the
-    // line end, becomes one asterisk per character. False when nothing was.
+    // The calibration-enable header wherever it stands in the text (short
+    // or long form, any case, with a suffix, after a path, relative after a
+    // ';', behind a prefix): its parameter, to the next ";" or the line end,
+    // becomes one asterisk per character, and so does a code glued to the
+    // header ("CEN4958263", "CEN,4958263"). False when nothing was masked.
     static bool MaskPasswords(std::string& text);
     // What every header of the calibration-enable password spells, in short
     // or long form, with or without suffix: the short keyword of each row of

@@ -101,6 +101,34 @@ bool cZentarParser::MaskPasswords(std::string& text)
         at = line.paramStart + line.param.size();
     }
     masked |= MaskEmulationPasswords(text);
+    masked |= MaskPasswordKeywords(text, upper);
+    return masked;
+}
+
+bool cZentarParser::MaskPasswordKeywords(std::string& text, const std::string& upper)
+{
+    // A password keyword wherever it stands (behind a prefix, in another
+    // command's parameter, after a ';'), but not the start of a longer word.
+    bool masked = false;
+    for (const std::string& keyword : PasswordKeywords()) {
+        for (size_t at = upper.find(keyword); at != std::string::npos; at = upper.find(keyword, at + 1)) {
+            size_t start = at + keyword.size();
+            const auto wordGoesOn = [&] {
+                return std::isalpha(static_cast<unsigned char>(upper[start])) != 0 || upper[start] == '_';
+            };
+            if (start < upper.size() && wordGoesOn())
+                continue;
+            const auto separates = [&] {
+                return !IsLineEnd(upper[start]) && (IsKeywordSeparator(upper[start]) || upper[start] == ',');
+            };
+            while (start < upper.size() && separates())
+                ++start;
+            const size_t end = std::min(upper.find_first_of(";\r\n", start), upper.size());
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end),
+                      '*');
+            masked |= end > start;
+        }
+    }
     return masked;
 }
 

@@ -49,7 +49,9 @@ public:
     // dialect: the parameter of a command whose code takes a password
     // becomes one asterisk per character, and so does what follows a
     // password keyword that begins an unknown keyword ("INSTPW,205938").
-    // False when nothing was masked.
+    // Besides, a password keyword wherever else it stands ("*0100EWINSTPW",
+    // "SEQCMD INSTPW 860417", "UNITS PSI;INSTPW 205938") masks what follows
+    // it to the next ';' or the line end. False when nothing was masked.
     static bool MaskPasswords(std::string& text);
     // The keywords, native and of the emulation dialect, whose command takes
     // a password: a text that holds none of them, in any case, has nothing
@@ -67,6 +69,9 @@ private:
     // Masks one command as MaskPasswords does; code -1: an unknown keyword.
     static bool MaskCommand(std::string& text, const sCommandSpan& command, int code);
     static bool MaskEmulationPasswords(std::string& text);
+    // Every password keyword of the upper-cased text, wherever it stands:
+    // its parameter to the next ';' or the line end.
+    static bool MaskPasswordKeywords(std::string& text, const std::string& upper);
     // The native keywords whose command takes a password.
     static const std::vector<std::string>& NativePasswordKeywords();
 

@@ -59,32 +59,11 @@ private:
     bool m_everyText = false;
 };
 
-// The text read by every parser's reading; true when one masked something.
-bool MaskEveryReading(std::string& text)
+// The text read by every parser's reading.
+void MaskEveryReading(std::string& text)
 {
-    const bool native = cZentarParser::MaskPasswords(text);
-    const bool scpi = cScpiGeParser::MaskPasswords(text);
-    return native || scpi;
-}
-
-// A command a host put after a ';' is read on its own as well, to the next
-// ';' or line end: a parser stops at a header it refuses (":BOGUS;" or
-// "*CLS;" before a PACE password) and the native syntax takes the rest of
-// its line as one parameter ("UNITS PSI;INSTPW 205938"), but the password
-// after it was sent all the same.
-bool MaskCommandsAfterSemicolons(std::string& text, const cPasswordKeywords& keywords)
-{
-    bool masked = false;
-    for (size_t semicolon = text.find(';'); semicolon != std::string::npos; semicolon = text.find(';', semicolon + 1)) {
-        const size_t start = semicolon + 1;
-        const size_t end = std::min(text.find_first_of(";\r\n", start), text.size());
-        std::string command = text.substr(start, end - start);
-        if (!keywords.HeldIn(command) || !MaskEveryReading(command))
-            continue;
-        text.replace(start, command.size(), command);
-        masked = true;
-    }
-    return masked;
+    cZentarParser::MaskPasswords(text);
+    cScpiGeParser::MaskPasswords(text);
 }
 
 } // namespace
@@ -92,16 +71,20 @@ bool MaskCommandsAfterSemicolons(std::string& text, const cPasswordKeywords& key
 std::string MaskPasswords(const std::string& text)
 {
     static const cPasswordKeywords keywords;
-    const bool edited = text.find('\b') != std::string::npos;
-    const std::string editedText = edited ? ApplyBackspaces(text) : std::string();
-    const std::string& read = edited ? editedText : text;
-    // Most lines name no password command: they are not read through.
-    if (!keywords.HeldIn(read))
+    if (text.find('\b') == std::string::npos) {
+        // Most lines name no password command: they are not read through.
+        if (!keywords.HeldIn(text))
+            return text;
+        std::string masked = text;
+        MaskEveryReading(masked);
+        return masked;
+    }
+    // Shown as edited, so that a code typed and erased is not shown either.
+    std::string edited = ApplyBackspaces(text);
+    if (!keywords.HeldIn(edited) && !keywords.HeldIn(text))
         return text;
-    std::string masked = read;
-    const bool whole = MaskEveryReading(masked);
-    const bool commands = MaskCommandsAfterSemicolons(masked, keywords);
-    return whole || commands ? masked : text;
+    MaskEveryReading(edited);
+    return edited;
 }
 
 void WriteMasked(const cLog& log, const char* label, const std::string& text)

@@ -182,7 +182,6 @@ cScpiScanner::eStep cScpiScanner::Header()
         done = Current() == '\n';
         if (!done && Current() != ';' && Current() != ':') {
             parameterStart = m_at;
-            m_rules.ParameterFound(m_tree.Code(m_row), parameterStart);
             parameterEnd = Find(m_at, IsScpiParameterEnd);
             if (parameterEnd == std::string::npos)
                 return STEP_FAIL;

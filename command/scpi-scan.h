@@ -115,9 +115,6 @@ public:
         virtual eStep Complete(const sScpiCommand& command) = 0;
         // A common command of the table; the line is then accepted.
         virtual void CompleteCommon(int code, const std::string& parameter) = 0;
-        // The parameter of a resolved header begins at the position of the
-        // working line, whether or not its command completes later.
-        virtual void ParameterFound(int /*code*/, size_t /*start*/) {}
     };
 
     // The working line holds at most workingLength characters (without its

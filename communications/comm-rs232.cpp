@@ -403,7 +403,8 @@ bool cCommRs232::Update()
             if (row.queue.size() >= QueueLimit()) {
                 row.queue.clear();
                 overflow = true;
-                Fail(ERR_OVERFLOW, "RS-232 Buffer Overflow. 255 character limit", true);
+                Fail(ERR_OVERFLOW, "RS-232 Buffer Overflow. " + std::to_string(QueueLimit() - 1) + " character limit",
+                     true);
             }
         }
         if (!IsPumping())
@@ -422,6 +423,9 @@ bool cCommRs232::Update()
     }
     return true;
 }
+
+// A closed line (fd -1) brings nothing: the wait sleeps its whole time.
+void cCommRs232::AwaitDevice(int64_t maxMicroseconds) { AwaitInput(Row().fd, maxMicroseconds); }
 
 bool cCommRs232::CharAvailable()
 {

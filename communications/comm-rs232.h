@@ -53,6 +53,7 @@ public:
     bool ConnectionChanged() override;
 
     bool Update() override;
+    void AwaitDevice(int64_t maxMicroseconds) override;
 
     bool SetBaudIndex(int index) override;
     int GetBaudIndex() override;

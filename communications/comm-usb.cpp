@@ -336,6 +336,10 @@ bool cCommUsb::Update()
     return true;
 }
 
+// A closed device (reopened by the next Update) brings nothing: the wait
+// sleeps its whole time.
+void cCommUsb::AwaitDevice(int64_t maxMicroseconds) { AwaitInput(m_fd, maxMicroseconds); }
+
 bool cCommUsb::CharAvailable()
 {
     if (IsTunnelIdle())

@@ -64,6 +64,7 @@ public:
     // Closed: one reopening attempt, false. Open: reads up to and including
     // the first CR or LF; true when a byte came.
     bool Update() override;
+    void AwaitDevice(int64_t maxMicroseconds) override;
 
     bool SetBaudIndex(int index) override;
     int GetBaudIndex() override;

@@ -142,6 +142,8 @@ std::string cComm::GetBaudText() { return BaudTextOfIndex(GetBaudIndex()); }
 
 bool cComm::OutputRequested() { return false; }
 
+void cComm::AwaitDevice(int64_t) {}
+
 bool cComm::PutChars(const std::string& text)
 {
     bool written = true;

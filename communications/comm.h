@@ -141,6 +141,11 @@ public:
 
     // One non-blocking poll; runs the tunnel pump.
     virtual bool Update() = 0;
+    // Inside a protocol's wait for the port's device, between two Updates:
+    // sleeps until the device may have sent something, at most the time
+    // given (AwaitInput, hosted-board/idle-wait.h). A port without a line of
+    // its own returns at once, and its wait looks again.
+    virtual void AwaitDevice(int64_t maxMicroseconds);
 
     virtual bool SetBaudIndex(int index) = 0;
     virtual int GetBaudIndex() = 0;

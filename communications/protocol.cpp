@@ -9,7 +9,6 @@
 
 #include "communications/comm.h"
 #include "communications/unlock-sequence.h"
-#include "hosted-board/idle-wait.h"
 
 bool cProtocol::s_addressError = false;
 
@@ -195,7 +194,7 @@ bool cProtocol::SpinForReply(int timeoutMicroseconds, bool logTimeout, const cha
         while (m_port->CharAvailable() && !m_replyReady)
             CheckAcknowledgement(TakeCharacter("Wait response buffer overflow device:", elapsed));
         if (!m_replyReady)
-            AwaitInput(timeoutMicroseconds - static_cast<int64_t>(elapsed));
+            m_port->AwaitDevice(timeoutMicroseconds - static_cast<int64_t>(elapsed));
     }
     return true;
 }
@@ -222,7 +221,7 @@ bool cProtocol::WaitReady(int timeoutMicroseconds)
             m_waitingReady = false;
             return true;
         }
-        AwaitInput(timeoutMicroseconds - static_cast<int64_t>(elapsed));
+        m_port->AwaitDevice(timeoutMicroseconds - static_cast<int64_t>(elapsed));
     }
 }
 

@@ -215,6 +215,8 @@ public:
     // Frames written so far: a caller tells a refused command from one its
     // family lacks (which never touches the port) by this count.
     unsigned long GetFramesWritten() const { return m_framesWritten; }
+    // The last frame as it went out, framing included.
+    const std::string& GetLastFrame() const { return m_literal; }
     // The answer of the last ready wait (a Send's result that the operation
     // itself drops, such as SetCommandSet's).
     bool WasLastReadyAcknowledged() const { return m_lastReady; }

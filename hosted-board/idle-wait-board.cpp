@@ -10,7 +10,7 @@ void StopWatching(int) {}
 
 void WaitForInput(int) {}
 
-void AwaitInput(int64_t) {}
+void AwaitInput(int, int64_t) {}
 
 void SetBetweenPasses(void (*)()) {}
 

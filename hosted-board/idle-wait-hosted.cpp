@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -82,6 +83,11 @@ int64_t Now()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+timespec Span(int64_t nanoseconds)
+{
+    return timespec{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+}
+
 size_t Find(int fd)
 {
     const auto& fds = Watch().fds;
@@ -146,7 +152,7 @@ void Interest(sWatch& watch, size_t index, bool waitOn)
 // Up to the limit for input; the number of descriptors ready, or -1.
 int EpollWait(sWatch& watch, int64_t limit)
 {
-    const timespec timeout{static_cast<time_t>(limit / 1000000000), static_cast<long>(limit % 1000000000)};
+    const timespec timeout = Span(limit);
     watch.ready.resize(std::max<size_t>(watch.fds.size(), 1));
     const int capacity = static_cast<int>(watch.ready.size());
     static bool finerWait = true;
@@ -189,6 +195,33 @@ void WaitOnce(sWatch& watch, int64_t limit)
         input.emptyThisPass = false;
         input.pending = input.readThrough;
     }
+}
+
+// A device wait: until fd has input (true) or the time has passed. A line
+// that has hung up stays readable while its reads fail or bring nothing:
+// unless it still holds bytes, it is slept on to the end like a silent one.
+bool SleepUntilInput(int fd, int64_t limit)
+{
+    const int64_t end = Now() + limit;
+    bool silent = fd < 0;
+    for (int64_t left = limit; left > 0; left = end - Now()) {
+        const timespec timeout = Span(left);
+        if (silent) {
+            nanosleep(&timeout, nullptr);
+            continue;
+        }
+        pollfd line{fd, POLLIN, 0};
+        const int ready = ppoll(&line, 1, &timeout, nullptr);
+        if (ready > 0) {
+            int held = 0;
+            if ((line.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 || (ioctl(fd, FIONREAD, &held) == 0 && held > 0))
+                return true;
+            silent = true;
+        } else if (ready < 0 && errno != EINTR) {
+            silent = true;
+        }
+    }
+    return false;
 }
 
 // Bytes read ahead for an owner that is taking its input (read since the
@@ -269,15 +302,21 @@ void WaitForInput(int maxMicroseconds)
     BeginPass();
 }
 
-void AwaitInput(int64_t maxMicroseconds)
+void AwaitInput(int fd, int64_t maxMicroseconds)
 {
     if (maxMicroseconds <= 0 || !Clock::IsSystemTime())
         return;
     NotePassWork(PASS_DEVICE_WAIT);
     sWatch& watch = Watch();
     FlushAll();
-    if (!InputAtHand(watch))
-        WaitOnce(watch, maxMicroseconds * 1000);
+    const size_t index = Find(fd);
+    sInput* input = index == watch.fds.size() ? nullptr : &watch.inputs[index];
+    if (input && input->readAt < input->readAhead.size())
+        return;
+    if (SleepUntilInput(fd, maxMicroseconds * 1000) && input) {
+        input->emptySince = kUnknown;
+        input->emptyThisPass = false;
+    }
 }
 
 void SetBetweenPasses(void (*work)()) { g_betweenPasses = work; }

@@ -22,11 +22,14 @@ void WaitForInput(int maxMicroseconds);
 
 // Inside a step that waits for a device's answer (a protocol's wait for a
 // reply or an acknowledgement, which spins on the port up to its time-out):
-// on a PC, sleeps until a watched descriptor has input, at most the given
-// time, and only while the clock is the system's (a test clock's time passes
-// only as it is read); not at all while ReadInput holds bytes read ahead for
-// a port read since the last wait. The board spins.
-void AwaitInput(int64_t maxMicroseconds);
+// on a PC, sleeps until the device's descriptor fd has input, at most the
+// given time, and only while the clock is the system's (a test clock's time
+// passes only as it is read); not at all while ReadInput holds bytes read
+// ahead for fd. Input on other descriptors (a host's next line) does not end
+// it: nothing serves them before the device wait is over. A line whose peer
+// has gone (a hang-up with nothing left to read), or no line (fd < 0), brings
+// nothing: the wait lasts the whole time. The board spins.
+void AwaitInput(int fd, int64_t maxMicroseconds);
 
 // Test tools on a PC: a function run once between two passes, after the
 // wait (the command-bus driver answers its control socket there); null
@@ -58,8 +61,7 @@ void DiscardInput(int fd);
 
 // The owner of a watched descriptor that it reads with read() itself has
 // taken all it held. Input a wait saw on it ends no further waits until the
-// owner takes it (inside a device wait, where the owner does not look,
-// it would end every one of them).
+// owner takes it (until its next look it would end every one of them).
 void InputTaken(int fd);
 
 // write() of one byte whose failure the caller ignores. On a PC, while the

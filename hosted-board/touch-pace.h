@@ -25,24 +25,30 @@ struct sTouchPace {
     // A press lockout is armed: the next press within it is dropped, and
     // so is the release that follows.
     bool lockout = false;
+    // The touch calibration runs: the driver takes the panel's presses on
+    // its targets, and the program reads no other touch (the remote-view
+    // feed waits).
+    bool calibrating = false;
 };
 
 inline constexpr const char* kTouchPaceSuffix = ".pace";
 
 inline std::string FormatTouchPace(const sTouchPace& pace)
 {
-    char text[96];
-    snprintf(text, sizeof text, "packets %" PRIu64 " next-press %" PRId64 " lockout %d\n", pace.packets,
-             pace.nextPress, pace.lockout ? 1 : 0);
+    char text[112];
+    snprintf(text, sizeof text, "packets %" PRIu64 " next-press %" PRId64 " lockout %d calibrating %d\n",
+             pace.packets, pace.nextPress, pace.lockout ? 1 : 0, pace.calibrating ? 1 : 0);
     return text;
 }
 
 inline bool ParseTouchPace(const std::string& text, sTouchPace& pace)
 {
     int lockout = 0;
-    if (sscanf(text.c_str(), "packets %" SCNu64 " next-press %" SCNd64 " lockout %d", &pace.packets, &pace.nextPress,
-               &lockout) != 3)
+    int calibrating = 0;
+    if (sscanf(text.c_str(), "packets %" SCNu64 " next-press %" SCNd64 " lockout %d calibrating %d", &pace.packets,
+               &pace.nextPress, &lockout, &calibrating) != 4)
         return false;
     pace.lockout = lockout != 0;
+    pace.calibrating = calibrating != 0;
     return true;
 }

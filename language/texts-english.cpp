@@ -150,6 +150,9 @@ const sTextEntry kEnglishEntries[] = {
     {529, "Zeroing sensor\n"},
     {532, "Zero complete\n"},
     {533, "Unable to zero\n"},
+    // The zero procedure's result of a zero the module uses and did not
+    // save; the other languages show it in English.
+    {536, "Zero not saved\nin module\n"},
     {530, "Performing adjustment\n"},
     {531, "Saving linearity\n"},
     {534, "Tare"},
@@ -491,6 +494,10 @@ const sTextEntry kEnglishEntries[] = {
     {877, "Failed saving\n configuration"},
     {878, "Loaded default\n configuration \nsuccessfully"},
     {879, "Failed loading\n default configuration"},
+    // The leak-test screen's status of a test without a result; the other
+    // languages show them in English.
+    {880, "Module not answering"},
+    {881, "Did not complete"},
 };
 
 } // namespace

@@ -2,6 +2,12 @@
 // compared with the pass rate. Pressures are held in bar, taken from the
 // channel's display-0 reading; the test ends on the first new reading after
 // the dwell.
+//
+// Only a test that ran its whole dwell on readings of an answering module
+// passes: a start clears the pass of the test before, a stop judges
+// nothing, and a test whose module stopped answering waits for it (the
+// state query's number says so) and ends without a result at its first
+// reading again.
 #include <cmath>
 
 #include "command/command.h"
@@ -18,6 +24,9 @@ constexpr int kCodeFailedCommand = 15;
 constexpr int kStartStopButton = 9;
 
 const char* const kStateTexts[] = {"IDLE", "RUNNING", "COMPLETE"};
+
+// The leak-test screen redraws its rows at this display code.
+constexpr int kLeakRowsCode = cChannelMgr::kDisplayCodeLeakSetting;
 
 // A stored value outside its range (or no number) counts as 0.
 double Within(float stored, double max) { return stored >= 0.0f && stored <= max ? stored : 0.0; }
@@ -43,11 +52,27 @@ double cChannelMgr::ChannelPressure()
     return ConvertUnits(m_channel, UNIT_DISPLAY0, UNIT_BAR, GetSensorMgr()->GetCurrentSensor()->GetDisplayReading());
 }
 
+void cChannelMgr::WatchLeakModule()
+{
+    if (m_moduleLost || GetSensorMgr()->GetCurrentSensor()->IsAnswering())
+        return;
+    m_moduleLost = true;
+    cMessage event;
+    event.SetIndex(kLeakRowsCode);
+    event.SetChannel(m_channel);
+    m_command->Execute(CMD_DCODE, event);
+}
+
 void cChannelMgr::StepLeakTest()
 {
     m_elapsed = m_stopwatch.Elapsed();
     const double current = ChannelPressure();
     m_delta = current - m_startPressure;
+    if (m_moduleLost) {
+        // The module is back, its readings before and after a gap: no result.
+        m_leakState = LEAK_COMPLETE;
+        return;
+    }
     if (m_elapsed > m_dwell) {
         m_endPressure = current;
         m_delta = m_endPressure - m_startPressure;
@@ -64,7 +89,8 @@ const cResponse* cChannelMgr::OnLeakStart(cMessage& request)
     if (request.IsRemote()) {
         StartThroughScreen();
     } else {
-        // A start while running starts again; the pass flag stays.
+        // A start while running starts again. The pass is the new test's
+        // to give.
         m_startPressure = ChannelPressure();
         m_dwellAtStart = m_dwell;
         m_endPressure = 0.0;
@@ -72,6 +98,8 @@ const cResponse* cChannelMgr::OnLeakStart(cMessage& request)
         m_elapsed = 0.0;
         m_startValid = true;
         m_endValid = false;
+        m_pass = false;
+        m_moduleLost = false;
         m_stopwatch.Start();
         m_leakState = LEAK_RUNNING;
     }
@@ -155,9 +183,12 @@ const cResponse* cChannelMgr::Finish(double value)
     return &m_response;
 }
 
+// Its number: 1 while the running test waits for a module that stopped
+// answering.
 const cResponse* cChannelMgr::QueryLeakState(cMessage&)
 {
     m_response.SetText(kStateTexts[m_leakState]);
+    m_response.SetNumber(m_leakState == LEAK_RUNNING && m_moduleLost ? 1 : 0);
     m_response.SetDCode(0);
     m_response.SetOk(true);
     return &m_response;

@@ -103,7 +103,10 @@ bool cChannelMgr::Init(int port)
 
 bool cChannelMgr::Update()
 {
-    if (!GetSensorMgr()->Update())
+    const bool reading = GetSensorMgr()->Update();
+    if (m_leakState == LEAK_RUNNING)
+        WatchLeakModule();
+    if (!reading)
         return false;
     if (m_leakState == LEAK_RUNNING)
         StepLeakTest();

@@ -48,7 +48,8 @@ public:
     // rate are read again.
     bool Init(int port);
     // One pass of the channel; true when the sensor manager processed a new
-    // reading (only then the leak-test step and the sequence step run).
+    // reading (only then the leak-test step and the sequence step run;
+    // a running leak test watches its module at every pass).
     bool Update();
 
     int GetChannel() const { return m_channel; }
@@ -102,6 +103,10 @@ private:
     void LoadLeakSettings();
     // The leak-test step of a pass with a new reading.
     void StepLeakTest();
+    // Each pass of a running test: a module that stops answering spoils it
+    // (it can pass no more), and the leak-test screen hears of it at once,
+    // as no reading of the channel will tell it.
+    void WatchLeakModule();
     // The channel's display-0 reading in bar.
     double ChannelPressure();
     // The remote start: the leak-test screen starts the test of the port's
@@ -133,4 +138,6 @@ private:
     bool m_pass = false;
     bool m_startValid = false;
     bool m_endValid = false;
+    // The module stopped answering during the running test.
+    bool m_moduleLost = false;
 };

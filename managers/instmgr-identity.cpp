@@ -1,6 +1,5 @@
 // The instrument manager's handlers: identity, version and information
 // queries, the customer-order marks and the operating-time counters.
-#include <cstdio>
 #include <string>
 
 #include "command/command.h"
@@ -70,18 +69,16 @@ const cResponse* cInstMgr::SetSerialNumber(cMessage& message)
     return &m_response;
 }
 
-// CMD_INSTDOM: "month/day/year".
+// CMD_INSTDOM: "month/day/year", three whole numbers.
 const cResponse* cInstMgr::SetDateOfManufacture(cMessage& message)
 {
     m_response.Clear();
-    int month = 0;
-    int day = 0;
-    int year = 0;
-    if (std::sscanf(message.GetParam().c_str(), "%d/%d/%d", &month, &day, &year) != 3)
+    long date[3] = {};
+    if (!cMessage::ReadDateNumbers(message.GetParam(), '/', date))
         return &m_response;
-    m_month = month > 12 ? 0 : month;
-    m_day = day > 31 ? 0 : day;
-    m_year = year > 9999 ? 0 : year;
+    m_month = date[0] > 12 ? 0 : static_cast<int>(date[0]);
+    m_day = date[1] > 31 ? 0 : static_cast<int>(date[1]);
+    m_year = date[2] > 9999 ? 0 : static_cast<int>(date[2]);
     m_powerOn->SetByte(SETTING_MANUFACTURE_MONTH, static_cast<uint8_t>(m_month));
     m_powerOn->SetByte(SETTING_MANUFACTURE_DAY, static_cast<uint8_t>(m_day));
     m_powerOn->SetUShort(SETTING_MANUFACTURE_YEAR, static_cast<uint16_t>(m_year));

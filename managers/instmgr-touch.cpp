@@ -58,10 +58,25 @@ const cResponse* cInstMgr::RemoteTouch(cMessage& message)
     return &m_response;
 }
 
-const cResponse* cInstMgr::CalibrateTouch(cMessage&)
+// A calibration the driver refused leaves the one in use; the error lists
+// say why (a remote host reads it with its error query, the troubleshoot
+// screen shows it), and a local request gets the failure.
+const cResponse* cInstMgr::CalibrateTouch(cMessage& message)
 {
     m_response.Clear();
-    m_response.SetOk(TouchScreen()->Calibrate());
+    cTouchScreen* touch = TouchScreen();
+    const bool calibrated = touch->Calibrate();
+    if (!calibrated) {
+        m_error.SetMessage(touch->CalibrationFault());
+        m_error.SetType(message.GetSource());
+        m_error.SetCode(ERR_FAILED_COMMAND);
+        m_error.Push();
+        if (!message.IsRemote()) {
+            m_response.SetErrorCode(ERR_FAILED_COMMAND);
+            m_response.SetText(touch->CalibrationFault());
+        }
+    }
+    m_response.SetOk(calibrated || message.IsRemote());
     m_response.SetDCode(kTouchRedraw);
     return &m_response;
 }

@@ -20,6 +20,7 @@ constexpr const char* kZeroSequence = "20";
 constexpr const char* kFirstStep = "1";
 constexpr const char* kAutozeroName = "AUTOZERO-INTERNAL";
 constexpr const char* kZeroName = "ZERO-INTERNAL";
+constexpr const char* kSequenceComplete = "Complete";
 constexpr int kNativeCommandSet = 0;
 
 const char* Flag(bool on) { return on ? "TRUE" : "FALSE"; }
@@ -67,6 +68,14 @@ const cResponse* cInstMgr::StartAutozero(cMessage& message)
         m_response.SetErrorCode(ERR_FAILED_COMMAND);
         return &m_response;
     }
+    // A second autozero would save the first one's temporary state (keypad
+    // locked, gauge) as the user's and leave the channel in it.
+    if (IsAutozeroRunning(message)) {
+        m_response.Clear();
+        m_response.SetText("Autozero already running");
+        m_response.SetErrorCode(ERR_FAILED_COMMAND);
+        return &m_response;
+    }
     const std::string active = Execute(QRY_ACTIVE, message)->GetText();
     const std::string measureType = Execute(QRY_MTYPE, message)->GetText();
     const bool locked = Execute(QRY_KLOCK, message)->GetFieldBool(0);
@@ -94,6 +103,13 @@ const cResponse* cInstMgr::StartAutozero(cMessage& message)
     return &m_response;
 }
 
+// Until its last step has run (paused too).
+bool cInstMgr::IsAutozeroRunning(cMessage& message)
+{
+    return Execute(QRY_SEQNAME, message)->GetText() == kAutozeroName &&
+           Execute(QRY_SEQSTATE, message)->GetText() != kSequenceComplete;
+}
+
 // CMD_AZERO_ABORT: the sequence manager replays the lock steps on stop.
 const cResponse* cInstMgr::AbortAutozero(cMessage& message)
 {
@@ -102,6 +118,9 @@ const cResponse* cInstMgr::AbortAutozero(cMessage& message)
 }
 
 // CMD_ZERO_ONE: the sensor zeroed to the given value after half a second.
+// A host's zero is done at once: a zero the sensor refuses is the command's
+// failure, which the host's error query reads, and the host's next line
+// reads the new zero.
 const cResponse* cInstMgr::ZeroOne(cMessage& message)
 {
     m_response = *Execute(QRY_CALDISABLE, message);
@@ -111,10 +130,16 @@ const cResponse* cInstMgr::ZeroOne(cMessage& message)
         m_response.SetErrorCode(ERR_FAILED_COMMAND);
         return &m_response;
     }
-    const bool locked = Execute(QRY_KLOCK, message)->GetFieldBool(0);
     // The dispatcher has converted the value into units-to already: the
-    // zero step takes it as it is.
+    // zero takes it as it is.
     const std::string value = message.GetParam();
+    if (message.IsRemote()) {
+        cMessage zero = message;
+        zero.SetUnitsFrom(message.GetUnitsTo());
+        m_response = *Execute(CMD_ZERO, zero);
+        return &m_response;
+    }
+    const bool locked = Execute(QRY_KLOCK, message)->GetFieldBool(0);
     cMessage request = message;
     NewZeroSequence(request, kZeroName);
     AddStep(request, CMD_KLOCK, "TRUE");

@@ -1,6 +1,7 @@
 #include "managers/instmgr.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/command.h"
@@ -80,6 +82,10 @@ void Diagnostic(const char* text) { LogPrintf(stderr, 0, "managers/instmgr", __L
 // The remote-view feed emptied to its line end: its tap is taken.
 void ClearRemoteTouchFeed() { cSystemCall::Run("echo \"\" > " + ShellPath(kRemoteTouchFeed)); }
 
+// Whether the feed's text is a touch (not empty, not only a line end).
+bool HoldsTouch(const char* text, ssize_t length) { return length > 0 && text[0] != '\r' && text[0] != '\n'; }
+
+
 // The idle wait after a pass: until the data-log record falls due while a
 // log is open (at once with the interval 0, as on the board), else the
 // longest wait.
@@ -114,6 +120,16 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
       m_calibrationPassword(m_accessCodes.calibrationPassword), m_servicePassword(m_accessCodes.servicePassword),
       m_hotPlugPort(static_cast<uint32_t>(portC))
 {
+    // Before anything opens the panel (a viewer takes that as the sign
+    // that the instrument runs and writes its touches).
+    const std::string feed = BoardPath(kRemoteTouchFeed);
+    const int feedFd = open(feed.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (feedFd >= 0) {
+        char first = 0;
+        m_feedAtStart = FeedStamp(feedFd, HoldsTouch(&first, read(feedFd, &first, 1)));
+        close(feedFd);
+    }
+
     g_option = cOption::GetInstance();
     m_log.SetSource("instmgr");
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
@@ -336,11 +352,17 @@ void cInstMgr::ReadRemoteTouchFeed()
         return;
     char text[32] = {};
     const ssize_t length = read(fd, text, sizeof text);
-    if (length <= 0) {
-        close(fd);
+    // Only the first pass can meet the touch from before the start.
+    const sFeedStamp atStart = std::exchange(m_feedAtStart, {});
+    const bool fromBeforeTheStart = atStart.heldTouch && FeedStamp(fd, HoldsTouch(text, length)) == atStart;
+    close(fd);
+    if (length <= 0)
+        return;
+    if (fromBeforeTheStart) {
+        Diagnostic("remote touch from before the start dropped");
+        ClearRemoteTouchFeed();
         return;
     }
-    close(fd);
     const bool onlyLineEnd = text[0] == '\r' || text[0] == '\n';
     // The last byte read is normally the line end: of 32 bytes only 31 count.
     text[length - 1] = '\0';
@@ -351,6 +373,15 @@ void cInstMgr::ReadRemoteTouchFeed()
         PressRemoteTap(x, y, true);
     else if (!onlyLineEnd)
         ClearRemoteTouchFeed();
+}
+
+cInstMgr::sFeedStamp cInstMgr::FeedStamp(int fd, bool heldTouch)
+{
+    struct stat info {};
+    if (!heldTouch || fstat(fd, &info) != 0)
+        return {};
+    return {true, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+            static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 void cInstMgr::PressRemoteTap(int x, int y, bool fromFeed)

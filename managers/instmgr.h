@@ -183,6 +183,8 @@ private:
     // appended to it.
     void NewZeroSequence(cMessage& message, const char* name);
     void AddStep(cMessage& message, int id, const std::string& param);
+    // An autozero runs on the message's channel.
+    bool IsAutozeroRunning(cMessage& message);
 
     // The data-log interval from its setting; 100 ms for a stored value
     // above 10 000 ms (or none).
@@ -218,6 +220,23 @@ private:
         bool fromFeed = false;
     };
     sRemoteTap m_remoteTap;
+    // The remote-view feed's file when the instrument started, while it held
+    // a touch: that touch is from before this start, and the first pass
+    // drops it. A touch written since has another file or time.
+    struct sFeedStamp {
+        bool heldTouch = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t modifiedNs = 0;
+        bool operator==(const sFeedStamp& other) const
+        {
+            return heldTouch == other.heldTouch && device == other.device && inode == other.inode &&
+                   modifiedNs == other.modifiedNs;
+        }
+    };
+    // The stamp of the feed open at fd; none when it holds no touch.
+    static sFeedStamp FeedStamp(int fd, bool heldTouch);
+    sFeedStamp m_feedAtStart;
     // Identity; the replay overwrites each with its stored value.
     std::string m_serialNumber;
     std::string m_salesSpecial;

@@ -127,7 +127,9 @@ const cResponse* cScreenMgr::OfferToLevels(tInput input)
     for (int level : kLevels) {
         cGWinCollection* collection = cGWinCollection::GetFocus(level);
         if (collection && collection != offered) {
+            m_dialogInput = collection == GetFocus(kLevelDialog) && collection != &m_inputMenu;
             m_response = *input(*collection);
+            m_dialogInput = false;
             offered = collection;
         }
     }
@@ -219,15 +221,41 @@ bool cScreenMgr::IsKeypadLocked() { return cCommand::Instance()->Execute(QRY_KLO
 const cResponse* cScreenMgr::ShowScreen(const sScreenRow& screen, const cMessage& message)
 {
     NoteScreenChange();
+    // A dialog open over the screen on show closes, neither its OK nor its
+    // cancel run: left focused under the new screen it would take the taps
+    // meant for what is drawn in its place. The menu takes its level before
+    // the screen's Activate, so the dialog sees nothing of the show. What
+    // the dialog's own key or touch shows is its own flow (a chooser's
+    // choice opens a box and shows its screen again under it): that keeps
+    // the dialog it leaves open.
+    const bool closesDialog = IsDialogOpen() && !m_dialogInput;
+    if (closesDialog)
+        SetFocus(&m_inputMenu, kLevelDialog);
     m_currentScreen = screen.screenId;
     cGWinCollection& shown = screen.screen(*this, &message);
     SetFocus(&shown, kLevelScreen);
     shown.Draw(false);
-    // Whoever showed it, the menu marks its cell (and only its cell), so
-    // every other cell takes the first tap.
-    if (m_inputMenu.FollowScreen(screen.screenId) && GetFocus(kLevelDialog) == &m_inputMenu)
+    if (closesDialog) {
+        // Back beside the screen as a return to the menu opens it: on the
+        // screen's item. A message of its own: a caller's work message is
+        // still in use.
+        cMessage menu;
+        menu.SetIndex(screen.screenId);
+        m_currentInput = cInputMenu::kInputId;
+        m_inputMenu.Open(menu);
         m_inputMenu.Draw(false);
+    } else if (m_inputMenu.FollowScreen(screen.screenId) && GetFocus(kLevelDialog) == &m_inputMenu) {
+        // Whoever showed it, the menu marks its cell (and only its cell), so
+        // every other cell takes the first tap.
+        m_inputMenu.Draw(false);
+    }
     return Ok();
+}
+
+bool cScreenMgr::IsDialogOpen()
+{
+    const cGWinCollection* dialog = GetFocus(kLevelDialog);
+    return dialog && dialog != &m_inputMenu;
 }
 
 void cScreenMgr::OpenMenu()

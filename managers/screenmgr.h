@@ -16,7 +16,11 @@
 // Showing a screen sets the current ScreenId, calls the screen's Activate
 // with the command's message, gives it level 2 and draws it, and puts the
 // main menu in step: the page with the screen's cell, that cell marked
-// (none for a screen without a cell), drawn when the menu is on show.
+// (none for a screen without a cell), drawn when the menu is on show. A
+// dialog open at the time (a keypad, the keyboard, a choice, a prompt)
+// closes without its OK or cancel, and the menu opens in its place: what
+// takes a tap is always what is drawn. Only a show that comes of the
+// dialog's own key or touch (its flow) leaves the dialog on show as it is.
 // Opening a dialog sets the current InputId, calls its Open, gives it
 // level 3 and draws it.
 //
@@ -222,8 +226,13 @@ private:
     static cGWinCollection& Open(cScreenMgr& manager, const cMessage& message);
 
     // The show pattern: current ScreenId, the screen's Activate with the
-    // message, focus level 2, drawn; the menu in step with it; ok.
+    // message, focus level 2, drawn; the menu in step with it; ok. A dialog
+    // open at level 3 (any but the menu) closes without its OK or cancel,
+    // and the menu opens beside the screen on its item, unless the show
+    // comes of the dialog's own key or touch.
     const cResponse* ShowScreen(const sScreenRow& screen, const cMessage& message);
+    // Level 3 holds a dialog other than the menu.
+    bool IsDialogOpen();
     // The open pattern: current InputId, the dialog's Open with the
     // message, focus level 3, drawn; ok.
     const cResponse* OpenDialog(const cMessage& message);
@@ -394,6 +403,8 @@ private:
     int m_currentScreen = kScreenMeasure;
     int m_returnScreen = 0;
     int m_currentInput = 0;
+    // A key or touch is being offered to the dialog on show.
+    bool m_dialogInput = false;
 
     // Display settings: brightness in percent, loudness 0..100, the rate,
     // zero and barometer display enables (0 until their commands).

@@ -3,9 +3,12 @@
 // one-point offset. A change the sensor takes is written to the module and
 // saved there; one the module does not take is undone, and the module's
 // record tells why (AnswerWrite). Otherwise ok reports the change in the
-// sensor (a sensor without a module keeps what it took).
+// sensor (a sensor without a module keeps what it took). A change the
+// module took without answering, or did not save, stays: the module uses it.
 #include "managers/senmgr.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -46,7 +49,8 @@ const cResponse* cSensorMgr::ChangeRecord(cMessage& message, const std::function
     const cModuleWriteWatch writes(*sensor);
     const bool changed = change(*sensor);
     if (changed && !(sensor->*write)() && writes.Failed()) {
-        undo(*sensor);
+        if (!writes.InEffect())
+            undo(*sensor);
         return AnswerWrite(m_response, message, writes, false);
     }
     return AnswerResult(m_response, changed, displayCode);
@@ -141,18 +145,15 @@ const cResponse* cSensorMgr::SetCalibrationDate(cMessage& message, int month, in
         kDisplayCodeCalibration);
 }
 
-// CMD_DOC: month/day/year.
+// CMD_DOC: month/day/year, three whole numbers.
 const cResponse* cSensorMgr::OnCalibrationDate(cMessage& message)
 {
     m_response.Clear();
-    const std::string& text = message.GetParam();
-    const size_t first = text.find('/');
-    const size_t last = text.rfind('/');
-    if (first == std::string::npos || first == 0 || last <= first)
+    long date[3] = {};
+    if (!cMessage::ReadDateNumbers(message.GetParam(), '/', date))
         return &m_response;
-    return SetCalibrationDate(message, cMessage::ToInt(text.substr(0, first)),
-                              cMessage::ToInt(text.substr(first + 1, last - first - 1)),
-                              cMessage::ToInt(text.substr(last + 1)));
+    const auto asInt = [](long number) { return static_cast<int>(std::min<long>(number, INT_MAX)); };
+    return SetCalibrationDate(message, asInt(date[0]), asInt(date[1]), asInt(date[2]));
 }
 
 // CMD_LOCALE_DOC: three numbers in the language's order and separator; a

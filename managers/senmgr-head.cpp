@@ -14,6 +14,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "command/head-units.h"
 #include "managers/senmgr-replies.h"
 #include "utility/head-correction.h"
 #include "utility/poweron.h"
@@ -23,22 +24,12 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Unit codes of the head quantities.
-constexpr unsigned kUnitInch = 65;
-constexpr unsigned kUnitCm = 67;
-constexpr unsigned kUnitLbsCuft = 78;
-constexpr unsigned kUnitFtS2 = 81;
-
-// A quantity's units: the record's, and a remote host's in each system.
-struct sHeadUnits {
-    unsigned base;
-    unsigned metric;
-    unsigned imperial;
-};
-constexpr sHeadUnits kHeight = {UNIT_METER, kUnitCm, kUnitInch};
-constexpr sHeadUnits kDensity = {UNIT_GRAMS_LITER, UNIT_KG_M3, kUnitLbsCuft};
-constexpr sHeadUnits kTemperature = {UNIT_CELSIUS, UNIT_CELSIUS, UNIT_FAHRENHEIT};
-constexpr sHeadUnits kGravity = {UNIT_M_S2, UNIT_M_S2, kUnitFtS2};
+// The units of the head quantities (the record's, a host's metric and
+// imperial one).
+const sHeadUnits kHeight = GetHeadUnits(HEAD_LIMIT_HEIGHT);
+const sHeadUnits kDensity = GetHeadUnits(HEAD_LIMIT_DENSITY);
+const sHeadUnits kTemperature = GetHeadUnits(HEAD_LIMIT_TEMPERATURE);
+const sHeadUnits kGravity = GetHeadUnits(HEAD_LIMIT_GRAVITY);
 
 // Words of the text commands, looked for anywhere in the upper-cased text;
 // the first row with a word present decides.
@@ -85,15 +76,6 @@ bool Choose(const sChoice (&table)[N], const std::string& text, unsigned& value)
                 return true;
             }
     return false;
-}
-
-// The unit a message gives or takes a quantity in.
-unsigned MessageUnit(const cMessage& message, const sHeadUnits& units)
-{
-    if (!message.IsRemote())
-        return units.base;
-    const bool metric = cCommand::Instance()->Execute(QRY_HEADUNITSCATEGORY, message)->GetNumber() == 1;
-    return metric ? units.metric : units.imperial;
 }
 
 // A command's number converted into the base unit; NaN for a text without
@@ -175,7 +157,7 @@ const cResponse* cSensorMgr::OnHeadEnable(cMessage& message)
 // CMD_HEADHEIGHT
 const cResponse* cSensorMgr::OnHeadHeight(cMessage& message)
 {
-    const double meters = NumberIn(message, MessageUnit(message, kHeight), kHeight.base);
+    const double meters = NumberIn(message, HeadUnitOf(message, HEAD_LIMIT_HEIGHT), kHeight.base);
     const bool ok = std::isfinite(meters) && ApplyToLinkedChannels(meters, SETTING_HEAD_HEIGHT,
                                                                    &cHeadCorrection::SetHeight,
                                                                    &cHeadCorrection::GetHeight);
@@ -216,7 +198,7 @@ const cResponse* cSensorMgr::OnHeadGasType(cMessage& message)
 // CMD_MEDIADENSITY: a gas by name, or a liquid by its density.
 const cResponse* cSensorMgr::OnMediumDensity(cMessage& message)
 {
-    return AnswerResult(m_response, ApplyDensity(*this, message, MessageUnit(message, kDensity)), kDisplayCodeCalibration);
+    return AnswerResult(m_response, ApplyDensity(*this, message, HeadUnitOf(message, HEAD_LIMIT_DENSITY)), kDisplayCodeCalibration);
 }
 
 // CMD_GASDENSITY: as CMD_MEDIADENSITY, a number in lbs/cuft.
@@ -239,7 +221,7 @@ const cResponse* cSensorMgr::OnMediumDensityUnits(cMessage& message)
 // CMD_MEDIATEMP
 const cResponse* cSensorMgr::OnMediumTemperature(cMessage& message)
 {
-    const double celsius = NumberIn(message, MessageUnit(message, kTemperature), kTemperature.base);
+    const double celsius = NumberIn(message, HeadUnitOf(message, HEAD_LIMIT_TEMPERATURE), kTemperature.base);
     const bool ok = std::isfinite(celsius) &&
                     ApplyToLinkedChannels(celsius, SETTING_MEDIUM_TEMPERATURE, &cHeadCorrection::SetTemperature,
                                           &cHeadCorrection::GetTemperature);
@@ -259,7 +241,7 @@ const cResponse* cSensorMgr::OnGasTemperature(cMessage& message)
 // CMD_LGRAVITY: shared by every channel.
 const cResponse* cSensorMgr::OnLocalGravity(cMessage& message)
 {
-    return AnswerResult(m_response, ApplyGravity(message, MessageUnit(message, kGravity)), kDisplayCodeCalibration);
+    return AnswerResult(m_response, ApplyGravity(message, HeadUnitOf(message, HEAD_LIMIT_GRAVITY)), kDisplayCodeCalibration);
 }
 
 // CMD_LOCALGRAVITY: ft/s².
@@ -288,7 +270,7 @@ const cResponse* cSensorMgr::QueryHeadHeight(cMessage& message)
 {
     const double height = GetCurrentSensor()->GetHeadCorrection().GetHeight();
     return AnswerValue(m_response, message,
-                       ValueIn(message, kHeight.base, MessageUnit(message, kHeight), height));
+                       ValueIn(message, kHeight.base, HeadUnitOf(message, HEAD_LIMIT_HEIGHT), height));
 }
 
 // QRY_HHEIGHT
@@ -335,7 +317,7 @@ const cResponse* cSensorMgr::QueryMediumDensity(cMessage& message)
 {
     const double density = GetCurrentSensor()->GetHeadCorrection().GetMediaDensity();
     return AnswerValue(m_response, message,
-                       ValueIn(message, kDensity.base, MessageUnit(message, kDensity), density));
+                       ValueIn(message, kDensity.base, HeadUnitOf(message, HEAD_LIMIT_DENSITY), density));
 }
 
 // QRY_GASDENSITY
@@ -360,7 +342,7 @@ const cResponse* cSensorMgr::QueryMediumDensityUpperLimit(cMessage& message)
 // QRY_MEDIADENSITY_UNITS: "KG/M3" or "LBS/CUFT", with the unit code.
 const cResponse* cSensorMgr::QueryMediumDensityUnits(cMessage&)
 {
-    const unsigned unit = GetCurrentSensor()->GetHeadCorrection().IsMetric() ? UNIT_KG_M3 : kUnitLbsCuft;
+    const unsigned unit = GetCurrentSensor()->GetHeadCorrection().IsMetric() ? UNIT_KG_M3 : UNIT_LBS_CUFT;
     std::string name = cMessage::Upper(GetUnitName(unit));
     const size_t cubed = name.find('\xB3');
     if (cubed != std::string::npos)
@@ -375,7 +357,7 @@ const cResponse* cSensorMgr::QueryMediumTemperature(cMessage& message)
 {
     const double celsius = GetCurrentSensor()->GetHeadCorrection().GetTemperature();
     return AnswerValue(m_response, message,
-                       ValueIn(message, kTemperature.base, MessageUnit(message, kTemperature), celsius));
+                       ValueIn(message, kTemperature.base, HeadUnitOf(message, HEAD_LIMIT_TEMPERATURE), celsius));
 }
 
 // QRY_GASTEMP
@@ -401,7 +383,7 @@ const cResponse* cSensorMgr::QueryMediumTemperatureUpperLimit(cMessage& message)
 const cResponse* cSensorMgr::QueryLocalGravity(cMessage& message)
 {
     return AnswerValue(m_response, message,
-                       ValueIn(message, kGravity.base, MessageUnit(message, kGravity), GetLocalGravity()));
+                       ValueIn(message, kGravity.base, HeadUnitOf(message, HEAD_LIMIT_GRAVITY), GetLocalGravity()));
 }
 
 // QRY_LOCALGRAVITY

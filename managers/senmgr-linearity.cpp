@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr const char* kNotSupported = "Linearity correction not supported";
-constexpr int kNotSupportedCode = 15;
-
 unsigned IndexOf(const cMessage& message) { return static_cast<unsigned>(message.GetIndex()); }
 
 // A table value of a query: shared failure when it is no number (an index
@@ -56,8 +53,8 @@ const cResponse* TableCommand(cResponse& response, cError& error, cPSensor* sens
     }
     if (message.GetSource() > SOURCE_LOCAL) {
         error.SetChannel(message.GetChannel());
-        error.SetCode(kNotSupportedCode);
-        error.SetMessage(kNotSupported);
+        error.SetCode(ERR_FAILED_COMMAND);
+        error.SetMessage(cPSensor::kLinearityNotSupported);
         error.Push();
         response.SetOk(true);
     }

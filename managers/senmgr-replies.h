@@ -59,6 +59,11 @@ class cModuleWriteWatch {
 public:
     explicit cModuleWriteWatch(const cPSensor& sensor) : m_sensor(sensor), m_before(sensor.GetFailedModuleWrites()) {}
     bool Failed() const { return m_sensor.GetFailedModuleWrites() != m_before; }
+    // What the failed write left in the module (eModuleWriteOutcome).
+    int Outcome() const { return m_sensor.GetModuleWriteOutcome(); }
+    // The module uses what was written though the write failed: the model
+    // keeps it too.
+    bool InEffect() const { return Failed() && IsModuleWriteInEffect(Outcome()); }
 
 private:
     const cPSensor& m_sensor;
@@ -70,14 +75,17 @@ private:
 // record is on the error lists and is the one error told: a remote host is
 // answered ok and reads it (as it reads the calibration refusals); a screen
 // or a sequence is answered not ok with the record's code, so that it adds
-// no error of its own.
+// no error of its own, and with what the write left in the module as its
+// number.
 inline const cResponse* AnswerWrite(cResponse& response, const cMessage& message, const cModuleWriteWatch& writes,
                                     bool ok, int displayCode = 0)
 {
     if (ok || !writes.Failed())
         return AnswerResult(response, ok, displayCode);
     response = message.IsRemote() ? RESPONSE_OK : RESPONSE_FAIL;
-    if (!message.IsRemote())
+    if (!message.IsRemote()) {
         response.SetErrorCode(ERR_COMMUNICATION);
+        response.SetNumber(writes.Outcome());
+    }
     return &response;
 }

@@ -302,14 +302,27 @@ void cSequenceMgr::StopRunning(cMessage& message)
         cSequence& record = Current();
         record.SetPosition(1);
         // The lock steps run again in order: the keypad ends as the
-        // sequence would have left it.
+        // sequence would have left it. A temporary sequence (the autozero)
+        // also ends in the measure type it would have left: its last
+        // measure-type step, which puts back the user's, runs.
+        int measureTypeStep = 0;
         for (int n = 1; n <= record.GetCount() && n <= cSequence::kSlots; ++n) {
             const cMessage step = *record.StepAt(n);
             if (step.GetCommand() == CMD_KLOCK)
                 RunSequenceOnBus(CMD_KLOCK, step);
+            if (step.GetCommand() == CMD_MTYPE)
+                measureTypeStep = n;
         }
-        if (m_current >= kUserRecords)
+        if (m_current >= kUserRecords) {
+            if (measureTypeStep > 0) {
+                // As the step would have run.
+                cMessage restore = *record.StepAt(measureTypeStep);
+                restore.SetSource(SOURCE_LOCAL);
+                restore.SetChannel(m_channel);
+                RunSequenceOnBus(CMD_MTYPE, restore);
+            }
             SelectAsCommand(static_cast<unsigned>(m_saved), message);
+        }
     }
     m_state = STATE_COMPLETE;
 }

@@ -97,6 +97,9 @@ bool cPSensorSerial::Poll()
         m_state.unanswered = 0;
         m_state.silenceReported = false;
         ParseReading(Active().GetResponse());
+        // Answering again, the module is asked what it holds of values a
+        // write left in doubt, before anything more is written to it.
+        ReadUnknownValues();
     }
 
     // Keyed on the flag, not on this pass's reply: until the sensor manager
@@ -300,5 +303,7 @@ bool cPSensorSerial::EndHotPlugProbe()
 }
 
 unsigned cPSensorSerial::GetResponseTimeout() { return static_cast<unsigned>(Active().GetResponseTimeout()); }
+
+bool cPSensorSerial::IsAnswering() { return IsReachable() && m_state.unanswered <= kCountedTimeouts; }
 bool cPSensorSerial::HasModuleUncertainty() { return m_reply.uncertaintyPresent; }
 double cPSensorSerial::GetModuleUncertainty() { return m_reply.uncertainty; }

@@ -74,29 +74,6 @@ double SingleFromHex(const std::string& group)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Write reports
-
-cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check)
-    : m_sensor(sensor), m_failuresBefore(sensor.GetFailedModuleWrites())
-{
-    sWriteReport& writes = sensor.m_writes;
-    if (writes.depth++ == 0) {
-        writes.unanswered = false;
-        writes.check = check;
-        writes.name = name;
-    }
-}
-
-cPSensorSerial::cWriteScope::~cWriteScope()
-{
-    sWriteReport& writes = m_sensor.m_writes;
-    if (--writes.depth == 0 && !Clean())
-        m_sensor.PushError(ERR_COMMUNICATION, (std::string("Module write failed: ") + writes.name).c_str());
-}
-
-bool cPSensorSerial::cWriteScope::Clean() const { return m_sensor.GetFailedModuleWrites() == m_failuresBefore; }
-
-// ---------------------------------------------------------------------------
 // Unlock
 
 bool cPSensorSerial::IsReachable() { return m_state.found && Active().GetComm()->IsConnected(); }
@@ -104,8 +81,11 @@ bool cPSensorSerial::IsReachable() { return m_state.found && Active().GetComm()-
 bool cPSensorSerial::UnlockForSave()
 {
     cWriteScope scope(*this, "unlock");
+    m_writes.lastTaken = false;
+    if (m_writes.blocked)
+        return false;
     if (!IsReachable()) {
-        NoteWriteFailure();
+        NoteWriteFailure(MODULE_WRITE_FAILED);
         return false;
     }
     if (m_state.unlocked)
@@ -117,7 +97,7 @@ bool cPSensorSerial::UnlockForSave()
         return true;
     }
     KTR_DIAG(stderr, 1, "Module refused the unlock ch:%u\n", GetChannel());
-    NoteWriteFailure();
+    NoteWriteFailure(MODULE_WRITE_FAILED);
     return false;
 }
 
@@ -172,19 +152,8 @@ bool cPSensorSerial::TransferData()
         SetPercentRangeFactor(ChannelIndex(), 100.0 / std::max(GetRangeSpan(), kMinPercentRangeSpan));
         SetPercentRangeOffset(ChannelIndex(), GetRangeMin());
     }
-    // The keyword protocol hands back the whole reply: its line end is no
-    // part of the certificate.
-    if (m_capabilities.certificate)
-        SetCertificate(cMessage::Line(module.GetCertificate()).c_str());
-    SetDateOfCalibration(std::string(module.GetCalDate()).substr(0, kCalibrationDateLength).c_str());
-    ReadCalibrationInterval();
-
-    // As the module keeps them, without the limits of a user calibration.
-    SetFactoryZero(FromModule(module.GetFactoryZero()));
-    SetFactorySpan(module.GetFactorySpan());
-    m_calibration.zero = FromModule(module.GetUserZero());
-    m_calibration.span = module.GetUserSpan();
-
+    if (ReadCalibrationRecord())
+        m_state.unknownValues = 0;
     ReadLinearity();
     ReadModuleCoefficients();
     SetPGain(module.GetPressureGain());
@@ -195,6 +164,37 @@ bool cPSensorSerial::TransferData()
     // The instrument filters; the module's own filter goes off.
     Apply(&cProtocol::SetFilter, 0u);
 
+    ReadModuleValues();
+    if (m_options->IsSet(OPTION_ADTS) && !m_options->IsSet(OPTION_VIRTUAL_QC))
+        ReadCmValues();
+    CheckUncertaintyInfo();
+    SetModuleM();
+    EndTransaction();
+    return true;
+}
+
+bool cPSensorSerial::ReadCalibrationRecord()
+{
+    cProtocol& module = Active();
+    // The keyword protocol hands back the whole reply: its line end is no
+    // part of the certificate.
+    if (m_capabilities.certificate)
+        SetCertificate(cMessage::Line(module.GetCertificate()).c_str());
+    SetDateOfCalibration(std::string(module.GetCalDate()).substr(0, kCalibrationDateLength).c_str());
+    ReadCalibrationInterval();
+
+    // As the module keeps them, without the limits of a user calibration.
+    SetFactoryZero(FromModule(module.GetFactoryZero()));
+    SetFactorySpan(module.GetFactorySpan());
+    module.TestTimeout();
+    m_calibration.zero = FromModule(module.GetUserZero());
+    m_calibration.span = module.GetUserSpan();
+    return !module.TestTimeout();
+}
+
+void cPSensorSerial::ReadModuleValues()
+{
+    cProtocol& module = Active();
     if (GetProtocolType() == 0)
         cPSensor::SetOutputCode(static_cast<uint32_t>(module.GetOc()));
     if (m_capabilities.driftCoefficients) {
@@ -210,12 +210,6 @@ bool cPSensorSerial::TransferData()
         cPSensor::SetAnalogFactorySpan(module.GetAnalogFactorySpan());
         ReadAnalogCoefficients();
     }
-    if (m_options->IsSet(OPTION_ADTS) && !m_options->IsSet(OPTION_VIRTUAL_QC))
-        ReadCmValues();
-    CheckUncertaintyInfo();
-    SetModuleM();
-    EndTransaction();
-    return true;
 }
 
 void cPSensorSerial::ReadAccuracy(double fullScale)
@@ -367,6 +361,11 @@ std::string cPSensorSerial::Starred(const char* text, size_t length)
     return starred;
 }
 
+std::string cPSensorSerial::CertificateForModule()
+{
+    return GetProtocolType() == 1 ? std::string(GetCertificate()) : Starred(GetCertificate(), kCertificateLength);
+}
+
 // Every parameter into the module, then SAVE. A refused value is a failed
 // save (the others still go out); after a value the module did not
 // acknowledge nothing more is sent, so a module that stopped answering
@@ -381,8 +380,7 @@ bool cPSensorSerial::SaveToModule()
     if (m_capabilities.calibrationInterval)
         SaveValue(&cProtocol::SetCalInterval, static_cast<unsigned>(GetCalibrationInterval()));
     if (m_capabilities.certificate)
-        SaveValue(&cProtocol::SetCertificate,
-                  keyword ? std::string(GetCertificate()) : Starred(GetCertificate(), kCertificateLength));
+        SaveValue(&cProtocol::SetCertificate, CertificateForModule());
     SaveValue(&cProtocol::SetAccuracyText,
               keyword ? std::string(GetAccuracyString()) : Starred(GetAccuracyString(), kAccuracyTextLength));
     SaveValue(&cProtocol::SetAccuracyFs, static_cast<unsigned>(GetAccuracy()));

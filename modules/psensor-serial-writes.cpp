@@ -3,14 +3,17 @@
 // Each answers false when a write of it was refused or not acknowledged, so
 // that nobody is told "saved" of a value the module does not keep, and a
 // calibration change or module value the module did not take goes back in
-// the model: the instrument and its module hold one calibration.
+// the model, while one it took, acknowledged or not, stays: the instrument
+// and its module hold one calibration.
 #include "modules/psensor-serial.h"
+
+#include <vector>
 
 namespace {
 
 // The segment count every linearity table is written with.
 constexpr unsigned kLinearityTableSegments = 9;
-constexpr size_t kWrittenCertificateLength = 16;
+constexpr unsigned kLinearityTableCoefficients = 31;
 
 } // namespace
 
@@ -77,7 +80,7 @@ bool cPSensorSerial::WriteUserCalibration()
         Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
         Apply(&cProtocol::SetUserSpan, GetSpan());
         if (m_capabilities.certificate)
-            Apply(&cProtocol::SetCertificate, Starred(GetCertificate(), kWrittenCertificateLength));
+            Apply(&cProtocol::SetCertificate, CertificateForModule());
         Apply(&cProtocol::SetCalDate, std::string(GetDateOfCalibration()));
         if (m_capabilities.calibrationInterval)
             Apply(&cProtocol::SetCalInterval, static_cast<unsigned>(GetCalibrationInterval()));
@@ -92,44 +95,64 @@ bool cPSensorSerial::WriteUserCalibration()
 
 bool cPSensorSerial::WriteLinearityTable(bool factory)
 {
-    const unsigned failuresBefore = GetFailedModuleWrites();
     if (!UnlockForSave()) {
         EndTransaction();
         return false;
     }
     EndTransaction();
     const sLines& lines = factory ? m_linearity.factory : m_linearity.user;
-    Apply(factory ? &cProtocol::SetFactoryLinearitySegments : &cProtocol::SetUserLinearitySegments,
-          kLinearityTableSegments);
+    std::vector<double> coefficients;
+    for (double breakpoint : lines.breakpoints)
+        coefficients.push_back(ToLinearityUnit(breakpoint));
+    coefficients.insert(coefficients.end(), lines.slopes.begin(), lines.slopes.end());
+    for (double intercept : lines.intercepts)
+        coefficients.push_back(ToLinearityUnit(intercept));
+
+    // Each write after the one before was acknowledged: a module that
+    // refused a value gets no SAVE.
+    bool acknowledged = Apply(factory ? &cProtocol::SetFactoryLinearitySegments : &cProtocol::SetUserLinearitySegments,
+                              kLinearityTableSegments);
     const auto coefficient =
         factory ? &cProtocol::SetFactoryLinearityCoefficient : &cProtocol::SetUserLinearityCoefficient;
-    int index = 0;
-    for (double breakpoint : lines.breakpoints)
-        Apply(coefficient, index++, ToLinearityUnit(breakpoint));
-    for (double slope : lines.slopes)
-        Apply(coefficient, index++, slope);
-    for (double intercept : lines.intercepts)
-        Apply(coefficient, index++, ToLinearityUnit(intercept));
-    if (factory) {
-        Apply(&cProtocol::SetFactoryZero, ToModule(GetFactoryZero()));
-        Apply(&cProtocol::SetFactorySpan, GetFactorySpan());
-    } else {
-        Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
-        Apply(&cProtocol::SetUserSpan, GetSpan());
+    unsigned taken = 0;
+    for (int index = 0; acknowledged && index < static_cast<int>(coefficients.size()); ++index) {
+        acknowledged = Apply(coefficient, index, coefficients[static_cast<size_t>(index)]);
+        taken += acknowledged || WasTaken();
     }
-    SaveInModule();
+    if (factory) {
+        acknowledged = acknowledged && Apply(&cProtocol::SetFactoryZero, ToModule(GetFactoryZero()));
+        acknowledged = acknowledged && Apply(&cProtocol::SetFactorySpan, GetFactorySpan());
+    } else {
+        acknowledged = acknowledged && Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
+        acknowledged = acknowledged && Apply(&cProtocol::SetUserSpan, GetSpan());
+    }
+    acknowledged = acknowledged && SaveInModule();
     EndTransaction();
-    // The module corrects from now on, once it holds the table; until then
-    // the instrument's own correction stays as it was.
-    const bool taken = GetFailedModuleWrites() == failuresBefore;
-    if (taken)
+    // The module corrects with the table it holds, saved or not; until it
+    // holds it the instrument's own correction stays as it was. What failed
+    // is the table, or what came after it: its zero, span or SAVE.
+    m_writes.tableTaken = taken == kLinearityTableCoefficients;
+    if (m_writes.tableTaken)
         SetLinearityEnabled(false);
-    return taken;
+    SettleWriteOutcome(m_writes.tableTaken ? MODULE_WRITE_NOT_SAVED : MODULE_WRITE_FAILED);
+    return acknowledged;
+}
+
+// Without a linearity correction in the module the record says so, to a
+// screen as to a host: nothing is sent.
+bool cPSensorSerial::RefuseWithoutModuleLinearity()
+{
+    if (m_capabilities.moduleLinearity)
+        return false;
+    CountFailedModuleWrite();
+    SetModuleWriteOutcome(MODULE_WRITE_FAILED);
+    PushError(ERR_FAILED_COMMAND, kLinearityNotSupported);
+    return true;
 }
 
 bool cPSensorSerial::WriteLinearity()
 {
-    if (!m_capabilities.moduleLinearity)
+    if (RefuseWithoutModuleLinearity())
         return false;
     cWriteScope scope(*this, "linearity");
     return WriteLinearityTable(false);
@@ -137,7 +160,7 @@ bool cPSensorSerial::WriteLinearity()
 
 bool cPSensorSerial::WriteFactoryLinearity()
 {
-    if (!m_capabilities.moduleLinearity)
+    if (RefuseWithoutModuleLinearity())
         return false;
     cWriteScope scope(*this, "factory linearity");
     return WriteLinearityTable(true);
@@ -147,7 +170,7 @@ bool cPSensorSerial::WriteFactoryLinearity()
 // Resets: unlocked, the user calibration goes back to its defaults first;
 // a reset holds when the module took every write of it. One the module did
 // not take leaves the model as the module is: the zero and span it took,
-// the linearity tables as they were.
+// the linearity tables as they were unless it took the table.
 
 bool cPSensorSerial::ResetUserCalibration()
 {
@@ -164,7 +187,7 @@ bool cPSensorSerial::ResetUserCalibration()
 
 bool cPSensorSerial::LoadFactoryLinearity()
 {
-    if (!m_capabilities.moduleLinearity)
+    if (RefuseWithoutModuleLinearity())
         return false;
     cWriteScope scope(*this, "factory linearity load");
     return KeepingLinearityUnlessTaken([this, &scope] {
@@ -180,7 +203,7 @@ bool cPSensorSerial::LoadFactoryLinearity()
 
 bool cPSensorSerial::WriteDefaultLinearity()
 {
-    if (!m_capabilities.moduleLinearity)
+    if (RefuseWithoutModuleLinearity())
         return false;
     cWriteScope scope(*this, "default linearity");
     return KeepingLinearityUnlessTaken([this, &scope] {
@@ -198,19 +221,11 @@ bool cPSensorSerial::WriteDefaultLinearity()
 // ---------------------------------------------------------------------------
 // Calibration mirrored to the module, unsaved: a change the module does not
 // take leaves the zero, span and one-point offset as they were, so that a
-// retry starts from what the module holds
+// retry starts from what the module holds; one it took without a word
+// stays
 
-bool cPSensorSerial::MirrorZero()
-{
-    cWriteScope scope(*this, "zero");
-    return SaveValue(&cProtocol::SetUserZero, ToModule(GetZero()));
-}
-
-bool cPSensorSerial::MirrorSpan()
-{
-    cWriteScope scope(*this, "span");
-    return SaveValue(&cProtocol::SetUserSpan, GetSpan());
-}
+bool cPSensorSerial::MirrorZero() { return SaveValue(&cProtocol::SetUserZero, ToModule(GetZero())); }
+bool cPSensorSerial::MirrorSpan() { return SaveValue(&cProtocol::SetUserSpan, GetSpan()); }
 
 void cPSensorSerial::RestoreUserCalibration(const sCalibration& before)
 {
@@ -221,17 +236,18 @@ void cPSensorSerial::RestoreUserCalibration(const sCalibration& before)
 
 bool cPSensorSerial::Zero(double target)
 {
-    return Mirrored([&] { return cPSensor::Zero(target); }, &cPSensorSerial::MirrorZero);
+    return Mirrored("zero", [&] { return cPSensor::Zero(target); }, &cPSensorSerial::MirrorZero);
 }
 
 bool cPSensorSerial::SetZero(double value)
 {
-    return Mirrored([&] { return cPSensor::SetZero(value); }, &cPSensorSerial::MirrorZero);
+    return Mirrored("zero", [&] { return cPSensor::SetZero(value); }, &cPSensorSerial::MirrorZero);
 }
 
 bool cPSensorSerial::ClearZero()
 {
     return Mirrored(
+        "zero",
         [this] {
             const bool cleared = cPSensor::ClearZero();
             const bool onePointCleared = ClearOnePoint();
@@ -242,40 +258,51 @@ bool cPSensorSerial::ClearZero()
 
 bool cPSensorSerial::Span(double target)
 {
-    return Mirrored([&] { return cPSensor::Span(target); }, &cPSensorSerial::MirrorSpan);
+    return Mirrored("span", [&] { return cPSensor::Span(target); }, &cPSensorSerial::MirrorSpan);
 }
 
 bool cPSensorSerial::SetSpan(double factor)
 {
-    return Mirrored([&] { return cPSensor::SetSpan(factor); }, &cPSensorSerial::MirrorSpan);
+    return Mirrored("span", [&] { return cPSensor::SetSpan(factor); }, &cPSensorSerial::MirrorSpan);
 }
 
 bool cPSensorSerial::ResetSpan()
 {
-    return Mirrored([this] { return cPSensor::ResetSpan(); }, &cPSensorSerial::MirrorSpan);
+    return Mirrored("span", [this] { return cPSensor::ResetSpan(); }, &cPSensorSerial::MirrorSpan);
 }
 
 // The fit's zero, then its span, unsaved: the fit lands whole or not at
 // all. After a failure the model is as before the fit, so that a retry
 // fits from the same zero and span; a module that took the zero and not
-// the span gets the zero before the fit back (when it still answers: an
-// unsaved zero it kept is gone at its next start, and a retry writes the
-// fit's zero again).
+// the span gets the zero before the fit back, when it still answers (an
+// unsaved zero it kept is gone at its next start). A span taken without a
+// word is a fit landed whole.
 bool cPSensorSerial::TwoPointCal(double lowReference, double lowReading, double highReference, double highReading)
 {
+    cWriteScope scope(*this, "two-point calibration");
+    if (m_writes.blocked)
+        return false;
     const sCalibration before = m_calibration;
     if (!cPSensor::TwoPointCal(lowReference, lowReading, highReference, highReading))
         return false;
-    cWriteScope scope(*this, "two-point calibration");
-    const bool zeroTaken = UnlockForSave() && Apply(&cProtocol::SetUserZero, ToModule(GetZero()));
-    const bool taken = zeroTaken && Apply(&cProtocol::SetUserSpan, GetSpan());
-    if (!taken) {
+    const double fitZero = m_calibration.zero;
+    bool zeroTaken = false;
+    bool spanTaken = false;
+    if (UnlockForSave()) {
+        zeroTaken = Apply(&cProtocol::SetUserZero, ToModule(fitZero)) || WasTaken();
+        spanTaken = zeroTaken && (Apply(&cProtocol::SetUserSpan, GetSpan()) || WasTaken());
+    }
+    if (!spanTaken) {
         RestoreUserCalibration(before);
-        if (zeroTaken)
-            Apply(&cProtocol::SetUserZero, ToModule(before.zero));
+        if (zeroTaken && m_state.unknownValues == 0) {
+            m_writes.unanswered = false;
+            if (!Apply(&cProtocol::SetUserZero, ToModule(before.zero)) && !WasTaken())
+                m_calibration.zero = fitZero;
+        }
+        SettleWriteOutcome(MODULE_WRITE_FAILED);
     }
     EndTransaction();
-    return taken;
+    return scope.Clean();
 }
 
 // The factory tables and the factory zero and span as the user's: one
@@ -347,14 +374,18 @@ bool cPSensorSerial::SetAnalogCoefficient(unsigned index, double value)
     if (!cPSensor::SetAnalogCoefficient(index, value))
         return false;
     cWriteScope scope(*this, "analog coefficient");
-    const bool written = UnlockForSave() &&
-                         Apply(&cProtocol::SetAnalogCoefficient, static_cast<int>(index), value) && SaveInModule();
-    if (!written) {
-        cPSensor::SetAnalogCoefficient(index, previous);
-        return false;
+    bool written = false;
+    bool taken = false;
+    if (UnlockForSave()) {
+        written = Apply(&cProtocol::SetAnalogCoefficient, static_cast<int>(index), value);
+        taken = written || WasTaken();
+        written = written && SaveInModule();
     }
-    EndTransaction();
-    return true;
+    if (!taken)
+        cPSensor::SetAnalogCoefficient(index, previous);
+    if (written)
+        EndTransaction();
+    return written;
 }
 
 bool cPSensorSerial::SetOutputCode(uint32_t value)

@@ -11,10 +11,16 @@
 // Values travel in the module's own unit; the model keeps bar. Every series
 // of module writes opens with the unlock sequence and ends with
 // EndTransaction. A write the module refuses or does not acknowledge leaves
-// one code-4 record per operation on the error lists. The write operations
+// one code-4 record per operation on the error lists, which says what the
+// module holds: the old value (failed), the new one (not acknowledged, not
+// saved), or nothing known (not answering). The write operations
 // (calibration, linearity, module values, the save of all parameters) fail
-// with it and send nothing after a write that went unacknowledged; the
-// parameter transfer reads a refusal as the protocol does and goes on.
+// with it and send nothing more after a write that went unacknowledged but
+// its read-back: the module's own query tells whether it took the value,
+// and the model keeps what the module holds. When the module answers no
+// read-back either, the values it may hold are unknown until it answers
+// again; they are then read as the transfer reads them, before any write.
+// The parameter transfer reads a refusal as the protocol does and goes on.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +83,8 @@ public:
     bool ParseIdentity(const std::string& reply);
     const sCapabilities& GetCapabilities() const { return m_capabilities; }
     bool IsUnlocked() const { return m_state.unlocked; }
+    // No write left the module's values in doubt (or they were read since).
+    bool AreModuleValuesKnown() const { return m_state.unknownValues == 0; }
     // The addressed module sent the long coefficient block (24 values).
     bool HasLongCoefficientBlock() const { return m_state.longCoefficientBlock; }
     bool SetSharedModuleWord(int word) override;
@@ -92,6 +100,10 @@ public:
     bool BeginHotPlugProbe() override;
     bool EndHotPlugProbe() override;
     unsigned GetResponseTimeout() override;
+    // Reachable, and no more reading requests unanswered in a row than the
+    // silence the error list reports (channel C: until its time-outs
+    // unplug it).
+    bool IsAnswering() override;
     bool HasModuleUncertainty() override;
     double GetModuleUncertainty() override;
     // The last module reply as the poll stored it (bar, bar/s, us).
@@ -181,14 +193,16 @@ public:
 private:
     // How an operation reads its writes. Checked: a value the module refused
     // is a failed write, and after a write it did not acknowledge nothing
-    // more is sent (each would only wait out the ready time-out). Lenient:
-    // a refusal is an acknowledgement, as the protocol reads it, and every
-    // write is sent.
+    // more is sent but the read-back (each would only wait out the ready
+    // time-out). Lenient: a refusal is an acknowledgement, as the protocol
+    // reads it, and every write is sent.
     enum class eWriteCheck { kChecked, kLenient };
 
     // One write operation, for its report: the outermost scope sets how its
     // writes are read and pushes one code-4 record when any write inside it
-    // failed.
+    // failed, saying what the module holds. A checked operation first reads
+    // values left unknown; while the module does not answer, it sends
+    // nothing.
     class cWriteScope {
     public:
         cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check = eWriteCheck::kChecked);
@@ -201,6 +215,23 @@ private:
     private:
         cPSensorSerial& m_sensor;
         unsigned m_failuresBefore;
+    };
+
+    // What the module holds of a value whose write went unanswered, by its
+    // own query.
+    enum class eHeld {
+        kWritten,  // the value sent
+        kOther,    // another one: it did not take it
+        kSilent,   // no answer
+        kNotRead,  // the value has no query to read it back with
+    };
+
+    // Groups of module values that a write left unknown, each read again
+    // as the transfer reads it.
+    enum eValueGroup : unsigned {
+        VALUES_CALIBRATION = 1,  // user and factory zero and span, date, certificate, interval
+        VALUES_LINEARITY = 2,    // both linearity tables
+        VALUES_MODULE = 4,       // output code, drift coefficients, analog output
     };
 
     cProtocol& Active() { return *m_protocols.active; }
@@ -233,37 +264,89 @@ private:
     // Transfer steps.
     void ReadAccuracy(double fullScale);
     void ReadCalibrationInterval();
+    // The certificate, calibration date and interval, factory and user zero
+    // and span; false when the user zero or span went unanswered.
+    bool ReadCalibrationRecord();
+    // The output code, drift coefficients and analog output values.
+    void ReadModuleValues();
     // Groups of eight hex digits into the module (or analog) coefficients;
     // the number decoded.
     unsigned DecodeHexBlock(const std::string& reply, unsigned count, bool analog);
 
+    // Values in doubt (psensor-serial-readback.cpp).
+    eHeld ReadBack(bool (cProtocol::*setter)(double), double sent);
+    eHeld ReadBack(bool (cProtocol::*setter)(int, double), int index, double sent);
+    eHeld ReadBack(bool (cProtocol::*setter)(const std::string&), const std::string& sent);
+    eHeld ReadBack(bool (cProtocol::*setter)(unsigned), unsigned sent);
+    template <typename tSetter, typename... tValues>
+    eHeld ReadBack(tSetter, const tValues&...)
+    {
+        return eHeld::kNotRead;
+    }
+    // The row of the setter, its query asked: whether the module holds what
+    // was sent.
+    template <typename tRow, size_t N, typename tSetter, typename tHoldsSent>
+    eHeld ReadBackBy(const tRow (&rows)[N], tSetter setter, tHoldsSent holdsSent);
+    // What the read-back found: the group in doubt when it got no answer
+    // (or the port is gone, so that none can come).
+    eHeld Held(unsigned group, bool written);
+    eHeld Silent(unsigned group);
+    // The group's values are unknown: read before any further write.
+    void MarkUnknown(unsigned groups);
+    // Reads the unknown values when the module answers; false while it
+    // does not.
+    bool ReadUnknownValues();
+
     // Writes.
-    void NoteWriteFailure() { CountFailedModuleWrite(); }
+    // One failed write of the operation, with what it left in the module;
+    // the operation reports the gravest.
+    void NoteWriteFailure(int outcome);
+    // The operation's outcome, settled by the operation itself.
+    void SettleWriteOutcome(int outcome);
+    void NoteUnanswered(int notTaken, eHeld held);
     bool IsChecked() const { return m_writes.check == eWriteCheck::kChecked; }
+    // The module holds the value of the last write, acknowledged or read back.
+    bool WasTaken() const { return m_writes.lastTaken; }
     // Sends with the active protocol; a setter that wrote and was not
     // acknowledged, a refused one in a checked operation, or a text that may
     // not go to a module, is a failed write (false). A setter the family
-    // lacks (nothing written) is no failure and answers as it does.
+    // lacks (nothing written) is no failure and answers as it does. A
+    // failure the module did not take leaves notTaken as its outcome (for
+    // the SAVE: the values not saved).
     template <typename... tArgs, typename... tValues>
     bool Apply(bool (cProtocol::*setter)(tArgs...), tValues... values)
     {
-        if (IsChecked() && m_writes.unanswered)
+        return ApplyFailingAs(MODULE_WRITE_FAILED, setter, values...);
+    }
+    template <typename... tArgs, typename... tValues>
+    bool ApplyFailingAs(int notTaken, bool (cProtocol::*setter)(tArgs...), tValues... values)
+    {
+        m_writes.lastTaken = false;
+        if (m_writes.blocked) {
+            NoteWriteFailure(MODULE_WRITE_UNKNOWN);
             return false;
-        if (!IsReachable() || !(IsSendable(values) && ...)) {
-            NoteWriteFailure();
+        }
+        if ((IsChecked() && m_writes.unanswered) || !IsReachable() || !(IsSendable(values) && ...)) {
+            NoteWriteFailure(notTaken);
             return false;
         }
         const unsigned long before = Active().GetFramesWritten();
         const bool acknowledged = (Active().*setter)(values...);
         if (Active().GetFramesWritten() == before)
             return acknowledged;
-        if (!acknowledged)
-            m_writes.unanswered = true;
-        if (!acknowledged || (IsChecked() && Active().WasLastReadyRefused())) {
-            NoteWriteFailure();
-            return false;
+        if (acknowledged && !(IsChecked() && Active().WasLastReadyRefused())) {
+            m_writes.lastTaken = true;
+            return true;
         }
-        return true;
+        if (!acknowledged) {
+            m_writes.unanswered = true;
+            if (IsChecked()) {
+                NoteUnanswered(notTaken, ReadBack(setter, values...));
+                return false;
+            }
+        }
+        NoteWriteFailure(notTaken);
+        return false;
     }
     static bool IsSendable(const std::string& text) { return IsModuleTextArgument(text); }
     template <typename tValue>
@@ -272,7 +355,7 @@ private:
         static_assert(!std::is_pointer<tValue>::value, "texts go to a module as std::string");
         return true;
     }
-    bool SaveInModule() { return Apply(&cProtocol::Save); }
+    bool SaveInModule() { return ApplyFailingAs(MODULE_WRITE_NOT_SAVED, &cProtocol::Save); }
     // A single value, saved when asked and the module took it. True when
     // the module took it (and the save), or when nothing was sent because
     // the module could not be unlocked (the calibration sets report that).
@@ -280,20 +363,29 @@ private:
     bool WriteOne(const char* name, bool (cProtocol::*setter)(tArg), tValue value, bool save)
     {
         cWriteScope scope(*this, name);
+        if (m_writes.blocked)
+            return false;
         const bool taken = !UnlockForSave() || (Apply(setter, value) && (!save || SaveInModule()));
         EndTransaction();
         return taken;
     }
     // A module value kept in the model (pattern R): the new value is stored,
-    // sent and saved; the old one comes back when anything failed.
+    // sent and saved; the old one comes back when the module did not take
+    // it.
     template <typename tStore, typename tArg>
     bool WriteWithRestore(const char* name, tArg previous, tArg value, tStore store, bool (cProtocol::*setter)(tArg))
     {
         cWriteScope scope(*this, name);
         store(value);
-        const bool written = UnlockForSave() && Apply(setter, value) && SaveInModule();
+        bool written = false;
+        bool taken = false;
+        if (UnlockForSave()) {
+            written = Apply(setter, value);
+            taken = written || WasTaken();
+            written = written && SaveInModule();
+        }
         EndTransaction();
-        if (!written)
+        if (!taken)
             store(previous);
         return written;
     }
@@ -301,39 +393,52 @@ private:
     bool MirrorSpan();
     // A calibration change of the model mirrored to the module: when the
     // model takes the change and the module does not, the user zero, span
-    // and one-point offset go back to what they were.
+    // and one-point offset go back to what they were. Nothing is computed
+    // from values the module may no longer hold.
     template <typename tChange>
-    bool Mirrored(tChange change, bool (cPSensorSerial::*mirror)())
+    bool Mirrored(const char* name, tChange change, bool (cPSensorSerial::*mirror)())
     {
+        cWriteScope scope(*this, name);
+        if (m_writes.blocked)
+            return false;
         const sCalibration before = m_calibration;
         if (!change())
             return false;
         if ((this->*mirror)())
             return true;
-        RestoreUserCalibration(before);
+        if (!WasTaken())
+            RestoreUserCalibration(before);
         return false;
     }
     void RestoreUserCalibration(const sCalibration& before);
     // A linearity operation that leaves the model's tables as they were
-    // when the module did not take it.
+    // when the module did not take the table.
     template <typename tOperation>
     bool KeepingLinearityUnlessTaken(tOperation operation)
     {
         const sLinearity before = m_linearity;
         if (operation())
             return true;
-        m_linearity = before;
+        if (!m_writes.tableTaken)
+            m_linearity = before;
         return false;
     }
     // The linearity sequence: unlock, segment count, 31 coefficients, zero,
-    // span, SAVE; then, when the module took it all, the instrument's own
-    // linearity off.
+    // span, SAVE, each after the one before was acknowledged; once the
+    // module holds the table it corrects with it, and the instrument's own
+    // linearity goes off.
     bool WriteLinearityTable(bool factory);
+    // True (with the record that says so) when the module keeps no
+    // linearity correction.
+    bool RefuseWithoutModuleLinearity();
     // Reads the 31 coefficients (breakpoints, slopes, intercepts) into the
     // user tables (with the entered points) or the factory tables; with
     // stopOnTimeout a time-out among the breakpoints ends it with false.
     bool ReadLinearityInto(double (cProtocol::*getter)(int), bool factoryTables, bool stopOnTimeout);
     static std::string Starred(const char* text, size_t length);
+    // The certificate as the family keeps it: a keyword module as it is, an
+    // addressed one its first 16 characters with every blank as '*'.
+    std::string CertificateForModule();
 
     struct sProtocols {
         cProtocolZentar* addressed;
@@ -351,6 +456,7 @@ private:
         uint32_t rateSkips = 0;   // replies whose rate was not used; never reset
         uint32_t unanswered = 0;  // reading requests in a row without a reply (A and B)
         bool silenceReported = false;  // the error list holds this silence
+        unsigned unknownValues = 0;    // eValueGroup: values a write left in doubt
     };
     sModuleState m_state;
     sCapabilities m_capabilities;
@@ -364,7 +470,12 @@ private:
     // The operation under way, set by its outermost scope.
     struct sWriteReport {
         unsigned depth = 0;
-        bool unanswered = false;   // a write went unacknowledged
+        bool unanswered = false;  // a write went unacknowledged
+        bool blocked = false;     // values are unknown and the module does not answer
+        bool lastTaken = false;   // the module holds the value of the last write
+        bool tableTaken = false;  // the module holds the linearity table sent
+        bool failed = false;
+        int outcome = MODULE_WRITE_FAILED;  // the gravest of the failed writes
         eWriteCheck check = eWriteCheck::kChecked;
         const char* name = "";
     };

@@ -158,6 +158,8 @@ bool cPSensor::BeginHotPlugProbe() { return false; }
 bool cPSensor::EndHotPlugProbe() { return false; }
 unsigned cPSensor::GetResponseTimeout() { return 0; }
 
+bool cPSensor::IsAnswering() { return true; }
+
 bool cPSensor::TransferData() { return false; }
 bool cPSensor::SaveToModule() { return false; }
 bool cPSensor::LoadFromModule() { return false; }

@@ -99,6 +99,10 @@ public:
     virtual bool BeginHotPlugProbe();
     virtual bool EndHotPlugProbe();
     virtual unsigned GetResponseTimeout();
+    // The module answers its reading requests: its link is up and it has
+    // not left more of them unanswered than the error list lets pass. True
+    // for a sensor without a module.
+    virtual bool IsAnswering();
     // Parameter transfer
     virtual bool TransferData();
     virtual bool SaveToModule();
@@ -542,11 +546,17 @@ public:
     // caller tells a value the module did not take from one the model
     // refused by whether the count moved.
     unsigned GetFailedModuleWrites() const { return m_failedModuleWrites; }
+    // What the last failed one left in the module (eModuleWriteOutcome).
+    int GetModuleWriteOutcome() const { return m_moduleWriteOutcome; }
+    // The record of a linearity operation on a sensor without a linearity
+    // correction of its module.
+    static constexpr const char* kLinearityNotSupported = "Linearity correction not supported";
 
 protected:
     // Pushes a message with the channel and a code on the sensor's reporter.
     void PushError(int code, const char* message);
     void CountFailedModuleWrite() { ++m_failedModuleWrites; }
+    void SetModuleWriteOutcome(int outcome) { m_moduleWriteOutcome = outcome; }
     bool SetIdentityText(const char* text);
     int ChannelIndex() const { return static_cast<int>(m_place.channel); }
     bool IsHeadPressureChannel() const { return m_place.channel <= kChannelC; }
@@ -592,6 +602,7 @@ protected:
     cError m_error;
     cLog m_log;
     unsigned m_failedModuleWrites = 0;  // never reset
+    int m_moduleWriteOutcome = MODULE_WRITE_FAILED;
 
     // ---- Place: set by the owner, kept by the reset ----
     struct sPlace {

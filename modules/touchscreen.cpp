@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -118,6 +119,30 @@ void EndLockout()
 }
 
 bool SamePoint(const cTouchScreen::sPoint& a, const cTouchScreen::sPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// A raw press in screen pixels by a calibration and its scales.
+cTouchScreen::sPoint MapPoint(const cTouchScreen::sCalibration& c, float xScale, float yScale,
+                              const cTouchScreen::sPoint& raw)
+{
+    return {MapAxis(raw.x, c.touchA.x, c.displayA.x, xScale), MapAxis(raw.y, c.touchA.y, c.displayA.y, yScale)};
+}
+
+bool NearTarget(const cTouchScreen::sPoint& point, const cTouchScreen::sPoint& target)
+{
+    const auto near = [](int a, int b) {
+        return std::llabs(static_cast<long long>(a) - b) <= cTouchScreen::kTargetTolerance;
+    };
+    return near(point.x, target.x) && near(point.y, target.y);
+}
+
+// Why a calibration was refused, by the driver's fault (its order).
+constexpr const char* kCalibrationFaults[] = {
+    "",
+    "touch calibration failed: target A was not touched",
+    "touch calibration failed: target B was not touched",
+    "touch calibration failed: the two touches were not apart",
+    "touch calibration failed: the touches were far from the targets",
+};
 
 } // namespace
 
@@ -245,8 +270,8 @@ void cTouchScreen::PublishPace()
     int64_t wait = static_cast<int64_t>(kDebounceMicroseconds) + 1 - m_pressTimer.ElapsedMicroseconds();
     if (g_lockoutArmed)
         wait = std::max(wait, static_cast<int64_t>(kLockoutMicroseconds) + 1 - g_lockoutTimer.ElapsedMicroseconds());
-    PublishTouchPace(m_devicePath,
-                     {m_packetsRead, Clock::MonotonicMicroseconds() + std::max<int64_t>(wait, 0), g_lockoutArmed});
+    PublishTouchPace(m_devicePath, {m_packetsRead, Clock::MonotonicMicroseconds() + std::max<int64_t>(wait, 0),
+                                    g_lockoutArmed, m_calibrating});
 }
 
 bool cTouchScreen::TakePress()
@@ -263,12 +288,7 @@ bool cTouchScreen::TakeRelease()
     return pending;
 }
 
-cTouchScreen::sPoint cTouchScreen::GetPoint() const
-{
-    const sCalibration& c = m_calibration;
-    return {MapAxis(m_rawPress.x, c.touchA.x, c.displayA.x, m_xScale),
-            MapAxis(m_rawPress.y, c.touchA.y, c.displayA.y, m_yScale)};
-}
+cTouchScreen::sPoint cTouchScreen::GetPoint() const { return MapPoint(m_calibration, m_xScale, m_yScale, m_rawPress); }
 
 void cTouchScreen::StartPressLockout()
 {
@@ -308,43 +328,93 @@ void cTouchScreen::Flush()
 
 bool cTouchScreen::Calibrate()
 {
-    m_calibration = kDefaultCalibration;
+    // The procedure's display points; the touch points are the user's.
+    sCalibration candidate = kDefaultCalibration;
+    SetCalibrating(true);
     std::unique_ptr<cTouchCalibrationView> view = m_makeView ? m_makeView() : nullptr;
     if (view)
         view->ShowTargetA();
 
-    sCalibration& c = m_calibration;
+    m_fault = eFault::None;
     char text[96];
-    if (WaitForTarget(false, c.touchA))
+    if (!WaitForTarget(false, candidate.touchA)) {
+        // Nothing to wait for on B: the calibration cannot complete.
+        m_fault = eFault::TargetA;
+    } else {
+        const sCalibration& c = candidate;
         KTR_DIAG(stderr, 0, "tAx:%d tAy:%d dAx:%d dAy:%d ", c.touchA.x, c.touchA.y, c.displayA.x, c.displayA.y);
-    snprintf(text, sizeof text, "tAx:%d tAy:%d dAx:%d dAy:%d ", c.touchA.x, c.touchA.y, c.displayA.x,
-             c.displayA.y);
-    if (view)
-        view->ShowStatus(text);
-    KTR_DIAG(stderr, 0, "%s\n", text);
-    Read();
-    Flush();
+        snprintf(text, sizeof text, "tAx:%d tAy:%d dAx:%d dAy:%d ", c.touchA.x, c.touchA.y, c.displayA.x,
+                 c.displayA.y);
+        if (view)
+            view->ShowStatus(text);
+        KTR_DIAG(stderr, 0, "%s\n", text);
+        Read();
+        Flush();
 
-    if (view)
-        view->ShowTargetB();
-    if (WaitForTarget(true, c.touchB))
-        KTR_DIAG(stderr, 0, "tBx:%d tBy:%d dBx:%d dBy:%d ", c.touchB.x, c.touchB.y, c.displayB.x, c.displayB.y);
-    snprintf(text, sizeof text, "tBx:%d tBy:%d dBx:%d dBy:%d\n", c.touchB.x, c.touchB.y, c.displayB.x,
-             c.displayB.y);
-    KTR_DIAG(stderr, 0, "%s", text);
-
-    const bool computed = ComputeScales();
+        if (view)
+            view->ShowTargetB();
+        if (WaitForTarget(true, candidate.touchB)) {
+            KTR_DIAG(stderr, 0, "tBx:%d tBy:%d dBx:%d dBy:%d ", c.touchB.x, c.touchB.y, c.displayB.x, c.displayB.y);
+            snprintf(text, sizeof text, "tBx:%d tBy:%d dBx:%d dBy:%d\n", c.touchB.x, c.touchB.y, c.displayB.x,
+                     c.displayB.y);
+            KTR_DIAG(stderr, 0, "%s", text);
+            m_fault = Judge(candidate);
+        } else {
+            m_fault = eFault::TargetB;
+        }
+    }
     if (view)
         view->Close();
     view.reset();
+    SetCalibrating(false);
+    if (m_fault != eFault::None) {
+        KTR_DIAG(stderr, 0, "%s\n", CalibrationFault());
+        return false;
+    }
+
+    m_calibration = candidate;
+    ComputeScales();
     // A user's calibration survives a restart; a failed save keeps it in use.
-    if (computed && !StoreCalibration()) {
+    if (!StoreCalibration()) {
         KTR_DIAG(stderr, 0, "touch calibration not saved\n");
         m_error.SetCode(ERR_DEVICE_OPEN);
         m_error.SetMessage("touch calibration not saved");
         m_error.Push();
     }
-    return computed;
+    return true;
+}
+
+const char* cTouchScreen::CalibrationFault() const { return kCalibrationFaults[static_cast<int>(m_fault)]; }
+
+cTouchScreen::eFault cTouchScreen::Judge(const sCalibration& candidate) const
+{
+    float xScale = 1.0f;
+    float yScale = 1.0f;
+    const sCalibration& c = candidate;
+    if (!AxisScale(c.displayA.x, c.displayB.x, c.touchA.x, c.touchB.x, xScale) ||
+        !AxisScale(c.displayA.y, c.displayB.y, c.touchA.y, c.touchB.y, yScale))
+        return eFault::NotApart;
+
+    // A touch counts where the calibration in use or the defaults put it
+    // near its target: a calibration in use that has gone wrong is mended
+    // by touches where the defaults expect them.
+    const sCalibration& d = kDefaultCalibration;
+    float defaultX = 1.0f;
+    float defaultY = 1.0f;
+    AxisScale(d.displayA.x, d.displayB.x, d.touchA.x, d.touchB.x, defaultX);
+    AxisScale(d.displayA.y, d.displayB.y, d.touchA.y, d.touchB.y, defaultY);
+    const auto onTarget = [&](const sPoint& raw, const sPoint& target) {
+        return NearTarget(MapPoint(m_calibration, m_xScale, m_yScale, raw), target) ||
+               NearTarget(MapPoint(d, defaultX, defaultY, raw), target);
+    };
+    return onTarget(c.touchA, c.displayA) && onTarget(c.touchB, c.displayB) ? eFault::None : eFault::FarFromTargets;
+}
+
+void cTouchScreen::SetCalibrating(bool calibrating)
+{
+    m_calibrating = calibrating;
+    g_paceChanged = true;
+    PublishPace();
 }
 
 bool cTouchScreen::WaitForTarget(bool dropReleases, sPoint& raw)
@@ -431,9 +501,10 @@ bool cTouchScreen::LoadCalibration()
     for (size_t i = 0; i < 4 && std::getline(file, line); ++i)
         sscanf(line.c_str(), kLineFormats[i], &points[i]->x, &points[i]->y);
 
+    // The file's calibration is the one in use, also while the procedure
+    // judges a new one.
+    ComputeScales();
     if (!SamePoint(c.displayA, kDefaultCalibration.displayA) || !SamePoint(c.displayB, kDefaultCalibration.displayB))
         Calibrate();
-    else
-        ComputeScales();
     return true;
 }

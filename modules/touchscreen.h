@@ -50,6 +50,10 @@ public:
 
     // The display points the calibration procedure uses, and the defaults.
     static constexpr sCalibration kDefaultCalibration = {{32, 447}, {767, 32}, {407, 523}, {3720, 3633}};
+    // How far on each axis, in pixels, a calibration touch may map from its
+    // target by the calibration in use or by the defaults: generous, a
+    // panel that drifted still calibrates, a touch on another place does not.
+    static constexpr int kTargetTolerance = 150;
 
     // Opens the device (or reports "no touchscreen found..." and works on
     // without one), installs the defaults, flushes and loads the
@@ -88,10 +92,17 @@ public:
     void Flush();
     // The calibration procedure: a press on each target, each waited for up
     // to 10 s on the monotonic clock, presses in a wait's first second
-    // dropped; a target without a press keeps its default. True when both
-    // scales were computed; the calibration is then saved (a failed save is
-    // reported and the new calibration stays in use).
+    // dropped. True when the new calibration was taken; it is then saved (a
+    // failed save is reported and the new calibration stays in use). A
+    // calibration that did not complete (a target not touched within its
+    // wait), whose touches are not apart on both axes, or whose touches lie
+    // far from their targets (mapped by the calibration in use and by the
+    // defaults, kTargetTolerance pixels on each axis) is refused: false, the
+    // calibration in use stays, unsaved, and CalibrationFault says why.
     bool Calibrate();
+    // Why the last calibration was refused: "touch calibration failed: ...";
+    // empty after one that was taken.
+    const char* CalibrationFault() const;
     // The default calibration with its scales.
     void SetDefaults();
     // Scales from the calibration points; 1 for an axis whose touch values
@@ -107,6 +118,12 @@ public:
     cLog& GetLog() { return m_log; }
 
 private:
+    enum class eFault { None, TargetA, TargetB, NotApart, FarFromTargets };
+
+    // The fault of a calibration whose two touches were taken.
+    eFault Judge(const sCalibration& candidate) const;
+    // The procedure starts or ends: on a PC the pace tells it.
+    void SetCalibrating(bool calibrating);
     // Locks, writes and unlocks; false when the file could not be written.
     bool StoreCalibration();
     // Waits for a press on a target; false after 10 s without one.
@@ -130,4 +147,7 @@ private:
     float m_xScale = 1.0f;
     float m_yScale = 1.0f;
     tViewMaker m_makeView;
+    eFault m_fault = eFault::None;
+    // The calibration procedure runs: the panel's writers are told (on a PC).
+    bool m_calibrating = false;
 };

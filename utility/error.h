@@ -27,6 +27,22 @@ enum eErrorCode {
     ERR_COMMAND_SET_FIRST = 18,
 };
 
+// What a write into a sensor module that did not succeed left there: the
+// sensor's record says it, and a failed command tells a screen by its
+// response's number.
+enum eModuleWriteOutcome {
+    MODULE_WRITE_FAILED = 0,          // the module kept what it held
+    MODULE_WRITE_UNACKNOWLEDGED = 1,  // taken without its acknowledgement (read back)
+    MODULE_WRITE_NOT_SAVED = 2,       // taken, and not saved in the module
+    MODULE_WRITE_UNKNOWN = 3,         // the module stopped answering
+};
+
+// The module uses what was written, though the write did not succeed.
+inline bool IsModuleWriteInEffect(int outcome)
+{
+    return outcome == MODULE_WRITE_UNACKNOWLEDGED || outcome == MODULE_WRITE_NOT_SAVED;
+}
+
 struct cErrorRecord {
     std::string source = "unknown";
     int channel = 0;

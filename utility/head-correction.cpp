@@ -17,13 +17,14 @@ struct HeadLimitRecord {
     uint32_t key;
     double minimum;
     double maximum;
+    sHeadUnits units;
 };
 
 const HeadLimitRecord kHeadLimits[] = {
-    {HEAD_LIMIT_HEIGHT, -30.48, 30.48},        // m
-    {HEAD_LIMIT_DENSITY, 250.0, 1750.0},       // kg/m³
-    {HEAD_LIMIT_TEMPERATURE, 0.0, 100.0},      // °C
-    {HEAD_LIMIT_GRAVITY, 9.7536, 9.87552},     // m/s²
+    {HEAD_LIMIT_HEIGHT, -30.48, 30.48, {UNIT_METER, UNIT_CENTIMETER, UNIT_INCH}},
+    {HEAD_LIMIT_DENSITY, 250.0, 1750.0, {UNIT_GRAMS_LITER, UNIT_KG_M3, UNIT_LBS_CUFT}},
+    {HEAD_LIMIT_TEMPERATURE, 0.0, 100.0, {UNIT_CELSIUS, UNIT_CELSIUS, UNIT_FAHRENHEIT}},
+    {HEAD_LIMIT_GRAVITY, 9.7536, 9.87552, {UNIT_M_S2, UNIT_M_S2, UNIT_FT_S2}},
 };
 
 const HeadLimitRecord* FindLimit(uint32_t key)
@@ -143,6 +144,12 @@ double GetHeadLimitMax(uint32_t key)
 }
 
 double GetHeadLimitTolerance(uint32_t key) { return (GetHeadLimitMax(key) - GetHeadLimitMin(key)) * 0.000001; }
+
+sHeadUnits GetHeadUnits(uint32_t key)
+{
+    const HeadLimitRecord* row = FindLimit(key);
+    return row ? row->units : sHeadUnits{UNIT_NONE, UNIT_NONE, UNIT_NONE};
+}
 
 bool WithinHeadLimit(uint32_t key, double value)
 {

@@ -21,6 +21,16 @@ double GetHeadLimitTolerance(uint32_t key);
 // Whether a value lies within a limit, tolerance included (NaN never does).
 bool WithinHeadLimit(uint32_t key, double value);
 
+// The units of a limit key's quantity: the record's (the limits'), and the
+// one a host gives and takes it in under the metric and the imperial unit
+// system; UNIT_NONE for an unknown key.
+struct sHeadUnits {
+    unsigned base;
+    unsigned metric;
+    unsigned imperial;
+};
+sHeadUnits GetHeadUnits(uint32_t key);
+
 // Standard gravity, m/s²; the local gravity until one is set.
 constexpr double kStandardGravity = 9.80665;
 

@@ -59,6 +59,7 @@ constexpr unsigned UNIT_MILLIMETER = 69;
 constexpr unsigned UNIT_LBS_CUFT = 78;
 constexpr unsigned UNIT_GRAMS_LITER = 79;
 constexpr unsigned UNIT_KG_M3 = 80;
+constexpr unsigned UNIT_FT_S2 = 81;
 constexpr unsigned UNIT_M_S2 = 83;
 constexpr unsigned UNIT_DISPLAY0 = 88;  // active unit of display 0 of the channel in hand
 constexpr unsigned UNIT_DISPLAY1 = 89;

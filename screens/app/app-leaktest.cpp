@@ -30,6 +30,8 @@ constexpr TextId kTextStart = 157;
 constexpr TextId kTextStop = 161;
 constexpr TextId kTextInitial = 175;
 constexpr TextId kTextFinal = 176;
+constexpr TextId kTextModuleNotAnswering = 880;
+constexpr TextId kTextNotComplete = 881;
 // Channel labels: "A" stands for any label beyond the catalogue, "Baro"
 // for "Barometer".
 constexpr TextId kTextA = 53;
@@ -293,7 +295,13 @@ bool cAppLeakTest::HandleEvent(int code, int param)
         m_leakPanel.Draw(false);
         break;
     case DCODE_BUTTONS:
-        m_rows.Draw(false);
+        // While a test runs the status row's text may have changed its
+        // length (its module stopped answering), and the row has no paper
+        // of its own: the panel goes under it again.
+        if (m_running)
+            m_leakPanel.Draw(false);
+        else
+            m_rows.Draw(false);
         break;
     default:
         break;
@@ -552,6 +560,8 @@ const cResponse* cAppLeakTest::OnNumericDone(cMessage& message)
             ApplyRunLock();
             m_rows.Draw(false);
             result = *Run(CMD_LEAK_STOP);
+            // The status row says the test did not complete.
+            ShowStatus();
         } else {
             SetRunning(true);
             m_rows.SetButtonColours(kStartStopButton, 0, ChannelButtonColours(ChannelColour(m_message.GetChannel())));
@@ -648,16 +658,26 @@ const cMString* cAppLeakTest::GetRowValue(bool, unsigned row)
     return &m_valueText;
 }
 
+// A test waiting for its module, or one that ended without a result
+// (stopped, or its module stopped answering), says so in place of its time
+// and delta.
 const cMString* cAppLeakTest::GetStatusText(bool, unsigned)
 {
     m_message.SetChannel(m_channel);
     m_message.SetUnitsTo(UNIT_NONE);
-    m_message.SetNumericFormat(DecimalPlaces());
-    const std::string dwell = Run(QRY_LEAK_DWELL_TEST_START)->GetText();
-    const unsigned left = RemainingSeconds(dwell, Run(QRY_LEAK_TIME_ELAPSED)->GetText());
     m_statusText = cMString();
     for (int blank = 0; blank < 4; ++blank)
         m_statusText += LeakText(kTextBlank);
+    const cResponse* state = Run(QRY_LEAK_STATE);
+    const bool waiting = state->GetNumber() != 0;
+    const bool complete = state->GetTextUpper().find("COMP") != std::string::npos;
+    if (waiting || (complete && Run(QRY_LEAK_END_PRESS)->GetNumber() == 0)) {
+        m_statusText += LeakText(waiting ? kTextModuleNotAnswering : kTextNotComplete);
+        return &m_statusText;
+    }
+    m_message.SetNumericFormat(DecimalPlaces());
+    const std::string dwell = Run(QRY_LEAK_DWELL_TEST_START)->GetText();
+    const unsigned left = RemainingSeconds(dwell, Run(QRY_LEAK_TIME_ELAPSED)->GetText());
     m_statusText += LeakText(kTextTime);
     m_statusText += LeakText(kTextColon);
     m_statusText += LeakText(kTextBlank);

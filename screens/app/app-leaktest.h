@@ -44,7 +44,8 @@ public:
     // The base's handling, then: 1, 4 the whole screen; 10 the units and
     // measure-type buttons and the channel row; 12 the reading and, while a
     // test of the screen's runs, the completion poll; 47 the panel; 49 the
-    // rows. True.
+    // rows (the panel while a test runs: its status may have changed
+    // length). True.
     bool HandleEvent(int code, int param) override;
 
     int GetChannel() const { return m_channel; }

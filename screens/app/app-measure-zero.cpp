@@ -16,6 +16,7 @@
 #include "screens/screen-style.h"
 #include "screens/screen-texts.h"
 #include "utility/channel-names.h"
+#include "utility/error.h"
 #include "utility/option.h"
 #include "utility/timer.h"
 #include "utility/units.h"
@@ -28,6 +29,7 @@ constexpr TextId kZeroTextNewValue = 573;
 constexpr TextId kZeroTextZeroing = 529;
 constexpr TextId kZeroTextComplete = 532;
 constexpr TextId kZeroTextUnable = 533;
+constexpr TextId kZeroTextNotSaved = 536;
 
 // The value typed: free form, at most seven characters.
 constexpr int kZeroEntryType = 0;
@@ -225,11 +227,16 @@ void cAppMeasure::CompleteZero()
     // The dispatcher converts the value from the display unit to the base.
     zero.SetUnitsFrom(UNIT_DISPLAY0);
     zero.SetUnitsTo(UNIT_BASE);
-    const bool zeroed = Ask(CMD_ZERO_AND_SAVE, zero)->IsOk();
+    const cResponse* zeroing = Ask(CMD_ZERO_AND_SAVE, zero);
+    const bool zeroed = zeroing->IsOk();
+    // A zero the module uses without having saved it is no zero done, and
+    // no zero undone either.
+    const bool unsaved = !zeroed && zeroing->GetErrorCode() == ERR_COMMUNICATION &&
+                         IsModuleWriteInEffect(zeroing->GetNumber());
     zero.SetUnitsTo(kUnitsNoConversion);
     if (zeroed)
         m_zeroLog.Add(ZeroLogLine());
-    zero.SetIndex2(zeroed ? kZeroTextComplete : kZeroTextUnable);
+    zero.SetIndex2(zeroed ? kZeroTextComplete : unsaved ? kZeroTextNotSaved : kZeroTextUnable);
     zero.SetLabel(m_pendingZero.label);
     OpenInformationBox(zero, CMD_APP_MEASURE_ZERO_OK);
     ClearZero();

@@ -375,8 +375,9 @@ class PaceSet(CommandSetTest):
 class DQuartzSet(CommandSetTest):
     """The DQuartz set (its option installed): addressed lines end in CR LF;
     replies carry the address prefix, no blanks, and end in CR LF. It has no
-    error query: a refused value changes nothing and is answered with the
-    current setting."""
+    error query: a refused number changes nothing, is answered with the
+    current setting and leaves a parameter error, which the native set's
+    query reads; a letter the set does not know is only answered."""
 
     SELECT = "RWS"
     OPTIONS = (DQUARTZ_OPTION,)
@@ -394,8 +395,8 @@ class DQuartzSet(CommandSetTest):
         Row("*9900PT=X", "*9900PT=E"),
         Row("*9900PT=N", "*9900PT=N"),
         Row("*0100UN=1", "*0001UN=1"),
-        # Refused values left no error: the native error query has none.
         Row("CMDSET 1"),
+        Row("ERRORNO?", " PARAMETER ERROR: *0100UN=9"),
         Row("ERRORNO?", " NO ERROR OCCURRED"),
         Row("CMDSET RWS"),
         Row("CMDSET?", " RWS6400"),

@@ -30,6 +30,8 @@ OPTION_COUNT = 66
 CHANNEL_DEVICES = {"A": "/dev/ttyUSB1", "B": "/dev/ttyUSB0", "C": "/dev/ttyUSB2", "BARO": "/dev/ttyUSB4"}
 # The board devices of the serial remote ports: RS-232 and the USB device port.
 REMOTE_DEVICES = {"RS232": "/dev/ttyUSB3", "USB": "/dev/ttyO0"}
+# Where tools/host-lines joins them to a host program's serial devices.
+HOST_DEVICES = {"RS232": "/host/rs232", "USB": "/host/usb"}
 
 
 def wait_until(condition, deadline=DEADLINE, what="the condition"):
@@ -73,18 +75,22 @@ class Instrument:
     lists option numbers to install; with stick the USB stick is inserted,
     with program the program is copied onto the board, where the board
     keeps it. The program's TCP server listens on a free loopback port
-    (tcp_port); the serial remote ports are pseudo-terminals (lines); with
-    gpib the board simulator plays the GPIB board (control socket
-    gpib_control). Use as a context manager, or call start() and stop().
+    (tcp_port); the serial remote ports are pseudo-terminals (lines), or
+    with host_lines joined by tools/host-lines to ROOT/host/rs232 and
+    ROOT/host/usb, as ./run joins them; with gpib the board simulator plays
+    the GPIB board (control socket gpib_control). Use as a context manager,
+    or call start() and stop().
     """
 
-    def __init__(self, modules=None, options=(), gpib=False, module_args=None, stick=False, program=False):
+    def __init__(self, modules=None, options=(), gpib=False, module_args=None, stick=False, program=False,
+                 host_lines=False):
         self.modules = modules or {}
         self.module_args = module_args or {}
         self.options = options
         self.gpib = gpib
         self.stick = stick
         self.program_copy = program
+        self.host_lines = host_lines
         self.root = None
         self.tcp_port = None
         self.program = None
@@ -121,10 +127,16 @@ class Instrument:
             for option in self.options:
                 flags[option] = "1"
             self._write("/media/sdcard1/nvmem/.options", "".join(flags))
-        for name, device in REMOTE_DEVICES.items():
-            master, slave = os.openpty()
-            self.lines[name] = (master, slave, os.ttyname(slave))
-            os.symlink(os.ttyname(slave), self.path(device))
+        if self.host_lines:
+            self.sims.append(subprocess.Popen([self.tool("host-lines")], env=self.environment(),
+                                              stdin=subprocess.DEVNULL))
+            links = [self.path(device) for device in list(REMOTE_DEVICES.values()) + list(HOST_DEVICES.values())]
+            wait_until(lambda: all(os.path.islink(link) for link in links), START_DEADLINE, "the host lines")
+        else:
+            for name, device in REMOTE_DEVICES.items():
+                master, slave = os.openpty()
+                self.lines[name] = (master, slave, os.ttyname(slave))
+                os.symlink(os.ttyname(slave), self.path(device))
         for channel in sorted(set(self.modules) | set(self.module_args)):
             self._start_module(channel, self.modules.get(channel, []))
         if self.gpib:

@@ -37,3 +37,12 @@ def set_lines():
         if named and block.startswith("    "):
             lines[named.group(1)] = "\n".join(line[4:] for line in block.splitlines()) + "\n"
     return lines
+
+
+def serial_line_example():
+    """The shell line that opens the RS-232 line as pyvisa's serial resource
+    from the repository folder and asks *IDN?."""
+    found = re.search(r"^    (/usr/bin/python3 -c '.*ASRL.*')$", host_section(), re.MULTILINE)
+    if not found:
+        raise AssertionError("README.md has no pyvisa line on the RS-232 line")
+    return found.group(1)

@@ -1,15 +1,18 @@
 """The command reference (docs/commands.md) proved on the running instrument.
 
 Every row of the reference shows an example: the line a host sends and what
-comes back. This test reads the examples out of the reference itself, so the
-two cannot drift, and sends each, in the reference's order, to an instrument
-in the row's command set, one instrument per set (the native set's rows and
-its emulation dialect's share one). A line the reference shows as taken must
-answer nothing and leave no error; a reply must have the shape shown (a
-number stands for any number, "…" for any text); a refused line must answer
-nothing and leave the error shown, oldest first, for the set's error query.
-So a reference line that the instrument refuses, or answers otherwise,
-fails here.
+comes back, then the lines that read back what it set, in its own command
+set and in the others that read the same setting. This test reads the
+examples out of the reference itself, so the two cannot drift, and sends
+each line, in the reference's order, to an instrument with the modules
+./run starts, one instrument per section's command set (the native set's
+rows and its emulation dialect's share one); a line of another set is sent
+after CMDSET has chosen that set. A reply must be the one shown: its text
+exactly, blanks and signs included, and each number the same value to the
+digits shown ("…" stands for any text); the errors a line leaves for the
+set's error query must be exactly those shown, oldest first, and none
+where none is shown. So a reference line that the instrument refuses, or
+answers otherwise, fails here.
 
 A host line is followed by "*IDN?", which the port answers itself in every
 set: what comes before the identity is the line's reply, and in the native
@@ -21,6 +24,7 @@ import re
 import socket
 import time
 import unittest
+from decimal import Decimal
 
 from instrument import DEADLINE, DQUARTZ_OPTION, PACE_OPTION, SOURCE_DIR, Instrument, wait_until
 
@@ -31,49 +35,115 @@ REFERENCE = os.path.join(SOURCE_DIR, "docs", "commands.md")
 DOCUMENTED_PORT = "49405"
 IDENTITY = re.compile(r"(?:[ E]|\*IDN )ZENTAR,KTR4700,")
 
-# The modules the examples speak to: a keyword-family module on A (it keeps
-# a linearity and a certificate), addressed modules on B and C, the
-# barometer; the USB stick is inserted for the logs, and the program is on
-# the board for the copy to the permanent memory.
-MODULE_ARGS = {"A": ["--family", "keyword"], "B": ["--serial", "600222"], "C": ["--serial", "600333"],
-               "BARO": ["--model", "barometer"]}
-
-# An example cell: `line`, optionally followed by what comes back.
-EXAMPLE = re.compile(r"`(?P<line>[^`]+)`(?: → (?:(?P<nothing>nothing)|error `(?P<error>[^`]+)`"
-                     r"|(?P<closes>the TCP connection closes)"
-                     r"|`(?P<reply>[^`]*)`(?:(?P<stream> and again until stopped)| and error `(?P<also>[^`]+)`)?))?\Z")
+# The modules ./run starts, their pressures held where ./run's begin: A of
+# the addressed family at 1 bar, B of the keyword family at 5 bar, the
+# barometer at 1.01325 bar, channel C's module unplugged.
+MODULE_ARGS = {"A": ["--serial", "600123", "--pressure", "1"],
+               "B": ["--family", "keyword", "--serial", "950123", "--pressure", "5"],
+               "C": ["--serial", "600457", "--unplugged"],
+               "BARO": ["--model", "barometer", "--serial", "610245", "--pressure", "1.01325"]}
 
 
-class Example:
-    """One example: the line; the reply that comes back (None: nothing),
-    whether it comes again and again (a stream); the error that waits after
-    it (None: none); whether the TCP connection closes."""
+class CommandSet:
+    """How a host speaks a command set: the name CMDSET takes, the line
+    end, the error query with its answer while no error waits (None: the
+    set has none) and the marker before an error's text."""
 
-    def __init__(self, row, cell):
-        self.row = row
-        found = EXAMPLE.match(cell)
+    def __init__(self, name, termination, error_query=None, no_error=None, marker=0):
+        self.name = name
+        self.termination = termination
+        self.error_query = error_query
+        self.no_error = no_error
+        self.marker = marker
+
+
+SETS = {"native": CommandSet("ZENTAR", b"\r\n", "ERRORNO?", " NO ERROR OCCURRED", 1),
+        "SCPI": CommandSet("SCPI", b"\n", "SYST:ERR?", '0,"No Error"'),
+        "PACE": CommandSet("PACE", b"\n", ":SYST:ERR?", ":SYST:ERR 0, NO ERROR"),
+        "DQuartz": CommandSet("RWS", b"\r\n")}
+
+# One line and what comes back, optionally after the name of its set.
+STEP = re.compile(r"(?:(?P<set>native|SCPI|PACE|DQuartz) )?`(?P<line>[^`]+)`"
+                  r"(?: → (?:(?P<nothing>nothing)|(?P<closes>the TCP connection closes)|(?P<errors>errors? `.*)"
+                  r"|`(?P<reply>[^`]*)`(?:(?P<stream> and again until stopped)|(?P<later> a moment later)"
+                  r"| and (?P<also>errors? `.*))?))?\Z")
+ERRORS = re.compile(r"errors? `[^`]*`(?:(?:, | and )`[^`]*`)*\Z")
+NUMBER = r"[-+]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][-+]?[0-9]+)?"
+
+
+class Step:
+    """One line: its set (None: the row's), the reply that comes back (None:
+    nothing), whether it comes again and again (a stream) or only once the
+    instrument's own steps have got there (later: the line is sent again
+    until then), the errors that wait after it, oldest first; whether the
+    TCP connection closes."""
+
+    def __init__(self, row, text):
+        found = STEP.match(text)
         if not found:
-            raise AssertionError("the example of %s is not of a known form: %r" % (row, cell))
+            raise AssertionError("the example of %s is not of a known form: %r" % (row, text))
+        self.set = found.group("set")
         self.line = found.group("line")
         self.reply = found.group("reply")
         self.stream = bool(found.group("stream"))
-        self.error = found.group("error") or found.group("also")
+        self.later = bool(found.group("later"))
+        errors = found.group("errors") or found.group("also")
+        if errors and not ERRORS.match(errors):
+            raise AssertionError("the errors of %s are not of a known form: %r" % (row, errors))
+        self.errors = re.findall(r"`([^`]*)`", errors) if errors else []
         self.closes = bool(found.group("closes"))
 
 
-def shape(text):
-    """The documented text as a pattern: a number (a run of digits, with or
-    without a sign and the blanks that pad it) stands for any number, "…"
-    for any text, the rest for itself."""
-    pattern = ""
-    for part in re.findall(r" *[-+]?[0-9]+|…|.", text, re.DOTALL):
-        if part == "…":
-            pattern += ".*"
-        elif part[-1].isdigit():
-            pattern += (" *" if part.startswith(" ") else "") + "[-+]?[0-9]+"
-        else:
-            pattern += re.escape(part)
-    return re.compile(pattern)
+def steps_of(row, cell):
+    """The steps of an example cell: split at "; " outside backticks, the
+    second beginning with "then"."""
+    parts, start, quoted = [], 0, False
+    for i, ch in enumerate(cell):
+        if ch == "`":
+            quoted = not quoted
+        elif not quoted and cell.startswith("; ", i):
+            parts.append(cell[start:i])
+            start = i + 2
+    parts.append(cell[start:])
+    if len(parts) > 1:
+        if not parts[1].startswith("then "):
+            raise AssertionError("the steps of %s do not begin with then: %r" % (row, cell))
+        parts[1] = parts[1][len("then "):]
+    return [Step(row, part) for part in parts]
+
+
+class Documented:
+    """A documented reply as a pattern: each number stands for a number of
+    the same form (sign, digits before and after the point, exponent),
+    "…" for any text, the rest for itself; same() compares the numbers by
+    value to the digits shown."""
+
+    def __init__(self, text):
+        pattern = ""
+        self.numbers = []
+        for part in re.findall(NUMBER + r"|…|.", text, re.DOTALL):
+            if part == "…":
+                pattern += ".*?"
+            elif re.fullmatch(NUMBER, part):
+                self.numbers.append(part)
+                pattern += "(" + re.sub(r"[0-9]", "[0-9]", re.escape(part)) + ")"
+            else:
+                pattern += re.escape(part)
+        self.pattern = re.compile(pattern, re.DOTALL)
+
+    @staticmethod
+    def resolution(number):
+        """Half a unit of the last digit shown."""
+        mantissa, _, exponent = number.lower().partition("e")
+        decimals = len(mantissa.partition(".")[2])
+        return Decimal(5).scaleb(int(exponent or 0) - decimals - 1)
+
+    def same(self, reply):
+        found = self.pattern.fullmatch(reply)
+        if not found:
+            return False
+        return all(abs(Decimal(shown) - Decimal(got)) <= self.resolution(shown)
+                   for shown, got in zip(self.numbers, found.groups()))
 
 
 def cells(row):
@@ -83,8 +153,8 @@ def cells(row):
 
 def reference_examples():
     """The examples of the reference by the heading of their section, in
-    the reference's order; a cell that does not begin with a backtick holds
-    no example."""
+    the reference's order, each a (row, steps) pair; a cell that does not
+    begin with a backtick holds no example."""
     examples = {}
     section = None
     columns = None
@@ -100,19 +170,20 @@ def reference_examples():
             elif "Example" in columns and not set(row[0]) <= set("-"):
                 cell = row[columns.index("Example")]
                 if cell.startswith("`"):
-                    examples[section].append(Example(row[0], cell))
+                    examples[section].append((row[0], steps_of(row[0], cell)))
         else:
             columns = None
     return examples
 
 
 class Host:
-    """A TCP host of the instrument: writes a line with the set's line end
-    and reads the replies, up to the identity that follows each line."""
+    """A TCP host of the instrument: writes a line with the line end of the
+    command set it speaks and reads the replies, up to the identity that
+    follows each line."""
 
-    def __init__(self, port, write_termination):
+    def __init__(self, port, command_set):
         self.port = port
-        self.termination = write_termination
+        self.set = command_set
         self.buffer = b""
         self.connect()
 
@@ -137,8 +208,15 @@ class Host:
     def close(self):
         self.sock.close()
 
+    def use(self, name):
+        """Chooses the command set for every port, when it is not the one
+        in use."""
+        if self.set is not SETS[name]:
+            self.set = SETS[name]
+            self.exchange("CMDSET " + self.set.name)
+
     def write(self, line):
-        self.sock.sendall(line.encode("latin-1") + self.termination)
+        self.sock.sendall(line.encode("latin-1") + self.set.termination)
 
     def read_line(self):
         """A reply without its CR LF as latin-1 text; None once the
@@ -166,32 +244,33 @@ class Host:
                 return replies, reply
             replies.append(reply)
 
+    def errors(self, identity):
+        """Every error that waits, oldest first, taken by the set's error
+        query; none in a set without one."""
+        if self.set.error_query is None or (self.set.marker and not identity.startswith("E")):
+            return []
+        found = []
+        while len(found) < 20:
+            replies, _ = self.exchange(self.set.error_query)
+            if replies == [self.set.no_error]:
+                break
+            found += [reply[self.set.marker:] for reply in replies]
+        return found
+
 
 class ReferenceTest(unittest.TestCase):
     """One instrument for the sections of a command set; subclasses name
-    them."""
+    them and their set. Every instrument has the options of the PACE and
+    DQuartz sets, so that each reads back in every set."""
 
     SECTIONS = ()
-    SELECT = None
-    OPTIONS = ()
-    WRITE_TERMINATION = b"\r\n"
-    # The set's error query and its answer while no error waits; None for a
-    # set without one.
-    ERROR_QUERY = None
-    NO_ERROR = None
-    # The length of the marker before an error query's answer.
-    MARKER = 0
+    SET = "native"
 
     @classmethod
     def setUpClass(cls):
-        cls.instrument = Instrument(options=cls.OPTIONS, gpib=True, module_args=MODULE_ARGS, stick=True,
-                                    program=True).start()
+        cls.instrument = Instrument(options=(PACE_OPTION, DQUARTZ_OPTION), gpib=True, module_args=MODULE_ARGS,
+                                    stick=True, program=True).start()
         cls.addClassCleanup(cls.stop)
-        if cls.SELECT:
-            host = Host(cls.instrument.tcp_port, b"\r\n")
-            host.write("CMDSET " + cls.SELECT)
-            host.exchange("CMDSET?")
-            host.close()
 
     @classmethod
     def stop(cls):
@@ -203,69 +282,64 @@ class ReferenceTest(unittest.TestCase):
         if not self.SECTIONS:
             self.skipTest("the base of the reference tests")
 
-    def errors(self, host, identity):
-        """Every error that waits, oldest first."""
-        if self.ERROR_QUERY is None or (self.ERROR_QUERY == "ERRORNO?" and not identity.startswith("E")):
-            return []
-        found = []
-        while len(found) < 20:
-            replies, _ = host.exchange(self.ERROR_QUERY)
-            if replies == [self.NO_ERROR]:
-                break
-            found += [reply[self.MARKER:] for reply in replies]
-        return found
-
     def prepare(self, host):
         """What the set's examples need before the first."""
+
+    def documented(self, text):
+        return Documented(text.replace(DOCUMENTED_PORT, str(self.instrument.tcp_port)))
 
     def test_every_example(self):
         examples = reference_examples()
         rows = [example for section in self.SECTIONS for example in examples[section]]
         self.assertGreater(len(rows), 10, "the reference's examples of %s" % (self.SECTIONS,))
-        host = Host(self.instrument.tcp_port, self.WRITE_TERMINATION)
+        host = Host(self.instrument.tcp_port, SETS["native"])
         self.addCleanup(lambda: host.close())
+        host.use(self.SET)
         self.prepare(host)
-        self.assertEqual(self.errors(host, host.exchange()[1]), [], "errors before the first example")
+        self.assertEqual(host.errors(host.exchange()[1]), [], "errors before the first example")
         stream = None
-        for example in rows:
-            line = example.line.replace(DOCUMENTED_PORT, str(self.instrument.tcp_port))
-            with self.subTest(row=example.row, line=line):
-                if example.closes:
-                    host.write(line)
-                    wait_until(lambda: host.read_line() is None, what="the connection to close after " + line)
-                    replies, identity = host.reconnect()
-                else:
-                    replies, identity = host.exchange(line)
-                # What a stream sent before the line that stops it.
-                while stream and replies and stream.fullmatch(replies[0]):
-                    replies.pop(0)
-                stream = None
-                errors = self.errors(host, identity)
-                if example.reply is None:
-                    self.assertEqual(replies, [], "no reply")
-                else:
-                    if example.stream and not replies:
-                        replies = [host.read_line()]
-                    if not example.stream:
-                        self.assertEqual(len(replies), 1, "one reply, not %r" % replies)
-                    for reply in replies:
-                        self.assertIsNotNone(shape(example.reply).fullmatch(reply),
-                                             "%r has not the shape of %r" % (reply, example.reply))
-                    if example.stream:
-                        stream = shape(example.reply)
-                if example.error is None:
-                    self.assertEqual(errors, [], "no error waits")
-                else:
-                    self.assertTrue(errors, "an error waits")
-                    self.assertIsNotNone(shape(example.error).fullmatch(errors[0]),
-                                         "the error %r is not %r" % (errors[0], example.error))
+        for row, steps in rows:
+            for step in steps:
+                line = step.line.replace(DOCUMENTED_PORT, str(self.instrument.tcp_port))
+                with self.subTest(row=row, line=line):
+                    host.use(step.set or self.SET)
+                    if step.later:
+                        wait_until(lambda: [self.documented(step.reply).same(reply)
+                                            for reply in host.exchange(line)[0]] == [True],
+                                   what="%r to answer %r" % (line, step.reply))
+                    if step.closes:
+                        host.write(line)
+                        wait_until(lambda: host.read_line() is None, what="the connection to close after " + line)
+                        replies, identity = host.reconnect()
+                    else:
+                        replies, identity = host.exchange(line)
+                    # What a stream sent before the line that stops it.
+                    while stream and replies and stream.same(replies[0]):
+                        replies.pop(0)
+                    stream = None
+                    errors = host.errors(identity)
+                    if step.reply is None:
+                        self.assertEqual(replies, [], "no reply")
+                    else:
+                        documented = self.documented(step.reply)
+                        if step.stream and not replies:
+                            replies = [host.read_line()]
+                        if not step.stream:
+                            self.assertEqual(len(replies), 1, "one reply, not %r" % replies)
+                        for reply in replies:
+                            self.assertTrue(documented.same(reply), "%r is not %r" % (reply, step.reply))
+                        if step.stream:
+                            stream = documented
+                    self.assertTrue(len(errors) == len(step.errors) and all(
+                        self.documented(shown).same(error) for shown, error in zip(step.errors, errors)),
+                        "the errors the line leaves: %r, not %r" % (errors, step.errors))
+        # A set without an error query leaves its errors for the others.
+        host.use("native")
+        self.assertEqual(host.errors(host.exchange()[1]), [], "errors after the last example")
 
 
 class NativeReference(ReferenceTest):
     SECTIONS = ("Native command set (`CMDSET ZENTAR`)", "Emulation dialect (lines holding `_TMQ7`)")
-    ERROR_QUERY = "ERRORNO?"
-    NO_ERROR = " NO ERROR OCCURRED"
-    MARKER = 1
 
     def prepare(self, host):
         """The instrument takes the stick a second after it came: the data
@@ -276,30 +350,22 @@ class NativeReference(ReferenceTest):
             return [reply[1:] for reply in host.exchange("LOG_GRAPH?")[0]] == ["YES"]
         wait_until(logging, what="the data log on the stick")
         host.write("LOG_GRAPH_STOP")
-        self.errors(host, "E")
+        host.errors("E")
 
 
 class ScpiReference(ReferenceTest):
     SECTIONS = ("SCPI (`CMDSET SCPI`)",)
-    SELECT = "SCPI"
-    WRITE_TERMINATION = b"\n"
-    ERROR_QUERY = "SYST:ERR?"
-    NO_ERROR = '0,"No Error"'
+    SET = "SCPI"
 
 
 class PaceReference(ReferenceTest):
     SECTIONS = ("PACE emulation (`CMDSET PACE`, needs option SCPI_GE)",)
-    SELECT = "PACE"
-    OPTIONS = (PACE_OPTION,)
-    WRITE_TERMINATION = b"\n"
-    ERROR_QUERY = ":SYST:ERR?"
-    NO_ERROR = ":SYST:ERR 0, NO ERROR"
+    SET = "PACE"
 
 
 class DQuartzReference(ReferenceTest):
     SECTIONS = ("DQuartz (`CMDSET RWS`, needs option DQUARTZ)",)
-    SELECT = "RWS"
-    OPTIONS = (DQUARTZ_OPTION,)
+    SET = "DQuartz"
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,19 @@ protected:
         ASSERT_GE(seconds, 0.04);
         clock->AdvanceMicroseconds(static_cast<int64_t>(seconds * 1e6));
         ASSERT_TRUE(bench.NextReading(kChannelA));
+    }
+    // Passes of the channel, the clock 0.1 s on before each 20 of them,
+    // until the condition holds (at most 10 s of the clock).
+    bool PassUntil(const std::function<bool()>& condition)
+    {
+        for (int step = 0; step < 100; ++step) {
+            if (condition())
+                return true;
+            clock->AdvanceMicroseconds(100000);
+            for (int pass = 0; pass < 20; ++pass)
+                bench.Channel(kChannelA).Update();
+        }
+        return condition();
     }
     // The channel's pressure as the leak test takes it.
     double Pressure() { return ConvertUnits(kChannelA, UNIT_DISPLAY0, UNIT_BAR, sensor->GetDisplayReading()); }
@@ -215,12 +229,14 @@ TEST_F(LeakTest, AStopCompletesWithoutAResult)
     EXPECT_TRUE(Run(CMD_LEAK_STOP).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_STATE), "COMPLETE");
 
-    // A passing test, then one stopped while running.
+    // A passing test, then one stopped while running: the pass was the
+    // test before's, and goes with the start of the next.
     ASSERT_TRUE(Run(CMD_LEAK_PASS_RATE, "0.5").IsOk());
     Complete("1.01000");
     ASSERT_EQ(Text(QRY_LEAK_PASS), "YES");
     ASSERT_TRUE(Run(CMD_LEAK_DWELL, "60").IsOk());
     ASSERT_TRUE(Run(CMD_LEAK_START).IsOk());
+    EXPECT_EQ(Text(QRY_LEAK_PASS), "NO");
     Module("1.90000");
     Reading(1.0);
     const cResponse stop = Run(CMD_LEAK_STOP);
@@ -230,7 +246,7 @@ TEST_F(LeakTest, AStopCompletesWithoutAResult)
     const cResponse end = Run(QRY_LEAK_END_PRESS);
     EXPECT_EQ(end.GetNumber(), 0);
     EXPECT_EQ(end.GetDouble(), 0.0);
-    EXPECT_EQ(Text(QRY_LEAK_PASS), "YES");
+    EXPECT_EQ(Text(QRY_LEAK_PASS), "NO");
     // Nothing goes back to idle; later readings change nothing.
     Reading(100.0);
     EXPECT_EQ(Text(QRY_LEAK_STATE), "COMPLETE");
@@ -250,6 +266,61 @@ TEST_F(LeakTest, ASilentModuleKeepsTheTestRunningAndItsTimeStill)
     }
     EXPECT_EQ(Text(QRY_LEAK_STATE), "RUNNING");
     EXPECT_DOUBLE_EQ(Run(QRY_LEAK_TIME_ELAPSED).GetDouble(), 1.0);
+}
+
+// A module that stops answering in a test (silent, or its link gone) spoils
+// it: the test waits, the state's number saying so and the screen told at
+// once (event 49 on the channel); back, or stopped, it ends without a pass
+// and without an end pressure. The next test passes as before.
+TEST_F(LeakTest, ATestWhoseModuleStopsAnsweringEndsWithoutAPass)
+{
+    const struct {
+        const char* fault;
+        const char* mend;
+        bool stopped;  // stopped while it waits, else ended by the module back
+    } faults[] = {
+        {"silent on", "silent off", false},
+        {"unplug", "plug", false},
+        {"silent on", "silent off", true},
+    };
+    ASSERT_TRUE(Run(CMD_LEAK_PASS_RATE, "0.5").IsOk());
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.fault + std::string(fault.stopped ? ", stopped" : ", back"));
+        Complete("1.01000");
+        ASSERT_EQ(Text(QRY_LEAK_PASS), "YES");
+        ASSERT_TRUE(Run(CMD_LEAK_DWELL, "5").IsOk());
+        ASSERT_TRUE(Run(CMD_LEAK_START).IsOk());
+        Reading(1.0);
+        ASSERT_EQ(Run(QRY_LEAK_STATE).GetNumber(), 0);
+        bench.TakeDisplayCodes(kChannelA);
+
+        ASSERT_TRUE(bench.Sim(kChannelA).Control(fault.fault));
+        // Past the dwell, the module's time-outs on the clock.
+        PassUntil([] { return Run(QRY_LEAK_STATE).GetNumber() != 0; });
+        clock->AdvanceMicroseconds(10000000);
+        bench.Channel(kChannelA).Update();
+        const cResponse waiting = Run(QRY_LEAK_STATE);
+        EXPECT_EQ(waiting.GetText(), "RUNNING");
+        EXPECT_EQ(waiting.GetNumber(), 1);
+        EXPECT_EQ(bench.TakeDisplayCodes(kChannelA), (std::vector<int>{49}));
+        EXPECT_EQ(Text(QRY_LEAK_PASS), "NO");
+
+        if (fault.stopped)
+            ASSERT_TRUE(Run(CMD_LEAK_STOP).IsOk());
+        ASSERT_TRUE(bench.Sim(kChannelA).Control(fault.mend));
+        // Readings again (a port whose device came back opens again on its
+        // own): the first ends a test still waiting.
+        const size_t answered = bench.Sim(kChannelA).Records("TX").size();
+        ASSERT_TRUE(PassUntil([&] { return bench.Sim(kChannelA).Records("TX").size() > answered + 2; }));
+        const cResponse ended = Run(QRY_LEAK_STATE);
+        EXPECT_EQ(ended.GetText(), "COMPLETE");
+        EXPECT_EQ(ended.GetNumber(), 0);
+        EXPECT_EQ(Text(QRY_LEAK_PASS), "NO");
+        EXPECT_EQ(Run(QRY_LEAK_END_PRESS).GetNumber(), 0);
+        EXPECT_EQ(Run(QRY_LEAK_DELTA).GetNumber(), 0);
+    }
+    Complete("1.01000");
+    EXPECT_EQ(Text(QRY_LEAK_PASS), "YES");
 }
 
 TEST_F(LeakTest, ThePassRateIsHeldInBarAndLimitedToTheSpan)

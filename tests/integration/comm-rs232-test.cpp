@@ -304,6 +304,7 @@ TEST_F(SerialPort, RemoteInstallerPortsHoldSixtyFourKibibytes)
     port.Update();
     EXPECT_EQ(cError::Count(), 1u);
     EXPECT_EQ(cError::PeekCode(), 5);
+    EXPECT_EQ(cError::PeekMessage(), "RS-232 Buffer Overflow. 65535 character limit");
     EXPECT_FALSE(port.CharAvailable());
 }
 

@@ -7,7 +7,11 @@
 // hosts: while the module refuses, the screen or host is told of the
 // failure by the module's one record, and the instrument's values and the
 // module's memory stay as they were; once it takes writes again, the retry
-// gives what one accepted calibration gives, in both, and says so.
+// gives what one accepted calibration gives, in both, and says so. Where
+// the module did something the instrument did not hear of (took a write
+// without a word, took a table and not its SAVE, was pulled out in the
+// middle of a write), the instrument ends holding what the module holds,
+// and says what happened.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,10 +73,15 @@ protected:
         const char* intervalKey;
         const char* readingRequest;  // the frame of a reading request, as the transcript has it
         const char* saveRefused;     // the control command by which the module refuses its SAVE alone
+        const char* certificateKey;  // the memory's key of the certificate, and the certificate as
+        const char* certificate;     // the user calibration writes it: with its blanks as '*' or as kept
     };
     static constexpr sTruthChannel kTruthChannels[] = {
-        {MODULE_A, 0, 'A', "ZC", "SC", "CI", "#*?\\r", "keyword-reply SAVE silent"},
-        {MODULE_B, 1, 'B', "ZERO", "SPAN", "INTERVAL", "PRESS?\\r", "keyword-reply SAVE Invalid Data\\r\\n"}};
+        {MODULE_A, 0, 'A', "ZC", "SC", "CI", "#*?\\r", "keyword-reply SAVE silent", "DKD", "DKD*12345"},
+        {MODULE_B, 1, 'B', "ZERO", "SPAN", "INTERVAL", "PRESS?\\r", "keyword-reply SAVE Invalid Data\\r\\n", "STRING2",
+         "CERT 0001"}};
+    static const sTruthChannel& ChannelA() { return kTruthChannels[0]; }
+    static const sTruthChannel& ChannelB() { return kTruthChannels[1]; }
 
     // What a road is told, and what one accepted calibration makes of the
     // channel's calibration.
@@ -83,6 +92,7 @@ protected:
         const char* taken;
         std::function<void(sTruthCalibration&)> once;
         bool linearityOn = false;  // the instrument's own linearity correction on before it
+        bool certificate = false;  // it writes the certificate with the user calibration
     };
 
     void StartTruth()
@@ -127,11 +137,25 @@ protected:
                 const sTruthCalibration held = Held(c);
                 EXPECT_TRUE(Same(held, once));
                 EXPECT_TRUE(Same(InModule(c, held.linearityOn), held));
-                // What the module measures follows what it holds.
-                EXPECT_TRUE(WaitUntil([&] { return std::fabs(Reading(c) - ModuleReading(c)) < 1e-4; }))
-                    << Reading(c) << " " << ModuleReading(c);
+                ExpectReadingFollowsTheModule(c);
+                if (road.certificate) {
+                    EXPECT_EQ(ModuleText(c, c.certificateKey), c.certificate);
+                }
             }
         }
+    }
+
+    // What the module measures follows what it holds.
+    void ExpectReadingFollowsTheModule(const sTruthChannel& c)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return std::fabs(Reading(c) - ModuleReading(c)) < 1e-4; }))
+            << Reading(c) << " " << ModuleReading(c);
+    }
+    std::string ModuleText(const sTruthChannel& c, const std::string& key)
+    {
+        const std::map<std::string, std::string> memory = Module(c.module).Memory();
+        const auto found = memory.find(key);
+        return found == memory.end() ? "(none)" : found->second;
     }
 
     // An internal command on the channel.
@@ -289,12 +313,91 @@ protected:
             return "not done";
         return HostErrors();
     }
+
+    // ---- Roads ----
+    // The zero of the measurement screen: armed, run on the seventh reading
+    // the screen is told of, its result shown in the box.
+    std::string MeasurementZero(const sTruthChannel& c, const std::string& target)
+    {
+        Exec("CMD_APP_MEASURE");
+        MarkFrames(c);
+        const std::string armed = Exec(On(c, "--param " + target + " CMD_APP_MEASURE_ZERO"));
+        AwaitBackAtReadings(c);
+        const std::string result =
+            AwaitAt3({Filled("Zero complete\nChannel @", c.letter), Filled("Unable to zero\nChannel @", c.letter),
+                      Filled("Zero not saved\nin module\nChannel @", c.letter)});
+        Exec("CMD_APP_MEASURE_ZERO_OK");
+        return Ok(armed) + " " + result + " / " + Errors();
+    }
+    std::string TwoPointAdjust(const sTruthChannel& c)
+    {
+        ShowOn(c, "CMD_APP_TWOPT");
+        Exec(On(c, "--param 0.1 CMD_LOW_POINT_READING"));
+        Exec(On(c, "--param 100.2 CMD_HIGH_POINT_READING"));
+        return Ok(Exec(On(c, "--index 4 CMD_APP_TWOPT_ADJ"))) + " / " + Errors();
+    }
+    static void TwoPointFit(sTruthCalibration& c)
+    {
+        const double gain = 100.0 / 100.1;
+        c.zero = c.zero * gain - 0.1 * gain;
+        c.span *= gain;
+    }
+    std::string CalibrationDataRestore(const sTruthChannel& c)
+    {
+        ShowOn(c, "CMD_APP_CALDATA");
+        Exec("CMD_APP_CALDATA_RESTORE");
+        const std::string restoredAnswer = Ok(Exec("CMD_APP_CALDATA_RESTORE_OK"));
+        const std::string outcome = ShownAt3("Unable to restore\nfactory cal")       ? "unable"
+                                    : ShownAt3("Restore factory cal\ncomplete") ? "complete"
+                                                                                  : "no outcome";
+        const std::string zeroRow = Row("Zero");
+        Exec("CMD_APP_CALDATA_RESTORE_CANCEL");
+        return restoredAnswer + " " + outcome + " zero " + zeroRow + " / " + Errors();
+    }
+    static void Restored(sTruthCalibration& c)
+    {
+        c.zero = 0.0;
+        c.span = 1.0;
+    }
+    std::string LinearizationSave(const sTruthChannel& c)
+    {
+        ShowOn(c, "CMD_APP_LINEARIZE");
+        Exec("--param YES CMD_APP_LINEARIZE_DATA");
+        MarkFrames(c);
+        Exec("CMD_APP_LINEARIZE_SAVE");
+        AwaitBackAtReadings(c);
+        const std::string result =
+            AwaitAt3({"Unable to save\n linearity.\nCheck error", "Linearity saved\nsuccessfully"});
+        Exec("CMD_APP_LINEARIZE_BUTTON_OK");
+        return result + " / " + Errors();
+    }
+    // SCPI: the zero runs as a sequence step half a second later.
+    std::string ScpiZero(const sTruthChannel& c, const std::string& target)
+    {
+        TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");
+        MarkFrames(c);
+        if (!m_host.Send("CMDSET SCPI TOVO\r\nCAL:ZERO " + target + "\r\n") || !AwaitBackAtReadings(c))
+            return std::string("not done");
+        const std::string error = TcpReply("SYST:ERR?\r\n");
+        return m_host.Send("CMDSET ZENTAR\r\n") ? error : "send failed";
+    }
+    std::function<std::string(const sTruthChannel&)> Host(const std::string& line)
+    {
+        return [this, line](const sTruthChannel& c) { return HostLine(c, line); };
+    }
+    // The zero target 0.2 bar above the seeded reading, the span target 0.4 %
+    // above it, and what they make of the seeded calibration.
+    static std::string ZeroTarget() { return Value(kSeededReading + 0.2); }
+    static std::string SpanTarget() { return Value(kSeededReading * 1.004); }
+    static void PlusZero(sTruthCalibration& c) { c.zero += 0.2; }
+    static void TimesSpan(sTruthCalibration& c) { c.span *= std::stod(SpanTarget()) / kSeededReading; }
 };
 
 constexpr E2eCalibrationTruth::sTruthChannel E2eCalibrationTruth::kTruthChannels[];
 
 class E2eCalibrationTruthScreens : public E2eCalibrationTruth {};
 class E2eCalibrationTruthHosts : public E2eCalibrationTruth {};
+class E2eCalibrationTruthLostAnswers : public E2eCalibrationTruth {};
 
 } // namespace
 
@@ -303,14 +406,9 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
     StartTruth();
     // The reading through the seeded zero and span; the references and
     // values as typed, in bar.
-    const std::string zeroTarget = Value(kSeededReading + 0.2);
-    const auto plusZero = [](sTruthCalibration& c) { c.zero += 0.2; };
-    const auto restored = [](sTruthCalibration& c) {
-        c.zero = 0.0;
-        c.span = 1.0;
-    };
+    const std::string zeroTarget = ZeroTarget();
     const auto restoredWithoutLinearity = [&](sTruthCalibration& c) {
-        restored(c);
+        Restored(c);
         c.linearityOn = false;
     };
     // A row of the linearization setup confirmed: the answer, the outcome
@@ -325,21 +423,10 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
             return answer + " " + outcome + " / " + Errors();
         };
     };
-    // The zero of the measurement screen: armed, run on the seventh reading
-    // the screen is told of, its result shown in the box.
-    const auto measurementZero = [&](const sTruthChannel& c) {
-        Exec("CMD_APP_MEASURE");
-        MarkFrames(c);
-        const std::string armed = Exec(On(c, "--param " + zeroTarget + " CMD_APP_MEASURE_ZERO"));
-        AwaitBackAtReadings(c);
-        const std::string result =
-            AwaitAt3({Filled("Zero complete\nChannel @", c.letter), Filled("Unable to zero\nChannel @", c.letter)});
-        Exec("CMD_APP_MEASURE_ZERO_OK");
-        return Ok(armed) + " " + result + " / " + Errors();
-    };
     const std::vector<sTruthRoad> roads = {
-        {"measurement screen zero", measurementZero, "ok=1 Unable to zero\nChannel @ / 4 Module write failed: zero",
-         "ok=1 Zero complete\nChannel @ / ", plusZero},
+        {"measurement screen zero", [&](const sTruthChannel& c) { return MeasurementZero(c, zeroTarget); },
+         "ok=1 Unable to zero\nChannel @ / 4 Module write failed: zero", "ok=1 Zero complete\nChannel @ / ",
+         PlusZero},
         {"one-point zero",
          [&](const sTruthChannel& c) {
              ShowOn(c, "CMD_APP_ONEPT");
@@ -348,20 +435,9 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
                  return std::string("not typed");
              return Ok(Exec(On(c, "--index 5 CMD_APP_ONEPT_NUMERIC_EX"))) + " / " + Errors();
          },
-         "ok=0 / 4 Module write failed: zero", "ok=1 / ", plusZero},
-        {"two-point adjust",
-         [&](const sTruthChannel& c) {
-             ShowOn(c, "CMD_APP_TWOPT");
-             Exec(On(c, "--param 0.1 CMD_LOW_POINT_READING"));
-             Exec(On(c, "--param 100.2 CMD_HIGH_POINT_READING"));
-             return Ok(Exec(On(c, "--index 4 CMD_APP_TWOPT_ADJ"))) + " / " + Errors();
-         },
-         "ok=0 / 4 Module write failed: two-point calibration", "ok=1 / ",
-         [](sTruthCalibration& c) {
-             const double gain = 100.0 / 100.1;
-             c.zero = c.zero * gain - 0.1 * gain;
-             c.span *= gain;
-         }},
+         "ok=0 / 4 Module write failed: zero", "ok=1 / ", PlusZero},
+        {"two-point adjust", [&](const sTruthChannel& c) { return TwoPointAdjust(c); },
+         "ok=0 / 4 Module write failed: two-point calibration", "ok=1 / ", TwoPointFit},
         {"calibration data save",
          [&](const sTruthChannel& c) {
              ShowOn(c, "CMD_APP_CALDATA");
@@ -369,22 +445,11 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
              const std::string saved = Ok(Exec("CMD_APP_CALDATA_SAVE_OK"));
              return saved + (ShownAt3("Save Cal Data?") ? " asked again" : "") + " / " + Errors();
          },
-         "ok=0 asked again / 4 Module write failed: user calibration", "ok=1 / ", [](sTruthCalibration&) {}},
-        {"calibration data restore",
-         [&](const sTruthChannel& c) {
-             ShowOn(c, "CMD_APP_CALDATA");
-             Exec("CMD_APP_CALDATA_RESTORE");
-             const std::string restoredAnswer = Ok(Exec("CMD_APP_CALDATA_RESTORE_OK"));
-             const std::string outcome =
-                 ShownAt3("Unable to restore\nfactory cal")         ? "unable"
-                 : ShownAt3("Restore factory cal\ncomplete") ? "complete"
-                                                                    : "no outcome";
-             const std::string zeroRow = Row("Zero");
-             Exec("CMD_APP_CALDATA_RESTORE_CANCEL");
-             return restoredAnswer + " " + outcome + " zero " + zeroRow + " / " + Errors();
-         },
+         "ok=0 asked again / 4 Module write failed: user calibration", "ok=1 / ", [](sTruthCalibration&) {}, false,
+         true},
+        {"calibration data restore", [&](const sTruthChannel& c) { return CalibrationDataRestore(c); },
          "ok=0 unable zero 0.0500 / 4 Module write failed: user calibration reset",
-         "ok=1 complete zero 0.0000 / ", restored},
+         "ok=1 complete zero 0.0000 / ", Restored},
         // Typed on the row's keypad: one the module did not take stays there,
         // refused, and the row shows what the module holds.
         {"calibration data interval",
@@ -400,19 +465,8 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
              return keypad + ", row " + row + " / " + Errors();
          },
          "keypad keeps 123, row 200 / 4 Module write failed: user calibration", "keypad closed, row 123 / ",
-         [](sTruthCalibration& c) { c.interval = 123; }},
-        {"linearization save",
-         [&](const sTruthChannel& c) {
-             ShowOn(c, "CMD_APP_LINEARIZE");
-             Exec("--param YES CMD_APP_LINEARIZE_DATA");
-             MarkFrames(c);
-             Exec("CMD_APP_LINEARIZE_SAVE");
-             AwaitBackAtReadings(c);
-             const std::string result =
-                 AwaitAt3({"Unable to save\n linearity.\nCheck error", "Linearity saved\nsuccessfully"});
-             Exec("CMD_APP_LINEARIZE_BUTTON_OK");
-             return result + " / " + Errors();
-         },
+         [](sTruthCalibration& c) { c.interval = 123; }, false, true},
+        {"linearization save", [&](const sTruthChannel& c) { return LinearizationSave(c); },
          "Unable to save\n linearity.\nCheck error / 4 Module write failed: linearity",
          "Linearity saved\nsuccessfully / ", [](sTruthCalibration& c) { c.linearityOn = false; }, true},
         {"linearization clear",
@@ -427,18 +481,18 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
     };
     Walk(roads);
 
-    // A zero the module took and whose SAVE it refused: no zero done, the
-    // module's one record, and the instrument keeps the zero the module
-    // now uses (it is not saved there).
+    // A zero the module took and whose SAVE it refused: the zero is in
+    // effect, not saved in the module, and the box says so; the instrument
+    // keeps the zero the module now uses.
     for (const sTruthChannel& c : kTruthChannels) {
         SCOPED_TRACE(std::string("zero unsaved on ") + c.letter);
         ASSERT_TRUE(Seed(c, false));
         sTruthCalibration once = Held(c);
-        plusZero(once);
+        PlusZero(once);
         ASSERT_TRUE(Module(c.module).Control(c.saveRefused));
-        const std::string told = measurementZero(c);
+        const std::string told = MeasurementZero(c, zeroTarget);
         ASSERT_TRUE(Module(c.module).Control("keyword-reply SAVE off"));
-        EXPECT_EQ(told, Filled("ok=1 Unable to zero\nChannel @ / 4 Module write failed: zero", c.letter));
+        EXPECT_EQ(told, Filled("ok=1 Zero not saved\nin module\nChannel @ / 4 Module write not saved: zero", c.letter));
         EXPECT_TRUE(Same(Held(c), once));
         EXPECT_TRUE(Same(InModule(c, false), once));
     }
@@ -447,39 +501,136 @@ TEST_F(E2eCalibrationTruthScreens, ACalibrationTheModuleDidNotTakeLeavesBothAsTh
 TEST_F(E2eCalibrationTruthHosts, ACalibrationTheModuleDidNotTakeLeavesBothAsTheyWere)
 {
     StartTruth();
-    const std::string zeroTarget = Value(kSeededReading + 0.2);
-    const std::string spanTarget = Value(kSeededReading * 1.004);
-    const auto host = [&](const std::string& line) {
-        return [this, line](const sTruthChannel& c) { return HostLine(c, line); };
-    };
     const std::vector<sTruthRoad> roads = {
-        {"ZERO", host("ZERO " + zeroTarget), " MODULE WRITE FAILED: ZERO\r\n", "",
-         [](sTruthCalibration& c) { c.zero += 0.2; }},
-        {"SETZERO", host("SETZERO 0.3"), " MODULE WRITE FAILED: ZERO\r\n", "",
+        {"ZERO", Host("ZERO " + ZeroTarget()), " MODULE WRITE FAILED: ZERO\r\n", "", PlusZero},
+        {"SETZERO", Host("SETZERO 0.3"), " MODULE WRITE FAILED: ZERO\r\n", "",
          [](sTruthCalibration& c) { c.zero = 0.3; }},
-        {"ZERO ?", host("ZERO ?"), " MODULE WRITE FAILED: ZERO\r\n", "", [](sTruthCalibration& c) { c.zero = 0.0; }},
-        {"SPAN", host("SPAN " + spanTarget), " MODULE WRITE FAILED: SPAN\r\n", "",
-         [&](sTruthCalibration& c) { c.span *= std::stod(spanTarget) / kSeededReading; }},
-        {"SPAN ?", host("SPAN ?"), " MODULE WRITE FAILED: SPAN\r\n", "", [](sTruthCalibration& c) { c.span = 1.0; }},
-        {"SETSPAN", host("SETSPAN 1.005"), " MODULE WRITE FAILED: SPAN\r\n", "",
+        {"ZERO ?", Host("ZERO ?"), " MODULE WRITE FAILED: ZERO\r\n", "", [](sTruthCalibration& c) { c.zero = 0.0; }},
+        {"SPAN", Host("SPAN " + SpanTarget()), " MODULE WRITE FAILED: SPAN\r\n", "", TimesSpan},
+        {"SPAN ?", Host("SPAN ?"), " MODULE WRITE FAILED: SPAN\r\n", "", [](sTruthCalibration& c) { c.span = 1.0; }},
+        {"SETSPAN", Host("SETSPAN 1.005"), " MODULE WRITE FAILED: SPAN\r\n", "",
          [](sTruthCalibration& c) { c.span = 1.005; }},
-        {"SAVE_CAL", host("SAVE_CAL"), " MODULE WRITE FAILED: USER CALIBRATION\r\n", "", [](sTruthCalibration&) {}},
-        {"SAVE_LINEARITY", host("SAVE_LINEARITY"), " MODULE WRITE FAILED: LINEARITY\r\n", "",
+        {"SAVE_CAL", Host("SAVE_CAL"), " MODULE WRITE FAILED: USER CALIBRATION\r\n", "", [](sTruthCalibration&) {},
+         false, true},
+        {"SAVE_LINEARITY", Host("SAVE_LINEARITY"), " MODULE WRITE FAILED: LINEARITY\r\n", "",
          [](sTruthCalibration& c) { c.linearityOn = false; }, true},
         // Queued: the save runs before the channel's next reading request.
-        {"SENSOR.DATA.SAVE", host("SENSOR.DATA.SAVE"), " MODULE WRITE FAILED: SAVE TO MODULE\r\n", "",
-         [](sTruthCalibration&) {}},
-        // SCPI: the zero runs as a sequence step half a second later.
-        {"SCPI CAL:ZERO",
-         [&](const sTruthChannel& c) {
-             TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");
-             MarkFrames(c);
-             if (!m_host.Send("CMDSET SCPI TOVO\r\nCAL:ZERO " + zeroTarget + "\r\n") || !AwaitBackAtReadings(c))
-                 return std::string("not done");
-             const std::string error = TcpReply("SYST:ERR?\r\n");
-             return m_host.Send("CMDSET ZENTAR\r\n") ? error : "send failed";
-         },
-         "999,\"Module write failed: zero\"\r\n", "0,\"No Error\"\r\n", [](sTruthCalibration& c) { c.zero += 0.2; }},
+        {"SENSOR.DATA.SAVE", Host("SENSOR.DATA.SAVE"), " MODULE WRITE FAILED: SAVE TO MODULE\r\n", "",
+         [](sTruthCalibration&) {}, false, true},
+        {"SCPI CAL:ZERO", [&](const sTruthChannel& c) { return ScpiZero(c, ZeroTarget()); },
+         "999,\"Module write failed: zero\"\r\n", "0,\"No Error\"\r\n", PlusZero},
     };
     Walk(roads);
+}
+
+// Where the module did something the instrument did not hear of: A takes
+// each write without acknowledging it (so nothing more than the first and
+// its read-back goes out), B takes a linearity table and refuses or leaves
+// unanswered what follows it, A is pulled out in the middle of a write.
+// Each road is told what happened (not taken, taken but not acknowledged or
+// not saved, not answering); the instrument's values are the module's and
+// the readings follow them. A road that left less than the calibration
+// asked for gives one accepted calibration when tried again.
+TEST_F(E2eCalibrationTruthLostAnswers, TheInstrumentKeepsWhatTheModuleHolds)
+{
+    StartTruth();
+    const auto correctedByTheModule = [](sTruthCalibration& c) { c.linearityOn = false; };
+    const struct {
+        const char* label;
+        const sTruthChannel& c;
+        const char* on;
+        const char* off;
+        std::function<std::string(const sTruthChannel&)> run;
+        const char* told;  // '@' the channel
+        std::function<void(sTruthCalibration&)> left;
+        std::function<void(sTruthCalibration&)> retried;  // what a retry gives of the calibration before; empty: none
+        bool linearityOn;
+    } roads[] = {
+        {"host zero", ChannelA(), "withhold-ack on", "withhold-ack off", Host("ZERO " + ZeroTarget()),
+         " MODULE WRITE NOT ACKNOWLEDGED: ZERO\r\n", PlusZero, nullptr, false},
+        {"host span", ChannelA(), "withhold-ack on", "withhold-ack off", Host("SPAN " + SpanTarget()),
+         " MODULE WRITE NOT ACKNOWLEDGED: SPAN\r\n", TimesSpan, nullptr, false},
+        {"host span factor", ChannelA(), "withhold-ack on", "withhold-ack off", Host("SETSPAN 1.004"),
+         " MODULE WRITE NOT ACKNOWLEDGED: SPAN\r\n", [](sTruthCalibration& c) { c.span = 1.004; }, nullptr, false},
+        {"SCPI zero", ChannelA(), "withhold-ack on", "withhold-ack off",
+         [&](const sTruthChannel& c) { return ScpiZero(c, ZeroTarget()); },
+         "999,\"Module write not acknowledged: zero\"\r\n", PlusZero, nullptr, false},
+        {"measurement screen zero", ChannelA(), "withhold-ack on", "withhold-ack off",
+         [&](const sTruthChannel& c) { return MeasurementZero(c, ZeroTarget()); },
+         "ok=1 Zero not saved\nin module\nChannel @ / 4 Module write not acknowledged: zero", PlusZero, nullptr, false},
+        // The fit's zero taken alone goes back.
+        {"two-point adjust", ChannelA(), "withhold-ack on", "withhold-ack off",
+         [&](const sTruthChannel& c) { return TwoPointAdjust(c); },
+         "ok=0 / 4 Module write failed: two-point calibration", [](sTruthCalibration&) {}, TwoPointFit, false},
+        {"calibration data restore", ChannelA(), "withhold-ack on", "withhold-ack off",
+         [&](const sTruthChannel& c) { return CalibrationDataRestore(c); },
+         "ok=0 unable zero 0.0000 / 4 Module write failed: user calibration reset",
+         [](sTruthCalibration& c) { c.zero = 0.0; }, Restored, false},
+        // The table taken, the module corrects with it: the instrument's own
+        // correction goes off, the table is not saved.
+        {"host linearity save, SAVE refused", ChannelB(), "keyword-reply SAVE Invalid Data\\r\\n",
+         "keyword-reply SAVE off", Host("SAVE_LINEARITY"), " MODULE WRITE NOT SAVED: LINEARITY\r\n",
+         correctedByTheModule, nullptr, true},
+        {"host linearity save, span refused", ChannelB(), "keyword-reply CAL_SPAN Invalid Data\\r\\n",
+         "keyword-reply CAL_SPAN off", Host("SAVE_LINEARITY"), " MODULE WRITE NOT SAVED: LINEARITY\r\n",
+         correctedByTheModule, nullptr, true},
+        {"linearization save, SAVE unanswered", ChannelB(), "keyword-reply SAVE silent", "keyword-reply SAVE off",
+         [&](const sTruthChannel& c) { return LinearizationSave(c); },
+         "Unable to save\n linearity.\nCheck error / 4 Module write not saved: linearity", correctedByTheModule,
+         nullptr, true},
+    };
+    for (const auto& road : roads) {
+        const sTruthChannel& c = road.c;
+        SCOPED_TRACE(std::string(road.label) + " on " + c.letter);
+        ASSERT_TRUE(Seed(c, road.linearityOn));
+        const sTruthCalibration before = Held(c);
+        sTruthCalibration left = before;
+        road.left(left);
+
+        ASSERT_TRUE(Module(c.module).Control(road.on));
+        const std::string told = road.run(c);
+        ASSERT_TRUE(Module(c.module).Control(road.off));
+        EXPECT_EQ(told, Filled(road.told, c.letter));
+        EXPECT_TRUE(Same(Held(c), left));
+        EXPECT_TRUE(Same(InModule(c, left.linearityOn), left));
+        ExpectReadingFollowsTheModule(c);
+        if (!road.retried)
+            continue;
+        sTruthCalibration once = before;
+        road.retried(once);
+        road.run(c);
+        EXPECT_TRUE(Same(Held(c), once));
+        EXPECT_TRUE(Same(InModule(c, once.linearityOn), once));
+    }
+
+    // Pulled out once it took the zero, before it acknowledged it: no answer
+    // to the write nor to its read-back, so the host is told the module is
+    // not answering. Plugged in again, it is read once it answers: the
+    // instrument holds its zero.
+    const sTruthChannel& c = ChannelA();
+    ASSERT_TRUE(Seed(c, false));
+    sTruthCalibration taken = Held(c);
+    taken.zero = 0.3;
+    ASSERT_TRUE(TcpReply("CHAN A\r\nCHAN?\r\n").find('A') != std::string::npos);
+    MarkFrames(c);
+    ASSERT_TRUE(Module(c.module).Control("withhold-ack on"));
+    ASSERT_TRUE(m_host.Send("SETZERO 0.3\r\n"));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& frame : Module(c.module).NewRecords("RX"))
+            if (frame.find("ZC 3.0000000e-01") != std::string::npos)
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(Module(c.module).Control("unplug"));
+    ASSERT_TRUE(Module(c.module).Control("withhold-ack off"));
+    std::string told;
+    EXPECT_TRUE(WaitUntil([&] {
+        told += HostErrors();
+        return told.find(" MODULE NOT ANSWERING: ZERO\r\n") != std::string::npos;
+    })) << told;
+    EXPECT_NEAR(Module(c.module).MemoryValue(c.zeroKey, 0.0), 0.3, 1e-9);
+    ASSERT_TRUE(Module(c.module).Control("plug"));
+    EXPECT_TRUE(WaitUntil([&] { return Same(Held(c), taken); })) << Described(Held(c));
+    EXPECT_TRUE(Same(InModule(c, false), taken));
+    ExpectReadingFollowsTheModule(c);
 }

@@ -274,7 +274,8 @@ TEST_F(E2eDisplay, ShowAndOpenCommandsSetTheCurrentIdsAndTheFocus)
         {"CMD_INPUT_OPTION", "1 0", 24, 28, "cAppUpgrade cInputOption"},
         // The keyboard covers the whole screen: both levels.
         {"CMD_INPUT_ALPHA", "1 0", 24, 14, "cInputAlpha cInputAlpha"},
-        {"CMD_APP_MEASURE", "1 0", 0, 14, "cAppMeasure cInputAlpha"},
+        // A screen shown over it closes it: the menu comes back beside it.
+        {"CMD_APP_MEASURE", "1 0", 0, 0, "cAppMeasure cInputMenu"},
         // The troubleshoot screen brings the menu along.
         {"CMD_APP_TROUBLESHOOT", "1 0", 7, 0, "cAppTroubleshoot cInputMenu"},
         // The menu's return: the screen stays, reset with its own code.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "support/hosted-instrument.h"
+#include "support/usb-log.h"
 #include "support/wait.h"
 
 namespace {
@@ -25,16 +25,6 @@ std::vector<std::string> Fields(const std::string& line)
     for (std::string field; std::getline(stream, field, ',');)
         fields.push_back(field);
     return fields;
-}
-
-// "DDD:HH:MM:SS.mmm" in seconds.
-double Seconds(const std::string& time)
-{
-    int days = 0, hours = 0, minutes = 0;
-    double seconds = -1.0;
-    return std::sscanf(time.c_str(), "%d:%d:%d:%lf", &days, &hours, &minutes, &seconds) == 4
-               ? ((days * 24.0 + hours) * 60.0 + minutes) * 60.0 + seconds
-               : -1.0;
 }
 
 } // namespace
@@ -103,7 +93,7 @@ TEST_F(HostedInstrument, TheDataLogOfARampIsOnTheStickWithEveryRecordOnceItIsPul
     for (row = first; row < lines.size(); ++row) {
         const std::vector<std::string> fields = Fields(lines[row]);
         ASSERT_EQ(fields.size(), columns) << lines[row];
-        times.push_back(Seconds(fields[0]));
+        times.push_back(DataLogSeconds(fields[0]));
         pressures.push_back(std::atof(fields[1].c_str()));
         rates.push_back(std::atof(fields[2].c_str()));
         EXPECT_GT(times.back(), lastTime) << lines[row];

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,35 +110,68 @@ TEST_F(PasswordHost, NoPasswordShowsInTheRemoteLogOrAnErrorText)
 
 namespace {
 
-// The calibration code of the lines below; no kept or shown text may hold it.
-constexpr const char* kRefusedLineCode = "4958263";
+// One line a host sends: in its command set, with its own code, which no
+// kept or shown text may hold.
+struct sPasswordLine {
+    std::string set;
+    std::string line;
+    std::string code;
+    std::string shown;  // as the last input and the log show it
+};
+
+// The text with each '#' replaced by the word.
+std::string Spelled(std::string text, const std::string& word)
+{
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + word.size()))
+        text.replace(at, 1, word);
+    return text;
+}
 
 class PasswordInRefusedLines : public ProbedInstrument {
 protected:
     PasswordInRefusedLines() : ProbedInstrument({"--stick"}) {}
 
-    // The line as it may be shown: the code as asterisks.
-    static std::string Masked(std::string line)
+    // A line of the set from its spelling, '#' standing for a code of its
+    // own ("4958" and the line's number); shown as the spelling, or the
+    // shown form when one is given, with '#' for the code's asterisks.
+    void Add(const std::string& set, const std::string& spelling, const char* shown = "")
     {
-        const std::string code = kRefusedLineCode;
-        for (size_t at = line.find(code); at != std::string::npos; at = line.find(code, at))
-            line.replace(at, code.size(), std::string(code.size(), '*'));
-        return line;
+        const std::string code = "4958" + std::to_string(100 + m_lines.size());
+        const std::string masked(code.size(), '*');
+        m_lines.push_back({set, Spelled(spelling, code), code, Spelled(*shown ? shown : spelling, masked)});
     }
+
+    // Where a text holds a code: "<where>: <code> of <line>".
+    void Look(const std::string& where, const std::string& text)
+    {
+        for (const sPasswordLine& sent : m_lines)
+            if (text.find(sent.code) != std::string::npos)
+                m_found.push_back(where + ": " + sent.code + " of " + sent.line);
+    }
+
+    std::vector<sPasswordLine> m_lines;
+    std::vector<std::string> m_found;
 };
 
 } // namespace
 
-// The PACE calibration code in the sixteen spellings of its header, alone,
-// after a common command the PACE scanner reads to the next blank ("*CLS;",
-// which public clients send first), after a header it refuses and glued to
-// its header by a comma; in the SCPI set, which has no such command; and the
-// native password after a ';'.
-// Each line is read on the troubleshoot screen's remote view as it comes;
-// then the error queue, the error view and the log on the stick.
+// Passwords in every spelling a parser takes or nearly takes, over the four
+// command sets, each with its own code: the PACE calibration code in the
+// sixteen spellings of its header, alone, after a common command the PACE
+// scanner reads to the next blank ("*CLS;", which public clients send
+// first), after a header it refuses and glued to its header by a comma; the
+// SCPI set, which has no such command; the native password after a ';';
+// and in every set the forms no parser reads as a password but which send
+// the code all the same (relative after a ';', glued, behind the DQuartz
+// write-enable prefix, in a sequence step, typed and erased).
+// Each line is read on the troubleshoot screen's remote view as it comes
+// (the port's last input and output); then the error queue, the error view,
+// the log on the stick and every file of the board. Only the sequence file
+// keeps its step as stored.
 TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLineWasTakenOrNot)
 {
     std::string options(66, '0');
+    options[55] = '1';  // DQuartz
     options[63] = '1';  // the PACE emulation
     ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/.options", options));
     StartProgram();
@@ -148,44 +182,58 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
     ASSERT_TRUE(WaitUntil([&] { return Exec("QRY_CURRENT_APP").find("text=\"7\\r\\n\"") != std::string::npos; }));
     ASSERT_TRUE(TapWindow(2, 'r'));
 
-    const std::string code = kRefusedLineCode;
-    std::vector<std::string> pace;
     for (const char* prefix : {"", "*CLS;", ":BOGUS;"})
         for (const char* root : {"", ":"})
             for (const char* system : {"SYST", "SYSTEM"})
                 for (const char* password : {"PASS", "PASSWORD"})
                     for (const char* enable : {"CEN", "CENABLE"})
-                        pace.push_back(std::string(prefix) + root + system + ":" + password + ":" + enable + " " + code);
-    // Glued to its header: refused, but sent all the same.
-    pace.push_back(":SYST:PASS:CEN," + code);
+                        Add("PACE", std::string(prefix) + root + system + ":" + password + ":" + enable + " #");
+    Add("PACE", ":SYST:PASS:CEN,#");
+    Add("SCPI", ":SYST:PASS:CEN #");
+    Add("SCPI", "*CLS;:SYST:PASS:CEN #");
+    for (const char* spelling : {"UNITS PSI;INSTPW #", "BOGUS 1; instpw=#", "UNITS PSI;_TMQ7 INSTPW #"})
+        Add("ZENTAR", spelling);
+    // The forms no parser reads as a password, as the log shows them: what
+    // follows the password keyword is masked to the next ';'.
     const struct {
-        const char* set;
-        std::vector<std::string> lines;
-    } sets[] = {
-        {"PACE", pace},
-        {"SCPI", {":SYST:PASS:CEN " + code, "*CLS;:SYST:PASS:CEN " + code}},
-        {"ZENTAR", {"UNITS PSI;INSTPW " + code, "BOGUS 1; instpw=" + code, "UNITS PSI;_TMQ7 INSTPW " + code}},
+        const char* spelling;
+        const char* shown;
+    } nearlyTaken[] = {
+        {":SYST:PASS:CEN 1;CEN #", ":SYST:PASS:CEN *;CEN #"},
+        {":SYST:PASS:CEN#", ""},
+        {":syst:pass:cen\"#\"", ":syst:pass:cen\"#*"},
+        {":SYST:KLOC OFF;PASS:CEN #", ""},
+        {"*0100EWINSTPW #", ""},
+        {"*0100EW:SYST:PASS:CEN #", ""},
+        {"SEQCMD INSTPW #", ""},
+        // Typed and erased, the keyword with it or not.
+        {"INSTPW #\b\b\b\b\b\b\b", "INSTPW "},
+        {":SYST:PASS:CEN #\b\b\b\b\b\b\b", ":SYST:PASS:CEN "},
+        {"INSTPW #\b\b\b\b\b\b\b\b\b\b\b\b\b\bUNITS PSI", "UNITS PSI"},
     };
-    std::vector<std::string> sent;
-    for (const auto& set : sets) {
-        ASSERT_TRUE(m_host.Send(std::string("CMDSET ") + set.set + "\r\n"));
-        for (const std::string& line : set.lines) {
-            ASSERT_TRUE(m_host.Send(line + "\r\n")) << line;
-            sent.push_back(line);
-            // The remote view takes the port's last input at the next
-            // reading, masked (or, were it not, as sent).
-            const std::string shown = "ENET RECV:" + Masked(line);
-            std::vector<std::string> texts;
-            const auto holds = [&](const std::string& text) {
-                return std::find(texts.begin(), texts.end(), text) != texts.end();
-            };
-            ASSERT_TRUE(WaitUntil([&] {
-                texts = Texts(2);
-                return holds(shown) || holds("ENET RECV:" + line);
-            })) << shown;
-            for (const std::string& text : texts)
-                EXPECT_EQ(text.find(code), std::string::npos) << text;
+    for (const char* set : {"ZENTAR", "SCPI", "PACE", "RWS"})
+        for (const auto& form : nearlyTaken)
+            Add(set, form.spelling, form.shown);
+
+    std::string set;
+    for (const sPasswordLine& sent : m_lines) {
+        if (sent.set != set) {
+            set = sent.set;
+            ASSERT_TRUE(m_host.Send("CMDSET " + set + "\r\n"));
         }
+        ASSERT_TRUE(m_host.Send(sent.line + "\r\n")) << sent.line;
+        // The remote view takes the port's last input at the next reading,
+        // masked (or, were it not, as sent).
+        std::vector<std::string> texts;
+        const auto holds = [&](const std::string& text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        EXPECT_TRUE(WaitUntil([&] {
+            texts = Texts(2);
+            return holds("ENET RECV:" + sent.shown) || holds("ENET RECV:" + sent.line);
+        })) << sent.line;
+        for (const std::string& text : texts)
+            Look("remote view", text);
     }
     ASSERT_TRUE(m_host.Send("CMDSET ZENTAR\r\n"));
 
@@ -197,12 +245,13 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
             break;
         errors += reply;
     }
-    EXPECT_EQ(errors.find(code), std::string::npos) << errors;
-    for (const std::string& line : sent) {
-        const bool refused =
-            line.rfind("*CLS;", 0) == 0 || line.rfind(":BOGUS;", 0) == 0 || line.find("CEN,") != std::string::npos;
+    Look("error queue", errors);
+    for (const sPasswordLine& sent : m_lines) {
+        const bool refused = sent.set == "PACE" && (sent.line.rfind("*CLS;", 0) == 0 ||
+                                                    sent.line.rfind(":BOGUS;", 0) == 0 ||
+                                                    sent.line.find("CEN,") != std::string::npos);
         if (refused) {
-            EXPECT_NE(errors.find("SYNTAX ERROR:" + Masked(line) + "\r\n"), std::string::npos) << line;
+            EXPECT_NE(errors.find("SYNTAX ERROR:" + sent.shown + "\r\n"), std::string::npos) << sent.line;
         }
     }
 
@@ -215,13 +264,26 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
         });
     }));
     for (const std::string& text : texts)
-        EXPECT_EQ(text.find(code), std::string::npos) << text;
+        Look("error view", text);
 
     ASSERT_TRUE(m_host.Send("LOG_REMOTE_STOP\r\n"));
     EXPECT_EQ(TcpReply("LOG_REMOTE?\r\n").substr(1), "NO\r\n");
     const std::string log = cSandbox::ReadFile(m_sandbox.StickDir() + "/ZENTAR_REMOTE_LOG.txt");
-    EXPECT_EQ(log.find(code), std::string::npos) << log;
-    for (const std::string& line : sent)
-        EXPECT_NE(log.find("<data>" + Masked(line) + "\r</data>"), std::string::npos) << line << " in " << log;
+    for (const sPasswordLine& sent : m_lines)
+        EXPECT_NE(log.find("<data>" + sent.shown + "\r</data>"), std::string::npos) << sent.line << " in " << log;
     EXPECT_NE(log.find("SYNTAX ERROR:*CLS;:SYST:PASS:CEN *******\r\n"), std::string::npos) << log;
+
+    // Every file of the board and the stick (the remote log among them),
+    // but the sequence files, which keep their steps as stored.
+    for (const std::string& folder : {m_sandbox.Root(), m_sandbox.StickDir()})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string path = entry.path().string();
+            if (entry.is_symlink() || !entry.is_regular_file() || path.find("/seq/") != std::string::npos)
+                continue;
+            Look(path, cSandbox::ReadFile(path));
+        }
+    std::string found;
+    for (const std::string& text : m_found)
+        found += text + "\n";
+    EXPECT_EQ(found, "");
 }

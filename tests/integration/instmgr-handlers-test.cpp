@@ -329,6 +329,60 @@ TEST(InstMgrHandlers, AutozeroRefusalsAndSequences)
     EXPECT_TRUE(Bench::Run(CMD_CLEAR_PROTOCOL_TIMEOUTS).IsOk());
 }
 
+// A second autozero asked while one runs (a PACE host's :CAL2:ZERO:AUTO 1
+// again) is refused: it would take the first one's temporary state (keypad
+// locked, gauge) for the user's and leave the channel in it.
+TEST(InstMgrHandlers, ASecondAutozeroWhileOneRunsIsRefused)
+{
+    Bench bench;
+    // An absolute module on B, zeroed in gauge emulation against the
+    // barometer.
+    ASSERT_NO_FATAL_FAILURE(StartWith(bench, {kChannelA, kChannelB, kChannelBarometric}, kChannelB));
+    bench.Sensors().Manager(kChannelBarometric).SetBarometerValid(true);
+    constexpr int kPace = 12;
+    bench.SetCommandSet(kRemote, kPace);
+    const std::string measureType = Text(QRY_MTYPE, "", SOURCE_LOCAL, kChannelB);
+    ASSERT_EQ(measureType, "ABSOLUTE\r\n");
+    ASSERT_EQ(Text(QRY_KLOCK), "NO\r\n");
+
+    // Steps of the first, 10 s apart, before the second comes: at its
+    // start, keypad locked and gauge, in the wait, in the delay before the
+    // zero and in the one after it.
+    const struct {
+        int steps;
+        const char* state;
+    } moments[] = {{0, "Command"}, {2, "Command"}, {4, "Wait"}, {6, "Delay"}, {9, "Delay"}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.steps);
+        ASSERT_TRUE(Bench::Run(CMD_AZERO, "", kRemote, kChannelB).IsOk());
+        for (int step = 0; step < m.steps; ++step) {
+            bench.Sequences().AdvanceSeconds(10.0);
+            bench.Sequences().Step(kChannelB);
+        }
+        const std::string progress = Text(QRY_AZERO, "", SOURCE_LOCAL, kChannelB);
+        ASSERT_NE(progress.find(m.state), std::string::npos) << progress;
+
+        // Refused as a failed command: the remote manager reports it in the
+        // set's form (a remote caller's command text is cleared).
+        const cResponse second = Bench::Run(CMD_AZERO, "", kRemote, kChannelB);
+        EXPECT_FALSE(second.IsOk());
+        EXPECT_EQ(second.GetErrorCode(), 15);
+        EXPECT_EQ(Bench::Run(CMD_AZERO, "", SOURCE_LOCAL, kChannelB).GetRawText(), "Autozero already running\r\n");
+        EXPECT_EQ(Text(QRY_AZERO, "", SOURCE_LOCAL, kChannelB), progress);
+
+        RunSequence(bench, kChannelB, 10.0);
+        EXPECT_EQ(Text(QRY_KLOCK), "NO\r\n");
+        EXPECT_EQ(Text(QRY_MTYPE, "", SOURCE_LOCAL, kChannelB), measureType);
+    }
+    // Another channel's autozero is its own.
+    ASSERT_TRUE(Bench::Run(CMD_AZERO, "", kRemote, kChannelB).IsOk());
+    EXPECT_TRUE(Bench::Run(CMD_AZERO, "", kRemote, kChannelA).IsOk());
+    EXPECT_TRUE(bench.Sequences().IsRunning(kChannelA));
+    RunSequence(bench, kChannelA, 10.0);
+    RunSequence(bench, kChannelB, 10.0);
+    EXPECT_EQ(Text(QRY_KLOCK), "NO\r\n");
+}
+
 // ---- readings -------------------------------------------------------------------
 
 TEST(InstMgrHandlers, ReadingsFollowTheRequestAndThePort)

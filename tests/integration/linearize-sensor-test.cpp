@@ -13,7 +13,9 @@
 #include "screens/display-codes.h"
 #include "screens/screen-style.h"
 #include "support/screen-bench.h"
+#include "screens/input/input-nag.h"
 #include "support/sensor-bench.h"
+#include "support/sensor-commands.h"
 #include "support/window-tree.h"
 #include "utility/units.h"
 
@@ -153,6 +155,37 @@ TEST_F(LinearizeOnSensors, PointsGoToTheSensorManagerWhichChecksTheMeanAndSavesT
     m_screen->HandleEvent(DCODE_NEW_READING, kChannelA);
     EXPECT_GT(writes(), 0);
     EXPECT_EQ(m_bus.CallsOf(CMD_INPUT_INFORMATION_SET_TEXT_FIELDS).back().GetIndex2(), 588);
+}
+
+// Restore, clear and save on a channel whose module keeps no linearity
+// correction (reached by the commands, as the setup page hides their
+// rows): each is refused, and the error list holds why, so that the box's
+// "Check error" points at a reason.
+TEST_F(LinearizeOnSensors, WithoutALinearityCorrectionTheErrorsSayWhy)
+{
+    Exec(CMD_APP_LINEARIZE_CHAN, kChannelB);
+    SensorCommands::TakeErrors();
+    const std::vector<std::string> why = {"15 1 Linearity correction not supported"};
+    const auto shownText = [] {
+        return dynamic_cast<cInputNag&>(*cGWinCollection::GetFocus(3)).MessageWindow().GetTextId();
+    };
+    const struct {
+        int confirm;
+        TextId outcome;
+    } prompts[] = {{CMD_APP_LINEARIZE_RESTORE_OK, 565}, {CMD_APP_LINEARIZE_CLEAR_OK, 567}};
+    for (const auto& prompt : prompts) {
+        EXPECT_FALSE(Exec(prompt.confirm, kChannelB).IsOk());
+        EXPECT_EQ(shownText(), prompt.outcome);
+        EXPECT_EQ(SensorCommands::TakeErrors(), why);
+    }
+
+    Exec(CMD_APP_LINEARIZE_SAVE, kChannelB);
+    for (int reading = 1; reading <= 7; ++reading) {
+        ASSERT_TRUE(m_sensors->NextReading(kChannelB));
+        m_screen->HandleEvent(DCODE_NEW_READING, kChannelB);
+    }
+    EXPECT_EQ(m_bus.CallsOf(CMD_INPUT_INFORMATION_SET_TEXT_FIELDS).back().GetIndex2(), 589);
+    EXPECT_EQ(SensorCommands::TakeErrors(), why);
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,22 @@ const std::vector<sShownCell> kMenuPages[] = {
 };
 
 int PageOfItem(int item) { return item < 6 ? 0 : item < 12 ? 1 : item < 18 ? 2 : 3; }
+
+// The item of the cell shown at a point of the screen on page 0 or 1
+// (their items in place order), -1 where no cell shows: the menu's grid
+// spans x 68.4 to 94.9 % and y 11.2 to 87.8 % of the screen, 2 x 3 cells.
+int ItemAt(int page, Point point)
+{
+    const double column = (point.x / 800.0 - 0.684) / (0.265 / 2);
+    const double row = (point.y / 480.0 - 0.112) / (0.766 / 3);
+    if (column < 0 || column >= 2 || row < 0 || row >= 3)
+        return -1;
+    const int item = page * 6 + static_cast<int>(row) * 2 + static_cast<int>(column);
+    for (const sShownCell& cell : kMenuPages[page])
+        if (cell.item == item)
+            return item;
+    return -1;
+}
 
 // The page as the test expects it: pictures, "*" after the marked cell.
 std::string PageCells(int page, int marked)
@@ -369,6 +387,144 @@ TEST_F(MenuRoadsWithStick, EveryRoadToAScreenLeavesTheMenuInStep)
         for (const auto& next : road.then) {
             steps.insert(steps.end(), next.first.begin(), next.first.end());
             steps.push_back([&seen] { seen.back() += " -> screen " + std::to_string(Screen()); });
+        }
+    }
+    RunSteps(steps);
+    EXPECT_EQ(seen, expected);
+}
+
+// A screen shown while a dialog is open closes the dialog, neither its OK
+// nor its cancel run: each dialog (the file-name keyboard of Logging's
+// Start, the keypads of Settings, One Point, Two Point, the leak test and
+// the calibration password) opened and typed into by touch, then a screen
+// shown by each road (a host's APP, a host's PACE task, the title bar's
+// USB symbol, its key). The menu is back beside the screen, on its page
+// with its cell marked; a cell of that page shows its screen at the first
+// tap, and a tap where the dialog's OK was takes what is drawn there now
+// (a cell, or nothing). The dialog keeps what was typed, untouched, and
+// the value it would set is as it was. (The units dialog needs a module:
+// E2eDialogRoads.)
+TEST_F(MenuRoadsWithStick, AScreenShownOverAnOpenDialogClosesIt)
+{
+    // Points of the screen's layout: a screen's rows (ten, 9 % apart from
+    // 9.7 %), the keypad's keys and OK, the keyboard's keys and OK.
+    const auto row = [](int index) { return Point{270, static_cast<int>((0.097 + (index + 0.5) * 0.09) * 480)}; };
+    const auto at = [](Point point) { return std::function<Point()>([point] { return point; }); };
+    const Point keypadOk = {580, 392};
+    const std::vector<Point> keypadFourFive = {{580, 218}, {653, 218}};
+    const std::vector<Point> keyboardQW = {{70, 182}, {134, 182}};
+    const auto bus = [](int id) {
+        cMessage message;
+        return cCommand::Instance()->Execute(id, message)->GetText();
+    };
+    const auto stickFiles = [this] {
+        const std::filesystem::directory_iterator files(m_sandbox.StickDir());
+        return std::to_string(std::distance(begin(files), end(files))) + " files on the stick";
+    };
+    cRemotePort& paceHost = m_remotePorts[REMOTE_USB];
+
+    const struct {
+        const char* dialog;
+        int origin;             // the screen that opens it
+        Point opener;           // its row or button
+        std::vector<Point> typed;
+        const char* app;        // a host's APP onto another screen
+        int appScreen;
+        Point ok;               // where its OK was
+        std::function<std::string()> value;
+    } dialogs[] = {
+        {"file-name keyboard", 8, row(6), keyboardQW, "SETTINGS", 1, {308, 407}, stickFiles},
+        {"Settings keypad", 1, row(4), keypadFourFive, "MEASURE", 0, keypadOk, [&] { return bus(QRY_USER1S); }},
+        {"One Point keypad", 14, row(5), keypadFourFive, "MEASURE", 0, keypadOk, [] { return std::string(); }},
+        {"Two Point keypad", 15, row(4), keypadFourFive, "MEASURE", 0, keypadOk, [] { return std::string(); }},
+        {"leak-test keypad", 6, row(4), keypadFourFive, "LOGGING", 8, keypadOk, [&] { return bus(QRY_LEAK_DWELL); }},
+        {"password keypad", 12, {467, 283}, keypadFourFive, "MEASURE", 0, keypadOk, [] { return std::string(); }},
+    };
+    struct sRoad {
+        const char* name;
+        std::vector<tStep> show;
+        int screen;  // 0: the dialog's APP screen
+    };
+    const auto roadsOf = [&](bool keyboard) {
+        std::vector<sRoad> roads = {
+            {"a host's APP", {}, -1},
+            {"a host's PACE task",
+             Join({Line(paceHost, "CMDSET PACE"), Line(paceHost, ":INST:TASK BASIC"), Line(paceHost, "CMDSET ZENTAR")}),
+             0},
+        };
+        // The keyboard covers the title bar: no symbol to tap, no key of its
+        // own for the symbol's.
+        if (!keyboard) {
+            roads.push_back({"the USB symbol", Join({{SymbolShown(kMenuUsbSymbol)}, PanelTap(SymbolOf(kMenuUsbSymbol))}), 24});
+            roads.push_back({"the USB symbol's key", Join({{SymbolShown(kMenuUsbSymbol)}, KeyPress('?')}), 24});
+        }
+        return roads;
+    };
+
+    std::vector<std::string> expected;
+    std::vector<std::string> seen;
+    // The stick is in by then, so the logging screen offers its Start.
+    std::vector<tStep> steps = {[] { MenuReturn(0); }, SymbolShown(kMenuUsbSymbol)};
+    cGWinCollection* dialog = nullptr;
+    std::string held;
+    std::string value;
+    // What the dialog holds: its typed text and entry state.
+    const auto hold = [&dialog] {
+        if (auto* keypad = dynamic_cast<cInputNumeric*>(dialog))
+            return keypad->GetText().ToBytes() + " (" + std::to_string(keypad->GetEntryState()) + ")";
+        if (auto* keyboard = dynamic_cast<cInputAlpha*>(dialog))
+            return keyboard->GetEditText() + " (" + std::to_string(keyboard->GetEntryState()) + ")";
+        return std::string(dialog ? "a choice" : "no dialog");
+    };
+    bool byPanel = false;
+    for (const auto& d : dialogs) {
+        for (sRoad road : roadsOf(d.origin == 8)) {
+            if (road.screen < 0) {
+                road.show = Line(Host(), std::string("APP ") + d.app);
+                road.screen = d.appScreen;
+            }
+            const std::string title = std::string(d.dialog) + ", " + road.name + ": ";
+            // The Software screen has no cell: the menu shows page 0.
+            const int page = road.screen == 24 ? 0 : PageOfItem(road.screen);
+            const int cell = CellToTap(page, 1, road.screen);
+            const int okCell = ItemAt(page, d.ok);
+            expected.push_back(title + "screen " + std::to_string(road.screen) + " [" + PageCells(page, road.screen) +
+                               "] -> cell " + std::to_string(cell) + ": screen " + std::to_string(cell) +
+                               " -> its OK: screen " + std::to_string(okCell < 0 ? cell : okCell) +
+                               ", as typed, value kept");
+            const auto tap = [&](std::function<Point()> point) {
+                byPanel = !byPanel;
+                return byPanel ? PanelTap(point) : FeedTap(point);
+            };
+            std::vector<tStep> typing;
+            for (const Point& key : d.typed) {
+                const std::vector<tStep> keyTap = tap(at(key));
+                typing.insert(typing.end(), keyTap.begin(), keyTap.end());
+            }
+            const int origin = d.origin;
+            const auto& valueOf = d.value;
+            steps.insert(steps.end(), {[origin] { MenuReturn(origin); }, [origin] { ASSERT_EQ(Screen(), origin); }});
+            const std::vector<tStep> opening = Join({tap(at(d.opener)), typing});
+            steps.insert(steps.end(), opening.begin(), opening.end());
+            steps.push_back([&dialog, &held, &value, &hold, &valueOf, title] {
+                dialog = cGWinCollection::GetFocus(cScreenMgr::kLevelDialog);
+                EXPECT_NE(dialog, Menu()) << title << "no dialog opened";
+                held = hold();
+                value = valueOf();
+            });
+            steps.insert(steps.end(), road.show.begin(), road.show.end());
+            steps.push_back([&seen, title] { seen.push_back(title + State()); });
+            const std::vector<tStep> taps =
+                Join({tap(CellOf(cell)), {[&seen, cell] {
+                          seen.back() += " -> cell " + std::to_string(cell) + ": screen " + std::to_string(Screen());
+                      }},
+                      tap(at(d.ok))});
+            steps.insert(steps.end(), taps.begin(), taps.end());
+            steps.push_back([&seen, &held, &value, &hold, &valueOf] {
+                seen.back() += " -> its OK: screen " + std::to_string(Screen()) + ", " +
+                               (hold() == held ? "as typed" : "typed into: " + held + " -> " + hold()) + ", " +
+                               (valueOf() == value ? "value kept" : "value " + value + " -> " + valueOf());
+            });
         }
     }
     RunSteps(steps);

@@ -2,12 +2,15 @@
 // calibration operations against a simulated module that keeps a memory,
 // both families, the module refusing (a keyword module's prompt) or leaving
 // the write unacknowledged (a keyword module holding its acknowledgement
-// back; an addressed module, which refuses without a word). A failed
-// operation leaves the model and the module as they were; once the module
-// takes writes again, its retry gives what one accepted operation gives,
-// in both.
+// back; an addressed module, which refuses without a word, or takes the
+// value without one), one command refused or unanswered, or the module
+// pulled out in the middle of a write. After the fault the model holds
+// what the module holds; once the module takes writes again, a retry gives
+// what one accepted operation gives, in both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -17,6 +20,7 @@
 
 #include "support/serial-sensor-line.h"
 #include "support/silence-clock.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -77,19 +81,22 @@ std::vector<double> SimulatedFactoryTable()
 }
 
 // A family's module (0..10 bar addressed, 0..100 bar keyword, both in bar,
-// both keeping a linearity table) and the memory keys of its user zero and span.
+// both keeping a linearity table and a certificate) and the memory keys of
+// its user zero and span and its certificate.
 struct sTruthModule {
     const char* family;
     std::vector<std::string> values;
     const char* zeroKey;
     const char* spanKey;
+    const char* certificateKey;
 };
-const sTruthModule kTruthAddressed = {"addressed", {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=14", "R+=1.0e+01"}, "ZC",
-                                      "SC"};
-const sTruthModule kTruthKeyword = {"keyword", {}, "ZERO", "SPAN"};
+const sTruthModule kTruthAddressed = {
+    "addressed", {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=14", "R+=1.0e+01"}, "ZC", "SC", "DKD"};
+const sTruthModule kTruthKeyword = {"keyword", {}, "ZERO", "SPAN", "STRING2"};
 
-// A connected sensor on a module with a memory. A write that gets no answer
-// waits out its time-out on the silence clock.
+// A connected sensor on a module with a memory, on a USB-serial port (which
+// finds a module plugged in again). A write that gets no answer waits out
+// its time-out on the silence clock.
 class cTruthLine {
 public:
     explicit cTruthLine(const sTruthModule& module) : m_module(module)
@@ -98,6 +105,7 @@ public:
         config.family = module.family;
         config.values = module.values;
         config.memory = true;
+        config.usb = true;
         m_line = std::make_unique<cSerialSensorLine>(config);
         m_ok = m_line->Ok() && Sensor().Connect() && Sensor().GetCapabilities().moduleLinearity;
         // A refusal prompt is waited for patiently on a busy machine.
@@ -111,25 +119,44 @@ public:
     cSerialSensorLine& Line() { return *m_line; }
     double RangeSpan() { return Sensor().GetRangeMax() - Sensor().GetRangeMin(); }
 
-    // The fault on. The module answers every write (with its refusal), or
-    // answers the given number of writes and then none: on the test clock.
-    static constexpr int kAnswersAll = -1;
-    bool Fault(const std::string& on, int answeredWrites)
+    // The fault on: the module answers every frame (a write with its
+    // refusal), or not those the predicate names, whose time-outs pass on
+    // the test clock.
+    bool Fault(const std::string& on, std::function<bool()> unanswered = nullptr)
     {
-        if (answeredWrites != kAnswersAll)
-            m_clock = std::make_unique<cSilenceClock>([this] { return FramesWritten(); },
-                                                      static_cast<unsigned long>(answeredWrites));
+        if (unanswered)
+            m_clock = std::make_unique<cSilenceClock>(std::move(unanswered));
         return m_line->Sim().Control(on);
     }
+    // Which frames go unanswered: every set; the sets of one command; every
+    // frame from now on.
+    std::function<bool()> Sets() { return SetsGoUnanswered(Sensor()); }
+    std::function<bool()> Command(const std::string& command) { return CommandGoesUnanswered(Sensor(), command); }
+    std::function<bool()> EveryFrame() { return [this, from = FramesWritten()] { return FramesWritten() > from; }; }
     bool Lift(const std::string& off)
     {
         m_clock.reset();
         return m_line->Sim().Control(off);
     }
+    // An operation under the fault, which it fails; the records it left.
+    std::vector<std::string> FailedUnder(const std::string& on, const std::string& off,
+                                         std::function<bool()> unanswered, const std::function<bool(cTruthLine&)>& run)
+    {
+        EXPECT_TRUE(Fault(on, std::move(unanswered))) << on;
+        EXPECT_FALSE(run(*this));
+        EXPECT_TRUE(Lift(off)) << off;
+        return cSerialSensorLine::TakeErrors();
+    }
 
     // What the module took of the zero and span, in bar (its unit).
     double ModuleZero() const { return m_line->Sim().MemoryValue(m_module.zeroKey, 0.0); }
     double ModuleSpan() const { return m_line->Sim().MemoryValue(m_module.spanKey, 1.0); }
+    std::string ModuleCertificate() const
+    {
+        const std::map<std::string, std::string> memory = m_line->Sim().Memory();
+        const auto found = memory.find(m_module.certificateKey);
+        return found == memory.end() ? "(none)" : found->second;
+    }
 
 private:
     unsigned long FramesWritten()
@@ -141,6 +168,22 @@ private:
     std::unique_ptr<cSerialSensorLine> m_line;
     std::unique_ptr<cSilenceClock> m_clock;
     bool m_ok = false;
+};
+
+// One connected line a family, made when first asked for: the cases of a
+// table share it, each seeding its calibration first.
+class cTruthLines {
+public:
+    cTruthLine& Of(const sTruthModule& module)
+    {
+        std::unique_ptr<cTruthLine>& line = m_lines[&module];
+        if (!line)
+            line = std::make_unique<cTruthLine>(module);
+        return *line;
+    }
+
+private:
+    std::map<const sTruthModule*, std::unique_ptr<cTruthLine>> m_lines;
 };
 
 // The same calibration before every operation, none of it a default: zero
@@ -163,6 +206,11 @@ struct sTruthOperation {
     const char* record;
     std::function<bool(cTruthLine&)> run;
     std::function<void(cTruthLine&, sHeld&)> accepted;
+    // Under a module that takes every write and acknowledges none: nothing
+    // more goes out after the first write, so what the operation leaves
+    // (empty: the calibration before it), and whether that is all it does.
+    std::function<void(cTruthLine&, sHeld&)> withheld;
+    bool wholeWhenWithheld = false;
 };
 
 // The two points of a fit over the range: readings 0.1 % and 0.2 % of the
@@ -181,50 +229,92 @@ void ExpectFit(cTruthLine& line, sHeld& held)
     held.span *= gain;
 }
 
+// The zero 0 of a reset, the first of its writes.
+void ZeroCleared(cTruthLine&, sHeld& held) { held.zero = 0.0; }
+
 const std::vector<sTruthOperation>& TruthOperations()
 {
+    const auto plusZero = [](cTruthLine& l, sHeld& h) { h.zero += 0.003 * l.RangeSpan(); };
+    const auto setZero = [](cTruthLine& l, sHeld& h) { h.zero = 0.005 * l.RangeSpan(); };
+    const auto clearZero = [](cTruthLine&, sHeld& h) {
+        h.zero = 0.0;
+        h.onePoint = 0.0;
+        h.onePointOn = false;
+    };
+    const auto timesSpan = [](cTruthLine&, sHeld& h) { h.span *= 1.004; };
+    const auto setSpan = [](cTruthLine&, sHeld& h) { h.span = 1.006; };
+    const auto resetSpan = [](cTruthLine&, sHeld& h) { h.span = 1.0; };
     static const std::vector<sTruthOperation> operations = {
         {"zero", [](cTruthLine& l) { return l.Sensor().Zero(l.Sensor().GetReading() + 0.003 * l.RangeSpan()); },
-         [](cTruthLine& l, sHeld& h) { h.zero += 0.003 * l.RangeSpan(); }},
-        {"zero", [](cTruthLine& l) { return l.Sensor().SetZero(0.005 * l.RangeSpan()); },
-         [](cTruthLine& l, sHeld& h) { h.zero = 0.005 * l.RangeSpan(); }},
-        {"zero", [](cTruthLine& l) { return l.Sensor().ClearZero(); },
-         [](cTruthLine&, sHeld& h) {
-             h.zero = 0.0;
-             h.onePoint = 0.0;
-             h.onePointOn = false;
-         }},
-        {"span", [](cTruthLine& l) { return l.Sensor().Span(l.Sensor().GetReading() * 1.004); },
-         [](cTruthLine&, sHeld& h) { h.span *= 1.004; }},
-        {"span", [](cTruthLine& l) { return l.Sensor().SetSpan(1.006); },
-         [](cTruthLine&, sHeld& h) { h.span = 1.006; }},
-        {"span", [](cTruthLine& l) { return l.Sensor().ResetSpan(); }, [](cTruthLine&, sHeld& h) { h.span = 1.0; }},
-        {"two-point calibration", FitTwoPoints, ExpectFit},
+         plusZero, plusZero, true},
+        {"zero", [](cTruthLine& l) { return l.Sensor().SetZero(0.005 * l.RangeSpan()); }, setZero, setZero, true},
+        {"zero", [](cTruthLine& l) { return l.Sensor().ClearZero(); }, clearZero, clearZero, true},
+        {"span", [](cTruthLine& l) { return l.Sensor().Span(l.Sensor().GetReading() * 1.004); }, timesSpan, timesSpan,
+         true},
+        {"span", [](cTruthLine& l) { return l.Sensor().SetSpan(1.006); }, setSpan, setSpan, true},
+        {"span", [](cTruthLine& l) { return l.Sensor().ResetSpan(); }, resetSpan, resetSpan, true},
+        // The fit's zero taken alone goes back.
+        {"two-point calibration", FitTwoPoints, ExpectFit, nullptr},
         {"user calibration reset", [](cTruthLine& l) { return l.Sensor().ResetUserCalibration(); },
          [](cTruthLine&, sHeld& h) {
              h.zero = 0.0;
              h.span = 1.0;
-         }},
+         },
+         ZeroCleared},
         // The module corrects once it holds the table, not before.
         {"linearity", [](cTruthLine& l) { return l.Sensor().WriteLinearity(); },
-         [](cTruthLine&, sHeld& h) { h.linearityOn = false; }},
+         [](cTruthLine&, sHeld& h) { h.linearityOn = false; }, nullptr},
         {"default linearity", [](cTruthLine& l) { return l.Sensor().WriteDefaultLinearity(); },
          [](cTruthLine& l, sHeld& h) {
              h.zero = 0.0;
              h.span = 1.0;
              h.linearityOn = false;
              h.table = IdentityTable(l.Sensor());
-         }},
+         },
+         ZeroCleared},
         {"factory linearity load", [](cTruthLine& l) { return l.Sensor().LoadFactoryLinearity(); },
          [](cTruthLine&, sHeld& h) {
              h.zero = 0.0;
              h.span = 1.0;
              h.linearityOn = false;
              h.table = SimulatedFactoryTable();
-         }},
-        {"save to module", [](cTruthLine& l) { return l.Sensor().SaveToModule(); }, [](cTruthLine&, sHeld&) {}},
+         },
+         ZeroCleared},
+        {"save to module", [](cTruthLine& l) { return l.Sensor().SaveToModule(); }, [](cTruthLine&, sHeld&) {},
+         nullptr},
     };
     return operations;
+}
+
+// The records of the module's writes, without those of a port that lost
+// its device.
+std::vector<std::string> ModuleRecords()
+{
+    std::vector<std::string> records = cSerialSensorLine::TakeErrors();
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [](const std::string& record) { return record.find("PutChar") != std::string::npos; }),
+                  records.end());
+    return records;
+}
+
+// The model and the module hold one zero and span.
+void ExpectOneCalibration(cTruthLine& line)
+{
+    EXPECT_NEAR(line.ModuleZero(), line.Sensor().GetZero(), 1e-9);
+    EXPECT_NEAR(line.ModuleSpan(), line.Sensor().GetSpan(), 1e-9);
+}
+
+// Tried again once the module takes writes: one accepted operation from
+// what the fault left, in both.
+void ExpectTheRetryLandsOnce(cTruthLine& line, const std::function<bool(cTruthLine&)>& run,
+                             const std::function<void(cTruthLine&, sHeld&)>& accepted, const sHeld& left)
+{
+    sHeld once = left;
+    accepted(line, once);
+    EXPECT_TRUE(run(line));
+    EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{});
+    EXPECT_EQ(Described(HeldBy(line.Sensor())), Described(once));
+    ExpectOneCalibration(line);
 }
 
 } // namespace
@@ -253,53 +343,154 @@ TEST(PSensorSerialTruth, AnOperationTheModuleDidNotTakeLeavesBothAsTheyWereAndIt
             const std::map<std::string, std::string> memory = line.Line().Sim().Memory();
             const cSerialSensorLine::sMark mark = line.Line().Mark();
 
-            ASSERT_TRUE(line.Fault(fault.on, fault.answered ? cTruthLine::kAnswersAll : 0));
-            EXPECT_FALSE(operation.run(line));
-            ASSERT_TRUE(line.Lift(fault.off));
-            EXPECT_EQ(cSerialSensorLine::TakeErrors(),
+            EXPECT_EQ(line.FailedUnder(fault.on, fault.off, fault.answered ? nullptr : line.Sets(), operation.run),
                       std::vector<std::string>{std::string("4 0 Module write failed: ") + operation.record});
             EXPECT_EQ(Described(HeldBy(sensor)), Described(before));
             EXPECT_EQ(line.Line().Sim().Memory(), memory);
-            // Nothing goes out after a write that got no answer; a refused
-            // save of everything still ends with its SAVE.
+            // Nothing goes out after a write that got no answer but its
+            // read-back; a refused save of everything still ends with its SAVE.
             const std::vector<std::string> frames = line.Line().FramesSince(mark);
             if (!fault.answered) {
-                EXPECT_EQ(frames.size(), 1u);
+                ASSERT_FALSE(frames.empty());
+                EXPECT_LE(frames.size(), 2u);
+                if (frames.size() == 2u) {
+                    EXPECT_NE(frames[1].find('?'), std::string::npos) << frames[1];
+                }
             } else if (operation.record == std::string("save to module")) {
                 ASSERT_FALSE(frames.empty());
                 EXPECT_EQ(frames.back(), KeywordFrame("SAVE"));
             }
 
-            sHeld once = before;
-            operation.accepted(line, once);
-            EXPECT_TRUE(operation.run(line));
-            EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{});
-            EXPECT_EQ(Described(HeldBy(sensor)), Described(once));
-            EXPECT_NEAR(line.ModuleZero(), sensor.GetZero(), 1e-9);
-            EXPECT_NEAR(line.ModuleSpan(), sensor.GetSpan(), 1e-9);
+            ExpectTheRetryLandsOnce(line, operation.run, operation.accepted, before);
         }
     }
 }
 
-// A fit whose zero the module took and whose span it did not: the model is
-// as before the fit, and the module gets the zero before the fit back (a
-// module that left the span unanswered is sent nothing more, and keeps the
-// fit's zero unsaved). A retry gives the fit of one accepted Adjust.
+// An addressed module that takes every write and acknowledges none: the
+// unanswered write is read back, and the model keeps what the module
+// holds. A zero or span it took is in effect, not acknowledged; an
+// operation of several writes stops after the first (each would wait out
+// its time-out) and failed, the fit's zero put back. A retry then gives one
+// accepted operation.
+TEST(PSensorSerialTruth, AWriteTheModuleTookWithoutAWordIsReadBackAndKept)
+{
+    cTruthLine line(kTruthAddressed);
+    ASSERT_TRUE(line.Ok());
+    cPSensorSerial& sensor = line.Sensor();
+    for (const sTruthOperation& operation : TruthOperations()) {
+        SCOPED_TRACE(operation.record);
+        ASSERT_TRUE(Seed(line));
+        const sHeld before = HeldBy(sensor);
+        sHeld left = before;
+        if (operation.withheld)
+            operation.withheld(line, left);
+
+        EXPECT_EQ(line.FailedUnder("withhold-ack on", "withhold-ack off", line.Sets(), operation.run),
+                  std::vector<std::string>{std::string(operation.wholeWhenWithheld ? "4 0 Module write not acknowledged: "
+                                                                                   : "4 0 Module write failed: ") +
+                                           operation.record});
+        EXPECT_EQ(Described(HeldBy(sensor)), Described(left));
+        ExpectOneCalibration(line);
+        EXPECT_TRUE(sensor.AreModuleValuesKnown());
+        if (operation.wholeWhenWithheld)
+            continue;
+
+        ExpectTheRetryLandsOnce(line, operation.run, operation.accepted, left);
+    }
+}
+
+// One command of a module refused or unanswered, the others taken. A value
+// the module did not take is not kept; one it took and did not save is (it
+// is in effect), and the record says it is not saved. A linearity table
+// stops at the first write the module did not acknowledge: no SAVE after
+// it. Once the module holds the table it corrects with it and the
+// instrument's own correction is off: no reading corrected twice.
+TEST(PSensorSerialTruth, OneCommandTheModuleDidNotTakeLeavesWhatItHolds)
+{
+    const auto zeroAndSave = [](cTruthLine& l) {
+        return l.Sensor().SetZero(0.005 * l.RangeSpan()) && l.Sensor().WriteZeroAndSave();
+    };
+    const auto withZero = [](cTruthLine& l, sHeld& h) { h.zero = 0.005 * l.RangeSpan(); };
+    const auto linearity = [](cTruthLine& l) { return l.Sensor().WriteLinearity(); };
+    const auto correctedByTheModule = [](cTruthLine&, sHeld& h) { h.linearityOn = false; };
+    const struct {
+        const sTruthModule& module;
+        const char* on;
+        const char* off;
+        const char* unanswered;  // the command whose sets get no answer, if any
+        std::function<bool(cTruthLine&)> run;
+        const char* record;
+        std::function<void(cTruthLine&, sHeld&)> left;  // empty: as before
+        std::function<void(cTruthLine&, sHeld&)> accepted;
+        bool savedAskedFor;  // a (keyword) SAVE went out
+    } cases[] = {
+        // First on its line: the module holds no slope of the seed's yet.
+        {kTruthKeyword, "keyword-reply CAL_LIN_COEFF Invalid Data\\r\\n", "keyword-reply CAL_LIN_COEFF off", nullptr,
+         linearity, "4 0 Module write failed: linearity", nullptr, correctedByTheModule, false},
+        {kTruthAddressed, "keyword-reply SC silent", "keyword-reply SC off", "SC",
+         [](cTruthLine& l) { return l.Sensor().SetSpan(1.006); }, "4 0 Module write failed: span", nullptr,
+         [](cTruthLine&, sHeld& h) { h.span = 1.006; }, false},
+        {kTruthKeyword, "keyword-reply SAVE Invalid Data\\r\\n", "keyword-reply SAVE off", nullptr, zeroAndSave,
+         "4 0 Module write not saved: zero", withZero, withZero, true},
+        {kTruthKeyword, "keyword-reply SAVE silent", "keyword-reply SAVE off", "SAVE", zeroAndSave,
+         "4 0 Module write not saved: zero", withZero, withZero, true},
+        {kTruthKeyword, "keyword-reply SAVE Invalid Data\\r\\n", "keyword-reply SAVE off", nullptr, linearity,
+         "4 0 Module write not saved: linearity", correctedByTheModule, correctedByTheModule, true},
+        {kTruthKeyword, "keyword-reply SAVE silent", "keyword-reply SAVE off", "SAVE", linearity,
+         "4 0 Module write not saved: linearity", correctedByTheModule, correctedByTheModule, true},
+        {kTruthKeyword, "keyword-reply CAL_SPAN Invalid Data\\r\\n", "keyword-reply CAL_SPAN off", nullptr, linearity,
+         "4 0 Module write not saved: linearity", correctedByTheModule, correctedByTheModule, false},
+    };
+    cTruthLines lines;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.module.family) + ", " + c.on);
+        cTruthLine& line = lines.Of(c.module);
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        ASSERT_TRUE(Seed(line));
+        const sHeld before = HeldBy(sensor);
+        sHeld left = before;
+        if (c.left)
+            c.left(line, left);
+        const char* slopeKey = c.module.family == std::string("keyword") ? "LIN_COEFF[14]" : "LCC%[14]";
+        const double slopeBefore = line.Line().Sim().MemoryValue(slopeKey, 1.0);
+        const cSerialSensorLine::sMark mark = line.Line().Mark();
+
+        EXPECT_EQ(line.FailedUnder(c.on, c.off, c.unanswered ? line.Command(c.unanswered) : nullptr, c.run),
+                  std::vector<std::string>{c.record});
+        EXPECT_EQ(Described(HeldBy(sensor)), Described(left));
+        ExpectOneCalibration(line);
+        // The slope changed in the seed is the one the module corrects with
+        // when it took the table; else its own stays.
+        const bool tableTaken = !left.linearityOn && before.linearityOn;
+        EXPECT_EQ(line.Line().Sim().MemoryValue(slopeKey, 1.0), tableTaken ? 1.001 : slopeBefore);
+        const std::vector<std::string> frames = line.Line().FramesSince(mark);
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), KeywordFrame("SAVE")), c.savedAskedFor ? 1 : 0);
+
+        ExpectTheRetryLandsOnce(line, c.run, c.accepted, left);
+    }
+}
+
+// A fit whose zero the module took and whose span it did not (refused, or
+// left unanswered and read back as before): the model is as before the
+// fit, and so is the module, which gets the zero before the fit back. A
+// retry gives the fit of one accepted Adjust.
 TEST(PSensorSerialTruth, AFitLandsWholeOrNotAtAll)
 {
     const struct {
         const sTruthModule& module;
         const char* on;
         const char* off;
-        bool answered;
-        bool zeroBack;  // the module holds the zero before the fit again
+        const char* unanswered;
     } cases[] = {
-        {kTruthKeyword, "keyword-reply CAL_SPAN Invalid Data\\r\\n", "keyword-reply CAL_SPAN off", true, true},
-        {kTruthAddressed, "keyword-reply SC silent", "keyword-reply SC off", false, false},
+        {kTruthKeyword, "keyword-reply CAL_SPAN Invalid Data\\r\\n", "keyword-reply CAL_SPAN off", nullptr},
+        {kTruthAddressed, "keyword-reply SC silent", "keyword-reply SC off", "SC"},
+        {kTruthKeyword, "keyword-reply CAL_SPAN silent", "keyword-reply CAL_SPAN off", "CAL_SPAN"},
     };
+    cTruthLines lines;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.module.family);
-        cTruthLine line(c.module);
+        SCOPED_TRACE(std::string(c.module.family) + ", " + c.on);
+        cTruthLine& line = lines.Of(c.module);
         ASSERT_TRUE(line.Ok());
         ASSERT_TRUE(Seed(line));
         cPSensorSerial& sensor = line.Sensor();
@@ -307,20 +498,87 @@ TEST(PSensorSerialTruth, AFitLandsWholeOrNotAtAll)
         sHeld fitted = before;
         ExpectFit(line, fitted);
 
-        ASSERT_TRUE(line.Fault(c.on, c.answered ? cTruthLine::kAnswersAll : 1));
-        EXPECT_FALSE(FitTwoPoints(line));
-        ASSERT_TRUE(line.Lift(c.off));
-        EXPECT_EQ(cSerialSensorLine::TakeErrors(),
+        EXPECT_EQ(line.FailedUnder(c.on, c.off, c.unanswered ? line.Command(c.unanswered) : nullptr, FitTwoPoints),
                   std::vector<std::string>{"4 0 Module write failed: two-point calibration"});
         EXPECT_NEAR(sensor.GetZero(), before.zero, 1e-12);
         EXPECT_DOUBLE_EQ(sensor.GetSpan(), before.span);
-        EXPECT_NEAR(line.ModuleZero(), c.zeroBack ? before.zero : fitted.zero, 1e-9);
-        EXPECT_NEAR(line.ModuleSpan(), before.span, 1e-9);
+        ExpectOneCalibration(line);
 
         EXPECT_TRUE(FitTwoPoints(line));
         EXPECT_NEAR(sensor.GetZero(), fitted.zero, 1e-12);
         EXPECT_NEAR(sensor.GetSpan(), fitted.span, 1e-12);
-        EXPECT_NEAR(line.ModuleZero(), fitted.zero, 1e-9);
-        EXPECT_NEAR(line.ModuleSpan(), fitted.span, 1e-9);
+        ExpectOneCalibration(line);
+    }
+}
+
+// A module pulled out in the middle of a write, after it took the value:
+// neither the write nor its read-back is answered, so its values are in
+// doubt. Nothing more is computed from them or sent while it stays away;
+// plugged in again, it is read once it answers, and the model holds the
+// zero it took.
+TEST(PSensorSerialTruth, AModulePulledOutMidWriteIsReadOnceItAnswersAgain)
+{
+    for (const sTruthModule* module : {&kTruthAddressed, &kTruthKeyword}) {
+        SCOPED_TRACE(module->family);
+        cTruthLine line(*module);
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        ASSERT_TRUE(Seed(line));
+        sHeld taken = HeldBy(sensor);
+        taken.zero = 0.005 * line.RangeSpan();
+
+        ASSERT_TRUE(line.Fault("cut 1 ", line.EveryFrame()));
+        EXPECT_FALSE(sensor.SetZero(0.005 * line.RangeSpan()));
+        EXPECT_FALSE(sensor.AreModuleValuesKnown());
+        // At most a query whether it answers, until its port finds it gone.
+        const unsigned long away = sensor.GetProtocol()->GetFramesWritten();
+        EXPECT_FALSE(sensor.SetSpan(1.006));
+        EXPECT_LE(sensor.GetProtocol()->GetFramesWritten(), away + 1);
+        EXPECT_NE(sensor.GetProtocol()->GetLastFrame().find('?'), std::string::npos);
+        EXPECT_EQ(ModuleRecords(),
+                  (std::vector<std::string>{"4 0 Module not answering: zero", "4 0 Module not answering: span"}));
+        // The module took the zero, in its own time.
+        EXPECT_TRUE(WaitUntil([&] { return std::fabs(line.ModuleZero() - taken.zero) < 1e-9; }));
+
+        ASSERT_TRUE(line.Lift("plug"));
+        EXPECT_TRUE(WaitUntil([&] {
+            sensor.Poll();
+            return sensor.AreModuleValuesKnown();
+        }));
+        EXPECT_EQ(Described(HeldBy(sensor)), Described(taken));
+        ExpectOneCalibration(line);
+        EXPECT_TRUE(sensor.SetSpan(1.006));
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{});
+        ExpectOneCalibration(line);
+    }
+}
+
+// The user calibration writes a keyword module's certificate as it keeps
+// it, an addressed module's with its blanks as '*'; the factory calibration
+// writes it as kept to both, the save of everything as the user
+// calibration.
+TEST(PSensorSerialTruth, TheCertificateGoesToEachFamilyAsItKeepsIt)
+{
+    const struct {
+        const sTruthModule& module;
+        const char* user;
+        const char* factory;
+    } families[] = {
+        {kTruthAddressed, "CERT*0002", "CERT 0002"},
+        {kTruthKeyword, "CERT 0002", "CERT 0002"},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.module.family);
+        cTruthLine line(family.module);
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        ASSERT_TRUE(sensor.SetCertificate("CERT 0002"));
+        EXPECT_TRUE(sensor.WriteUserCalibration());
+        EXPECT_EQ(line.ModuleCertificate(), family.user);
+        EXPECT_TRUE(sensor.WriteFactoryCalibration());
+        EXPECT_EQ(line.ModuleCertificate(), family.factory);
+        EXPECT_TRUE(sensor.SaveToModule());
+        EXPECT_EQ(line.ModuleCertificate(), family.user);
+        EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{});
     }
 }

@@ -93,14 +93,16 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
     // The refusal costs the ready time-out; a short one keeps the test quick.
     line.Addressed().SetReadyTimeout(200000);
     ASSERT_TRUE(line.Sim().Control("keyword-reply ZC silent"));
+    // Unanswered, the zero is read back: the module holds the zero sent
+    // (it had it), so it is not acknowledged, and not saved.
     Check(line, {
-        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, false, AddressedWrites({"ZC 0.0000000e+00"}),
-         {"4 0 Module write failed: zero"}},
+        {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, false,
+         AddressedWrites({"ZC 0.0000000e+00", "ZC?"}), {"4 0 Module write not acknowledged: zero"}},
         {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false,
-         AddressedWrites({"ZC 0.0000000e+00"}), {"4 0 Module write failed: zero"}},
+         AddressedWrites({"ZC 0.0000000e+00", "ZC?"}), {"4 0 Module write not acknowledged: zero"}},
         // Mirrored: false, and the model keeps the zero the module holds.
-        {"mirrored zero", [](cPSensorSerial& s) { return s.SetZero(0.05); }, false, AddressedWrites({"ZC 5.0000000e-02"}),
-         {"4 0 Module write failed: zero"}},
+        {"mirrored zero", [](cPSensorSerial& s) { return s.SetZero(0.05); }, false,
+         AddressedWrites({"ZC 5.0000000e-02", "ZC?"}), {"4 0 Module write failed: zero"}},
     });
     EXPECT_DOUBLE_EQ(line.Sensor().GetZero(), 0.0);
 }
@@ -108,8 +110,10 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
 // A save, restore, clear or calibration the module did not take, refused
 // (the keyword family's prompt; an addressed module has none and does not
 // acknowledge) or never acknowledged: false, and one record of its own.
-// After a refusal the others and the SAVE still go out; after a write that
-// went unacknowledged nothing more is sent.
+// After a refusal the other values of a set and its SAVE still go out, the
+// values of a linearity table do not; after a write that went
+// unacknowledged nothing more is sent but its read-back, by which a module
+// that holds the value sent (here: it had it already) took it.
 TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
 {
     const struct {
@@ -126,18 +130,19 @@ TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
     const struct {
         const char* record;
         std::function<bool(cPSensorSerial&)> run;
-        bool saves;  // SAVE after the refused values
+        bool saves;       // SAVE after the refused values
+        bool oneWrite;    // all it sends is one value, which the module already holds
     } operations[] = {
-        {"user calibration", [](cPSensorSerial& s) { return s.WriteUserCalibration(); }, true},
-        {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, true},
-        {"linearity", [](cPSensorSerial& s) { return s.WriteLinearity(); }, true},
-        {"factory linearity", [](cPSensorSerial& s) { return s.WriteFactoryLinearity(); }, true},
-        {"user calibration reset", [](cPSensorSerial& s) { return s.ResetUserCalibration(); }, false},
-        {"factory linearity load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false},
-        {"default linearity", [](cPSensorSerial& s) { return s.WriteDefaultLinearity(); }, false},
-        {"zero", [](cPSensorSerial& s) { return s.SetZero(0.0); }, false},
-        {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false},
-        {"span", [](cPSensorSerial& s) { return s.WriteSpanAndSave(); }, false},
+        {"user calibration", [](cPSensorSerial& s) { return s.WriteUserCalibration(); }, true, false},
+        {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, true, false},
+        {"linearity", [](cPSensorSerial& s) { return s.WriteLinearity(); }, false, false},
+        {"factory linearity", [](cPSensorSerial& s) { return s.WriteFactoryLinearity(); }, false, false},
+        {"user calibration reset", [](cPSensorSerial& s) { return s.ResetUserCalibration(); }, false, false},
+        {"factory linearity load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false, false},
+        {"default linearity", [](cPSensorSerial& s) { return s.WriteDefaultLinearity(); }, false, false},
+        {"zero", [](cPSensorSerial& s) { return s.SetZero(0.0); }, false, true},
+        {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false, true},
+        {"span", [](cPSensorSerial& s) { return s.WriteSpanAndSave(); }, false, true},
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(std::string(fault.family) + ", " + fault.fault);
@@ -157,23 +162,29 @@ TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
         for (const auto& operation : operations) {
             const cSerialSensorLine::sMark mark = line.Mark();
             EXPECT_FALSE(operation.run(sensor)) << operation.record;
+            const bool taken = !fault.refusedInPlace && operation.oneWrite;
             EXPECT_EQ(cSerialSensorLine::TakeErrors(),
-                      tFrames{std::string("4 0 Module write failed: ") + operation.record})
+                      tFrames{std::string(taken ? "4 0 Module write not acknowledged: " : "4 0 Module write failed: ") +
+                              operation.record})
                 << operation.record;
             const tFrames frames = line.FramesSince(mark);
             if (!fault.refusedInPlace) {
-                EXPECT_EQ(frames.size(), 1u) << operation.record;
+                ASSERT_FALSE(frames.empty()) << operation.record;
+                EXPECT_LE(frames.size(), 2u) << operation.record;
+                if (frames.size() == 2u) {
+                    EXPECT_NE(frames[1].find('?'), std::string::npos) << operation.record;
+                }
             } else if (operation.saves) {
                 ASSERT_FALSE(frames.empty()) << operation.record;
                 EXPECT_EQ(frames.back(), KeywordFrame("SAVE")) << operation.record;
             }
         }
-        // The linearity save of a keyword module: segment count, 31
-        // coefficients, zero, span and SAVE, each refused.
+        // The linearity save of a keyword module stops at its first refusal,
+        // the segment count: no coefficient, no SAVE.
         if (fault.refusedInPlace) {
             const cSerialSensorLine::sMark mark = line.Mark();
             EXPECT_FALSE(sensor.WriteLinearity());
-            EXPECT_EQ(line.FramesSince(mark).size(), 35u);
+            EXPECT_EQ(line.FramesSince(mark), tFrames{KeywordFrame("CAL_LIN_SEGS 9")});
             cSerialSensorLine::TakeErrors();
         }
         // Taken again once the module does.
@@ -250,14 +261,17 @@ TEST(PSensorSerialWrites, LinearityGoesOutInPsiAndComesBackInTheModuleUnit)
 TEST(PSensorSerialWrites, LinearityNeedsTheCapabilityAndStopsAtAMissingBreakpoint)
 {
     {
-        cSerialSensorLine line(WritesModule("addressed"));  // series 2: no module linearity
+        // Series 2, no module linearity: nothing is sent, and the record
+        // says why.
+        cSerialSensorLine line(WritesModule("addressed"));
         ASSERT_TRUE(line.Ok());
         ASSERT_TRUE(line.Sensor().Connect());
+        const tFrames why = {"15 0 Linearity correction not supported"};
         Check(line, {
-            {"linearity", [](cPSensorSerial& s) { return s.WriteLinearity(); }, false, {}, {}},
-            {"factory linearity", [](cPSensorSerial& s) { return s.WriteFactoryLinearity(); }, false, {}, {}},
-            {"default linearity", [](cPSensorSerial& s) { return s.WriteDefaultLinearity(); }, false, {}, {}},
-            {"factory load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false, {}, {}},
+            {"linearity", [](cPSensorSerial& s) { return s.WriteLinearity(); }, false, {}, why},
+            {"factory linearity", [](cPSensorSerial& s) { return s.WriteFactoryLinearity(); }, false, {}, why},
+            {"default linearity", [](cPSensorSerial& s) { return s.WriteDefaultLinearity(); }, false, {}, why},
+            {"factory load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false, {}, why},
         });
     }
     cSerialSensorLine line(WritesModule("addressed", kWritesBarModule));
@@ -294,7 +308,7 @@ TEST(PSensorSerialWrites, ModuleValuesComeBackWhenTheModuleDoesNotTakeThem)
     ASSERT_TRUE(line.Sim().Control("keyword-reply V- silent"));
     Check(line, {
         {"refused analog range minimum", [](cPSensorSerial& s) { return s.SetAnalogRangeMin(6.0); }, false,
-         AddressedWrites({"V- 6.0000000e+00"}), {"4 0 Module write failed: analog range minimum"}},
+         AddressedWrites({"V- 6.0000000e+00", "V-?"}), {"4 0 Module write failed: analog range minimum"}},
     });
     EXPECT_DOUBLE_EQ(line.Sensor().GetAnalogRangeMin(), 4.0);
 }
@@ -372,7 +386,10 @@ TEST(PSensorSerialWrites, AModuleThatIsNotThereFailsEveryWriteAtOnce)
             EXPECT_EQ(write.run(line.Sensor()), write.result) << write.label;
             const std::vector<std::string> errors = cSerialSensorLine::TakeErrors();
             ASSERT_FALSE(errors.empty()) << write.label;
-            EXPECT_EQ(errors.back().rfind("4 0 Module write failed: ", 0), 0u) << write.label << ": " << errors.back();
+            // Pulled out, no write is answered, nor read back: what the
+            // module holds is unknown.
+            const char* record = pulledOut ? "4 0 Module not answering: " : "4 0 Module write failed: ";
+            EXPECT_EQ(errors.back().rfind(record, 0), 0u) << write.label << ": " << errors.back();
         }
         EXPECT_DOUBLE_EQ(line.Sensor().GetSpan(), 1.0);
         EXPECT_EQ(line.Sensor().GetOutputCode(), outputCode);

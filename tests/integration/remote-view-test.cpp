@@ -1,10 +1,12 @@
 // The remote-view service of two boards on one machine: each page shows and
 // touches its own board, and a port one of them holds is refused to the
-// other. Touches posted at once each reach the instrument once, in turn;
-// a body is "X,Y" and at most one line end. The test writes the boards'
-// display files and plays the instrument's side of the touch feed: it holds
-// the panel FIFO open while "running", takes the feed's touch and empties
-// the feed to its line end.
+// other. Touches posted at once each reach the instrument once, in turn,
+// each answered once it was taken; a body is "X,Y" and at most one line
+// end. A stopped instrument, one that calibrates its panel and one held
+// take no touch, and the picture is served meanwhile. The test writes the
+// boards' display files and plays the instrument's side of the touch feed:
+// it holds the panel FIFO open while "running", takes the feed's touch and
+// empties the feed to its line end.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,6 +84,20 @@ protected:
         const auto reply = page.Post("/touch", body, "text/plain");
         return reply ? reply->status : -1;
     }
+
+    // A touch's answer: its status and text.
+    static std::string Answer(httplib::Client& page, const std::string& body)
+    {
+        const auto reply = page.Post("/touch", body, "text/plain");
+        return reply ? std::to_string(reply->status) + " " + reply->body : "no answer";
+    }
+
+    // The feed holds no touch: missing, empty or a line end first.
+    static bool FeedEmpty(const sViewBoard& board)
+    {
+        const std::string feed = cSandbox::ReadFile(board.Feed());
+        return feed.empty() || feed[0] == '\n';
+    }
 };
 
 // The instrument's side of a board's feed while it runs: the panel FIFO
@@ -106,6 +122,8 @@ public:
     cFeedTaker& operator=(const cFeedTaker&) = delete;
 
     bool Running() const { return m_panel >= 0; }
+    // A held instrument: the panel stays open, the feed is not read.
+    void Hold(bool held) { m_held = held; }
     // The lines taken, in order.
     std::vector<std::string> Taken() const
     {
@@ -117,7 +135,7 @@ private:
     void Take()
     {
         while (!m_stop) {
-            const std::string line = cSandbox::ReadFile(m_feed);
+            const std::string line = m_held ? "" : cSandbox::ReadFile(m_feed);
             if (!line.empty() && line[0] != '\n') {
                 std::lock_guard<std::mutex> hold(m_lock);
                 m_taken.push_back(line);
@@ -132,6 +150,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<std::string> m_taken;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_held{false};
     std::thread m_thread;
 };
 
@@ -139,8 +158,7 @@ private:
 
 // Two boards' services on one machine: the second cannot take the port the
 // first serves on, and on ports of their own each page serves its board's
-// display and writes its touches into its board's feed. (No instrument
-// runs: each touch is written at once.)
+// display and gives its touches to its board's instrument.
 TEST_F(RemoteView, EachPageShowsAndTouchesItsOwnBoardAndAPortInUseIsRefused)
 {
     sViewBoard boards[] = {sViewBoard('\x10'), sViewBoard('\x30')};
@@ -154,8 +172,7 @@ TEST_F(RemoteView, EachPageShowsAndTouchesItsOwnBoardAndAPortInUseIsRefused)
     const int second = Serve(boards[1], 0, said);
     ASSERT_GT(second, 0) << said;
 
-    for (const sViewBoard& board : boards)
-        ASSERT_TRUE(cSandbox::WriteFile(board.Feed(), "\n"));
+    cFeedTaker instruments[] = {cFeedTaker(boards[0].sandbox), cFeedTaker(boards[1].sandbox)};
     for (int round = 0; round < 10; ++round)
         for (int b = 0; b < 2; ++b) {
             SCOPED_TRACE("board " + std::to_string(b) + ", round " + std::to_string(round));
@@ -168,27 +185,31 @@ TEST_F(RemoteView, EachPageShowsAndTouchesItsOwnBoardAndAPortInUseIsRefused)
             EXPECT_EQ(Served(page, boards[b]).rgb, own.rgb);
             const std::string point = std::to_string(round) + "," + std::to_string(b);
             EXPECT_EQ(Post(page, point), 204);
-            EXPECT_EQ(cSandbox::ReadFile(boards[b].Feed()), point + "\n");
-            EXPECT_EQ(cSandbox::ReadFile(boards[1 - b].Feed()), "\n");
-            EXPECT_TRUE(cSandbox::WriteFile(boards[b].Feed(), "\n"));
+            // Answered once taken.
+            const std::vector<std::string> taken = instruments[b].Taken();
+            ASSERT_EQ(taken.size(), static_cast<size_t>(round + 1));
+            EXPECT_EQ(taken.back(), point + "\n");
+            EXPECT_EQ(instruments[1 - b].Taken().size(), static_cast<size_t>(b == 0 ? round : round + 1));
         }
 }
 
-// 64 touches posted 16 at a time while the instrument runs: each is
-// answered 204 and reaches the feed once, none replacing one not yet
-// taken. Once the instrument has ended, a touch is written at once over
-// the one it left.
+// 400 touches posted 16 at a time, each on a connection of its own, while
+// the instrument runs: each is answered 204 once it was taken and reaches
+// the feed once, none replacing one not yet taken, none lost to a full
+// queue of connections. Once the instrument has ended, a touch is refused
+// and the feed keeps what the instrument left in it (which its next start
+// drops).
 TEST_F(RemoteView, TouchesPostedAtOnceEachReachTheInstrumentOnce)
 {
     sViewBoard board('\x10');
     std::string said;
     const int port = Serve(board, 0, said);
     ASSERT_GT(port, 0) << said;
-    constexpr int kPosts = 64;
+    constexpr int kPosts = 400;
     constexpr int kAtOnce = 16;
     std::vector<std::string> posted;
     for (int i = 0; i < kPosts; ++i)
-        posted.push_back(std::to_string(i * 12) + "," + std::to_string(i * 7) + "\n");
+        posted.push_back(std::to_string(i * 12 % 800) + "," + std::to_string(i * 7 % 480) + "\n");
     {
         cFeedTaker instrument(board.sandbox);
         ASSERT_TRUE(instrument.Running());
@@ -196,10 +217,11 @@ TEST_F(RemoteView, TouchesPostedAtOnceEachReachTheInstrumentOnce)
         std::vector<std::thread> hosts;
         for (int h = 0; h < kAtOnce; ++h)
             hosts.emplace_back([&, h] {
-                httplib::Client page("127.0.0.1", port);
-                page.set_read_timeout(60, 0);
-                for (int i = h; i < kPosts; i += kAtOnce)
+                for (int i = h; i < kPosts; i += kAtOnce) {
+                    httplib::Client page("127.0.0.1", port);
+                    page.set_read_timeout(60, 0);
                     answers[i] = Post(page, posted[i].substr(0, posted[i].size() - 1));
+                }
             });
         for (std::thread& host : hosts)
             host.join();
@@ -213,8 +235,8 @@ TEST_F(RemoteView, TouchesPostedAtOnceEachReachTheInstrumentOnce)
 
     ASSERT_TRUE(cSandbox::WriteFile(board.Feed(), "1,1\n"));
     httplib::Client page("127.0.0.1", port);
-    EXPECT_EQ(Post(page, "2,2"), 204);
-    EXPECT_EQ(cSandbox::ReadFile(board.Feed()), "2,2\n");
+    EXPECT_EQ(Answer(page, "2,2"), "503 the instrument is not running\n");
+    EXPECT_EQ(cSandbox::ReadFile(board.Feed()), "1,1\n");
 }
 
 // A body is X,Y in decimal digits on the 800 x 480 screen, then at most one
@@ -226,6 +248,7 @@ TEST_F(RemoteView, ATouchIsXCommaYAndAtMostOneLineEnd)
     const int port = Serve(board, 0, said);
     ASSERT_GT(port, 0) << said;
     httplib::Client page("127.0.0.1", port);
+    cFeedTaker instrument(board.sandbox);
     const struct {
         std::string body;
         const char* fed;  // nullptr: refused
@@ -256,8 +279,91 @@ TEST_F(RemoteView, ATouchIsXCommaYAndAtMostOneLineEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.body));
-        ASSERT_TRUE(cSandbox::WriteFile(board.Feed(), "\n"));
+        const size_t taken = instrument.Taken().size();
         EXPECT_EQ(Post(page, c.body), c.fed ? 204 : 400);
-        EXPECT_EQ(cSandbox::ReadFile(board.Feed()), c.fed ? c.fed : "\n");
+        ASSERT_EQ(instrument.Taken().size(), taken + (c.fed ? 1 : 0));
+        if (c.fed)
+            EXPECT_EQ(instrument.Taken().back(), c.fed);
     }
+}
+
+// A held instrument (a host's command that takes its time): of ten clicks
+// the first is written and withdrawn unanswered after its 10 s, the others
+// are refused while it waits; the picture is served all the while, and nothing is left in the feed to be tapped later.
+// While the touch calibration runs, a click is refused at once and the
+// picture says so.
+TEST_F(RemoteView, AHeldInstrumentTakesNoTouchLateAndThePictureIsServedMeanwhile)
+{
+    sViewBoard board('\x10');
+    std::string said;
+    const int port = Serve(board, 0, said);
+    ASSERT_GT(port, 0) << said;
+    cFeedTaker instrument(board.sandbox);
+    instrument.Hold(true);
+
+    constexpr int kClicks = 10;
+    std::mutex lock;
+    std::vector<std::string> answers(kClicks);
+    std::vector<int> answerOrder;
+    double firstAnsweredAfter = 0;
+    std::vector<std::thread> clicks;
+    const auto start = std::chrono::steady_clock::now();
+    const auto click = [&](int i) {
+        clicks.emplace_back([&, i] {
+            httplib::Client page("127.0.0.1", port);
+            page.set_read_timeout(60, 0);
+            const std::string answer = Answer(page, std::to_string(100 + i) + ",100");
+            std::lock_guard<std::mutex> hold(lock);
+            answers[i] = answer;
+            answerOrder.push_back(i);
+            if (i == 0)
+                firstAnsweredAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+    };
+    const auto firstAnswered = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return !answers[0].empty();
+    };
+    // The first click lies in the feed, which the held instrument leaves
+    // unread; the others come while it waits there.
+    click(0);
+    ASSERT_TRUE(WaitUntil([&] { return cSandbox::ReadFile(board.Feed()).find("100,100") != std::string::npos; }))
+        << cSandbox::ReadFile(board.Feed());
+    for (int i = 1; i < kClicks; ++i)
+        click(i);
+    // Pictures while the clicks wait: served before the first click's wait
+    // has ended, so no touch holds the threads the picture needs.
+    httplib::Client viewer("127.0.0.1", port);
+    for (int picture = 0; picture < 3; ++picture) {
+        const auto answer = viewer.Get("/screen.png");
+        ASSERT_TRUE(answer) << "no picture";
+        EXPECT_EQ(answer->status, 200);
+    }
+    EXPECT_FALSE(firstAnswered()) << "the pictures waited for the held touch";
+    for (std::thread& thread : clicks)
+        thread.join();
+    EXPECT_EQ(answers[0], "503 the instrument did not take the touch within 10 s; it was withdrawn\n");
+    EXPECT_GE(firstAnsweredAfter, 9.5);
+    // The others were refused without waiting for the first's withdrawal.
+    ASSERT_EQ(answerOrder.size(), static_cast<size_t>(kClicks));
+    EXPECT_EQ(answerOrder.back(), 0);
+    for (int i = 1; i < kClicks; ++i)
+        EXPECT_EQ(answers[i], "503 the instrument is busy: it has not taken the touch before\n") << i;
+    EXPECT_TRUE(FeedEmpty(board)) << cSandbox::ReadFile(board.Feed());
+    EXPECT_TRUE(instrument.Taken().empty());
+
+    // The instrument takes touches again.
+    instrument.Hold(false);
+    httplib::Client page("127.0.0.1", port);
+    EXPECT_EQ(Post(page, "5,5"), 204);
+    EXPECT_EQ(instrument.Taken(), std::vector<std::string>{"5,5\n"});
+
+    // The touch calibration reads the panel only.
+    ASSERT_TRUE(cSandbox::WriteFile(board.sandbox.Path("/dev/input/event0.pace"),
+                                    "packets 3 next-press 0 lockout 0 calibrating 1\n"));
+    EXPECT_EQ(Answer(page, "6,6"), "503 the touch calibration needs the panel: touch its targets there\n");
+    const auto picture = page.Get("/screen.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->get_header_value("X-Instrument"), "touch-calibration");
+    EXPECT_EQ(instrument.Taken().size(), 1u);
 }

@@ -169,7 +169,8 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
     EXPECT_TRUE(WaitScreen("FRAMES"));
 
     // The instrument ends: the picture is the last frame, the state "ended",
-    // and the page shows it dimmed under its line.
+    // and the page shows it dimmed under its line; a click on it is refused
+    // and the page says why.
     Stop();
     sRgbImage last;
     EXPECT_TRUE(WaitUntil([&] {
@@ -177,9 +178,12 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
         return last.width == kScreenWidth && last.rgb == Display().rgb;
     }));
     EXPECT_EQ(state, "ended");
-    const std::string ended = LoadPage(port, "/");
+    const std::string ended = LoadPage(port, "/?click=" + click);
     EXPECT_NE(ended.find("data-frames=\""), std::string::npos) << ended;
     EXPECT_NE(ended.find("data-state=\"ended\""), std::string::npos) << ended;
+    EXPECT_NE(ended.find("data-touch=\"" + click + " 503\""), std::string::npos) << ended;
+    EXPECT_NE(ended.find(">The touch at " + click + " was not taken: the instrument is not running<"), std::string::npos)
+        << ended;
     // The window draws its ended picture (tests/unit/viewer-ended-test.cpp).
     viewer = StartTool({ToolPath("screen-viewer"), "--frames", "5", m_sandbox.Root()}, viewerOut, env);
     ASSERT_TRUE(viewer->WaitExit(std::chrono::seconds(120))) << ReadFile(viewerOut);

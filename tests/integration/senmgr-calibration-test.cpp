@@ -278,8 +278,9 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
         const std::string before = road.held(*sensor);
         cResponse answer;
         {
-            // An addressed module refuses without a word.
-            const cSilenceClock silence(framesWritten, 0);
+            // An addressed module refuses without a word; what it holds it
+            // answers.
+            const cSilenceClock silence(SetsGoUnanswered(*sensor));
             ASSERT_TRUE(sim.Control("refuse Invalid Data"));
             answer = Send(road.id, kChannelA, road.param, road.source);
         }
@@ -294,8 +295,9 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
         EXPECT_EQ(TakeErrors(), tTexts{});
     }
 
-    // A zero the module took and whose SAVE it refused: the zero stays, as
-    // the module holds it, and the screen's zero is no zero done.
+    // A zero the module took and whose SAVE it left unanswered: the zero
+    // stays, as the module holds it, and the screen's zero is no zero done
+    // but one in effect, not saved.
     ASSERT_TRUE(seed());
     const double zero = sensor->GetZero() + 6.02 - sensor->GetReading();
     cModuleFrames frames(ten.bench, kChannelA);
@@ -309,7 +311,8 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
     ASSERT_TRUE(sim.Control("keyword-reply SAVE off"));
     EXPECT_FALSE(saved.IsOk());
     EXPECT_EQ(saved.GetErrorCode(), ERR_COMMUNICATION);
-    EXPECT_EQ(TakeErrors(), tTexts{"4 0 Module write failed: zero"});
+    EXPECT_EQ(saved.GetNumber(), MODULE_WRITE_NOT_SAVED);
+    EXPECT_EQ(TakeErrors(), tTexts{"4 0 Module write not saved: zero"});
     EXPECT_NEAR(sensor->GetZero(), zero, 1e-12);
     EXPECT_EQ(frames.Since().back(), AddressedFrame("SAVE"));
 }

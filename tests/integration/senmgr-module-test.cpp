@@ -134,6 +134,14 @@ TEST_F(SensorMgrModules, LinearityWithoutModuleSupportAnswersByItsSource)
     EXPECT_EQ(TakeErrors(), std::vector<std::string>{"15 0 Linearity correction not supported"});
     EXPECT_EQ(Sensor(kChannelA).GetLinearityPoints(), points);
 
+    // The module saves say why from every source: its record alone.
+    for (int id : {CMD_SAVE_LINEARITY, CMD_LINEARITY_SET_DEFAULT, CMD_LINEARITY_RESTORE_FACTORY}) {
+        EXPECT_FALSE(Send(id, kChannelA).IsOk()) << id;
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>{"15 0 Linearity correction not supported"}) << id;
+        EXPECT_TRUE(Send(id, kChannelA, "", kRemoteSource).IsOk()) << id;
+        EXPECT_EQ(TakeErrors(), std::vector<std::string>{"15 0 Linearity correction not supported"}) << id;
+    }
+
     // The instrument's own correction needs no module support.
     EXPECT_TRUE(Send(CMD_LINEARITYEN, kChannelA, "ON").IsOk());
     EXPECT_EQ(Send(QRY_LINEARITYEN, kChannelA).GetRawText(), "YES\r\n");

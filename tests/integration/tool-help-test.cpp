@@ -25,7 +25,8 @@ TEST(ToolHelp, EveryToolPrintsItsUsageAndChangesNothing)
     const std::string tools[] = {
         scripts + "/run",         scripts + "/tools/sandbox/make-sandbox", scripts + "/tools/sandbox/sim",
         scripts + "/tools/sandbox/port-check",
-        ToolPath("module-sim"),   ToolPath("gpib-sim"),                    ToolPath("cmdbus-driver"),
+        ToolPath("module-sim"),   ToolPath("gpib-sim"),                    ToolPath("host-lines"),
+        ToolPath("cmdbus-driver"),
         ToolPath("screen-viewer"), ToolPath("remote-view"),     scripts + "/tests/golden/regenerate",
     };
     for (const std::string& tool : tools)

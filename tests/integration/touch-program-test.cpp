@@ -18,6 +18,7 @@
 #include "gui/framebuffer.h"
 #include "gui/gfont.h"
 #include "hosted-board/board-facts.h"
+#include "hosted-board/touch-pace.h"
 #include "modules/touchscreen.h"
 #include "screens/touch-calibration.h"
 #include "support/process.h"
@@ -153,6 +154,14 @@ protected:
 
     std::string CalibrationFile() const { return cSandbox::ReadFile(m_sandbox.Path(kTouchCalibrationFile)); }
 
+    // The driver's pace says that the calibration runs (for the web page).
+    bool PaceSaysCalibrating() const
+    {
+        sTouchPace pace;
+        return ParseTouchPace(cSandbox::ReadFile(m_sandbox.Path("/dev/input/event0") + kTouchPaceSuffix), pace) &&
+               pace.calibrating;
+    }
+
     cSandbox m_sandbox;
     std::unique_ptr<cProcess> m_program;
     std::unique_ptr<cDisplayFile> m_display;
@@ -166,15 +175,19 @@ protected:
 } // namespace
 
 // Display points other than the procedure's make start-up show the
-// calibration screen; taps on both targets finish it, its result is saved
-// and the program goes on.
+// calibration screen (the driver's pace says that it runs, for the web
+// page); taps on both targets finish it, its result is saved and the
+// program goes on.
 TEST_F(TouchProgram, StartUpCalibratesWhenTheFilesDisplayPointsDiffer)
 {
     ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path(kTouchCalibrationFile),
                                     "Display A:30,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n"));
     Start({ProgramPath()});
+    ASSERT_TRUE(WaitUntil([this] { return m_display->ShowsTargetA(); }, 60s)) << Output();
+    EXPECT_TRUE(PaceSaysCalibrating());
     CalibrateByTaps();
     EXPECT_TRUE(LoopRuns());
+    EXPECT_FALSE(PaceSaysCalibrating());
     Quit();
     EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
 }

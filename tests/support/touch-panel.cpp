@@ -27,9 +27,8 @@ int RawOf(int screen, int display1, int display2, int touch1, int touch2)
 
 } // namespace
 
-sRawPoint RawOfScreenPoint(int x, int y)
+sRawPoint RawOfScreenPoint(int x, int y, const cTouchScreen::sCalibration& c)
 {
-    const cTouchScreen::sCalibration& c = cTouchScreen::kDefaultCalibration;
     sRawPoint raw;
     // Screen x from ABS_Y, y from ABS_X.
     raw.absY = RawOf(x, c.displayA.x, c.displayB.x, c.touchA.x, c.touchB.x);

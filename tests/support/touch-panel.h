@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "modules/touchscreen.h"
 #include "tools/touch-inject/touch-packets.h"
 #include "utility/clock.h"
 
@@ -22,13 +23,17 @@ constexpr const char* kDefaultCalibrationFile =
 constexpr const char* kTappedCalibrationFile =
     "Display A:32,447\nDisplay B:767,32\nTouchscreen A:500,600\nTouchscreen B:3500,3400\n";
 
-// The raw values a press must carry for the default calibration to map it
-// to the screen point.
+// The calibration of kTappedCalibrationFile.
+constexpr cTouchScreen::sCalibration kTappedCalibration = {{32, 447}, {767, 32}, {500, 600}, {3500, 3400}};
+
+// The raw values a press must carry for the calibration (the default one
+// unless given) to map it to the screen point.
 struct sRawPoint {
     int absX = 0;
     int absY = 0;
 };
-sRawPoint RawOfScreenPoint(int x, int y);
+sRawPoint RawOfScreenPoint(int x, int y,
+                           const cTouchScreen::sCalibration& calibration = cTouchScreen::kDefaultCalibration);
 
 class cTouchFifo {
 public:

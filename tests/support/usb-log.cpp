@@ -1,5 +1,6 @@
 #include "support/usb-log.h"
 
+#include <cstdio>
 #include <regex>
 
 namespace {
@@ -26,4 +27,13 @@ std::vector<std::string> RemoteLogStamps(const std::string& text)
     for (std::sregex_iterator it(text.begin(), text.end(), RecordPattern()), end; it != end; ++it)
         stamps.push_back((*it)[2].str());
     return stamps;
+}
+
+double DataLogSeconds(const std::string& time)
+{
+    int days = 0, hours = 0, minutes = 0;
+    double seconds = -1.0;
+    return std::sscanf(time.c_str(), "%d:%d:%d:%lf", &days, &hours, &minutes, &seconds) == 4
+               ? ((days * 24.0 + hours) * 60.0 + minutes) * 60.0 + seconds
+               : -1.0;
 }

@@ -1,4 +1,4 @@
-// Reading the remote-traffic log back in tests.
+// Reading the USB stick's logs back in tests.
 #pragma once
 
 #include <string>
@@ -10,3 +10,7 @@ std::vector<std::string> RemoteLogRecords(const std::string& text);
 
 // The time stamps of the records, in order.
 std::vector<std::string> RemoteLogStamps(const std::string& text);
+
+// A data-log record's time, "DDD:HH:MM:SS.mmm", in seconds; -1 when it
+// does not read.
+double DataLogSeconds(const std::string& time);

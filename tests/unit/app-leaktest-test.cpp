@@ -191,6 +191,57 @@ TEST_F(AppLeakTest, StopBeforeCompletionLeavesTheStatusColours)
               (std::vector<std::string>{"CMD_LEAK_STOP 0", "CMD_INPUT_MENU 0"}));
 }
 
+// A test without a result says so in row 8: while it waits for a module
+// that stopped answering (told by event 49, drawn clean over the longer
+// status before it), once stopped (row 8's colours as they were), and
+// once the channel manager ended it without an end pressure (a fail).
+TEST_F(AppLeakTest, ATestWithoutAResultSaysSo)
+{
+    cAppLeakTest screen(StyleAppArea());
+    Show(screen);
+    auto status = [&screen] {
+        cGIconButton* row = screen.Rows().GetButton(8, 0);
+        const bool shown = Label(screen, 8) == "Status" && row->GetTextCount() == 2 && row->TextSlots().slots[1].functor;
+        return shown ? std::string(screen.GetStatusText(false, 8)->c_str()) : std::string("(none)");
+    };
+    auto rowPixels = [&screen] {
+        const Geometry& g = screen.Rows().GetButton(8, 0)->GetGeometry();
+        std::vector<Colour> pixels;
+        for (int y = g.y; y < g.y + g.height; ++y)
+            for (int x = g.x; x < g.x + g.width; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    Press(screen, 9);
+    m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING");
+    m_instrument.Set(QRY_LEAK_DWELL_TEST_START, 0, "30");
+    screen.HandleEvent(12, 0);
+    EXPECT_EQ(status(), "    Time: 26  Delta:  -0.174psi");
+    m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING", 1);
+    screen.HandleEvent(49, 1);
+    EXPECT_TRUE(screen.IsRunning());
+    EXPECT_EQ(status(), "    Module not answering");
+    const std::vector<Colour> told = rowPixels();
+    screen.Draw(false);
+    EXPECT_TRUE(told == rowPixels()) << "the longer status shows through";
+
+    Press(screen, 9);
+    m_instrument.Set(QRY_LEAK_STATE, 0, "COMPLETE");
+    EXPECT_EQ(status(), "    Did not complete");
+    EXPECT_TRUE(Colours(screen, 8, ColoursClear()));
+
+    Press(screen, 9);
+    m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING");
+    screen.HandleEvent(12, 0);
+    EXPECT_EQ(status(), "    Time: 26  Delta:  -0.174psi");
+    m_instrument.Set(QRY_LEAK_STATE, 0, "COMPLETE");
+    m_instrument.Set(QRY_LEAK_PASS, 0, "NO");
+    screen.HandleEvent(12, 0);
+    EXPECT_FALSE(screen.IsRunning());
+    EXPECT_TRUE(Colours(screen, 8, ColoursFail()));
+    EXPECT_EQ(status(), "    Did not complete");
+}
+
 // Shown again while its test runs, the button reads "Stop" and stops it;
 // another channel chosen stops the old channel's test first.
 TEST_F(AppLeakTest, ShownAgainOrMovedWhileRunning)

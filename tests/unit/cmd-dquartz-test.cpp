@@ -123,22 +123,30 @@ TEST_F(DQuartzCommand, UnitsSelectAndAnswerByTheProtocolsNumbers)
         const char* param;  // "" : no parameter
         const char* keyword;  // given to CMD_UNITS (nullptr: not run)
         const char* reply;
+        bool ok = true;     // false: refused, the unit as it was
     } cases[] = {
         {UNIT_PSI, "3", "BAR", "UN=3"},
-        {UNIT_BAR, "9", "", "UN=3"},
         {UNIT_BAR, "1", "PSI", "UN=1"},
         {UNIT_PSI, "0", "USER1", "UN=0"},
         {UNIT_PSI, "7", "MMHG0C", "UN=7"},
+        {UNIT_PSI, "2.9", "MBAR", "UN=2"},
         {UNIT_PSI, "", nullptr, "UN=1"},
         {19, "", nullptr, "UN=2"},  // hPa
         {26, "", nullptr, "UN=7"},  // Torr
         {7, "", nullptr, "UN=?"},   // inH2O at 4 °C
+        // No number of the table.
+        {UNIT_BAR, "9", nullptr, "UN=3", false},
+        {UNIT_BAR, "1e309", nullptr, "UN=3", false},
+        {UNIT_BAR, "nan", nullptr, "UN=3", false},
+        {UNIT_BAR, "0x1", nullptr, "UN=3", false},
+        {UNIT_BAR, "-0", nullptr, "UN=3", false},
+        {UNIT_BAR, "1x", nullptr, "UN=3", false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SetUnit(kChannelB, 0, c.shown));
         m_bus.Clear();
         const cResponse reply = Run(DQUARTZ_UNITS, c.param, kChannelB);
-        EXPECT_TRUE(reply.IsOk()) << c.param;
+        EXPECT_EQ(reply.IsOk(), c.ok) << c.param;
         EXPECT_EQ(reply.GetText(), c.reply) << c.shown << " " << c.param;
         const std::vector<cMessage> units = m_bus.CallsOf(CMD_UNITS);
         if (c.keyword == nullptr) {
@@ -153,23 +161,29 @@ TEST_F(DQuartzCommand, UnitsSelectAndAnswerByTheProtocolsNumbers)
     EXPECT_EQ(GetActiveUnit(kChannelA, 0), UNIT_BAR);
 }
 
-TEST_F(DQuartzCommand, ThePeriodIsKeptAndEveryPeriodLineSetsResolutionSix)
+// A period outside 1 to 16383, or no number, is refused and changes
+// nothing; every period line taken sets resolution 6.
+TEST_F(DQuartzCommand, ThePeriodIsKeptAndEveryPeriodLineTakenSetsResolutionSix)
 {
     const struct {
         const char* param;
         const char* reply;
+        bool ok;
     } cases[] = {
-        {"", "PR=238"},       {"20000", "PR=238"},  {"100", "PR=100"}, {"", "PR=100"},
-        {"0100", "PR=0100"},  {"0", "PR=100"},      {"16383", "PR=16383"}, {"16384", "PR=16383"},
-        {"-5", "PR=16383"},   {"1", "PR=1"},
+        {"", "PR=238", true},        {"20000", "PR=238", false}, {"100", "PR=100", true},
+        {"", "PR=100", true},        {"0100", "PR=100", true},   {"0", "PR=100", false},
+        {"16383", "PR=16383", true}, {"16384", "PR=16383", false}, {"-5", "PR=16383", false},
+        {"1e309", "PR=16383", false}, {"nan", "PR=16383", false}, {"0x10", "PR=16383", false},
+        {"12.7", "PR=12", true},     {"1", "PR=1", true},
     };
     for (const auto& c : cases) {
         m_bus.Clear();
         const cResponse reply = Run(DQUARTZ_PERIOD, c.param);
-        EXPECT_TRUE(reply.IsOk()) << c.param;
+        EXPECT_EQ(reply.IsOk(), c.ok) << c.param;
         EXPECT_EQ(reply.GetText(), c.reply) << c.param;
-        ASSERT_EQ(m_bus.CallsOf(CMD_RES).size(), 1u) << c.param;
-        EXPECT_EQ(m_bus.CallsOf(CMD_RES)[0].GetParam(), "6") << c.param;
+        ASSERT_EQ(m_bus.CallsOf(CMD_RES).size(), c.ok ? 1u : 0u) << c.param;
+        if (c.ok)
+            EXPECT_EQ(m_bus.CallsOf(CMD_RES)[0].GetParam(), "6") << c.param;
     }
 }
 
@@ -254,12 +268,19 @@ TEST_F(DQuartzCommand, UserFactorBaudAndModuleValues)
         std::vector<int> ids;  // after the stop of the repeat
         int format;            // the request's numeric format afterwards
         const char* reply;
+        bool ok = true;        // false: the value refused
     } cases[] = {
         {DQUARTZ_USER_FACTOR, "2.5", {CMD_USER1B, CMD_USER1S, QRY_USER1S}, FORMAT_FIXED_7, "UF=2.5000000"},
-        {DQUARTZ_USER_FACTOR, "0", {CMD_USER1B, QRY_USER1S}, FORMAT_FIXED_7, "UF=2.5000000"},
-        {DQUARTZ_USER_FACTOR, "-2", {CMD_USER1B, QRY_USER1S}, FORMAT_FIXED_7, "UF=2.5000000"},
+        {DQUARTZ_USER_FACTOR, "", {CMD_USER1B, QRY_USER1S}, FORMAT_FIXED_7, "UF=2.5000000"},
+        {DQUARTZ_USER_FACTOR, "0", {QRY_USER1S}, FORMAT_FIXED_7, "UF=2.5000000", false},
+        {DQUARTZ_USER_FACTOR, "-2", {QRY_USER1S}, FORMAT_FIXED_7, "UF=2.5000000", false},
+        {DQUARTZ_USER_FACTOR, "1e309", {QRY_USER1S}, FORMAT_FIXED_7, "UF=2.5000000", false},
+        {DQUARTZ_USER_FACTOR, "inf", {QRY_USER1S}, FORMAT_FIXED_7, "UF=2.5000000", false},
         {DQUARTZ_BAUD, "19200", {CMD_SBAUD, QRY_SBAUD}, FORMAT_DEFAULT, "BR=19200"},
         {DQUARTZ_BAUD, "", {QRY_SBAUD}, FORMAT_DEFAULT, "BR=19200"},
+        {DQUARTZ_BAUD, "0", {QRY_SBAUD}, FORMAT_DEFAULT, "BR=19200"},
+        {DQUARTZ_BAUD, "0x4B00", {QRY_SBAUD}, FORMAT_DEFAULT, "BR=19200", false},
+        {DQUARTZ_BAUD, "nan", {QRY_SBAUD}, FORMAT_DEFAULT, "BR=19200", false},
         {DQUARTZ_ADDER, "", {QRY_MSZERO}, FORMAT_FIXED_7, "PA=0.0012000"},
         {DQUARTZ_MULTIPLIER, "", {QRY_MSPAN}, FORMAT_FIXED_7, "PM=1.0001000"},
         {DQUARTZ_SERIAL_NUMBER, "", {QRY_MSSN}, FORMAT_DEFAULT, "SN=K1234"},
@@ -267,7 +288,7 @@ TEST_F(DQuartzCommand, UserFactorBaudAndModuleValues)
     for (const auto& c : cases) {
         m_bus.Clear();
         const cResponse reply = Run(c.code, c.param, kChannelB);
-        EXPECT_TRUE(reply.IsOk()) << c.reply;
+        EXPECT_EQ(reply.IsOk(), c.ok) << c.code << " " << c.param;
         EXPECT_EQ(reply.GetText(), c.reply) << c.code << " " << c.param;
         EXPECT_EQ(IdsAfterStop(), c.ids) << c.code << " " << c.param;
         EXPECT_EQ(m_request.GetNumericFormat(), c.format) << c.reply;

@@ -193,6 +193,12 @@ TEST_F(ScpiCeCommand, ErrorAnswersPushTheirTextOnce)
         {19, "3,0", 1, "207,\"Enumeric value not in union\""},
         {19, "VENT", 1, "-200,\"Execution error;Type mismatched, parameter 1\""},
         {19, "MEAS,1", 1, "-105,\"Parameter not supported, parameter 1\""},
+        {19, "VENT,1", 1, "-105,\"Parameter not supported, parameter 2\""},
+        {19, "VENT,ABC", 1, "-200,\"Execution error;Type mismatched, parameter 2\""},
+        {19, "VENT,0x0", 1, "-200,\"Execution error;Type mismatched, parameter 2\""},
+        {19, "VENT,nan", 1, "-200,\"Execution error;Type mismatched, parameter 2\""},
+        {31, "AIR,1e309", 1, "-200,\"Execution error;Type mismatched, parameter 2\""},
+        {31, "AIR,0x10", 1, "-200,\"Execution error;Type mismatched, parameter 2\""},
         {21, "MASS", 1, "-105,\"Parameter not supported, parameter 1\""},
         {21, "2", 1, "207,\"Enumeric value not in union\""},
         {40, "ADV", 1, "-200,\"Execution error;Type mismatched, parameter 1\""},
@@ -264,6 +270,13 @@ TEST_F(ScpiCeCommand, HandlersDriveTheInstrument)
     EXPECT_EQ(height.GetUnitsKind(), static_cast<int>(UNIT_KIND_LENGTH));
     EXPECT_DOUBLE_EQ(height.GetFieldDouble(0), 10.0);
     EXPECT_EQ(m_bus.CallsOf(CMD_HEADPRESSUREGASTYPE).at(0).GetParam(), "NITROGEN");
+    m_bus.Clear();
+    EXPECT_TRUE(Custom(31, "AIR,10").IsOk());
+    EXPECT_EQ(m_bus.CallsOf(CMD_HEADPRESSUREGASTYPE).at(0).GetParam(), "DRY AIR");
+    // Helium is refused before anything changes.
+    m_bus.Clear();
+    EXPECT_FALSE(Custom(31, "HELIUM,10").IsOk());
+    EXPECT_TRUE(m_bus.Calls().empty());
 
     // A user unit: base pascal, factor, name.
     m_bus.Clear();

@@ -91,7 +91,8 @@ TEST_F(ZentarCommand, ConvertQueuesSimpleAndCustomRows)
 
 TEST_F(ZentarCommand, ConvertRefusesWithoutQueuing)
 {
-    for (const char* param : {"X", "", "-1"}) {
+    // The index of a split row is a whole number read to the comma.
+    for (const char* param : {"X", "", "-1", "1e309,5", "1x,5", "0x1,5", "3 4,5", "1e10,5", "nan"}) {
         cMessage message;
         message.SetParam(param);
         EXPECT_FALSE(m_set.Convert(kCodeLinearitySegment, message)) << param;
@@ -163,6 +164,10 @@ TEST_F(ZentarCommand, CustomHandlers)
         {520, "9", false, "", 0, "", 0},
         {521, "", true, "1,/MIN", QRY_RATE_UNITS, "", 0},
         {524, "1", true, "", CMD_ACTIVE, "2", 0},
+        {524, "1e309", false, "", 0, "", 0},
+        {524, "nan", false, "", 0, "", 0},
+        {524, "-0", false, "", 0, "", 0},
+        {524, "", false, "", 0, "", 0},
         {525, "", true, "ZENTAR,TMQ-700,41KTR470,1.29.0", QRY_ID, "", 0},
         {526, "", true, "1", QRY_MTYPE, "", 0},
         {529, "", true, "12", QRY_FILTER, "", 0},

@@ -182,7 +182,7 @@ TEST_F(DQuartzPort, RepliesLoseTheirBlanksAndTheNoOpAnswersNothing)
     EXPECT_EQ(Send(REMOTE_ETHERNET, "*0100EW*0200UN=2\r\n"), "*0002UN=2\r\n");
     EXPECT_EQ(GetActiveUnit(kChannelB, 0), UNIT_MBAR);
     EXPECT_EQ(Send(REMOTE_ETHERNET, "sn\r\n"), "*0002SN=K1234\r\n");
-    EXPECT_EQ(Send(REMOTE_ETHERNET, "PR=0100\r\n"), "*0002PR=0100\r\n");
+    EXPECT_EQ(Send(REMOTE_ETHERNET, "PR=0100\r\n"), "*0002PR=100\r\n");
     EXPECT_TRUE(TakePendingErrors().empty());
 }
 

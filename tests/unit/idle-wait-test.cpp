@@ -62,11 +62,11 @@ protected:
         WaitForInput(maxMicroseconds);
         return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
     }
-    // Milliseconds a device wait (AwaitInput) took.
-    static double TimedDeviceWait(int64_t maxMicroseconds)
+    // Milliseconds a device wait (AwaitInput) on the port took.
+    double TimedDeviceWait(int64_t maxMicroseconds) const
     {
         const auto start = SteadyClock::now();
-        AwaitInput(maxMicroseconds);
+        AwaitInput(m_port, maxMicroseconds);
         return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
     }
 
@@ -210,16 +210,46 @@ TEST_F(IdleWait, ADeviceWaitEndsAtOnceWhileItsReplyIsReadAhead)
 
 // An owner that reads its descriptor with read() (the path watch's change
 // notices) and says so: input a wait saw and the owner has not taken yet
-// ends no device wait, where the owner does not look.
+// ends no further waits until it is taken.
 TEST_F(IdleWait, InputItsOwnerTakesItselfEndsTheWaitsUntilSeen)
 {
     InputTaken(m_port);
     PeerSends("c");
     EXPECT_LT(TimedWait(kLongWait), 2000.0);
-    EXPECT_GE(TimedDeviceWait(20000), 19.0);
+    EXPECT_GE(TimedWait(20000), 19.0);
     char byte = 0;
     ASSERT_EQ(read(m_port, &byte, 1), 1);
     InputTaken(m_port);
     PeerSends("d");
+    EXPECT_LT(TimedWait(kLongWait), 2000.0);
+}
+
+// A device wait sleeps on its device's line alone: a host's line waiting on
+// another descriptor (unread, or read ahead) does not end it, nor does a
+// line whose peer has gone; the device's own input does.
+TEST_F(IdleWait, ADeviceWaitWakesOnItsOwnLineAlone)
+{
+    int ends[2][2];
+    for (auto& pair : ends) {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+        WatchForInput(pair[0]);
+        ASSERT_EQ(write(pair[1], "?\r\n", 3), 3);
+    }
+    WaitForInput(0);
+    char byte = 0;
+    ASSERT_EQ(ReadInput(ends[1][0], &byte, 1), 1);
+    EXPECT_GE(TimedDeviceWait(20000), 19.0);
+
+    PeerSends("R");
     EXPECT_LT(TimedDeviceWait(kLongWait), 2000.0);
+    EXPECT_EQ(TakeAll(), "R");
+
+    close(m_peer);
+    m_peer = -1;
+    EXPECT_GE(TimedDeviceWait(20000), 19.0);
+    for (auto& pair : ends) {
+        StopWatching(pair[0]);
+        close(pair[0]);
+        close(pair[1]);
+    }
 }

@@ -51,6 +51,7 @@ const std::vector<sLayer> kLayers = {
     {"icon maker", {"tools/icon-maker/"}, APART, {"gui/icon-table.def", "tools/fb-png/png-file.h"}},
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
+    {"host lines", {"tools/host-lines/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"installer host", {"tools/installer-host/"}, APART, {}},
     {"benchmark host", {"tools/remote-bench/"}, APART,
      {"tools/common/", "communications/net-config.h", "hosted-board/board-path.h"}},
@@ -59,7 +60,8 @@ const std::vector<sLayer> kLayers = {
      {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/touch-inject/screen-points.h",
       "tools/touch-inject/touch-packets.h", "tools/common/instrument-state.h"}},
     {"remote view", {"tools/remote-view/"}, APART,
-     {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/common/instrument-state.h"}},
+     {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/common/instrument-state.h",
+      "hosted-board/touch-pace.h"}},
     {"tests", {"tests/"}, APART, {""}},
 };
 

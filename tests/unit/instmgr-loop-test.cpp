@@ -198,6 +198,32 @@ TEST_F(InstMgrLoop, ARemoteTapWhosePressArmsTheLockoutIsNotReleased)
     EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 10,20", "Up 10,20"}));
 }
 
+namespace {
+
+// The remote-view feed holds a touch when the instrument starts: a click
+// on the page of an instrument that was not running.
+class InstMgrStaleTouch : public InstMgrLoop {
+protected:
+    void BeforeInstrument() override { ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/dev/http_xy"), "705,115\n")); }
+};
+
+} // namespace
+
+// The first pass drops a touch from before the start and empties the feed;
+// a touch written since is tapped.
+TEST_F(InstMgrStaleTouch, ATouchFromBeforeTheStartIsDropped)
+{
+    const std::string feed = m_sandbox.Path("/dev/http_xy");
+    StandInJournal::Clear();
+    EXPECT_FALSE(RunPasses(2));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), tEntries{});
+    EXPECT_EQ(cSandbox::ReadFile(feed), "\n");
+    ASSERT_TRUE(cSandbox::WriteFile(feed, "705,115\n"));
+    EXPECT_FALSE(RunPasses(2));
+    EXPECT_EQ(Calls("cScreenMgr::OnTouch"), (tEntries{"Down 705,115", "Up 705,115"}));
+    EXPECT_EQ(cSandbox::ReadFile(feed), "\n");
+}
+
 TEST_F(InstMgrLoop, CountsOperatingMinutesAfterMoreThan59Seconds)
 {
     cPowerOn* store = cPowerOn::GetInstance();

@@ -52,11 +52,11 @@ std::vector<sIdRange> EnglishIdsBut(std::initializer_list<std::vector<sIdRange>>
 
 // Both French tables lack these English ids (every multi-line English text
 // among them but 418, 727 and the contacts).
-const std::vector<sIdRange> kFrenchLacking = {{148}, 
+const std::vector<sIdRange> kFrenchLacking = {{148}, {536}, 
     {1},        {58},       {120},      {186, 188}, {221},      {222},      {238},
     {239},      {250},      {270},      {358},      {440},      {460},      {464},
     {475},      {476},      {485},      {529, 533}, {539},      {564, 569}, {581, 583},
-    {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762}, {845},      {855, 879}};
+    {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762}, {845},      {855, 881}};
 
 // Both French tables keep these English texts.
 const std::vector<sIdRange> kFrenchAsEnglish = {
@@ -178,12 +178,12 @@ sLanguageSpec CanadianFrench()
     return spec;
 }
 
-const std::vector<sIdRange> kSpanishLacking = {{148}, 
+const std::vector<sIdRange> kSpanishLacking = {{148}, {536}, 
     {1},        {58},       {120},      {186, 188}, {221},      {222},      {250},
     {270},      {358},      {440},      {460},      {464},      {475},      {476},
     {485},      {521},      {522},      {529, 533}, {539},      {547},      {548},
     {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762},
-    {845},      {855, 879}};
+    {845},      {855, 881}};
 
 const std::vector<sIdRange> kSpanishLineBreaks = {{418}, {728, 731}};
 
@@ -271,12 +271,12 @@ sLanguageSpec Spanish()
     return spec;
 }
 
-const std::vector<sIdRange> kLatinSpanishLacking = {{148}, 
+const std::vector<sIdRange> kLatinSpanishLacking = {{148}, {536}, 
     {1},        {58},       {120},      {186, 188}, {221},      {222},      {238},
     {239},      {250},      {270},      {358},      {440},      {460},      {464},
     {475},      {476},      {485},      {529, 533}, {539},      {547},      {548},
     {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762},
-    {845},      {855, 879}};
+    {845},      {855, 881}};
 
 // The ids whose text differs from Spanish.
 const std::vector<sIdRange> kLatinSpanishOwn = {

@@ -193,6 +193,51 @@ TEST(Message, ReadNumberTakesDecimalNumbersAndNothingElse)
         EXPECT_FALSE(cMessage::StartsAsNumber(text)) << text;
 }
 
+// A whole number: a number as ReadNumber takes it, toward zero, in range;
+// where the range has no negatives, no minus sign either.
+TEST(Message, ReadWholeTakesANumberTowardZeroWithinItsRange)
+{
+    const struct {
+        const char* text;
+        long low;
+        long high;
+        bool taken;
+        long value;
+    } cases[] = {
+        {"3", 0, 42, true, 3},          {" +42 ", 0, 42, true, 42},       {"2.9", 0, 42, true, 2},
+        {"5.0E+00", 0, 42, true, 5},    {"0", 0, 42, true, 0},            {"-2.9", -5, 5, true, -2},
+        {"-0", -5, 5, true, 0},         {"2147483647", INT_MIN, INT_MAX, true, INT_MAX},
+        {"43", 0, 42, false, 0},        {"-1", 0, 42, false, 0},          {"-0", 0, 42, false, 0},
+        {"-0.5", 0, 42, false, 0},      {"1e309", 0, 42, false, 0},       {"nan", 0, 42, false, 0},
+        {"inf", 0, 42, false, 0},       {"0x10", 0, 42, false, 0},        {"3x", 0, 42, false, 0},
+        {"", 0, 42, false, 0},          {"2147483648", INT_MIN, INT_MAX, false, 0},
+        {"1e19", LONG_MIN, LONG_MAX, false, 0}, {"-1e19", LONG_MIN, LONG_MAX, false, 0},
+    };
+    for (const auto& c : cases) {
+        long value = 99;
+        EXPECT_EQ(cMessage::ReadWhole(c.text, c.low, c.high, value), c.taken) << c.text;
+        EXPECT_EQ(value, c.taken ? c.value : 99) << c.text;
+    }
+    cMessage message;
+    message.SetParam("7,x");
+    long value = 0;
+    EXPECT_TRUE(message.ReadFieldWhole(0, 0, 9, value));
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(message.ReadFieldWhole(1, 0, 9, value));
+
+    // A date's three numbers: three fields, each a whole number from 0.
+    long date[3] = {9, 9, 9};
+    EXPECT_TRUE(cMessage::ReadDateNumbers("7/4/1999", '/', date));
+    EXPECT_EQ(std::vector<long>(date, date + 3), (std::vector<long>{7, 4, 1999}));
+    EXPECT_TRUE(cMessage::ReadDateNumbers(" 2026, 1 ,15 ", ',', date));
+    EXPECT_EQ(std::vector<long>(date, date + 3), (std::vector<long>{2026, 1, 15}));
+    for (const char* text : {"7-4-1999", "7/4", "7/4/1999/1", "/4/1999", "7//1999", "7/4/1999x", "-7/4/1999",
+                             "7/0x4/1999", "7/4/1e309", "7/nan/1999", ""}) {
+        EXPECT_FALSE(cMessage::ReadDateNumbers(text, '/', date)) << text;
+        EXPECT_EQ(std::vector<long>(date, date + 3), (std::vector<long>{2026, 1, 15})) << text;
+    }
+}
+
 TEST(Message, LineCaseAndTrimViews)
 {
     cMessage message;

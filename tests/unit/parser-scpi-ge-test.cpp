@@ -194,15 +194,25 @@ TEST_F(ScpiGeParser, ParameterForms)
         const char* form;
     } cases[] = {
         {33, "#H1F", "31"},
-        {33, "#h1ft", "31"},
+        {33, "#h1f", "31"},
         {33, "#B101", "5"},
         {33, "#Q17", "15"},
-        {33, "#Q18", "1"},
+        {33, "#H7FFFFFFF", "2147483647"},
         {33, "#ZT", "#ZT"},
         {33, "1.5M", "1.5000000000000000e-03"},
         {33, " 2k ", "2.0000000000000000e+03"},
-        {33, "VENT", "0.0000000000000000e+00"},
         {33, "abc", "abc"},
+        // A form that is no number in its whole stays as sent, for the
+        // command's own reader to refuse.
+        {33, "#h1ft", "#h1ft"},
+        {33, "#Q18", "#Q18"},
+        {33, "#H", "#H"},
+        {33, "#H80000000", "#H80000000"},
+        {33, "VENT", "VENT"},
+        {33, "ABCK", "ABCK"},
+        {33, "1,2K", "1,2K"},
+        {33, "1e300T", "1e300T"},
+        {33, "nanK", "nanK"},
         {33, "", ""},
         {44, "#H1F", "#H1F"},
         {44, "2K", "2K"},

@@ -1,12 +1,13 @@
 // The masking of passwords in remote lines: every spelling the parsers take
-// for a password command, and the lines that must come back untouched.
+// or nearly take for a password command, the password keyword wherever it
+// stands, and the lines that must come back untouched.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "command/password-mask.h"
 
-TEST(PasswordMask, ThePasswordOfEverySpellingTheParsersResolveBecomesAsterisks)
+TEST(PasswordMask, ThePasswordOfEverySpellingBecomesAsterisks)
 {
     const std::string longCode(90, '7');
     const struct {
@@ -23,7 +24,7 @@ TEST(PasswordMask, ThePasswordOfEverySpellingTheParsersResolveBecomesAsterisks)
         // Glued on, so the parser finds no keyword: masked all the same.
         {"INSTPW,205938", "INSTPW,******"},
         {"instpw;205938\r\n", "instpw;******\r\n"},
-        {"INSTPW205938 x", "INSTPW****** *"},
+        {"INSTPW205938 x", "INSTPW********"},
         // Emulation lines: the native reading, and the dialect's own.
         {"_TMQ7 INSTPW 123456\r\n", "_TMQ7 INSTPW ******\r\n"},
         {"_tmq7,instpw,123456", "_tmq7,instpw,******"},
@@ -39,7 +40,18 @@ TEST(PasswordMask, ThePasswordOfEverySpellingTheParsersResolveBecomesAsterisks)
         {"UNIT:PRES PSI;:syst:pass:cen = 4321", "UNIT:PRES PSI;:syst:pass:cen = ****"},
         {"SENS:PRES?; SYSTEM:PASSWORD:CEN 4321\r\n", "SENS:PRES?; SYSTEM:PASSWORD:CEN ****\r\n"},
         {"SYST:PASS:CEN 12:34", "SYST:PASS:CEN *****"},
-        // Glued on with a comma: refused, but the code was sent.
+        // A command after a ';' relative to the path of the one before it,
+        // whether or not the instrument takes the first.
+        {":SYST:KLOC OFF;PASS:CEN 4958263", ":SYST:KLOC OFF;PASS:CEN *******"},
+        {":SYST:DATE 2026,01,15;pass2:cen 4958263\r\n", ":SYST:DATE 2026,01,15;pass2:cen *******\r\n"},
+        {":SYST:PASS:CEN 1;CEN 7777777", ":SYST:PASS:CEN *;CEN *******"},
+        {":SYST:PASS:CEN 1; cenable 7777777;:UNIT:PRES PSI", ":SYST:PASS:CEN *; cenable *******;:UNIT:PRES PSI"},
+        {":UNIT:PRES PSI;PRES KPA", ":UNIT:PRES PSI;PRES KPA"},
+        // Glued on with a comma or a quote, or with nothing: refused (or
+        // read as a suffix), but the code was sent.
+        {":SYST:PASS:CEN4958263", ":SYST:PASS:CEN*******"},
+        {":syst:pass:cenable4958263;:UNIT:PRES PSI\r\n", ":syst:pass:cenable*******;:UNIT:PRES PSI\r\n"},
+        {":SYST:PASS:CEN\"4958263\"", ":SYST:PASS:CEN\"********"},
         {":SYST:PASS:CEN,4958263\r\n", ":SYST:PASS:CEN,*******\r\n"},
         {"*CLS;syst:pass2:cen,4958263;:UNIT:PRES PSI", "*CLS;syst:pass2:cen,*******;:UNIT:PRES PSI"},
         {"SYST:PASS:CEN " + longCode, "SYST:PASS:CEN " + std::string(longCode.size(), '*')},
@@ -53,17 +65,31 @@ TEST(PasswordMask, ThePasswordOfEverySpellingTheParsersResolveBecomesAsterisks)
         {"UNITS PSI;INSTPW 205938", "UNITS PSI;INSTPW ******"},
         {"BOGUS 1; instpw=205938;UNITS PSI\r\nA?", "BOGUS 1; instpw=******;UNITS PSI\r\nA?"},
         {"UNITS PSI;_TMQ7 INSTPW 205938", "UNITS PSI;_TMQ7 INSTPW ******"},
+        // A password keyword wherever else it stands: behind the DQuartz
+        // write-enable prefix, in a sequence step, in another command's
+        // parameter.
+        {"*0100EWINSTPW 860417\r\n", "*0100EWINSTPW ******\r\n"},
+        {"*0100EW:SYST:PASS:CEN 4958263", "*0100EW:SYST:PASS:CEN *******"},
+        {"*0100ewsystem:password:cenable,4958263", "*0100ewsystem:password:cenable,*******"},
+        {"SEQCMD INSTPW 860417", "SEQCMD INSTPW ******"},
+        {"seqcmd instpw=860417;SEQSTEP 2", "seqcmd instpw=******;SEQSTEP 2"},
+        {"UNITS PSI INSTPW 1234", "UNITS PSI INSTPW ****"},
+        {"SEQLABEL SYST:PASS:CEN 12", "SEQLABEL SYST:PASS:CEN **"},
+        {"UNITS PSI;SEQLABEL INSTPW 12;:SYST:PASS:CEN:STAT?", "UNITS PSI;SEQLABEL INSTPW **;:SYST:PASS:CEN:STAT?"},
+        {"_tmq7 func f1 instpw,secret", "_tmq7 func f1 instpw,******"},
+        // Typed and erased: shown as edited, so the code is gone.
+        {"INSTPW 860417\b\b\b\b\b\b\r\n", "INSTPW \r\n"},
+        {"INSTPW 86\b\b\b\b\b\b\b\b\bUNITS PSI", "UNITS PSI"},
+        {":SYST:PASS:CEN 4958263\b\b\b\b\b\b\b1234", ":SYST:PASS:CEN ****"},
         // Other commands' parameters stay.
         {"SYST:PASS:CEN 4321;:UNIT:PRES PSI", "SYST:PASS:CEN ****;:UNIT:PRES PSI"},
         {"INSTPWX 123456", "INSTPWX 123456"},
         {"LEAK_PASS_RATE 5", "LEAK_PASS_RATE 5"},
         {"SOUR:LPASS 5", "SOUR:LPASS 5"},
         {"UNITS PSI\b\bA", "UNITS PSI\b\bA"},
-        {"UNITS PSI INSTPW 1234", "UNITS PSI INSTPW 1234"},
-        {"SEQLABEL SYST:PASS:CEN 12", "SEQLABEL SYST:PASS:CEN 12"},
-        {"UNITS PSI;SEQLABEL INSTPW 12;:SYST:PASS:CEN:STAT?", "UNITS PSI;SEQLABEL INSTPW 12;:SYST:PASS:CEN:STAT?"},
-        {"_tmq7 func f1 instpw,secret", "_tmq7 func f1 instpw,secret"},
         {"SYST:PASS:CEN:STAT?", "SYST:PASS:CEN:STAT?"},
+        {":SYST:PASS:CEN2:STAT?;CEN?", ":SYST:PASS:CEN2:STAT?;CEN?"},
+        {"SEQLABEL DOCEN 12;TEMPUNITS CENTIGRADE", "SEQLABEL DOCEN 12;TEMPUNITS CENTIGRADE"},
         {"INSTPW\r\n", "INSTPW\r\n"},
         {"_TMQ7 INSTPW\r\n", "_TMQ7 INSTPW\r\n"},
         {"", ""},

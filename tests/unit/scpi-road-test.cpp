@@ -144,9 +144,9 @@ TEST_F(ScpiRoad, ParameterErrorsAreAnsweredByTheErrorQuery)
     EXPECT_EQ(Tcp("SYST:ERR?"), "-114,\"Parameter Out Of Range\"\r\n");
 
     // The date handler's own error and the road's.
-    m_bus.Answer(CMD_MSDOC, "");
+    m_bus.Answer(CMD_DOC, "");
     EXPECT_EQ(Tcp("CAL:PRES:DATE 2019,05,17"), "");
-    EXPECT_EQ(m_bus.CallsOf(CMD_MSDOC).at(0).GetParam(), "05/17/2019");
+    EXPECT_EQ(m_bus.CallsOf(CMD_DOC).at(0).GetParam(), "5/17/2019");
     EXPECT_EQ(Tcp("CAL:PRES:DATE 19,05,17"), "");
     EXPECT_EQ(cError::Count(), 2u);
     EXPECT_EQ(Tcp("SYST:ERR?"), "-114,\"Parameter Out Of Range\"\r\n");

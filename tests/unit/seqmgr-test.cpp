@@ -281,6 +281,49 @@ TEST_F(SequenceMgr, AStopRunsTheLockStepsInOrder)
     EXPECT_TRUE(m_bus.CallsOf(CMD_KLOCK).empty());
 }
 
+// An autozero stopped after it switched an absolute channel to gauge (an
+// abort, a zero asked meanwhile) puts the user's measure type back as its
+// end would have, on the channel, as a step runs; a user's sequence is
+// stopped as it stands.
+TEST_F(SequenceMgr, AStoppedAutozeroPutsTheMeasureTypeBack)
+{
+    m_bus.Answer(CMD_MTYPE, "");
+    Build();
+    cMessage message;
+    message.SetSource(SOURCE_ETHERNET);
+    message.SetChannel(kChannelA);
+    cCommand* bus = cCommand::Instance();
+    message.SetParam("20");
+    ASSERT_TRUE(bus->Execute(CMD_SEQNEW, message)->IsOk());
+    const struct {
+        int id;
+        const char* param;
+    } steps[] = {{CMD_KLOCK, "ON"}, {CMD_MTYPE, "GAUGE"}, {CMD_SEQDELAY, "10"}, {CMD_MTYPE, "ABSOLUTE"},
+                 {CMD_KLOCK, "FALSE"}};
+    for (const auto& step : steps) {
+        message.SetParserCode(step.id);
+        message.SetParam(step.param);
+        ASSERT_TRUE(bus->Execute(CMD_SEQADD, message)->IsOk());
+    }
+    bus->Execute(CMD_SEQSTART, message);
+    for (int pass = 0; pass < 3; ++pass)
+        Pass();
+    ASSERT_EQ(Text(QRY_SEQSTATE), "Delay");
+    ASSERT_TRUE(Run(CMD_SEQSTOP).IsOk());
+    EXPECT_EQ(Params(CMD_MTYPE), (std::vector<std::string>{"GAUGE", "ABSOLUTE"}));
+    EXPECT_EQ(m_bus.CallsOf(CMD_MTYPE).back().GetSource(), SOURCE_LOCAL);
+    EXPECT_EQ(m_bus.CallsOf(CMD_MTYPE).back().GetChannel(), kChannelA);
+    EXPECT_EQ(Params(CMD_KLOCK), (std::vector<std::string>{"ON", "ON", "FALSE"}));
+
+    Edit(4, {"PTYPE GAUGE", "DELAY 60", "PTYPE ABSOLUTE"});
+    m_bus.Clear();
+    Run(CMD_SEQSTART);
+    Pass();
+    Pass();
+    ASSERT_TRUE(Run(CMD_SEQSTOP).IsOk());
+    EXPECT_EQ(Params(CMD_MTYPE), (std::vector<std::string>{"GAUGE"}));
+}
+
 TEST_F(SequenceMgr, ATemporarySequenceReturnsToTheUsersOneAndNeverStoresItself)
 {
     m_bus.Answer(QRY_CALDISABLE, "YES");

@@ -151,23 +151,71 @@ TEST_F(TouchCalibration, PressesAfterEachWaitsFirstSecondAreTaken)
     EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
 }
 
-// Without a touch each target waits 10 s and keeps its default.
-TEST_F(TouchCalibration, WithoutATouchEachTargetWaitsTenSecondsAndKeepsItsDefault)
+// A calibration that did not complete, or whose touches lie elsewhere than
+// its targets, is refused and says why: the site calibration stays in use
+// and in its file, also after a restart, and taps land where they did.
+// Target A untouched ends the procedure after its 10 s wait; B untouched
+// after A's press and B's 10 s.
+TEST_F(TouchCalibration, ARefusedCalibrationKeepsTheOneInUseAlsoAfterARestart)
 {
+    const sRawPoint onA = RawOfScreenPoint(32, 447, kTappedCalibration);
+    const sRawPoint wrongA = RawOfScreenPoint(400, 240, kTappedCalibration);
+    const sRawPoint wrongB = RawOfScreenPoint(420, 260, kTappedCalibration);
+    const sRawPoint onB = RawOfScreenPoint(767, 32, kTappedCalibration);
+    const sRawPoint nearA = RawOfScreenPoint(60, 420, kTappedCalibration);
+    const struct {
+        const char* name;
+        std::vector<std::pair<int64_t, sRawPoint>> taps;  // microseconds from the start
+        const char* fault;
+        int64_t ended;  // the procedure's last flush, from the start
+    } cases[] = {
+        {"wrong places", {{1500000, wrongA}, {3000000, wrongB}}, "touch calibration failed: the touches were far from the targets", 3000000},
+        {"B at A's target", {{1500000, onA}, {3000000, nearA}}, "touch calibration failed: the touches were far from the targets", 3000000},
+        {"A elsewhere", {{1500000, wrongA}, {3000000, onB}}, "touch calibration failed: the touches were far from the targets", 3000000},
+        {"one point twice", {{1500000, wrongA}, {3000000, wrongA}}, "touch calibration failed: the two touches were not apart", 3000000},
+        {"none", {}, "touch calibration failed: target A was not touched", 10 * kSecond},
+        {"B untouched", {{1500000, onA}}, "touch calibration failed: target B was not touched", 11500000},
+    };
+    // Three places on the screen, the menu's Settings cell among them.
+    const int places[][2] = {{705, 115}, {100, 300}, {400, 240}};
+    const auto tapsLandWhereTheyDid = [&] {
+        for (const auto& place : places) {
+            const sRawPoint raw = RawOfScreenPoint(place[0], place[1], kTappedCalibration);
+            EXPECT_EQ(PressAt(raw.absY, raw.absX), std::to_string(place[0]) + "," + std::to_string(place[1]));
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_board.WriteFile(m_board.Path(kTouchCalibrationFile), kTappedCalibrationFile);
+        Build();
+        m_flushTimes.clear();
+        const int64_t start = Now();
+        for (const auto& tap : c.taps)
+            TapAt(tap.first, tap.second.absY, tap.second.absX);
+        EXPECT_FALSE(Calibrate());
+        EXPECT_STREQ(m_touch->CalibrationFault(), c.fault);
+        ASSERT_FALSE(m_flushTimes.empty());
+        EXPECT_NEAR(m_flushTimes.back() - start, c.ended, 20 * kCalibrationStep);
+        tapsLandWhereTheyDid();
+        EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
+        m_touch.reset();
+        Build();
+        tapsLandWhereTheyDid();
+        m_touch.reset();
+    }
+    // Touches near the targets still calibrate, judged by the calibration
+    // in use or by the defaults.
     Build();
-    m_board.WriteFile(m_board.Path(kTouchCalibrationFile), kTappedCalibrationFile);
-    const int64_t start = Now();
+    TapAt(1500 * 1000, 500, 600);
+    TapAt(3000 * 1000, 3500, 3400);
     EXPECT_TRUE(Calibrate());
-    ASSERT_EQ(m_flushTimes.size(), 3u);
-    EXPECT_NEAR(m_flushTimes[1] - start, 10 * kSecond, 20 * kCalibrationStep);
-    EXPECT_NEAR(m_flushTimes[2] - start, 20 * kSecond, 20 * kCalibrationStep);
-    EXPECT_EQ(PressAt(2000, 2000), "385,251");
-    EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
+    EXPECT_STREQ(m_touch->CalibrationFault(), "");
 }
 
-// Equal touch values on an axis give it scale 1 and fail the calibration:
-// the values stay in use, nothing is saved.
-TEST_F(TouchCalibration, EqualTouchValuesOnAnAxisFailAndAreKeptUnsaved)
+// Equal touch values on an axis fail the calibration; the calibration in
+// use stays and nothing is saved. (Taps that do map near both targets
+// calibrate.)
+TEST_F(TouchCalibration, EqualTouchValuesOnAnAxisFailAndKeepTheCalibrationInUse)
 {
     const struct {
         int aY, aX, bY, bX;
@@ -175,8 +223,8 @@ TEST_F(TouchCalibration, EqualTouchValuesOnAnAxisFailAndAreKeptUnsaved)
         int absY, absX;
         const char* point;
     } cases[] = {
-        {100, 200, 100, 900, false, 150, 300, "82,389"},   // x scale 1, y scale -415/700
-        {100, 200, 800, 200, false, 200, 300, "137,547"},  // x scale 735/700, y scale 1
+        {100, 200, 100, 900, false, 150, 300, "-24,477"},  // x not apart: the defaults stay
+        {100, 200, 800, 200, false, 200, 300, "-13,477"},  // y not apart
         {500, 600, 3500, 3400, true, 1000, 1000, "155,389"},
     };
     for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include "modules/touchscreen.h"
 #include "support/instmgr-loop.h"
 #include "support/touch-panel.h"
+#include "utility/error.h"
 
 using namespace TouchPackets;
 
@@ -62,6 +63,7 @@ struct sCalibrationCase {
     int absY, absX;  // a press after the calibration
     const char* point;
     bool saved;
+    const char* fault;  // the error recorded; nullptr: none
 };
 
 void PrintTo(const sCalibrationCase& c, std::ostream* out) { *out << c.name; }
@@ -85,6 +87,7 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
             script.At(at + kCommandSecond / 10, Release());
         }
         // The driver is built by the command, with the default calibration.
+        cError::ClearAll();
         m_clock->SetAutoStep(1000);
         reply = Run(CMD_TOUCHCAL);
         m_clock->SetAutoStep(0);
@@ -93,6 +96,12 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
     EXPECT_EQ(reply.GetDCode(), 1);
     EXPECT_EQ(CalibrationFile(),
               c.saved ? kTappedCalibrationFile : kDefaultCalibrationFile);
+    // A local request: the failure and its reason in the reply and in the
+    // error lists.
+    EXPECT_EQ(reply.GetText(), c.fault ? c.fault : "");
+    EXPECT_EQ(cError::Count(), c.fault ? 1 : 0);
+    if (c.fault)
+        EXPECT_EQ(cError::PeekMessage(), c.fault);
 
     m_onPass = [this, &c](int pass) {
         if (pass == 30)
@@ -107,17 +116,77 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchCalibrationCommand,
     ::testing::Values(
-        sCalibrationCase{"Calibrated", {{1.5, 500, 600}, {3.0, 3500, 3400}}, true, 1000, 1000, "155,389", true},
+        sCalibrationCase{"Calibrated", {{1.5, 500, 600}, {3.0, 3500, 3400}}, true, 1000, 1000, "155,389", true, nullptr},
         sCalibrationCase{"PressesInTheFirstSecondDropped",
                          {{0.5, 100, 100}, {1.5, 500, 600}, {2.0, 200, 200}, {3.0, 3500, 3400}},
                          true,
                          1000,
                          1000,
                          "155,389",
-                         true},
-        // x scale 1: the values stay in use, nothing is saved.
-        sCalibrationCase{"EqualTouchX", {{1.5, 100, 200}, {3.0, 100, 900}}, false, 150, 300, "82,389", false}),
+                         true,
+                         nullptr},
+        // Refused: the default calibration stays in use, nothing is saved.
+        sCalibrationCase{"EqualTouchX", {{1.5, 100, 200}, {3.0, 100, 900}}, false, 150, 300, "-24,477", false,
+                         "touch calibration failed: the two touches were not apart"},
+        sCalibrationCase{"FarFromTheTargets", {{1.5, 2000, 2000}, {3.0, 2200, 1800}}, false, 2000, 2000, "385,251",
+                         false, "touch calibration failed: the touches were far from the targets"},
+        sCalibrationCase{"Untouched", {}, false, 2000, 2000, "385,251", false,
+                         "touch calibration failed: target A was not touched"}),
     [](const ::testing::TestParamInfo<sCalibrationCase>& info) { return std::string(info.param.name); });
+
+// A host's TOUCHCAL answered by two presses at one point: the calibration
+// in use stays, the host's error query says that the touch calibration
+// failed (not that calibration functions are disabled), and taps on three
+// menu cells land on them.
+TEST_F(TouchCommands, AHostsFailedCalibrationSaysSoAndTapsStillLand)
+{
+    const sRawPoint point = RawOfScreenPoint(400, 240);
+    const int cells[][2] = {{705, 115}, {705, 210}, {560, 440}};
+    std::unique_ptr<cTouchScript> script;
+    std::string replies;
+    tEntries expected;
+    for (const auto& cell : cells)
+        for (const char* edge : {"Down ", "Up "})
+            expected.push_back(edge + std::to_string(cell[0]) + "," + std::to_string(cell[1]));
+    m_onPass = [&](int pass) {
+        cRemotePort& host = m_remotePorts[REMOTE_ETHERNET];
+        if (pass == 5) {
+            script = std::make_unique<cTouchScript>(*m_clock, *m_fifo);
+            const sTimeOfDay now = m_clock->Peek();
+            const int64_t start = static_cast<int64_t>(now.seconds) * kCommandSecond + now.microseconds;
+            for (const int64_t at : {start + 3 * kCommandSecond / 2, start + 3 * kCommandSecond}) {
+                script->At(at, Press(point.absX, point.absY));
+                script->At(at + kCommandSecond / 10, Release());
+            }
+            // The procedure spins on the clock: it moves on at every reading.
+            m_clock->SetAutoStep(1000);
+            host.Send("TOUCHCAL\r\n");
+        }
+        if (pass == 6) {
+            m_clock->SetAutoStep(0);
+            script.reset();
+            host.Send("ERRORNO?\r\n");
+        }
+        if (pass == 10)
+            replies = host.TakeWritten();
+        for (int i = 0; i < 3; ++i) {
+            const sRawPoint raw = RawOfScreenPoint(cells[i][0], cells[i][1]);
+            if (pass == 100 + 100 * i)
+                m_fifo->Write(Press(raw.absX, raw.absY));
+            if (pass == 150 + 100 * i)
+                m_fifo->Write(Release());
+        }
+    };
+    EXPECT_FALSE(RunPasses(400));
+    EXPECT_EQ(replies, " TOUCH CALIBRATION FAILED: THE TWO TOUCHES WERE NOT APART\r\n");
+    tEntries touches = Calls("cScreenMgr::OnTouch");
+    // The release of the procedure's last press, should the clock have
+    // reached it, comes first.
+    if (!touches.empty() && touches.front() == "Up 400,240")
+        touches.erase(touches.begin());
+    EXPECT_EQ(touches, expected);
+    EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
+}
 
 // Unlocking the keypad drops the panel input that came in meanwhile;
 // locking it does not.

@@ -191,37 +191,55 @@ enum eSection { EX_NATIVE, EX_EMULATION, EX_SCPI, EX_PACE, EX_DQUARTZ };
 enum eOutcome {
     OUT_TAKEN,      // nothing, and no error waits
     OUT_ANSWER,     // the reply (nothing when it is empty), and no error waits
-    OUT_REFUSED,    // nothing, and the error waits
-    OUT_ANSWER_AND_ERROR,  // the reply, and the error waits
+    OUT_REFUSED,    // nothing, and the errors wait
+    OUT_ANSWER_AND_ERROR,  // the reply, and the errors wait
+    OUT_LATER,      // the reply once the instrument's own steps have got there (asked again until then)
     OUT_STREAM,     // the reply again and again, until a later line stops it
     OUT_CLOSES,     // the Ethernet port starts again: the TCP connection closes
     OUT_NONE,       // no example; the text says why
 };
 
+// The errors a line leaves, oldest first.
+constexpr size_t kMostErrors = 3;
+
+// An example, or a step after it (row nullptr): a line that reads back what
+// the example set, in the example's set or another (the section names it).
 struct sExample {
     eSection section;
     const char* row;  // the first keyword or header of its row
     eOutcome outcome;
     const char* line;
     const char* reply;
-    const char* error;
+    const char* errors[kMostErrors];
 };
 constexpr sExample kExamples[] = {
-#define KTR_TAKES(section, row, line) {section, row, OUT_TAKEN, line, "", ""},
-#define KTR_ANSWERS(section, row, line, reply) {section, row, OUT_ANSWER, line, reply, ""},
-#define KTR_REFUSES(section, row, line, error) {section, row, OUT_REFUSED, line, "", error},
-#define KTR_ANSWERS_REFUSED(section, row, line, reply, error) {section, row, OUT_ANSWER_AND_ERROR, line, reply, error},
-#define KTR_STREAMS(section, row, line, reply) {section, row, OUT_STREAM, line, reply, ""},
-#define KTR_CLOSES(section, row, line) {section, row, OUT_CLOSES, line, "", ""},
-#define KTR_NO_EXAMPLE(section, row, why) {section, row, OUT_NONE, "", why, ""},
+#define KTR_TAKES(section, row, line) {section, row, OUT_TAKEN, line, "", {}},
+#define KTR_ANSWERS(section, row, line, reply) {section, row, OUT_ANSWER, line, reply, {}},
+#define KTR_REFUSES(section, row, line, ...) {section, row, OUT_REFUSED, line, "", {__VA_ARGS__}},
+#define KTR_ANSWERS_REFUSED(section, row, line, reply, ...) {section, row, OUT_ANSWER_AND_ERROR, line, reply, {__VA_ARGS__}},
+#define KTR_LATER(section, row, line, reply) {section, row, OUT_LATER, line, reply, {}},
+#define KTR_STREAMS(section, row, line, reply) {section, row, OUT_STREAM, line, reply, {}},
+#define KTR_CLOSES(section, row, line) {section, row, OUT_CLOSES, line, "", {}},
+#define KTR_NO_EXAMPLE(section, row, why) {section, row, OUT_NONE, "", why, {}},
+#define KTR_THEN(section, line, reply) {section, nullptr, OUT_ANSWER, line, reply, {}},
+#define KTR_THEN_TAKES(section, line) {section, nullptr, OUT_TAKEN, line, "", {}},
+#define KTR_THEN_LATER(section, line, reply) {section, nullptr, OUT_LATER, line, reply, {}},
+#define KTR_THEN_REFUSES(section, line, ...) {section, nullptr, OUT_REFUSED, line, "", {__VA_ARGS__}},
+#define KTR_THEN_ANSWERS_REFUSED(section, line, reply, ...) {section, nullptr, OUT_ANSWER_AND_ERROR, line, reply, {__VA_ARGS__}},
 #include "tools/command-reference/examples.def"
 #undef KTR_TAKES
 #undef KTR_ANSWERS
 #undef KTR_REFUSES
 #undef KTR_ANSWERS_REFUSED
+#undef KTR_LATER
 #undef KTR_STREAMS
 #undef KTR_CLOSES
 #undef KTR_NO_EXAMPLE
+#undef KTR_THEN
+#undef KTR_THEN_TAKES
+#undef KTR_THEN_LATER
+#undef KTR_THEN_REFUSES
+#undef KTR_THEN_ANSWERS_REFUSED
 };
 
 // ---------------------------------------------------------------------------
@@ -375,13 +393,77 @@ bool EntryOf(eSet set, int code, const sSimpleRow (&rows)[N], const std::string&
     return true;
 }
 
-// The example of a row as its cell shows it: the line in backticks, then
-// what comes back (tests/clients/reference_test.py reads these forms).
+// The command set a section's lines are sent in, as a step names it.
+const char* SetName(eSection section)
+{
+    switch (section) {
+    case EX_NATIVE:
+    case EX_EMULATION: return "native";
+    case EX_SCPI: return "SCPI";
+    case EX_PACE: return "PACE";
+    case EX_DQUARTZ: return "DQuartz";
+    }
+    return "";
+}
+
+// "error `A`", "errors `A` and `B`", "errors `A`, `B` and `C`".
+std::string ErrorsText(const sExample& step)
+{
+    std::vector<std::string> errors;
+    for (const char* error : step.errors)
+        if (error)
+            errors.push_back(Code(error));
+    if (errors.size() < 2)
+        return "error " + Join(errors, "");
+    const std::string last = errors.back();
+    errors.pop_back();
+    return "errors " + Join(errors, ", ") + " and " + last;
+}
+
+// One line of an example and what comes back (tests/clients/reference_test.py
+// reads these forms).
+std::string StepText(const sExample& step)
+{
+    const std::string line = Code(step.line);
+    const std::string reply = Code(step.reply);
+    switch (step.outcome) {
+    case OUT_TAKEN: return line;
+    case OUT_ANSWER: return line + " → " + (step.reply[0] == '\0' ? "nothing" : reply);
+    case OUT_REFUSED: return line + " → " + ErrorsText(step);
+    case OUT_ANSWER_AND_ERROR: return line + " → " + reply + " and " + ErrorsText(step);
+    case OUT_LATER: return line + " → " + reply + " a moment later";
+    case OUT_STREAM: return line + " → " + reply + " and again until stopped";
+    case OUT_CLOSES: return line + " → the TCP connection closes";
+    case OUT_NONE: return std::string("none: ") + step.reply;
+    }
+    return "—";
+}
+
+// A step's faults: a backtick in its texts, an error where its set has no
+// error query, an error outcome without an error.
+void CheckStep(const sExample& step, const std::string& row)
+{
+    for (const char* text : {step.line, step.reply})
+        if (std::string(text).find('`') != std::string::npos)
+            g_faults.push_back("a backtick in the example of " + row);
+    const bool errs = step.outcome == OUT_REFUSED || step.outcome == OUT_ANSWER_AND_ERROR;
+    if (errs && step.section == EX_DQUARTZ)
+        g_faults.push_back("an error in the example of " + row + ", whose set has no error query");
+    if (errs != (step.errors[0] != nullptr))
+        g_faults.push_back("the errors of the example of " + row + " do not match its outcome");
+    for (const char* error : step.errors)
+        if (error && std::string(error).find('`') != std::string::npos)
+            g_faults.push_back("a backtick in the example of " + row);
+}
+
+// The example of a row as its cell shows it: the line in backticks, what
+// comes back, then the steps that read back what it set: "; then" and each
+// step, with its set's name when it is not the row's.
 std::string ExampleCell(eSection section, const std::string& row)
 {
     const sExample* example = nullptr;
     for (const sExample& candidate : kExamples)
-        if (candidate.section == section && row == candidate.row) {
+        if (candidate.section == section && candidate.row && row == candidate.row) {
             if (example)
                 g_faults.push_back("two examples of " + row);
             example = &candidate;
@@ -391,25 +473,20 @@ std::string ExampleCell(eSection section, const std::string& row)
         return "—";
     }
     g_usedExamples.insert(example);
-    for (const char* text : {example->line, example->reply, example->error})
-        if (std::string(text).find('`') != std::string::npos)
-            g_faults.push_back("a backtick in the example of " + row);
-    const bool hasErrorQuery = section != EX_DQUARTZ;
-    if (!hasErrorQuery && (example->outcome == OUT_REFUSED || example->outcome == OUT_ANSWER_AND_ERROR))
-        g_faults.push_back("an error in the example of " + row + ", whose set has no error query");
-    const std::string line = "`" + std::string(example->line) + "`";
-    const std::string reply = "`" + std::string(example->reply) + "`";
-    const std::string error = "`" + std::string(example->error) + "`";
-    switch (example->outcome) {
-    case OUT_TAKEN: return line;
-    case OUT_ANSWER: return line + " → " + (example->reply[0] == '\0' ? "nothing" : reply);
-    case OUT_REFUSED: return line + " → error " + error;
-    case OUT_ANSWER_AND_ERROR: return line + " → " + reply + " and error " + error;
-    case OUT_STREAM: return line + " → " + reply + " and again until stopped";
-    case OUT_CLOSES: return line + " → the TCP connection closes";
-    case OUT_NONE: return std::string("none: ") + example->reply;
+    CheckStep(*example, row);
+    std::string cell = StepText(*example);
+    const sExample* end = std::end(kExamples);
+    for (const sExample* step = example + 1; step != end && !step->row; ++step) {
+        g_usedExamples.insert(step);
+        CheckStep(*step, row);
+        if (step->outcome == OUT_NONE || example->outcome == OUT_NONE)
+            g_faults.push_back("a step after the example of " + row + " that has none");
+        const std::string set = std::string(SetName(step->section)) != SetName(section)
+                                    ? std::string(SetName(step->section)) + " "
+                                    : std::string();
+        cell += (step == example + 1 ? "; then " : "; ") + set + StepText(*step);
     }
-    return "—";
+    return cell;
 }
 
 std::string Cell(const std::string& text)
@@ -614,24 +691,36 @@ std::vector<sHeader> Headers(const cScpiTree& tree, int levels, int pathCode, tM
     return headers;
 }
 
-// Consecutive headers of one code in one row.
+// Consecutive headers of one code in one row; a command stands before the
+// query of its header, so that the query's example reads what the
+// command's set.
 template <size_t N>
 void HeaderTable(std::ostream& out, eSet set, eSection section, const std::vector<sHeader>& headers,
                  const sSimpleRow (&rows)[N], const char* what)
 {
+    std::vector<std::vector<sHeader>> groups;
+    for (const sHeader& header : headers) {
+        if (groups.empty() || groups.back().front().code != header.code ||
+            KindOf(groups.back().front().text) != KindOf(header.text))
+            groups.emplace_back();
+        groups.back().push_back(header);
+    }
+    for (size_t i = 0; i + 1 < groups.size(); ++i) {
+        const std::string& query = groups[i].front().text;
+        if (KindOf(query) == "query" && groups[i + 1].front().text == query.substr(0, query.size() - 1)) {
+            std::swap(groups[i], groups[i + 1]);
+            ++i;
+        }
+    }
     TableHead(out, "Header");
-    for (size_t i = 0; i < headers.size();) {
-        size_t next = i + 1;
-        while (next < headers.size() && headers[next].code == headers[i].code &&
-               KindOf(headers[next].text) == KindOf(headers[i].text))
-            ++next;
+    for (const std::vector<sHeader>& group : groups) {
         std::vector<std::string> texts;
-        for (size_t j = i; j < next; ++j)
-            texts.push_back(Code(headers[j].text));
+        for (const sHeader& header : group)
+            texts.push_back(Code(header.text));
         sEntry entry;
-        if (EntryOf(set, headers[i].code, rows, std::string(what) + " " + headers[i].text, entry))
-            TableRow(out, Join(texts, ", "), KindOf(headers[i].text), entry, ExampleCell(section, headers[i].text));
-        i = next;
+        if (EntryOf(set, group.front().code, rows, std::string(what) + " " + group.front().text, entry))
+            TableRow(out, Join(texts, ", "), KindOf(group.front().text), entry,
+                     ExampleCell(section, group.front().text));
     }
     out << "\n";
 }
@@ -729,13 +818,23 @@ its replies: README.md, "Hosts on the remote ports".
 - Example: a line a host sends in the row's command set, and what comes
   back: `UNITS?` → ` PSI` is the reply (without its line end); "nothing"
   means no reply, and "error" what the set's error query answers next
-  (without the native set's marker). A number in an example stands for any
-  number. The examples run in the order of this file, each on the
-  instrument as the ones before left it, with modules on channels A (one of
-  the keyword family), B and C, a barometer, the USB stick inserted and no
-  options but the set's own: tests/clients/reference_test.py sends every
-  one to the running instrument, so an example the instrument refuses or
-  answers otherwise fails a test.
+  (without the native set's marker), each error the line leaves in turn.
+  After "then" come the lines that read back what the example set, in its
+  own set or in the set named before the line (native, SCPI, PACE or
+  DQuartz: a host chooses it with `CMDSET`); "a moment later" is the reply
+  once the instrument's own steps have got there (a sequence, a reading
+  that settles). A reply is the text shown, blanks and signs included,
+  each number the same value to the digits shown; "…" stands for text that
+  varies: the clock's date and time, or the last digits of a reading that
+  is still settling. The examples run in the order of this file, each on
+  the instrument as the ones before left it, with the modules `./run`
+  starts (A of the addressed family, B of the keyword family, the
+  barometer; C unplugged), their pressures held where `./run`'s begin (A
+  1 bar, B 5 bar, the barometer 1.01325 bar), the USB stick inserted and
+  the options SCPI_GE and DQUARTZ installed:
+  tests/clients/reference_test.py sends every line to the running
+  instrument, so an example the instrument refuses or answers otherwise
+  fails a test.
 
 Replies are 8-bit text. Unit names hold the degree sign, the superscript
 two and the micro sign as the Latin-1 bytes 0xB0, 0xB2 and 0xB5, and the
@@ -827,8 +926,9 @@ value after "=" (`*0100UN=2`). A reply is the channel's address (`*0001`
 A, `*0002` B, `*0003` C, `*0004` computed, `*0005` barometer; `*9900`
 when the line held it) and the keyword's answer, without blanks
 (`*0001UN=2`); the pressure carries the decimals the display shows
-(`*0001179.06`). The set has no error query; a line it refuses answers
-nothing.
+(`*0001179.06`). The set has no error query: the error a refused line
+leaves waits for the other sets' error queries (`ERRORNO?` after
+`CMDSET ZENTAR`).
 
 )";
     KeywordTable(out, SET_DQUARTZ, EX_DQUARTZ, kDQuartzKeywords, kDQuartzRows, "DQuartz", false);
@@ -853,7 +953,8 @@ void CheckUnused()
                                " is used by no keyword");
     for (const sExample& example : kExamples)
         if (g_usedExamples.count(&example) == 0)
-            g_faults.push_back(std::string("example of ") + example.row + " is the example of no row");
+            g_faults.push_back(std::string("example of ") + (example.row ? example.row : example.line) +
+                               " is the example of no row");
 }
 
 } // namespace

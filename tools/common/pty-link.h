@@ -24,6 +24,8 @@ public:
 
     bool IsOpen() const { return m_master >= 0; }
     int Master() const { return m_master; }
+    // The slave side kept open here.
+    int Slave() const { return m_slave; }
     const std::string& SlaveName() const { return m_slaveName; }
 
     // The speeds Baud reports: 1200, 2400, 4800, 9600 ... 115200.

@@ -1,0 +1,279 @@
+// End to end, what a host sets it reads back, in every set that reads the
+// same setting, over TCP on the running instrument with simulated modules
+// (the PACE and DQuartz options installed):
+// - a calibration date set in SCPI is kept by the module and read by the
+//   native, SCPI and PACE queries;
+// - a SCPI zero the sensor refuses is the SCPI error, and a zero taken is
+//   read by the next line;
+// - SCPI head densities in kg/m³ and heights in mm, PACE heights in inches,
+//   under either unit system of the native set;
+// - the PACE head query names the gas set and reads back the height set;
+// - numbers that are no numbers, or out of range, are each set's error and
+//   change nothing.
+// One instrument start; each behaviour a table of host lines and replies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/hosted-instrument.h"
+
+namespace {
+
+enum eHostSet { SET_NATIVE, SET_SCPI, SET_PACE, SET_DQUARTZ };
+constexpr const char* kSetNames[] = {"ZENTAR", "SCPI", "PACE", "RWS"};
+
+// One host line in a set and the reply it gets; nullptr: it answers
+// nothing (the next line's reply shows a stray one).
+struct sHostLine {
+    eHostSet set;
+    const char* line;
+    const char* reply;
+};
+
+const char* const kScpiNoError = "0,\"No Error\"";
+const char* const kScpiRefused = "-114,\"Parameter Out Of Range\"";
+const char* const kPaceNoError = ":SYST:ERR 0, NO ERROR";
+const char* const kNativeNoError = " NO ERROR OCCURRED";
+
+// 1. The calibration date of channel B, set in SCPI.
+const sHostLine kCalibrationDate[] = {
+    {SET_SCPI, "CAL2:DATE 2026,01,15", nullptr},
+    {SET_SCPI, "SYST:ERR?", kScpiNoError},
+    {SET_SCPI, "CAL2:DATE?", "\"2026,01,15\""},
+    {SET_PACE, ":INST:SENS2:CALD?", ":INST:SENS2:CALD 2026, 01, 15"},
+    {SET_NATIVE, "CHAN B", nullptr},
+    {SET_NATIVE, "DOC?", " 01/15/2026"},
+    {SET_NATIVE, "SENSOR.DOC?", " 01/15/2026"},
+    {SET_NATIVE, "CHAN A", nullptr},
+    // A field out of range or no number: the handler's record and the
+    // line's, the date as it was.
+    {SET_SCPI, "CAL2:DATE 2026,13,15", nullptr},
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "CAL2:DATE 2026,1e309,15", nullptr},
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "CAL2:DATE 2075,01,15", nullptr},
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "SYST:ERR?", kScpiNoError},
+    {SET_SCPI, "CAL2:DATE?", "\"2026,01,15\""},
+};
+
+// 2. The zero of channel B (in bar, at 2 bar; the zero is kept within 1 %
+// of its 100 bar span).
+const sHostLine kZero[] = {
+    {SET_SCPI, "CAL2:ZERO?", "+0.0000000E+000"},
+    {SET_SCPI, "CAL2:ZERO 213.146", nullptr},
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "SYST:ERR?", kScpiNoError},
+    {SET_SCPI, "CAL2:ZERO?", "+0.0000000E+000"},
+    {SET_SCPI, "CAL2:ZERO 2.1", nullptr},
+    {SET_SCPI, "CAL2:ZERO?", "+1.0000000E-001"},
+    {SET_SCPI, "SYST:ERR?", kScpiNoError},
+    {SET_NATIVE, "CHAN B", nullptr},
+    {SET_NATIVE, "ZERO?", " +1.00000E-01"},
+    {SET_NATIVE, "CHAN A", nullptr},
+};
+
+// 3. The head medium of channel B in SCPI, in kg/m³ and mm whatever unit
+// system the native set chose.
+const sHostLine kHeadMedium[] = {
+    {SET_NATIVE, "CHAN B", nullptr},
+    {SET_NATIVE, "GASDENSITYUNITS KG/M3", nullptr},
+    {SET_NATIVE, "MEDIA LIQUID", nullptr},
+    {SET_NATIVE, "MEDIADENSITY 1000", nullptr},
+    {SET_NATIVE, "HEADHEIGHT 10", nullptr},  // cm
+    {SET_NATIVE, "MEDIADENSITY?", " +1.00000E+03"},
+    {SET_SCPI, "SENS2:REF:MED?", "+1.0000000E+003"},
+    {SET_SCPI, "SENS2:REF:HEIG?", "+1.0000000E+002"},
+    {SET_SCPI, "SENS2:REF:MED 1200", nullptr},
+    {SET_SCPI, "SENS2:REF:HEIG 254", nullptr},
+    {SET_SCPI, "SYST:ERR?", kScpiNoError},
+    {SET_SCPI, "SENS2:REF:MED?", "+1.2000000E+003"},
+    {SET_SCPI, "SENS2:REF:HEIG?", "+2.5400000E+002"},
+    {SET_NATIVE, "MEDIADENSITY?", " +1.20000E+03"},
+    {SET_NATIVE, "HEADHEIGHT?", " +2.54000E+01"},
+    {SET_NATIVE, "GASDENSITYUNITS LBS/CUFT", nullptr},
+    {SET_NATIVE, "MEDIADENSITY?", " +7.49157E+01"},
+    {SET_NATIVE, "HEADHEIGHT?", " +1.00000E+01"},  // inches
+    {SET_SCPI, "SENS2:REF:MED?", "+1.2000000E+003"},
+    {SET_SCPI, "SENS2:REF:HEIG?", "+2.5400000E+002"},
+    {SET_SCPI, "SENS2:REF:MED 1000", nullptr},
+    {SET_SCPI, "SENS2:REF:MED 62.4", nullptr},  // kg/m³: below the limit
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "SYST:ERR?", kScpiNoError},
+    {SET_NATIVE, "MEDIADENSITY?", " +6.24298E+01"},
+    {SET_NATIVE, "CHAN A", nullptr},
+};
+
+// 4. The PACE head correction of the port's channel B: the gas set and the
+// height in inches (no metric option), under either unit system.
+const sHostLine kPaceHead[] = {
+    {SET_NATIVE, "CHAN B", nullptr},
+    {SET_PACE, ":SENS:CORR:HEAD AIR,10", nullptr},
+    {SET_PACE, ":SENS:CORR:HEAD?", ":SENS:PRES:CORR:HEAD DRY AIR, 10.000000"},
+    {SET_NATIVE, "HEADHEIGHT?", " +1.00000E+01"},
+    {SET_NATIVE, "MEDIA?", " GAS"},
+    {SET_PACE, ":SENS:CORR:HEAD NITROGEN,-12.5", nullptr},
+    {SET_PACE, ":SENS:CORR:HEAD?", ":SENS:PRES:CORR:HEAD NITROGEN, -12.50000"},
+    // Helium is refused and changes nothing.
+    {SET_PACE, ":SENS:CORR:HEAD HELIUM,3", nullptr},
+    {SET_PACE, ":SYST:ERR?", ":SYST:ERR -114,\"PARAMETER OUT OF RANGE\""},
+    {SET_PACE, ":SYST:ERR?", kPaceNoError},
+    {SET_PACE, ":SENS:CORR:HEAD?", ":SENS:PRES:CORR:HEAD NITROGEN, -12.50000"},
+    {SET_NATIVE, "MEDIADENSITY DRY AIR", nullptr},
+    {SET_PACE, ":SENS:CORR:HEAD?", ":SENS:PRES:CORR:HEAD DRY AIR, -12.50000"},
+    {SET_NATIVE, "GASDENSITYUNITS KG/M3", nullptr},
+    {SET_PACE, ":SENS:CORR:HEAD NITROGEN,10", nullptr},
+    {SET_PACE, ":SENS:CORR:HEAD?", ":SENS:PRES:CORR:HEAD NITROGEN, 10.000000"},
+    {SET_NATIVE, "HEADHEIGHT?", " +2.54000E+01"},  // cm
+    {SET_NATIVE, "GASDENSITYUNITS LBS/CUFT", nullptr},
+    {SET_NATIVE, "CHAN A", nullptr},
+};
+
+// 5. A line whose number field gets each value of a list: it changes what
+// the query reads not at all and leaves this many errors. "%" in the line
+// stands for the value; a line of the DQuartz set answers as its query.
+struct sBadNumber {
+    eHostSet set;
+    const char* line;
+    std::vector<const char*> values;
+    const char* query;  // its reply read before and after; may be several lines
+    size_t errors;
+};
+
+const std::vector<const char*> kNoNumbers = {"1e309", "nan", "inf", "0x10", "3x", "-0"};
+
+const sBadNumber kBadNumbers[] = {
+    {SET_SCPI, "UNIT:INDEX %", kNoNumbers, "UNIT:INDEX?", 1},
+    {SET_SCPI, "UNIT:NAME %", kNoNumbers, "", 1},
+    {SET_SCPI, "UNIT:FACT %", kNoNumbers, "", 1},
+    {SET_DQUARTZ, "*0100UN=%", kNoNumbers, "*0100UN", 1},
+    {SET_DQUARTZ, "*0100UN=%", {"9"}, "*0100UN", 1},
+    {SET_DQUARTZ, "*0100PR=%", kNoNumbers, "*0100PR", 1},
+    {SET_DQUARTZ, "*0100PR=%", {"20000", "0"}, "*0100PR", 1},
+    {SET_DQUARTZ, "*0100UF=%", kNoNumbers, "*0100UF", 1},
+    {SET_DQUARTZ, "*9900BR=%", kNoNumbers, "*9900BR", 1},
+    // The index of a split row: the text before its comma.
+    {SET_NATIVE, "LINEARITY_SEG %,5", {"1e309", "1x", "0x10", "1e10"}, "LINEARITY_SEG? 0\r\nLINEARITY_SEG? 1", 1},
+    {SET_PACE, ":SYST:SET VENT,%", {"1e309", "nan", "0x0", "3x"}, "", 1},
+    // The PACE parameter forms: a factor letter or "#" form that is no
+    // number in its whole.
+    {SET_PACE, ":SENS:PRES:FILT:LPAS:BAND %", {"ABCK", "1e300T", "#H1FZ", "#Q18", "#H"}, ":SENS:PRES:FILT:LPAS:BAND?", 1},
+};
+
+std::string WithValue(const char* line, const char* value)
+{
+    std::string text = line;
+    const size_t at = text.find('%');
+    if (at != std::string::npos)
+        text.replace(at, 1, value);
+    return text;
+}
+
+} // namespace
+
+class E2eHostValues : public HostedInstrument {
+protected:
+    void SetUp() override
+    {
+        HostedInstrument::SetUp();
+        std::string options(66, '0');
+        options[55] = '1';  // the DQuartz set
+        options[63] = '1';  // the PACE emulation
+        ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.options"), options));
+    }
+
+    void Select(eHostSet set)
+    {
+        if (set == m_set)
+            return;
+        ASSERT_TRUE(m_host.Send(std::string("CMDSET ") + kSetNames[set] + "\r\n"));
+        m_set = set;
+    }
+
+    // The replies of the lines of a query (one line each).
+    std::string Replies(eHostSet set, const std::string& query)
+    {
+        Select(set);
+        if (query.empty())
+            return "";
+        std::string replies;
+        size_t start = 0;
+        while (start <= query.size()) {
+            const size_t end = query.find("\r\n", start);
+            replies += TcpReply(query.substr(start, end - start) + "\r\n");
+            if (end == std::string::npos)
+                break;
+            start = end + 2;
+        }
+        return replies;
+    }
+
+    template <size_t N>
+    void Walk(const sHostLine (&lines)[N])
+    {
+        for (const sHostLine& host : lines) {
+            Select(host.set);
+            if (host.reply)
+                EXPECT_EQ(TcpReply(host.line + std::string("\r\n")), host.reply + std::string("\r\n")) << host.line;
+            else
+                ASSERT_TRUE(m_host.Send(host.line + std::string("\r\n"))) << host.line;
+        }
+    }
+
+    // The errors that wait, read by the native set.
+    std::vector<std::string> Errors()
+    {
+        Select(SET_NATIVE);
+        return TakeErrors();
+    }
+
+    eHostSet m_set = SET_NATIVE;
+};
+
+TEST_F(E2eHostValues, WhatAHostSetsEverySetReadsBackAndNoNumberChangesAnything)
+{
+    ASSERT_TRUE(Module(MODULE_B).Control("pressure 2"));
+    Start();
+    ASSERT_TRUE(m_host.Send("CHAN B\r\nUNITS BAR\r\nCHAN A\r\nCALDISABLE OFF\r\n"));
+    ASSERT_EQ(WaitReply("B?\r\n", " +2.00000E+00\r\n"), " +2.00000E+00\r\n");
+
+    {
+        SCOPED_TRACE("calibration date");
+        Walk(kCalibrationDate);
+        // The module holds the date.
+        const std::vector<std::string> memory = cSandbox::ReadLines(m_sandbox.Root() + "/module-B.memory");
+        EXPECT_NE(std::find(memory.begin(), memory.end(), "CAL_DATE 26,01,15"), memory.end());
+    }
+    {
+        SCOPED_TRACE("zero");
+        Walk(kZero);
+    }
+    {
+        SCOPED_TRACE("head medium");
+        Walk(kHeadMedium);
+    }
+    {
+        SCOPED_TRACE("PACE head");
+        Walk(kPaceHead);
+    }
+    ASSERT_EQ(Errors(), std::vector<std::string>{});
+
+    for (const sBadNumber& row : kBadNumbers) {
+        for (const char* value : row.values) {
+            const std::string line = WithValue(row.line, value);
+            SCOPED_TRACE(line);
+            const std::string before = Replies(row.set, row.query);
+            if (row.set == SET_DQUARTZ)
+                EXPECT_EQ(TcpReply(line + "\r\n"), before);
+            else
+                ASSERT_TRUE(m_host.Send(line + "\r\n"));
+            EXPECT_EQ(Errors().size(), row.errors);
+            EXPECT_EQ(Replies(row.set, row.query), before);
+        }
+    }
+}
