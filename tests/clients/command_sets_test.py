@@ -186,7 +186,8 @@ class CommandSetTest(unittest.TestCase):
         wait_until(lambda: termios.tcgetattr(slave)[5] == speed, what="the %s speed" % name)
         bridge = PtyBridge(master, slave)
         self.addCleanup(bridge.close)
-        session = SerialSession(bridge, self.SERIAL_BAUD, self.WRITE_TERMINATION, self.READ_TERMINATION)
+        session = SerialSession(bridge, self.SERIAL_BAUD, self.WRITE_TERMINATION, self.READ_TERMINATION,
+                                self.instrument.program.pid)
         self.addCleanup(session.close)
         self.run_table(session, self.TABLE)
 

@@ -33,6 +33,10 @@ REFERENCE = os.path.join(SOURCE_DIR, "docs", "commands.md")
 # The port the reference's examples name; the test's instrument listens on
 # a port of its own.
 DOCUMENTED_PORT = "49405"
+# The queries of an operating time in whole minutes: the reference shows
+# what a fresh instrument answers; a run that a loaded machine stretches
+# past a minute reads more, up to the minutes the instrument has run.
+OPERATING_MINUTES = ("INSTRUMENT_TOTAL_TIME_ON?", "INSTRUMENT_TIME_ON?")
 IDENTITY = re.compile(r"(?:[ E]|\*IDN )ZENTAR,KTR4700,")
 
 # The modules ./run starts, their pressures held where ./run's begin: A of
@@ -268,6 +272,7 @@ class ReferenceTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        cls.started = time.monotonic()
         cls.instrument = Instrument(options=(PACE_OPTION, DQUARTZ_OPTION), gpib=True, module_args=MODULE_ARGS,
                                     stick=True, program=True).start()
         cls.addClassCleanup(cls.stop)
@@ -287,6 +292,13 @@ class ReferenceTest(unittest.TestCase):
 
     def documented(self, text):
         return Documented(text.replace(DOCUMENTED_PORT, str(self.instrument.tcp_port)))
+
+    def same(self, line, documented, reply):
+        """The reply is the documented one; an operating time may have run
+        on since the instrument started."""
+        if line.strip().upper() in OPERATING_MINUTES and re.fullmatch(r" [0-9]+", reply):
+            return int(reply) <= (time.monotonic() - self.started) // 60 + 1
+        return documented.same(reply)
 
     def test_every_example(self):
         examples = reference_examples()
@@ -327,7 +339,7 @@ class ReferenceTest(unittest.TestCase):
                         if not step.stream:
                             self.assertEqual(len(replies), 1, "one reply, not %r" % replies)
                         for reply in replies:
-                            self.assertTrue(documented.same(reply), "%r is not %r" % (reply, step.reply))
+                            self.assertTrue(self.same(line, documented, reply), "%r is not %r" % (reply, step.reply))
                         if step.stream:
                             stream = documented
                     self.assertTrue(len(errors) == len(step.errors) and all(

@@ -21,6 +21,13 @@ def unread(fd):
     return count[0]
 
 
+def asleep(pid):
+    """The process's main thread is blocked (in a wait or a slow call)."""
+    with open("/proc/%d/stat" % pid) as stat:
+        state = stat.read().rpartition(")")[2].split()[0]
+    return state in ("S", "D")
+
+
 class PtyBridge:
     """A second pseudo-terminal joined to the master of a program's line.
 
@@ -85,11 +92,16 @@ class SerialSession:
     The port takes whatever has arrived by the end of a pass as one line, so
     a second line right behind the first would go with it; a serial line
     spaces them by its character time. The session waits instead until the
-    program has read a written line before it goes on.
+    program has read a written line and then has gone on past it: its one
+    thread seen asleep (the pass's end, or a wait of the line's own work),
+    which it never is between reading a line and taking it. On a loaded
+    machine that stretch of a pass may take long, so bytes read are not
+    enough.
     """
 
-    def __init__(self, bridge, baud, write_termination, read_termination):
+    def __init__(self, bridge, baud, write_termination, read_termination, program_pid):
         self.bridge = bridge
+        self.program_pid = program_pid
         self.serial = serial.Serial(bridge.port, baudrate=baud, timeout=DEADLINE)
         self.write_termination = write_termination.encode()
         self.read_termination = read_termination.encode()
@@ -100,6 +112,7 @@ class SerialSession:
         self.serial.write(data)
         self.sent += len(data)
         wait_until(lambda: self.bridge.taken(self.sent), what="the program to read " + line)
+        wait_until(lambda: asleep(self.program_pid), what="the program to take " + line)
 
     def query(self, line):
         self.write(line)

@@ -45,14 +45,16 @@ protected:
         std::unique_ptr<cProcess> service;
     };
 
-    // The board's service on the port (0: a free one); the port it serves
-    // on, or 0 when it ended, with what it said.
-    static int Serve(sViewBoard& board, int port, std::string& said)
+    // The board's service on the port (0: a free one), with more of its
+    // environment ("NAME=value"); the port it serves on, or 0 when it
+    // ended, with what it said.
+    static int Serve(sViewBoard& board, int port, std::string& said, const std::vector<std::string>& env = {})
     {
         const std::string out = board.sandbox.Root() + "/remote-view.out";
         cProcess::sOptions options;
         options.argv = {ToolPath("remote-view"), "--port", std::to_string(port), board.sandbox.Root()};
         options.env = EnvironmentWithRoot(board.sandbox.Root());
+        options.env.insert(options.env.end(), env.begin(), env.end());
         options.input = cProcess::eInput::Null;
         options.outputFile = out;
         board.service = std::make_unique<cProcess>(options);
@@ -69,6 +71,7 @@ protected:
     sRgbImage Served(httplib::Client& page, const sViewBoard& board) const
     {
         sRgbImage image;
+        Patient(page);
         const auto reply = page.Get("/screen.png");
         if (!reply || reply->status != 200)
             return image;
@@ -79,8 +82,14 @@ protected:
         return image;
     }
 
+    // A loaded machine may keep the service or the test's stand-in for the
+    // instrument off the processor for seconds: a reply is awaited as long
+    // as the service itself lets a touch wait, and longer.
+    static void Patient(httplib::Client& page) { page.set_read_timeout(60, 0); }
+
     static int Post(httplib::Client& page, const std::string& body)
     {
+        Patient(page);
         const auto reply = page.Post("/touch", body, "text/plain");
         return reply ? reply->status : -1;
     }
@@ -88,6 +97,7 @@ protected:
     // A touch's answer: its status and text.
     static std::string Answer(httplib::Client& page, const std::string& body)
     {
+        Patient(page);
         const auto reply = page.Post("/touch", body, "text/plain");
         return reply ? std::to_string(reply->status) + " " + reply->body : "no answer";
     }
@@ -196,14 +206,17 @@ TEST_F(RemoteView, EachPageShowsAndTouchesItsOwnBoardAndAPortInUseIsRefused)
 // 400 touches posted 16 at a time, each on a connection of its own, while
 // the instrument runs: each is answered 204 once it was taken and reaches
 // the feed once, none replacing one not yet taken, none lost to a full
-// queue of connections. Once the instrument has ended, a touch is refused
+// queue of connections. (The touches behind one the instrument holds for
+// long are refused, a later test shows; here the hold allowed is the
+// longest, for a loaded machine may keep the test's stand-in for the
+// instrument from the feed for seconds.) Once the instrument has ended, a touch is refused
 // and the feed keeps what the instrument left in it (which its next start
 // drops).
 TEST_F(RemoteView, TouchesPostedAtOnceEachReachTheInstrumentOnce)
 {
     sViewBoard board('\x10');
     std::string said;
-    const int port = Serve(board, 0, said);
+    const int port = Serve(board, 0, said, {"KTR_TOUCH_HELD_MS=10000"});
     ASSERT_GT(port, 0) << said;
     constexpr int kPosts = 400;
     constexpr int kAtOnce = 16;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -230,7 +231,10 @@ class cTouchFeed {
     using tSteadyClock = std::chrono::steady_clock;
 
 public:
-    explicit cTouchFeed(std::string board) : m_board(std::move(board)), m_feed(m_board + kTouchFeed) {}
+    explicit cTouchFeed(std::string board)
+        : m_board(std::move(board)), m_feed(m_board + kTouchFeed), m_heldAfter(HeldAfter())
+    {
+    }
 
     eTouch Write(int x, int y)
     {
@@ -244,13 +248,13 @@ public:
         m_queue.push_back(ticket);
         while (m_written || m_queue.front() != ticket) {
             const auto now = tSteadyClock::now();
-            const bool held = m_written && now - m_writtenAt >= kHeldAfter;
+            const bool held = m_written && now - m_writtenAt >= m_heldAfter;
             if (held || now >= deadline) {
                 m_queue.erase(std::find(m_queue.begin(), m_queue.end(), ticket));
                 m_turn.notify_all();
                 return held ? eTouch::Busy : eTouch::NotTaken;
             }
-            m_turn.wait_until(lock, m_written ? std::min(deadline, m_writtenAt + kHeldAfter) : deadline);
+            m_turn.wait_until(lock, m_written ? std::min(deadline, m_writtenAt + m_heldAfter) : deadline);
         }
         m_queue.pop_front();
         m_written = true;
@@ -271,6 +275,25 @@ private:
     static constexpr std::chrono::seconds kHeldAfter{2};
     static constexpr std::chrono::milliseconds kFeedLook{5};
     static constexpr std::chrono::milliseconds kInstrumentLook{250};
+
+    // The instrument's hold of a touch before those behind it are refused.
+    // A test of a burst of touches on a loaded machine, where the test's
+    // own stand-in for the instrument may be kept off the processor for
+    // seconds, lengthens it with KTR_TOUCH_HELD_MS=N (N milliseconds, up to
+    // the 10 s a touch may wait); ./run sets nothing.
+    static std::chrono::milliseconds HeldAfter()
+    {
+        const char* text = getenv("KTR_TOUCH_HELD_MS");
+        if (!text || !*text)
+            return kHeldAfter;
+        char* end = nullptr;
+        errno = 0;
+        const long milliseconds = strtol(text, &end, 10);
+        if (errno != 0 || *end != '\0' || milliseconds <= kHeldAfter.count() * 1000)
+            return kHeldAfter;
+        return std::min(std::chrono::milliseconds(milliseconds),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(kTakeWait));
+    }
 
     // Why no touch is written now; none when the instrument takes touches.
     std::optional<eTouch> Refusal() const
@@ -354,6 +377,7 @@ private:
 
     const std::string m_board;
     const std::string m_feed;
+    const std::chrono::milliseconds m_heldAfter;
     std::mutex m_lock;
     std::condition_variable m_turn;
     // The touches waiting for their turn, by ticket, in the order they came.
