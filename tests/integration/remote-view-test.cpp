@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -99,7 +100,7 @@ protected:
     {
         Patient(page);
         const auto reply = page.Post("/touch", body, "text/plain");
-        return reply ? std::to_string(reply->status) + " " + reply->body : "no answer";
+        return reply ? std::to_string(reply->status) + " " + reply->body : "no answer: " + httplib::to_string(reply.error());
     }
 
     // The feed holds no touch: missing, empty or a line end first.
@@ -226,19 +227,21 @@ TEST_F(RemoteView, TouchesPostedAtOnceEachReachTheInstrumentOnce)
     {
         cFeedTaker instrument(board.sandbox);
         ASSERT_TRUE(instrument.Running());
-        std::vector<int> answers(kPosts, 0);
+        std::vector<std::string> answers(kPosts);
         std::vector<std::thread> hosts;
         for (int h = 0; h < kAtOnce; ++h)
             hosts.emplace_back([&, h] {
                 for (int i = h; i < kPosts; i += kAtOnce) {
                     httplib::Client page("127.0.0.1", port);
-                    page.set_read_timeout(60, 0);
-                    answers[i] = Post(page, posted[i].substr(0, posted[i].size() - 1));
+                    answers[i] = Answer(page, posted[i].substr(0, posted[i].size() - 1));
                 }
             });
         for (std::thread& host : hosts)
             host.join();
-        EXPECT_EQ(std::count(answers.begin(), answers.end(), 204), kPosts);
+        std::vector<std::string> refused;
+        std::copy_if(answers.begin(), answers.end(), std::back_inserter(refused),
+                     [](const std::string& answer) { return answer != "204 "; });
+        EXPECT_EQ(refused, std::vector<std::string>{});
         std::vector<std::string> taken;
         EXPECT_TRUE(WaitUntil([&] { return (taken = instrument.Taken()).size() >= posted.size(); }));
         std::sort(taken.begin(), taken.end());

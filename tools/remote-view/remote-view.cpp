@@ -14,9 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A burst of clicks from a page, or of posts from a script, each opens a
-// connection: the queue of connections not yet accepted holds a burst.
-#define CPPHTTPLIB_LISTEN_BACKLOG 128
 #include <httplib.h>
 
 #include <algorithm>
@@ -28,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -51,6 +49,12 @@ constexpr const char* kDisplay = "/dev/fb0";
 // kMostWaitingTouches of them, the rest serve the page and its pictures.
 constexpr size_t kServiceThreads = 32;
 constexpr size_t kMostWaitingTouches = 16;
+// A burst of clicks from a page, or of posts from a script, each opens a
+// connection: the queue of connections not yet accepted holds a burst.
+// The library is built with a queue of 5, which a loaded machine overflows
+// (connections dropped without an answer): the socket is listened on again
+// with this one once bound.
+constexpr int kListenBacklog = 128;
 
 const char* const kUsage = "usage: remote-view [--port N] [BOARD]\n"
                            "  BOARD     the board root (default: $KTR_ROOT)\n"
@@ -465,8 +469,17 @@ int main(int argc, char** argv)
     });
 
     server.new_task_queue = [] { return new httplib::ThreadPool(kServiceThreads); };
-    server.set_socket_options(ExclusivePortOptions);
+    // The options are set on the socket that is then bound (the last one).
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options([&listening](socket_t sock) {
+        ExclusivePortOptions(sock);
+        listening = sock;
+    });
     const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound > 0 && listen(listening, kListenBacklog) != 0) {
+        fprintf(stderr, "remote-view: cannot listen on 127.0.0.1:%d: %s\n", bound, strerror(errno));
+        return 1;
+    }
     if (bound <= 0) {
         fprintf(stderr, "remote-view: cannot serve on 127.0.0.1:%d\n", port);
         return 1;
