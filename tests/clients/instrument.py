@@ -45,10 +45,16 @@ def wait_until(condition, deadline=DEADLINE, what="the condition"):
         time.sleep(0.02)
 
 
-def free_loopback_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+def kept_loopback_port():
+    """A loopback port nobody listens on, and the socket that keeps it:
+    bound with address reuse and not listening, so that no other test
+    running meanwhile is given it while the program starts, and the
+    program, which binds its server with address reuse, takes it. Close
+    the socket once the program has ended."""
+    keeper = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    keeper.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    keeper.bind(("127.0.0.1", 0))
+    return keeper.getsockname()[1], keeper
 
 
 def control(path, command):
@@ -100,6 +106,7 @@ class Instrument:
         # device; a host plays the master; the slave kept open here keeps
         # the line alive across the program's reopens.
         self.lines = {}
+        self.port_keeper = None
 
     def path(self, board_path):
         return self.root + board_path
@@ -118,7 +125,7 @@ class Instrument:
                    "--png-tool", self.tool("fb-png"), "--fonts", os.path.join(BINARY_DIR, "fonts")]
                   + (["--stick"] if self.stick else [])
                   + (["--program", os.path.join(BINARY_DIR, "ktr4700ii")] if self.program_copy else []))
-        self.tcp_port = free_loopback_port()
+        self.tcp_port, self.port_keeper = kept_loopback_port()
         self._write("/media/sdcard1/nvmem/.ifconfig",
                     "IPADDR=10.0.0.20\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\n"
                     "PORT=%d\nDHCP=no\n" % self.tcp_port)
@@ -166,6 +173,9 @@ class Instrument:
             os.close(master)
             os.close(slave)
         self.lines = {}
+        if self.port_keeper:
+            self.port_keeper.close()
+            self.port_keeper = None
         if self.root:
             subprocess.run([os.path.join(SOURCE_DIR, "tools/sandbox/make-sandbox"), "--remove", self.root],
                            check=False)

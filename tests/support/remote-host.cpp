@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
@@ -27,6 +28,13 @@ void RemoteHost::SetUp()
 void RemoteHost::TearDown()
 {
     Stop();
+    // A failed test shows what the program said, which often names why.
+    if (HasFailure()) {
+        const std::string said = cSandbox::ReadFile(m_sandbox.Path("/tmp/output.txt"));
+        constexpr size_t kShown = 4000;
+        std::cout << "the program's output" << (said.size() > kShown ? " (its end)" : "") << ":\n"
+                  << said.substr(said.size() > kShown ? said.size() - kShown : 0) << std::endl;
+    }
     m_rs232.reset();
     m_usb.reset();
     unsetenv("KTR_ROOT");

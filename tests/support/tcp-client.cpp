@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -160,23 +161,43 @@ bool cTcpClient::PeerGone() const
     return m_fd < 0 || (poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
 }
 
+namespace {
+
+// The ports FreeLoopbackPort handed out, with the sockets that keep them.
+std::map<int, int>& KeptPorts()
+{
+    static std::map<int, int> kept;
+    return kept;
+}
+
+} // namespace
+
 int FreeLoopbackPort()
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    const int one = 1;
     sockaddr_in address = Loopback(0);
     socklen_t length = sizeof address;
-    int port = -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    const int port = ntohs(address.sin_port);
+    KeptPorts()[port] = fd;
     return port;
 }
 
 int HoldLoopbackPort(int port)
 {
+    const auto kept = KeptPorts().find(port);
+    if (kept != KeptPorts().end()) {
+        close(kept->second);
+        KeptPorts().erase(kept);
+    }
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;

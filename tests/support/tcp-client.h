@@ -41,12 +41,16 @@ private:
     int m_receiveBuffer = 0;
 };
 
-// A loopback TCP port nobody listens on right now.
+// A loopback TCP port nobody listens on, kept for the program this test
+// starts: a socket of this process holds it bound with address reuse and
+// not listening until the process ends, so that no other test running at
+// the same time is given it while the program starts, and the program,
+// which binds its server with address reuse, takes it.
 int FreeLoopbackPort();
 
 // Holds a loopback port as another socket may hold a server's port for a
 // while (a client's whose local port it is, or another program's): bound
 // without address reuse and not listening, so a server cannot bind it and
-// a host's connect is refused. The descriptor (close it to free the port),
-// or -1.
+// a host's connect is refused (a port FreeLoopbackPort kept is let go
+// first). The descriptor (close it to free the port), or -1.
 int HoldLoopbackPort(int port);
