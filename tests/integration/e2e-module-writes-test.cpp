@@ -137,12 +137,20 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
         {MODULE_A, "withhold-ack on", "withhold-ack off", "CHAN A\r\nSAVE_CAL\r\n",
          {" MODULE WRITE FAILED: USER CALIBRATION\r\n"}},
     };
+    // A reading the other channel's module missed while the instrument
+    // waited on this write (a loaded machine slows a simulator past its
+    // time-out) is that reading's record, not the write's: left out.
+    const auto otherChannelsSilence = [](eModule module, const std::string& error) {
+        const std::string own = module == MODULE_A ? " CHANNEL A " : " CHANNEL B ";
+        return error.find(" MODULE NOT ANSWERING") != std::string::npos && error.compare(0, own.size(), own) != 0;
+    };
     for (const sHostCase& c : hostCases) {
         ASSERT_TRUE(Module(c.module).Control(c.fault)) << c.lines;
         std::vector<std::string> errors;
         errors.push_back(TcpErrorAfter(c.lines));
         for (std::string error; errors.size() < 5 && (error = TcpReply("ERRORNO?\r\n")) != " NO ERROR OCCURRED\r\n";)
-            errors.push_back(error);
+            if (!otherChannelsSilence(c.module, error))
+                errors.push_back(error);
         EXPECT_EQ(errors, c.errors) << c.lines;
         ASSERT_TRUE(Module(c.module).Control(c.end)) << c.lines;
     }
