@@ -222,18 +222,20 @@ TEST_F(HostedDisplay, APictureOfTheRunningProgramShowsTheBootLinesText)
         const auto first = picture.rgb.begin() + (static_cast<long>(y) * picture.width + x) * 3;
         return std::vector<uint8_t>(first, first + 3);
     };
-    // Taken again until the line is on the screen.
+    // Taken again until the whole line is on the screen: a picture taken
+    // while the program copies its frame to the display (slow on a loaded
+    // machine) holds only part of it.
     ASSERT_TRUE(WaitUntil(
         [&] {
             std::string error;
             if (RunToEnd(m_sandbox.Launch({ToolPath("fb-png"), Display(), png}), png + ".out").exitCode != 0 ||
                 !ReadPng(png, picture, error) || picture.width != 800 || picture.height != 480)
                 return false;
+            int ink = 0;
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < right; ++x)
-                    if (at(x, y) == navy)
-                        return true;
-            return false;
+                    ink += at(x, y) == navy ? 1 : 0;
+            return ink > 200;
         },
         std::chrono::seconds(30)));
     // The line's rows hold navy inside the box only, and so do the two rows
