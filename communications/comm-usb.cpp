@@ -255,6 +255,8 @@ bool cCommUsb::Connect(cCommSettings settings)
 
     m_connected = true;
     m_connectionChanged = true;
+    // A device opened anew: what came over the one before is of another session.
+    EndSession();
     m_lineEndMode = 1;
     m_auxMode = 3;
     m_lineReady = false;

@@ -70,6 +70,13 @@ bool cPSensor::ProcessReading()
 {
     sPressureValues& p = m_pressure;
     p.reading = m_reply.rawReading;
+    // The module's side as its request went out; the instrument's own
+    // corrections are those applied now.
+    const sReadingBasis now = CurrentBasis();
+    p.basis = m_reply.basis;
+    p.basis.onePoint = now.onePoint;
+    p.basis.onePointOn = now.onePointOn;
+    p.basis.linearityOn = now.linearityOn;
     if (m_switches.linearity)
         p.reading = GetLinearitySlopeAt(p.reading) * p.reading + GetLinearityInterceptAt(p.reading);
     p.unfiltered = p.reading;

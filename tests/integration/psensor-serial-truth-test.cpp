@@ -193,9 +193,11 @@ bool Seed(cTruthLine& line)
 {
     cPSensorSerial& sensor = line.Sensor();
     const double span = line.RangeSpan();
+    // The targets are set from a reading made under the calibration in effect.
     const bool seeded = sensor.SetZero(0.002 * span) && sensor.SetSpan(1.002) && sensor.ClearOnePoint() &&
-                        sensor.OnePoint(sensor.GetReading() + 0.001 * span) && sensor.SetLinearitySlope(3, 1.001) &&
-                        sensor.SetLinearityEnabled(true);
+                        sensor.AwaitCurrentReading() && sensor.OnePoint(sensor.GetReading() + 0.001 * span) &&
+                        sensor.SetLinearitySlope(3, 1.001) && sensor.SetLinearityEnabled(true) &&
+                        sensor.AwaitCurrentReading();
     cSerialSensorLine::TakeErrors();
     return seeded;
 }
