@@ -110,6 +110,7 @@ public:
     bool EndHotPlugProbe() override;
     unsigned GetResponseTimeout() override;
     bool AwaitCurrentReading() override;
+    sReadingBasis GetReadingBasis() const override { return m_pressure.basis; }
     bool RunPendingOperations() override;
     // Reachable, and no more reading requests unanswered in a row than the
     // silence the error list reports (channel C: until its time-outs

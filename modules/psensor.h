@@ -607,9 +607,10 @@ public:
 
     // ---- Readings and the calibration they were made under ----
     sReadingBasis CurrentBasis() const;
-    // The basis of the reading the pipeline holds now.
-    const sReadingBasis& GetReadingBasis() const { return m_pressure.basis; }
-    bool IsReadingCurrent() const { return m_pressure.basis == CurrentBasis(); }
+    // The basis of the reading the pipeline holds now; a sensor without a
+    // module makes its readings under what is in effect.
+    virtual sReadingBasis GetReadingBasis() const { return CurrentBasis(); }
+    bool IsReadingCurrent() const { return GetReadingBasis() == CurrentBasis(); }
 
     // ---- Module writes ----
     // Writes into the module that failed since the sensor was built: a

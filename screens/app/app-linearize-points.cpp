@@ -29,6 +29,7 @@ constexpr TextId kTextAdjusted = 586;
 constexpr TextId kTextNotAdjusted = 587;
 constexpr TextId kTextSaved = 588;
 constexpr TextId kTextNotSaved = 589;
+constexpr TextId kTextNotSavedInModule = 882;
 
 // Grid columns.
 constexpr unsigned kColumnReference = 0;
@@ -586,8 +587,8 @@ void cAppLinearize::RunSave()
     save.SetChannel(m_pendingSave.channel);
     save.SetSensor(0);
     save.SetSensorSelected(false);
-    const bool ok = Run(CMD_SAVE_LINEARITY, save).IsOk();
-    ShowResult(ok ? kTextSaved : kTextNotSaved);
+    const cResponse saved = Run(CMD_SAVE_LINEARITY, save);
+    ShowResult(saved.IsOk() ? kTextSaved : IsNotSavedInModule(saved) ? kTextNotSavedInModule : kTextNotSaved);
     m_pendingSave = sPending();
 }
 
