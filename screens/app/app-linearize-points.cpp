@@ -5,6 +5,7 @@
 
 #include "command/command.h"
 #include "gui/framebuffer.h"
+#include "language/language.h"
 #include "language/unit-texts.h"
 #include "screens/app/app-linearize.h"
 #include "screens/display-codes.h"
@@ -30,6 +31,10 @@ constexpr TextId kTextNotAdjusted = 587;
 constexpr TextId kTextSaved = 588;
 constexpr TextId kTextNotSaved = 589;
 constexpr TextId kTextNotSavedInModule = 882;
+// The information box takes text ids up to this one; a later text goes in
+// as its message, beneath an empty body.
+constexpr TextId kLastBoxText = 879;
+constexpr TextId kEmptyBoxText = 1;
 
 // Grid columns.
 constexpr unsigned kColumnReference = 0;
@@ -500,8 +505,9 @@ void cAppLinearize::SetInformationTexts(TextId text)
 {
     cMessage box = m_message;
     box.SetIndex(kTextInformation);
-    box.SetIndex2(text);
-    box.SetLabel(cMString());
+    const bool boxed = text <= kLastBoxText;
+    box.SetIndex2(boxed ? text : kEmptyBoxText);
+    box.SetLabel(boxed ? cMString() : cLanguage::Text(text));
     Run(CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, box);
 }
 

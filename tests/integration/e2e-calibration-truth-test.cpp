@@ -366,8 +366,8 @@ protected:
         MarkFrames(c);
         Exec("CMD_APP_LINEARIZE_SAVE");
         AwaitBackAtReadings(c);
-        const std::string result =
-            AwaitAt3({"Unable to save\n linearity.\nCheck error", "Linearity saved\nsuccessfully"});
+        const std::string result = AwaitAt3({"Unable to save\n linearity.\nCheck error", "Linearity saved\nsuccessfully",
+                                             "Linearity not saved\nin module"});
         Exec("CMD_APP_LINEARIZE_BUTTON_OK");
         return result + " / " + Errors();
     }
@@ -576,7 +576,7 @@ TEST_F(E2eCalibrationTruthLostAnswers, TheInstrumentKeepsWhatTheModuleHolds)
          correctedByTheModule, nullptr, true},
         {"linearization save, SAVE unanswered", ChannelB(), "keyword-reply SAVE silent", "keyword-reply SAVE off",
          [&](const sTruthChannel& c) { return LinearizationSave(c); },
-         "Unable to save\n linearity.\nCheck error / 4 Module write not saved: linearity", correctedByTheModule,
+         "Linearity not saved\nin module / 4 Module write not saved: linearity", correctedByTheModule,
          nullptr, true},
     };
     for (const auto& road : roads) {
