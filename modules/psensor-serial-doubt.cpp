@@ -383,6 +383,11 @@ bool cPSensorSerial::AwaitCurrentReading()
 {
     NoteLink();
     for (int attempt = 0; attempt < kCurrentReadingAttempts && !IsReadingCurrent(); ++attempt) {
+        // A device plugged in again is opened anew by its port's update.
+        if (!Active().GetComm()->IsConnected()) {
+            Active().GetComm()->Update();
+            NoteLink();
+        }
         if (!IsReachable() || Active().GetComm()->IsTunnelled())
             break;
         // A request out was made before: its reading is taken first.

@@ -382,6 +382,9 @@ public:
     // averaging flags, then runs the chain on it. The tare commands run it
     // once more after a change.
     bool ProcessReading();
+    // What the pipeline holds of earlier readings, carried over to the
+    // module calibration a reading was made under.
+    void CarryOverTo(const sReadingBasis& basis);
     bool UpdateTurndownRange();
     bool ApplyHeadCorrection();
     bool ApplyMeasureTypeEmulation();
