@@ -128,7 +128,8 @@ bool cPSensor::TwoPointCal(double lowReference, double lowReading, double highRe
 
 bool cPSensor::AdjustFactoryZero(double target)
 {
-    if (!AwaitCurrentReading())
+    // Nothing is computed from a value the module may no longer hold.
+    if (!AreModuleValuesKnown(MODULE_VALUE_FACTORY_ZERO) || !AwaitCurrentReading())
         return false;
     m_calibration.factoryZero += target - m_pressure.reading;
     return true;
@@ -142,7 +143,8 @@ bool cPSensor::ClearFactoryZero()
 
 bool cPSensor::AdjustFactorySpan(double target)
 {
-    if (!AwaitCurrentReading() || !(std::fabs(m_pressure.reading) >= kMinSpanReading))
+    if (!AreModuleValuesKnown(MODULE_VALUE_FACTORY_SPAN) || !AwaitCurrentReading() ||
+        !(std::fabs(m_pressure.reading) >= kMinSpanReading))
         return false;
     m_calibration.factorySpan *= target / m_pressure.reading;
     return true;

@@ -1,9 +1,10 @@
 // cPSensorSerial: the module values in doubt. Each value is read as the
 // transfer reads it and kept only when the module answered it whole; one
 // that got no such answer stays in doubt, and the poll asks for it again,
-// one value at a time in place of a reading request, each probe after a
-// pause some times as long as the one before held the line, so that the
-// readings keep their line and nothing waits for the probe.
+// one value at a time in the idle time between a reading's reply and the
+// next request, each probe after a pause some times as long as the one
+// before held the line: the readings keep their line, and nothing waits
+// for the probe.
 #include "modules/psensor-serial.h"
 
 #include <algorithm>

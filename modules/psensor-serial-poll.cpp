@@ -82,14 +82,18 @@ bool cPSensorSerial::Poll()
         if (m_state.requestDue) {
             m_watches.poll.Start();
             m_state.requestDue = false;
-            // A value in doubt is asked for in place of a reading, at its pace.
-            if (!SendProbe())
-                RequestReadingNow();
+            RequestReadingNow();
         }
     }
 
-    if (Active().Update() && !tunnelled)
+    if (Active().Update() && !tunnelled) {
+        const bool reading = !m_probe.open;
         TakeReply(true);
+        // Between a reading's reply and the next request the line is idle:
+        // a value in doubt is asked for then, at its pace.
+        if (reading)
+            SendProbe();
+    }
 
     // Keyed on the flag, not on this pass's reply: until the sensor manager
     // takes it, every poll checks and processes the same reading again.

@@ -27,8 +27,8 @@
 // out of the field's range) leaves the value in doubt. A value in doubt is
 // shown and answered as not known, never written (only a new value for it
 // is), and nothing is computed from it; it is read again, one value at a
-// time in place of a reading request, at a pace that leaves the line to
-// the readings, until the module answers it whole.
+// time between the readings, at a pace that leaves the line to them, until
+// the module answers it whole.
 #pragma once
 
 #include <cstdint>
@@ -352,8 +352,8 @@ private:
     // A reading request or read-again probe that is out: its reply taken
     // (or its time-out waited out) before another exchange.
     void SettleOpenRequest();
-    // The poll's turn at the line: a probe of the next value in doubt when
-    // one is due (true), else nothing.
+    // After a reading's reply: a probe of the next value in doubt when one
+    // is due (true), else nothing.
     bool SendProbe();
     // The probe's reply (or none): the value known when answered whole.
     void EndProbe(bool replied);
