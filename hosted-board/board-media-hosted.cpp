@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <vector>
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
@@ -47,21 +46,6 @@ sMediumState& MediumState(int medium)
 {
     static sMediumState states[kMediumCount];
     return states[medium];
-}
-
-// A descriptor opened on a medium, known by its file's identity (a closed
-// and reused number names another file).
-struct sMediumFile {
-    int fd;
-    dev_t device;
-    ino_t inode;
-    int medium;
-};
-
-std::vector<sMediumFile>& MediumFiles()
-{
-    static std::vector<sMediumFile> files;
-    return files;
 }
 
 std::string RealPath(const std::string& path)
@@ -144,26 +128,25 @@ sMediumState& CurrentState(int medium)
     return state;
 }
 
-// The medium of a descriptor OpenMediumFile gave, or -1.
-int MediumOfDescriptor(int fd)
+// Whether any medium is not plainly writable now: only then is a path
+// looked at.
+bool AnyMediumLimited()
 {
-    struct stat info {};
-    if (fstat(fd, &info) != 0)
-        return -1;
-    for (const sMediumFile& file : MediumFiles())
-        if (file.fd == fd && file.device == info.st_dev && file.inode == info.st_ino)
-            return file.medium;
-    return -1;
+    bool limited = false;
+    for (int medium = 0; medium < kMediumCount; ++medium)
+        limited = CurrentState(medium).state != eMediumState::Writable || limited;
+    return limited;
 }
 
-void NoteMediumFile(int fd, int medium)
+// The medium of an open descriptor's file, or -1.
+int MediumOfDescriptor(int fd)
 {
-    std::vector<sMediumFile>& files = MediumFiles();
-    files.erase(std::remove_if(files.begin(), files.end(), [fd](const sMediumFile& file) { return file.fd == fd; }),
-                files.end());
-    struct stat info {};
-    if (medium >= 0 && fstat(fd, &info) == 0)
-        files.push_back({fd, info.st_dev, info.st_ino, medium});
+    char link[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(self.c_str(), link, sizeof link - 1);
+    if (length <= 0)
+        return -1;
+    return MediumOfPath(std::string(link, static_cast<size_t>(length)));
 }
 
 bool OpensForWriting(int flags) { return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0; }
@@ -200,7 +183,7 @@ ssize_t LimitedWrite(int fd, const void* data, size_t length, const off_t* offse
 
 ssize_t MediumWrite(int fd, const void* data, size_t length, const off_t* offset)
 {
-    const int medium = IsHostedBoard() ? MediumOfDescriptor(fd) : -1;
+    const int medium = IsHostedBoard() && AnyMediumLimited() ? MediumOfDescriptor(fd) : -1;
     if (medium >= 0) {
         sMediumState& state = CurrentState(medium);
         if (state.state == eMediumState::ReadOnly) {
@@ -217,15 +200,12 @@ ssize_t MediumWrite(int fd, const void* data, size_t length, const off_t* offset
 
 int OpenMediumFile(const std::string& path, int flags, mode_t mode)
 {
-    const int medium = IsHostedBoard() && OpensForWriting(flags) ? MediumOfPath(path) : -1;
+    const int medium = IsHostedBoard() && OpensForWriting(flags) && AnyMediumLimited() ? MediumOfPath(path) : -1;
     if (medium >= 0 && CurrentState(medium).state == eMediumState::ReadOnly) {
         errno = EROFS;
         return -1;
     }
-    const int fd = open(path.c_str(), flags, mode);
-    if (fd >= 0)
-        NoteMediumFile(fd, medium);
-    return fd;
+    return open(path.c_str(), flags, mode);
 }
 
 ssize_t WriteMediumFile(int fd, const void* data, size_t length) { return MediumWrite(fd, data, length, nullptr); }
