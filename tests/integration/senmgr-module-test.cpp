@@ -213,8 +213,8 @@ TEST_F(SensorMgrModules, ModuleParametersKeepWhatTheirFieldsHold)
         {CMD_MSCKSUM, kChannelA, "", false, QRY_MSCKSUM, "", "1500\r\n"},
         {CMD_MSSPEED, kChannelA, "4", true, QRY_MSSPEED, "", "4\r\n"},
         {CMD_MSDOC, kChannelA, "123124", true, QRY_DOC, "", "12/31/2024\r\n"},
-        {CMD_MSDOC, kChannelA, "0704", true, QRY_DOC, "", "07/04/2000\r\n"},
         {CMD_MSDOC, kChannelA, "030490", true, QRY_DOC, "", "03/04/1990\r\n"},
+        {CMD_MSDOC, kChannelA, "0704", true, QRY_DOC, "", "07/04/2000\r\n"},
         {CMD_MSDOC, kChannelA, "07\r\n04", false, QRY_MSDOC, "", "0704\r\n"},
     };
     for (const sCase& c : cases) {
