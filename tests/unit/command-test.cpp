@@ -322,6 +322,7 @@ TEST_F(Dispatcher, NumbersThatAreNoNumbersAreRefusedBeforeTheHandler)
         {CMD_MEDIADENSITY, "0x1F", nullptr},
         {CMD_MSCOEFF, "5.0,1.5", "5,1.5"},
         {CMD_MSCOEFF, ".5,0.75", nullptr},
+        {CMD_MSCOEFF, "-0,0.75", nullptr},
         {CMD_MSCOEFF, "5", nullptr},
         {CMD_MSCOEFF, "5,inf", nullptr},
         {CMD_2PT, "1,2,3,4", "1,2,3,4"},
