@@ -29,6 +29,7 @@ constexpr const char* kMacFile = "/sys/class/net/eth0/address";
 constexpr const char* kRouteFile = "/proc/net/route";
 constexpr const char* kNoDhcpMessage = " Ethernet Error : No DHCP server";
 constexpr int kDhcpErrorCode = 16;
+constexpr const char* kUnreadableSettings = "NETWORK SETTINGS UNREADABLE: DEFAULTS USED";
 
 // Where a line ends, by line-end mode; modes outside the table never end one.
 struct sLineEndRule {
@@ -978,8 +979,11 @@ bool cCommEthernet::RestoreConfig()
         m_error.SetMessage("Load file open error cCommEthernet::RestoreConfig");
         break;
     case NetConfig::eLoad::Incomplete:
+        // A file that is there and cannot be read leaves its record: the
+        // port listens where the defaults say, not where the file meant.
         m_error.SetCode(ERR_COMMUNICATION);
-        m_error.SetMessage("Get string error cCommEthernet::RestoreConfig");
+        m_error.SetMessage(kUnreadableSettings);
+        m_error.Push();
         break;
     }
     SetDefaultConfig();

@@ -261,7 +261,7 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
         m_message.SetParam("");
         m_response = *RunOnBus(QRY_STD, m_message);
     }
-    if (!m_response.GetText().empty()) {
+    if (IsAnswered(m_message, m_response)) {
         const std::string reply = FormatReply(m_message, m_response);
         comm.WriteString(kind == KIND_DQUARTZ ? AddressPrefix(port, "") + reply : reply);
     }
@@ -441,7 +441,7 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
             m_response = parser->NextResponse();
         }
 
-        if (!m_response.GetText().empty()) {
+        if (IsAnswered(m_message, m_response)) {
             m_repeatQuery[port] = request;
             m_log.Write("Response avail...");
             std::string reply = FormatReply(m_message, m_response);
@@ -450,6 +450,13 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
             Reply(port, comm, reply);
         }
     }
+}
+
+bool cRemoteMgr::IsAnswered(const cMessage& message, const cResponse& response)
+{
+    if (!response.GetText().empty())
+        return true;
+    return response.IsOk() && IsQueryId(message.GetCommand());
 }
 
 void cRemoteMgr::RunRequest(cParser& parser, int kind)
