@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "gui/framebuffer.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
+#include "screens/app/app-headpressure.h"
 #include "support/instmgr-loop.h"
 #include "support/touch-panel.h"
 #include "utility/option.h"
@@ -529,4 +531,32 @@ TEST_F(MenuRoadsWithStick, AScreenShownOverAnOpenDialogClosesIt)
     }
     RunSteps(steps);
     EXPECT_EQ(seen, expected);
+}
+
+// A host's APP HEAD shows the head correction as the panel's road shows it:
+// the values asked in the sensor managers' units, which the screen converts
+// itself (with the host's, converted twice, it showed 105.6 ft/s² and
+// 154.4 °F for 32.2 ft/s² and 68 °F). Imperial: the metric category needs a
+// channel with a module.
+TEST_F(MenuRoads, AHostsHeadPressureScreenShowsWhatThePanelsShows)
+{
+    std::map<std::string, std::vector<std::string>> seen;
+    const auto keep = [&seen](const std::string& road) {
+        return tStep([&seen, road] {
+            auto* screen = dynamic_cast<cAppHeadPressure*>(cGWinCollection::GetFocus(cScreenMgr::kLevelScreen));
+            std::vector<std::string>& shown = seen[road];
+            for (unsigned row = 0; screen && row < cAppHeadPressure::kRows; ++row)
+                if (screen->Rows().GetButton(row, 0)->IsVisible())
+                    shown.push_back(screen->GetRowLabel(false, row)->ToUtf8() + "|" +
+                                    cMessage::Trim(screen->GetRowValue(false, row)->ToUtf8()));
+        });
+    };
+    RunSteps(Join({Line(Host(), "HEADUNITS IMPERIAL"), {[] { MenuReturn(cAppHeadPressure::kScreenId); }}, Idle(1),
+                   {keep("panel")}, {[] { MenuReturn(0); }},
+                   Line(Host(), std::string("INSTPW ") + kMenuCalibrationPassword), Line(Host(), "APP HEAD"),
+                   {keep("host")}}));
+    EXPECT_EQ(seen["panel"], (std::vector<std::string>{"Local Gravity|32.1740 ft/s²", "Channel|ALL", "Media|Pneumatic",
+                                                       "Height (KTR4700-DUT)|0.0 inch", "Media Density|Nitrogen",
+                                                       "Media Temperature|68.0 °F", "|", "Units|Imperial"}));
+    EXPECT_EQ(seen["host"], seen["panel"]);
 }
