@@ -108,6 +108,9 @@ private:
     void RefreshMeasureTypeButton();
     // Row 8: "Status" on the left, the time left and the delta on the right.
     void ShowStatus();
+    // The test's end, completed or stopped (here or by a host): row 8 green
+    // for a pass, red otherwise, with its status.
+    void ShowEnd();
 
     // The first field of the query's reply to the work message.
     bool Ask(int query);
