@@ -281,10 +281,10 @@ bool cAppLeakTest::HandleEvent(int code, int param)
     cAppBase::HandleEvent(code, param);
     switch (code) {
     case DCODE_UNITS:
-        m_unitsButton.Draw(false);
-        m_rows.DrawButton(kChannelRow, 0);
+        // The range, the pass rate, the status and the results are in the
+        // unit too: the panel goes under them again with the unit button.
         RefreshMeasureTypeButton();
-        m_measureTypeButton.RedrawText(false);
+        m_leakPanel.Draw(false);
         break;
     case DCODE_NEW_READING:
         m_reading.RedrawText(false);

@@ -245,6 +245,19 @@ TEST_F(AppLeakTest, ATestWithoutAResultSaysSo)
     EXPECT_EQ(status(), "    Did not complete");
 }
 
+// A unit change draws every value in the unit again: the channel line's
+// range, the pass rate, the status and the results with the unit button
+// (the pass rate and the results stayed in the old unit).
+TEST_F(AppLeakTest, AUnitChangeDrawsEveryValueInTheUnit)
+{
+    cAppLeakTest screen(StyleAppArea());
+    Show(screen);
+    const auto row = [&screen](unsigned r) { return screen.Rows().GetButton(r, 0)->GetGeometry(); };
+    EXPECT_EQ(DrawnBy([&] { screen.HandleEvent(10, 0); },
+                      {{"pass rate", row(5)}, {"status", row(8)}, {"units button", screen.UnitsButton().GetGeometry()}}),
+              (std::vector<std::string>{"pass rate", "status", "units button", "elsewhere"}));
+}
+
 // Shown again while its test runs, the button reads "Stop" and stops it;
 // another channel chosen stops the old channel's test first.
 TEST_F(AppLeakTest, ShownAgainOrMovedWhileRunning)
