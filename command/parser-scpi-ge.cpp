@@ -51,7 +51,6 @@ constexpr ScpiGeTreeRecord ScpiGeCommandTree[] = {
 #include "command/scpi-ge-tree.def"
 #undef KTR_SCPI_GE_NODE
 };
-static_assert(std::size(ScpiGeCommandTree) == cScpiGeParser::kTreeRows, "the PACE-emulation tree has 287 rows");
 
 // Every row stands at its own number.
 constexpr int kScpiGeTreeRowNumbers[] = {
@@ -71,7 +70,8 @@ static_assert(ScpiGeRowsInOrder(), "PACE-emulation tree rows stand at their numb
 constexpr ScpiCommonRecord ScpiGeCommonCommands[] = {
     {"*ESR?", 3}, {"*ESR", 164}, {"*STB?", 4}, {"*STB", 164}, {nullptr, 0},
 };
-static_assert(std::size(ScpiGeCommonCommands) == cScpiGeParser::kCommonCommands + 1, "4 common commands and the end");
+static_assert(ScpiGeCommonCommands[std::size(ScpiGeCommonCommands) - 1].keyword == nullptr,
+              "the common commands end with their end row");
 
 // Six levels; a blank before "?" is no part of the header; a common
 // command needs its line end.

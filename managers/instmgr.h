@@ -62,8 +62,13 @@ public:
     static cRemoteMgr* RemoteMgr();
     static cTouchScreen* TouchScreen();
 
-    // Ids the manager registers on every channel.
-    static constexpr int kCommandCount = 112;
+    // Ids the manager registers on every channel: the rows of
+    // instmgr-commands.def.
+    static constexpr int kCommandCount = 0
+#define KTR_INSTMGR_CMD(id, handler, family) +1
+#include "managers/instmgr-commands.def"
+#undef KTR_INSTMGR_CMD
+        ;
     // Registers the manager's command handlers on every channel, in the
     // order of instmgr-commands.def; true.
     bool RegisterCommands();

@@ -569,7 +569,7 @@ void KeywordTable(std::ostream& out, eSet set, eSection section, const sKeywordR
 void ScreenTable(std::ostream& out)
 {
     out << "| `APP` name | Password it needs (`INSTPW`) |\n|---|---|\n";
-    for (int screen = 0; screen < cScreenMgr::kRemoteScreens; ++screen) {
+    for (int screen = 0; screen < cScreenMgr::RemoteScreens(); ++screen) {
         const cScreenMgr::RemoteAppEntry entry = cScreenMgr::GetRemoteAppEntry(screen);
         if (entry.command == CMD_NONE)
             continue;
