@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "command/parser-dquartz.h"
 #include "command/parser-scpi-ge.h"
 #include "command/parser-zentar.h"
 #include "utility/line-edit.h"
@@ -59,11 +60,55 @@ private:
     bool m_everyText = false;
 };
 
-// The text read by every parser's reading.
-void MaskEveryReading(std::string& text)
+// The readings of the native and PACE parsers, which read the text as it
+// stands.
+void MaskDirectReadings(std::string& text)
 {
     cZentarParser::MaskPasswords(text);
     cScpiGeParser::MaskPasswords(text);
+}
+
+// Each line of the text as the DQuartz parser reads it, when that differs
+// from the line: a password keyword its addresses or write-enable prefix
+// cut in two ("IN*0100STPW 1") is read whole there.
+template <class tEachLine>
+void ForEachDQuartzReading(const std::string& text, tEachLine each)
+{
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        const std::string line = text.substr(start, end - start);
+        if (line.find('*') != std::string::npos || line.find("EW") != std::string::npos) {
+            cDQuartzParser::sReading reading = cDQuartzParser::Reading(line);
+            if (reading.text.size() != line.size())
+                each(start, reading);
+        }
+        start = end;
+    }
+}
+
+bool HeldInAnyReading(const cPasswordKeywords& keywords, const std::string& text)
+{
+    bool held = keywords.HeldIn(text);
+    if (!held)
+        ForEachDQuartzReading(text, [&](size_t, const cDQuartzParser::sReading& reading) {
+            held |= keywords.HeldIn(reading.text);
+        });
+    return held;
+}
+
+// The text read by every parser's reading; what the DQuartz reading masks
+// is masked where it stands in the text.
+void MaskEveryReading(std::string& text)
+{
+    const std::string sent = text;
+    MaskDirectReadings(text);
+    ForEachDQuartzReading(sent, [&](size_t start, const cDQuartzParser::sReading& reading) {
+        std::string masked = reading.text;
+        MaskDirectReadings(masked);
+        for (size_t at = 0; at < masked.size(); ++at)
+            if (masked[at] != reading.text[at])
+                text[start + reading.from[at]] = '*';
+    });
 }
 
 } // namespace
@@ -73,7 +118,7 @@ std::string MaskPasswords(const std::string& text)
     static const cPasswordKeywords keywords;
     if (text.find('\b') == std::string::npos) {
         // Most lines name no password command: they are not read through.
-        if (!keywords.HeldIn(text))
+        if (!HeldInAnyReading(keywords, text))
             return text;
         std::string masked = text;
         MaskEveryReading(masked);
@@ -81,7 +126,7 @@ std::string MaskPasswords(const std::string& text)
     }
     // Shown as edited, so that a code typed and erased is not shown either.
     std::string edited = ApplyBackspaces(text);
-    if (!keywords.HeldIn(edited) && !keywords.HeldIn(text))
+    if (!HeldInAnyReading(keywords, edited) && !keywords.HeldIn(text))
         return text;
     MaskEveryReading(edited);
     return edited;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "command/command.h"
+#include "command/parser-dquartz.h"
 #include "command/parser.h"
 #include "command/password-mask.h"
 #include "communications/comm-ethernet.h"
@@ -38,10 +39,6 @@ constexpr uint32_t kDQuartzRepeatMicroseconds = 144000;
 // update (each takes at most cComm::kReceivePerUpdate bytes) ends the
 // port's turn; its rest comes in later passes.
 constexpr int kUpdatesPerPass = 256;
-
-// The DQuartz write-enable prefix ("*0100EW") is cut from a line holding EW.
-constexpr const char* kWriteEnable = "EW";
-constexpr size_t kWriteEnableLength = 7;
 
 // DQuartz reply addresses by channel (A, B, C, barometer, computed); a
 // request holding the broadcast address is answered from it.
@@ -346,8 +343,8 @@ bool cRemoteMgr::HandleLine(int port, cComm& comm)
         m_newInput[port] = true;
         m_lastInput[port] = Cleaned(line);
     }
-    if (m_parserMgr->GetKind(port) == KIND_DQUARTZ && line.find(kWriteEnable) != std::string::npos)
-        line.erase(0, std::min(kWriteEnableLength, line.size()));
+    if (m_parserMgr->GetKind(port) == KIND_DQUARTZ)
+        line.erase(0, cDQuartzParser::WriteEnableLength(line));
 
     if (AnswerFastPath(port, comm, line))
         return request;

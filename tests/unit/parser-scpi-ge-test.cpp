@@ -180,7 +180,10 @@ TEST_F(ScpiGeParser, ASuffixAfterALeftOutNodeNamesTheNodeItFollows)
 TEST_F(ScpiGeParser, RefusedLines)
 {
     for (const char* line : {"   ", "SENS:PRES?;*STB?", "*ESR?;*STB?", "*IDN?", "SENSE:PRESSUREX?", "SENS:PRES:XYZ?",
-                             "SENS:PRES:CORR:HEAD:STAT:X:Y", "SENS:PRES?;"}) {
+                             "SENS:PRES:CORR:HEAD:STAT:X:Y", "SENS:PRES?;",
+                             // A header goes on after its suffix.
+                             ":SYST:PASS:CEN2X 4958263", "SYST:PASS:CEN3ABLE 4958263", "SYST:PASS:CENABLE2X 4958263",
+                             "SYST:PASS:CEN9X 4958263", "SYST:PASS:CEN2X\t4958263", "SENS2X:PRES?", "SENS:PRES?2"}) {
         cRecordingParser parser;
         EXPECT_FALSE(parser.Parse(line, m_incoming, 0)) << line;
     }

@@ -117,6 +117,10 @@ TEST_F(ScpiParser, LinesHandTheirCommandsOver)
         {"MEAS:PRES?;TEMP?", false, {port87}},
         {"MEAS:PRES?;", false, {port87}},
         {"MEASU?", false, {}},
+        // A header goes on after its suffix.
+        {"MEAS2X:PRES?", false, {}},
+        {"MEAS:PRES2X?", false, {}},
+        {"MEAS:PRES?;MEAS:TEMP2A?", false, {port87}},
         // Common commands: no channel choice.
         {" *IDN?", true, {{48, kPortChannel, 0, false, ""}}},
         {"*RST", true, {{45, kPortChannel, 0, false, ""}}},
