@@ -67,6 +67,15 @@ void RemoveAll(std::string& text, const char* bytes)
                text.end());
 }
 
+// A control byte (a host's NUL or TAB quoted in an error text) shows as a
+// blank: a reply holds no control byte but its line end.
+void BlankControlBytes(std::string& text)
+{
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) == 0x7F; }, ' ');
+}
+
 const cResponse* RunOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
 
 } // namespace
@@ -472,6 +481,7 @@ const std::string& cRemoteMgr::FormatReply(const cMessage& message, const cRespo
 {
     static std::string reply;
     std::string text = response.GetText();
+    BlankControlBytes(text);
     m_message = message;
     const int kind = CommandSetOf(m_message);
     if (kind != KIND_SCPI)
