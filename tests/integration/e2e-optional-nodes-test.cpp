@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,16 +65,20 @@ const sSetting kSettings[] = {
 // The time a reply may take (lines are read as they end).
 constexpr int kReplyMs = 10000;
 
-// Codes whose reply is a live reading: compared by form, numbers left out.
+// Codes whose reply is a live reading: compared by its header.
 constexpr int kLivePaceCodes[] = {90, 91, 101};
 
-// The replies with each run of digits made one '#'.
-std::string WithoutNumbers(const std::string& text)
+// The replies with each reading's value (after the header's blank) left
+// out; the error replies whole.
+std::string WithoutValues(const std::string& replies)
 {
     std::string form;
-    for (const char ch : text)
-        if (!std::isdigit(static_cast<unsigned char>(ch)) || form.empty() || form.back() != '#')
-            form += std::isdigit(static_cast<unsigned char>(ch)) ? '#' : ch;
+    for (size_t start = 0; start < replies.size();) {
+        const size_t end = std::min(replies.find('\n', start), replies.size() - 1) + 1;
+        const std::string line = replies.substr(start, end - start);
+        form += line.rfind(":SYST:ERR ", 0) == 0 ? line : line.substr(0, line.find(' ')) + " #\n";
+        start = end;
+    }
     return form;
 }
 
@@ -170,7 +173,7 @@ protected:
                 std::string longReply = Exchange(set, longForm);
                 const bool live = set == NODES_PACE && std::find(std::begin(kLivePaceCodes), std::end(kLivePaceCodes),
                                                                  code) != std::end(kLivePaceCodes);
-                EXPECT_EQ(live ? WithoutNumbers(shortReply) : shortReply, live ? WithoutNumbers(longReply) : longReply);
+                EXPECT_EQ(live ? WithoutValues(shortReply) : shortReply, live ? WithoutValues(longReply) : longReply);
                 continue;
             }
             const auto setting = std::find_if(std::begin(kSettings), std::end(kSettings),
