@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -267,6 +268,7 @@ void cCommEthernet::ForgetClientData()
     m_held.clear();
     m_lineReady = false;
     m_previous = 0;
+    m_dropToLineEnd = false;
 }
 
 bool cCommEthernet::Disconnect()
@@ -401,7 +403,14 @@ void cCommEthernet::Receive(bool& lineArrived)
         const char ch = m_readAhead[taken++];
         end = IsLineEnd(m_lineEndMode, m_previous, ch);
         m_previous = ch;
-        Queue(ch);
+        if (!m_dropToLineEnd)
+            Queue(ch);
+        if (m_dropToLineEnd && end) {
+            // The end of a line that overflowed: the next line begins after
+            // it.
+            m_dropToLineEnd = false;
+            end = false;
+        }
     }
     m_readAhead.erase(0, taken);
     // On a PC the idle wait does not see bytes read ahead: the next pass
@@ -422,6 +431,8 @@ void cCommEthernet::Queue(char ch)
     if (m_receive.size() < kReceiveLimit)
         return;
     m_receive.clear();
+    // In a mode without line ends the bytes are no lines: none is dropped.
+    m_dropToLineEnd = m_lineEndMode >= 0 && m_lineEndMode < static_cast<int>(std::size(kLineEndRules));
     m_error.SetCode(ERR_OVERFLOW);
     m_error.SetMessage("Ethernet receive buffer overflow");
     m_error.Push();

@@ -663,7 +663,21 @@ TEST_F(EthernetTest, ReceiveQueueIsCappedWithAnOverflowError)
         return cError::Count() == 1;
     }));
     EXPECT_EQ(cError::PeekCode(), ERR_OVERFLOW);
+    // Without line ends the bytes are no lines: the rest is kept.
     EXPECT_EQ(TakeBytes(3), "yyy");
+
+    // A line that outgrows the queue: its tail is dropped to its end, and
+    // the next line comes whole.
+    eth.SetLineEndMode(0);
+    cError::ClearAll();
+    ASSERT_TRUE(host.Send(std::string(cCommEthernet::kReceiveLimit - 6, 'z') + "INSTPW 9701469\r" + "UNITS?\r"));
+    EXPECT_EQ(NextLine(), "UNITS?\r");
+    EXPECT_EQ(cError::Count(), 1u);
+    EXPECT_EQ(cError::PeekCode(), ERR_OVERFLOW);
+    // The byte that overflows the queue ends its line: nothing is dropped
+    // after it.
+    ASSERT_TRUE(host.Send(std::string(cCommEthernet::kReceiveLimit - 1, 'z') + "\r" + "B?\r"));
+    EXPECT_EQ(NextLine(), "B?\r");
 }
 
 // A long line comes in slices: no Update takes more than its share, and

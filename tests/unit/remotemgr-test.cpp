@@ -425,7 +425,7 @@ TEST_F(RemoteRoad, RepliesAreFormattedPerCommandSet)
         const char* kind;  // selected by name
         int source;
         int id;
-        const char* text;
+        std::string text;
         bool errorPending;
         const char* reply;
     } cases[] = {
@@ -442,6 +442,12 @@ TEST_F(RemoteRoad, RepliesAreFormattedPerCommandSet)
         {"SCPI", REMOTE_ETHERNET, QRY_PEAK, "Psi x", true, "Psi x\r\n"},
         {"SCPI", REMOTE_GPIB, QRY_PEAK, "Psi x", false, "Psi x\n"},
         {"SCPI", REMOTE_GPIB, QRY_UNITS, "in H\xB2O", false, "inH2O\n"},
+        // A host's control bytes quoted in a text show as blanks.
+        {"ZENTAR", REMOTE_ETHERNET, QRY_ERROR, std::string("SYNTAX ERROR:\0INSTPW", 20), false,
+         " SYNTAX ERROR: INSTPW\r\n"},
+        {"ZENTAR", REMOTE_ETHERNET, QRY_ERROR, "SYNTAX ERROR:INSTPW\t****\x1b\x7f", false,
+         " SYNTAX ERROR:INSTPW ****  \r\n"},
+        {"SCPI", REMOTE_GPIB, QRY_PEAK, "a\tb\x01", false, "a b \n"},
     };
     for (const auto& c : cases) {
         cError::ClearAll();
