@@ -90,25 +90,39 @@ void NoDelay(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-// A connection to the port, or -1. Never one to itself: while nothing
-// listens on a port of the ephemeral range, the kernel may give a client
-// that very port as its own and connect it to itself, and the query would
-// come back as its reply; such a socket is closed at once, before it keeps
-// the server from binding the port.
+// A connection to the port, or -1. Its local port is never the port it
+// connects to: while nothing listens on a port of the ephemeral range, the
+// kernel may give a client that very port as its own and connect it to
+// itself, and the socket's TIME-WAIT would keep the server from binding
+// the port for a minute. So the socket is bound first, to a port the
+// kernel picks, and bound again while that is the port asked for (a bound
+// socket that never connected leaves nothing behind).
 int Connect(int port)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(port);
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_port == address.sin_port) {
-        if (fd >= 0)
+    const sockaddr_in address = Loopback(port);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_in local = Loopback(0);
+        socklen_t length = sizeof local;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
             close(fd);
-        return -1;
+            return -1;
+        }
+        if (local.sin_port == address.sin_port) {
+            close(fd);
+            continue;
+        }
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        NoDelay(fd);
+        return fd;
     }
-    NoDelay(fd);
-    return fd;
+    return -1;
 }
 
 bool SendAll(int fd, const std::string& bytes)
