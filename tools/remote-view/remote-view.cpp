@@ -138,18 +138,13 @@ refresh();
 </body></html>
 )";
 
-// The display as a PNG; empty when it cannot be read whole.
+// The display as a PNG, one whole frame; empty when it cannot be read.
 std::vector<uint8_t> ScreenPng(const std::string& display)
 {
-    std::vector<uint8_t> frame(kScreenBytes);
-    const int fd = open(display.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const ssize_t got = pread(fd, frame.data(), frame.size(), 0);
-    close(fd);
+    std::vector<uint8_t> frame;
     std::vector<uint8_t> png;
     std::string error;
-    if (got != static_cast<ssize_t>(frame.size()) ||
+    if (!ReadScreenFrame(display, frame) ||
         !EncodePng(ScreenToRgb(frame.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4), png, error))
         return {};
     return png;

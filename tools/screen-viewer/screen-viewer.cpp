@@ -215,16 +215,8 @@ private:
         return false;
     }
 
-    // A whole frame, read at once; false while the display file is not there.
-    bool ReadFrame()
-    {
-        const int fd = open(m_display.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const ssize_t got = pread(fd, m_frame.data(), m_frame.size(), 0);
-        close(fd);
-        return got == static_cast<ssize_t>(m_frame.size());
-    }
+    // A whole frame; false while the display file is not there.
+    bool ReadFrame() { return ReadScreenFrame(m_display, m_frame); }
 
     template <typename tPacket>
     void Touch(tPacket packet, int x, int y)
