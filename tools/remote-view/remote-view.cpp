@@ -66,8 +66,10 @@ const char* const kUsage = "usage: remote-view [--port N] [BOARD]\n"
 // shows dimmed under a line that says so, until a picture of a running
 // instrument comes; while the touch calibration runs, a line says that it
 // needs the panel. A click that was not taken says why below the screen
-// for a few seconds. "?click=X,Y" clicks there once the first picture
-// shows, through the same handler (for tests in a browser without a mouse).
+// until a later click is answered (an earlier click answered late leaves
+// it). "?click=X,Y" clicks there once the first picture shows, through the
+// same handler, one click for each such parameter in turn (for tests in a
+// browser without a mouse).
 const char* const kPage = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>KTR4700</title>
 <style>
@@ -111,27 +113,32 @@ function refresh() {
     })
     .catch(() => { showState('ended'); setTimeout(refresh, 1000); });
 }
-let noteTimer = 0;
-function showTouch(point, result, why) {
+// Clicks are numbered; the note shows the answer to the latest click
+// answered so far.
+let clicks = 0;
+let shownClick = 0;
+function showTouch(click, point, result, why) {
+  if (click < shownClick) return;
+  shownClick = click;
   document.body.dataset.touch = point + ' ' + result;
-  const note = document.getElementById('touch-note');
-  note.textContent = why ? 'The touch at ' + point + ' was not taken: ' + why : '';
-  clearTimeout(noteTimer);
-  if (why) noteTimer = setTimeout(() => { note.textContent = ''; }, 4000);
+  document.getElementById('touch-note').textContent = why ? 'The touch at ' + point + ' was not taken: ' + why : '';
 }
 screen.addEventListener('click', event => {
   const box = screen.getBoundingClientRect();
   const point = Math.floor((event.clientX - box.left) * 800 / box.width) + ',' +
                 Math.floor((event.clientY - box.top) * 480 / box.height);
+  const click = ++clicks;
   fetch('/touch', {method: 'POST', body: point})
-    .then(reply => reply.text().then(text => showTouch(point, reply.status, reply.ok ? '' : text.trim() || reply.statusText)))
-    .catch(() => showTouch(point, 'failed', 'the page has no answer from the instrument'));
+    .then(reply => reply.text().then(text => showTouch(click, point, reply.status, reply.ok ? '' : text.trim() || reply.statusText)))
+    .catch(() => showTouch(click, point, 'failed', 'the page has no answer from the instrument'));
 });
 function clickFromAddress() {
-  const point = /^(\d+),(\d+)$/.exec(new URLSearchParams(location.search).get('click') || '');
-  if (!point) return;
-  const box = screen.getBoundingClientRect();
-  screen.dispatchEvent(new MouseEvent('click', {clientX: box.left + Number(point[1]), clientY: box.top + Number(point[2])}));
+  for (const click of new URLSearchParams(location.search).getAll('click')) {
+    const point = /^(\d+),(\d+)$/.exec(click);
+    if (!point) continue;
+    const box = screen.getBoundingClientRect();
+    screen.dispatchEvent(new MouseEvent('click', {clientX: box.left + Number(point[1]), clientY: box.top + Number(point[2])}));
+  }
 }
 refresh();
 </script>
