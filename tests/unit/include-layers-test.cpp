@@ -55,13 +55,14 @@ const std::vector<sLayer> kLayers = {
     {"installer host", {"tools/installer-host/"}, APART, {}},
     {"benchmark host", {"tools/remote-bench/"}, APART,
      {"tools/common/", "communications/net-config.h", "hosted-board/board-path.h"}},
-    {"touch injector", {"tools/touch-inject/"}, APART, {"hosted-board/board-path.h", "hosted-board/touch-pace.h"}},
+    {"touch injector", {"tools/touch-inject/"}, APART,
+     {"hosted-board/board-path.h", "hosted-board/touch-pace.h", "tools/common/number-text.h"}},
     {"screen viewer", {"tools/screen-viewer/"}, APART,
      {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/touch-inject/screen-points.h",
-      "tools/touch-inject/touch-packets.h", "tools/common/instrument-state.h"}},
+      "tools/touch-inject/touch-packets.h", "tools/common/instrument-state.h", "tools/common/number-text.h"}},
     {"remote view", {"tools/remote-view/"}, APART,
      {"tools/fb-png/screen-image.h", "tools/fb-png/png-file.h", "tools/common/instrument-state.h",
-      "hosted-board/touch-pace.h"}},
+      "tools/common/number-text.h", "hosted-board/touch-pace.h"}},
     {"tests", {"tests/"}, APART, {""}},
 };
 

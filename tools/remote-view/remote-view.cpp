@@ -10,6 +10,7 @@
 // written as the line of the remote-view feed file and answered once the
 // instrument has taken it.
 #include <fcntl.h>
+#include <getopt.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "hosted-board/touch-pace.h"
+#include "tools/common/number-text.h"
 #include "tools/common/instrument-state.h"
 #include "tools/fb-png/png-file.h"
 #include "tools/fb-png/screen-image.h"
@@ -410,29 +412,32 @@ int main(int argc, char** argv)
 {
     std::string board = getenv("KTR_ROOT") ? getenv("KTR_ROOT") : "";
     int port = kDefaultPort;
-    bool boardGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--port" && i + 1 < argc) {
-            char* end = nullptr;
-            const long value = strtol(argv[++i], &end, 10);
-            if (*end != '\0' || value < 0 || value > 65535) {
+    enum : int { kPort = 1000, kHelp };
+    static const option kOptions[] = {
+        {"port", required_argument, nullptr, kPort},
+        {"help", no_argument, nullptr, kHelp},
+        {nullptr, 0, nullptr, 0},
+    };
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+        switch (option) {
+        case kPort:
+            if (!ReadNumberText(optarg, 0, 65535, port)) {
                 fputs(kUsage, stderr);
                 return 2;
             }
-            port = static_cast<int>(value);
-        } else if (!arg.empty() && arg[0] != '-' && !boardGiven) {
-            board = arg;
-            boardGiven = true;
-        } else {
-            fputs(kUsage, stderr);
-            return 2;
+            break;
+        case kHelp:
+        case 'h': fputs(kUsage, stdout); return 0;
+        default: fputs(kUsage, stderr); return 2;
         }
     }
+    // At most the board.
+    if (optind < argc - 1) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    if (optind == argc - 1)
+        board = argv[optind];
     if (board.empty()) {
         fputs(kUsage, stderr);
         return 2;
