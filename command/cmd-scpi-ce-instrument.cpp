@@ -9,6 +9,7 @@
 #include "command/cmd-scpi-ce.h"
 #include "command/command.h"
 #include "utility/channels.h"
+#include "utility/two-digit-year.h"
 #include "utility/units.h"
 
 namespace {
@@ -126,7 +127,8 @@ const cResponse* cScpiCeCommand::CalibrationDateQuery(cMessage& message)
     // MMDDYY
     if (date.size() != 6)
         return Reply("", false);
-    return Reply("20" + date.substr(4, 2) + ", " + date.substr(0, 2) + ", " + date.substr(2, 2));
+    const int year = FullYear(cMessage::ToInt(date.substr(4, 2)));
+    return Reply(std::to_string(year) + ", " + date.substr(0, 2) + ", " + date.substr(2, 2));
 }
 
 const cResponse* cScpiCeCommand::CatalogQuery(cMessage& message)
