@@ -265,8 +265,8 @@ const cResponse* cScpiCeCommand::Task(cMessage& message)
         known = known || task == name;
     if (!known)
         return Fail(SCPI_MISMATCH_1);
-    if (Bus()->Execute(QRY_CURRENT_MENU, message)->GetInt() == 0)
-        return Reply("");
+    // Shown also when Measure is on show already, as APP MEASURE does: a
+    // dialog open beside it closes, and the menu comes back.
     message.SetIndex(0);
     Bus()->Execute(CMD_APP_MEASURE, message);
     return &Run(CMD_INPUT_MENU_SET_CURRENT, message);

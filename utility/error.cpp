@@ -72,6 +72,14 @@ void cError::Push()
         HistoryList().pop_front();
 }
 
+void cError::PushUnlessPending()
+{
+    if (!Pending().empty() && Pending().back().source == m_current.source &&
+        Pending().back().message == m_current.message)
+        return;
+    Push();
+}
+
 bool cError::HasErrors() { return !Pending().empty(); }
 
 unsigned cError::Count() { return static_cast<unsigned>(Pending().size()); }

@@ -65,6 +65,9 @@ public:
     void SetCode(int code);
     void SetMessage(const std::string& text);
     void Push();
+    // Push, unless the newest pending record holds the same source and
+    // message: a failure that repeats before anyone took it is told once.
+    void PushUnlessPending();
 
     // Pending list.
     static bool HasErrors();
