@@ -249,7 +249,7 @@ TEST(InstMgrHandlers, AutozeroRefusalsAndSequences)
     cError::ClearAll();
     EXPECT_TRUE(Bench::Run(CMD_AZERO, "", kRemote, kChannelB).IsOk());
     EXPECT_EQ(SensorCommands::TakeErrors(),
-              (std::vector<std::string>{"15 1 COMMAND ERROR: AUTOZERO. SEE CALDISABLE"}));
+              (std::vector<std::string>{"15 1 COMMAND ERROR: AUTOZERO. SEE CALDISABLE (lock)"}));
     EXPECT_FALSE(bench.Sequences().IsRunning(kChannelB));
     bench.SetCommandSet(kRemote, 1);
     EXPECT_TRUE(Bench::Run(CMD_AZERO, "", kRemote, kChannelB).IsOk());
