@@ -494,11 +494,11 @@ const sTextEntry kEnglishEntries[] = {
     {877, "Failed saving\n configuration"},
     {878, "Loaded default\n configuration \nsuccessfully"},
     {879, "Failed loading\n default configuration"},
-    // The leak-test screen's status of a test without a result, and the
-    // module texts after them; the other languages show them in English.
+    // The leak-test screen's status of a test without a result.
     {880, "Module not answering"},
     {881, "Did not complete"},
-    // What a module uses and did not save, told as the zero's text 536 is.
+    // What a module uses and did not save, told as the zero's text 536 is;
+    // the other languages show them in English.
     {882, "Linearity not saved\nin module"},
     {883, "Restore factory cal\nnot saved in module"},
     {884, "Date not saved\nin module"},
