@@ -78,7 +78,8 @@ cSensorMgr::tHandler cSensorMgr::HandlerOf(int id)
 
 // A value in doubt is not known: a screen is answered not ok and without a
 // text (it shows the value as it shows one of an absent module), a host
-// with nothing but the record a module that does not answer leaves.
+// with no value and the record a module that does not answer leaves (the
+// native set's line then says an error waits).
 const cResponse* cSensorMgr::QueryModuleValue(cMessage& message)
 {
     const int id = message.GetCommand();

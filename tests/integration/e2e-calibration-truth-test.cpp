@@ -771,7 +771,7 @@ TEST_F(E2eCalibrationTruthSecondFaults, AnAnswerThatIsNotTheValueIsNoAnswer)
         Control(c, "withhold-ack off");
         EXPECT_EQ(told, road.told);
         EXPECT_TRUE(Same(InModule(c, false), left));
-        EXPECT_EQ(Asked(c, road.asked), std::string("none / ") + road.error);
+        EXPECT_EQ(Asked(c, road.asked), std::string("E / ") + road.error);
         if (road.label == std::string("SCPI zero, silence")) {
             EXPECT_EQ(AskedScpi(c, "CAL:ZERO?"), "none / 999,\"Module not answering: zero\"");
         }
@@ -809,7 +809,7 @@ TEST_F(E2eCalibrationTruthSecondFaults, AnAnswerThatIsNotTheValueIsNoAnswer)
         told += HostErrors();
         return told.find(" MODULE NOT ANSWERING: ZERO\r\n") != std::string::npos;
     })) << told;
-    EXPECT_EQ(Asked(c, "ZERO?"), "none / MODULE NOT ANSWERING: ZERO");
+    EXPECT_EQ(Asked(c, "ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
     EXPECT_EQ(AskedScpi(c, "CAL:ZERO?"), "none / 999,\"Module not answering: zero\"");
     EXPECT_EQ(CalibrationDataRow(c, "Zero"), "");
     Control(c, "plug");
@@ -817,7 +817,7 @@ TEST_F(E2eCalibrationTruthSecondFaults, AnAnswerThatIsNotTheValueIsNoAnswer)
     MarkFrames(c);
     EXPECT_TRUE(WaitUntil([&] { return NewFrames(c, "#*ZC?\\r") > 0; }));
     Control(c, "keyword-reply ZC? 1 ZC ***\\r\\n");
-    EXPECT_EQ(Asked(c, "ZERO?"), "none / MODULE NOT ANSWERING: ZERO");
+    EXPECT_EQ(Asked(c, "ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
     EXPECT_EQ(CalibrationDataRow(c, "Zero"), "");
     Control(c, "keyword-reply ZC? off");
     EXPECT_TRUE(WaitUntil([&] { return Same(Held(c), taken); })) << Described(Held(c));
@@ -852,7 +852,7 @@ TEST_F(E2eCalibrationTruthReadAgain, AValueStaysInDoubtUntilTheModuleAnswersItWh
             const auto probe = std::find(frames.begin(), frames.end(), "#*SC?\\r");
             return probe != frames.end() && std::find(probe, frames.end(), "#*?\\r") != frames.end();
         }));
-        EXPECT_EQ(Asked(c, "SPAN?"), "none / MODULE NOT ANSWERING: SPAN");
+        EXPECT_EQ(Asked(c, "SPAN?"), "E / MODULE NOT ANSWERING: SPAN");
         EXPECT_EQ(CalibrationDataRow(c, "Span"), "");
         Control(c, "keyword-reply SC? off");
         EXPECT_TRUE(WaitUntil([&] { return Same(Held(c), taken); })) << Described(Held(c));
@@ -872,7 +872,7 @@ TEST_F(E2eCalibrationTruthReadAgain, AValueStaysInDoubtUntilTheModuleAnswersItWh
         Control(c, "withhold-ack on");
         EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), " MODULE NOT ANSWERING: SAVE TO MODULE\r\n");
         Control(c, "withhold-ack off");
-        EXPECT_EQ(Asked(c, "DOC?"), "none / MODULE NOT ANSWERING: CALIBRATION DATE");
+        EXPECT_EQ(Asked(c, "DOC?"), "E / MODULE NOT ANSWERING: CALIBRATION DATE");
         EXPECT_EQ(CalibrationDataRow(c, "Date of Cal"), "");
         // Saved again while the date is in doubt: everything but the date.
         EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), " MODULE NOT ANSWERING: SAVE TO MODULE\r\n");
@@ -992,7 +992,7 @@ TEST_F(E2eCalibrationTruthCurrentReading, ATwoPointWhoseSpanAnswerWasLostDoesNot
         EXPECT_EQ(TwoPointAdjust(c), "ok=0 / 4 Module not answering: two-point calibration");
         EXPECT_NEAR(InModule(c, false).zero, fitted.zero, 1e-6);
         EXPECT_NEAR(Number(Exec(On(c, "--format 11 QRY_MSZERO"))), fitted.zero, 1e-6);
-        EXPECT_EQ(Asked(c, "SPAN?"), "none / MODULE NOT ANSWERING: SPAN");
+        EXPECT_EQ(Asked(c, "SPAN?"), "E / MODULE NOT ANSWERING: SPAN");
 
         Control(c, "keyword-reply " + set + " off");
         Control(c, "keyword-reply " + query + " off");
