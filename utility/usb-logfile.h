@@ -76,6 +76,9 @@ public:
 
     static void CloseAll();
     static const std::vector<USBLogFile*>& Files();
+    // Tests: every log closed and as the program's start has it (no record
+    // written yet, no data source, no text mask).
+    static void ResetForTests();
 
     std::string GetFileName() const { return m_name; }
     bool IsOpen() const { return m_file != nullptr; }
@@ -91,6 +94,8 @@ protected:
     virtual void WriteHeader() = 0;
     // The time stamp of a record.
     virtual std::string TimeStamp() = 0;
+    // What the log keeps between its files, as at the program's start.
+    virtual void ForgetRun() = 0;
 
     FILE* Stream() const { return m_file; }
     static cLogDataSource& Source();
@@ -122,6 +127,7 @@ public:
 protected:
     void WriteHeader() override;
     std::string TimeStamp() override;
+    void ForgetRun() override;
 
 private:
     struct sSeries {
@@ -155,6 +161,7 @@ public:
 protected:
     void WriteHeader() override;
     std::string TimeStamp() override;
+    void ForgetRun() override;
 
 private:
     void WriteRecord(const char* tag, int portType, const std::string& data);

@@ -8,9 +8,13 @@
 #include <string>
 
 #include "command/command.h"
+#include "command/response.h"
+#include "communications/comm-rs232.h"
 #include "gui/gui-wincoll.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
+#include "managers/senmgr.h"
+#include "screens/app/app-measure.h"
 #include "support/language-hook.h"
 #include "utility/error.h"
 #include "utility/log.h"
@@ -18,6 +22,7 @@
 #include "utility/poweron.h"
 #include "utility/system-call.h"
 #include "utility/units.h"
+#include "utility/usb-logfile.h"
 
 namespace {
 
@@ -54,6 +59,13 @@ void PutProcessBack()
         cGWinCollection::SetFocus(nullptr, level);
     cCommand::DeleteInstance();
     cCommand::RestoreUnitServices();
+    cResponse::SetDefaultNumericFormat(FORMAT_FIXED_0);
+    USBLogFile::ResetForTests();
+    // The serial ports' device rows: a kept port object (the port factory's)
+    // may hold its row open on a board root that is gone.
+    cCommRs232::ResetRows();
+    cSensorMgr::ResetForTests();
+    cAppMeasure::ResetForTests();
     cOption::DeleteInstance();
     cPowerOn::ResetForTests();
     cSystemCall::ResetForTests();
