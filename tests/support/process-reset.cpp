@@ -10,6 +10,7 @@
 #include "command/command.h"
 #include "command/response.h"
 #include "communications/comm-rs232.h"
+#include "communications/port-roles.h"
 #include "gui/gui-wincoll.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
@@ -61,8 +62,9 @@ void PutProcessBack()
     cCommand::RestoreUnitServices();
     cResponse::SetDefaultNumericFormat(FORMAT_FIXED_0);
     USBLogFile::ResetForTests();
-    // The serial ports' device rows: a kept port object (the port factory's)
-    // may hold its row open on a board root that is gone.
+    // The port factory's kept objects and the serial ports' device rows
+    // closed: they may hold a device of a board root that is gone.
+    PortRoles::CloseKeptPortsForTests();
     cCommRs232::ResetRows();
     cSensorMgr::ResetForTests();
     cAppMeasure::ResetForTests();
