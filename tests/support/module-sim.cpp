@@ -69,6 +69,27 @@ std::vector<cModuleSim::sTimedRecord> cModuleSim::TimedRecords(const std::string
     return records;
 }
 
+bool cModuleSim::AnsweredLateSince(double since) const
+{
+    // A reading request's note ("query " addressed, "query PRESS" keyword)
+    // queues its reply, unless the module is made silent; a TX sends it.
+    bool owed = false;
+    for (const std::string& line : cSandbox::ReadLines(m_transcript)) {
+        char* end = nullptr;
+        const double seconds = std::strtod(line.c_str(), &end);
+        if (seconds < since || *end != ' ')
+            continue;
+        const std::string record = end + 1;
+        if (record.rfind("RX ", 0) == 0 && owed)
+            return true;
+        if (record.rfind("TX ", 0) == 0)
+            owed = false;
+        else if (record == "NOTE query " || record == "NOTE query PRESS")
+            owed = true;
+    }
+    return false;
+}
+
 bool cModuleSim::WaitRecord(const std::string& tag, const std::string& text, int timeoutMs) const
 {
     return WaitUntil(

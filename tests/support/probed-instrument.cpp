@@ -1,5 +1,11 @@
 #include "support/probed-instrument.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "support/wait.h"
+
 namespace {
 
 struct sModulePlace {
@@ -18,6 +24,7 @@ const sModulePlace kPlaces[] = {{"/dev/ttyUSB1", "addressed", {}},
 void ProbedInstrument::SetUp()
 {
     ProbedProgram::SetUp();
+    m_errorsTaken = TranscriptNow();
     for (eModule module : {MODULE_A, MODULE_B, MODULE_BAROMETER})
         ASSERT_TRUE(StartModule(module)) << kPlaces[module].device;
 }
@@ -41,4 +48,36 @@ bool ProbedInstrument::StartModule(eModule module)
         m_modules.resize(static_cast<size_t>(module) + 1);
     m_modules[module] = std::make_unique<cModuleSim>(m_sandbox.Root(), config);
     return m_modules[module]->Ok();
+}
+
+double ProbedInstrument::TranscriptNow()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool ProbedInstrument::IsEarnedSilence(const std::string& error, double since)
+{
+    std::string lower = error;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    for (eModule module : {MODULE_A, MODULE_B}) {
+        const std::string record = std::string("channel ") + (module == MODULE_A ? 'a' : 'b') + " module not answering";
+        if (lower.find(record) != std::string::npos && static_cast<size_t>(module) < m_modules.size() &&
+            m_modules[module])
+            return WaitUntil([&] { return m_modules[module]->AnsweredLateSince(since); }, std::chrono::seconds(10));
+    }
+    return false;
+}
+
+std::vector<std::string> ProbedInstrument::TakeErrorsButEarnedSilences()
+{
+    // A request owed since a little before the last take counts: the
+    // record it led to may have come after that take.
+    constexpr double kOwedBefore = 2.0;
+    const double since = m_errorsTaken - kOwedBefore;
+    m_errorsTaken = TranscriptNow();
+    std::vector<std::string> errors = TakeErrors();
+    errors.erase(std::remove_if(errors.begin(), errors.end(),
+                                [&](const std::string& error) { return IsEarnedSilence(error, since); }),
+                 errors.end());
+    return errors;
 }

@@ -12,6 +12,7 @@
 #include "communications/comm-rs232.h"
 #include "communications/port-roles.h"
 #include "gui/gui-wincoll.h"
+#include "hosted-board/beeper-pin.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
 #include "managers/senmgr.h"
@@ -71,6 +72,8 @@ void PutProcessBack()
     cOption::DeleteInstance();
     cPowerOn::ResetForTests();
     cSystemCall::ResetForTests();
+    SetBeepEnabled(false);
+    ClearRecordedBeeperPulses();
     cLanguageTestHook::Reset();
     ResetUnitsForTests();
     cError::ClearAll();
