@@ -15,6 +15,7 @@
 #include "hosted-board/beeper-pin.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
+#include "managers/parsermgr.h"
 #include "managers/senmgr.h"
 #include "screens/app/app-measure.h"
 #include "support/language-hook.h"
@@ -68,6 +69,7 @@ void PutProcessBack()
     PortRoles::CloseKeptPortsForTests();
     cCommRs232::ResetRows();
     cSensorMgr::ResetForTests();
+    cParserMgr::ResetParsersForTests();
     cAppMeasure::ResetForTests();
     cOption::DeleteInstance();
     cPowerOn::ResetForTests();
