@@ -427,9 +427,6 @@ bool cCommRs232::Update()
 // A closed line (fd -1) brings nothing: the wait sleeps its whole time.
 void cCommRs232::AwaitDevice(int64_t maxMicroseconds) { AwaitInput(Row().fd, maxMicroseconds); }
 
-// A closed line is asked as before: its Update says so.
-bool cCommRs232::MayHaveInputThisPass() { return Row().fd < 0 || MayHaveInput(Row().fd); }
-
 bool cCommRs232::CharAvailable()
 {
     if (IsTunnelIdle())

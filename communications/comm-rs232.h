@@ -54,7 +54,6 @@ public:
 
     bool Update() override;
     void AwaitDevice(int64_t maxMicroseconds) override;
-    bool MayHaveInputThisPass() override;
 
     bool SetBaudIndex(int index) override;
     int GetBaudIndex() override;

@@ -144,8 +144,6 @@ bool cComm::OutputRequested() { return false; }
 
 void cComm::AwaitDevice(int64_t) {}
 
-bool cComm::MayHaveInputThisPass() { return true; }
-
 bool cComm::PutChars(const std::string& text)
 {
     bool written = true;

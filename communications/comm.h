@@ -146,11 +146,6 @@ public:
     // given (AwaitInput, hosted-board/idle-wait.h). A port without a line of
     // its own returns at once, and its wait looks again.
     virtual void AwaitDevice(int64_t maxMicroseconds);
-    // Whether the main loop's pass may find input on the port
-    // (MayHaveInput, hosted-board/idle-wait.h): false for the rest of a pass
-    // whose wait found its line empty, as the input that comes wakes the
-    // next wait at once. A port without a line of its own: true.
-    virtual bool MayHaveInputThisPass();
 
     virtual bool SetBaudIndex(int index) = 0;
     virtual int GetBaudIndex() = 0;

@@ -207,10 +207,6 @@ void cRemoteMgr::PollPort(int port)
     cComm& comm = *PortOf(port);
     Repeat(port, comm);
     m_turnEnded[port] = false;
-    // A serial host line the pass's wait found empty is not read: what comes
-    // meanwhile wakes the next wait at once. A tunnel is pumped every pass.
-    if (!comm.IsTunnelled() && !comm.MayHaveInputThisPass())
-        m_turnEnded[port] = true;
     for (int update = 0; update < kUpdatesPerPass && !m_turnEnded[port] && comm.Update(); ++update) {
         if (!comm.LineReady())
             break;
