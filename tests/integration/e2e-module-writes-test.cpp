@@ -146,11 +146,22 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
     for (const sHostCase& c : hostCases) {
         const double since = TranscriptNow();
         ASSERT_TRUE(Module(c.module).Control(c.fault)) << c.lines;
-        std::vector<std::string> errors;
-        for (std::string error = TcpErrorAfter(c.lines); errors.size() < 5 && error != " NO ERROR OCCURRED\r\n";
+        std::vector<std::string> queue;
+        for (std::string error = TcpErrorAfter(c.lines); queue.size() < 5 && error != " NO ERROR OCCURRED\r\n";
              error = TcpReply("ERRORNO?\r\n"))
-            if (!IsEarnedSilence(error, since - 2.0))
-                errors.push_back(error);
+            queue.push_back(error);
+        // A reply is marked E while more errors wait, a record left out
+        // among them: the mark due there is compared as the blank of a last
+        // one, any other as it came.
+        std::vector<std::string> errors;
+        for (size_t i = 0; i < queue.size(); ++i) {
+            if (IsEarnedSilence(queue[i], since - 2.0))
+                continue;
+            std::string error = queue[i];
+            if (i + 1 < queue.size() && !error.empty())
+                error[0] = error[0] == 'E' ? ' ' : '?';
+            errors.push_back(error);
+        }
         EXPECT_EQ(errors, c.errors) << c.lines;
         ASSERT_TRUE(Module(c.module).Control(c.end)) << c.lines;
     }

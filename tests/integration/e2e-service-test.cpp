@@ -270,7 +270,7 @@ TEST_F(E2eService, TheTroubleshootScreenListsRemoteLinesMaskedAndErrors)
     StartProgram();
     // A password and a query on the RS-232 line.
     ASSERT_TRUE(m_rs232->Send("INSTPW 123456\r\n"));
-    ASSERT_TRUE(WaitLoopPasses());
+    ASSERT_TRUE(WaitForRs232Line("INSTPW ******"));
     const std::string reply = LineReply(*m_rs232, "DECPT?\r\n");
     ASSERT_FALSE(reply.empty());
     ASSERT_NE(Exec("CMD_APP_TROUBLESHOOT").find("ok=1"), std::string::npos);
