@@ -52,6 +52,9 @@ public:
     // loaded machine held the simulator back). A module that answers in
     // time never does; its "not answering" record would be a fault.
     bool AnsweredLateSince(double since) const;
+    // The transcript's records around the first such frame since the time
+    // given, one a line ("" when there is none): the evidence.
+    std::string LateAnswerSince(double since) const;
     // Waits until a record with the tag and exactly this text is there.
     bool WaitRecord(const std::string& tag, const std::string& text, int timeoutMs = 5000) const;
     // The records with the tag since the last call (the first: since the

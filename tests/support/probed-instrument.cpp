@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 
 #include "support/wait.h"
 
@@ -62,8 +63,17 @@ bool ProbedInstrument::IsEarnedSilence(const std::string& error, double since)
     for (eModule module : {MODULE_A, MODULE_B}) {
         const std::string record = std::string("channel ") + (module == MODULE_A ? 'a' : 'b') + " module not answering";
         if (lower.find(record) != std::string::npos && static_cast<size_t>(module) < m_modules.size() &&
-            m_modules[module])
-            return WaitUntil([&] { return m_modules[module]->AnsweredLateSince(since); }, std::chrono::seconds(10));
+            m_modules[module]) {
+            std::string evidence;
+            const bool earned =
+                WaitUntil([&] { return !(evidence = m_modules[module]->LateAnswerSince(since)).empty(); },
+                          std::chrono::seconds(10));
+            // Shown with the test's output, which a failure prints.
+            printf("%s: %s; the module's transcript:\n%s", error.c_str(),
+                   earned ? "left out, the module answered late" : "kept, the module answered in time",
+                   earned ? evidence.c_str() : "(no reading request taken while one was owed)\n");
+            return earned;
+        }
     }
     return false;
 }
