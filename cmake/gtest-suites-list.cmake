@@ -30,11 +30,17 @@ macro(ktr_entry_cost name default)
   endif()
 endmacro()
 
-# ctest's own bracket quoting, safe for any name.
+# ctest's own bracket quoting, safe for any name. An entry of several tests
+# runs them in an order of its own every run, as the whole-program entry
+# does (below).
 macro(ktr_add_entry name filter)
   ktr_entry_cost("${name}" "${TEST_COST}")
+  set(order "")
+  if(NOT "${name}" STREQUAL "${filter}")
+    set(order " --gtest_shuffle")
+  endif()
   string(APPEND script
-    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==]${order})\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
     " TIMEOUT ${TEST_TIMEOUT} COST ${cost} LABELS [==[${TEST_LABELS}]==])\n")
 endmacro()
