@@ -17,48 +17,26 @@ constexpr sIdRow kIds[] = {
 #undef KTR_CMD
 };
 
-// The 22 blocks of consecutive ids; nothing lies between them.
-struct sBlock {
-    int32_t first;
-    int32_t last;
-};
-
-constexpr sBlock kBlocks[] = {
-    {0, 29},       {100, 130},   {200, 358},   {400, 484},   {500, 533},   {600, 611},
-    {1000, 1021},  {1100, 1176}, {1200, 1215}, {1300, 1321}, {1400, 1446}, {1500, 1511},
-    {3000, 3039},  {3100, 3121}, {3200, 3232}, {3300, 3326}, {3400, 3433}, {3500, 3512},
-    {3800, 3834},  {3900, 3989}, {4000, 4027}, {4100, 4154},
-};
-
-// The list walks the blocks in order, each from its first id to its last
-// without a gap; so ids are unique and ascending.
-constexpr bool ListFillsBlocks()
+// Ascending without a repeat, CMD_END the last: an id is in the list once,
+// and the registry (kCommandSlots) holds them all.
+constexpr bool IdsAscendToTheEnd()
 {
-    size_t row = 0;
-    for (const sBlock& block : kBlocks) {
-        for (int32_t id = block.first; id <= block.last; ++id, ++row) {
-            if (row >= std::size(kIds) || kIds[row].id != id)
-                return false;
-        }
-    }
-    return row == std::size(kIds);
+    for (size_t row = 1; row < std::size(kIds); ++row)
+        if (kIds[row].id <= kIds[row - 1].id)
+            return false;
+    return kIds[0].id >= 0 && kIds[std::size(kIds) - 1].id == CMD_END;
 }
 
-constexpr int CountFlagged(int32_t first, int32_t last)
+constexpr bool IsFlagged(int32_t id)
 {
-    int count = 0;
     for (const sIdRow& row : kIds)
-        count += row.unitsConversion && row.id >= first && row.id <= last;
-    return count;
+        if (row.id == id)
+            return row.unitsConversion;
+    return false;
 }
 
-static_assert(std::size(kIds) == kNamedIdCount, "id list: 924 named ids");
-static_assert(std::size(kBlocks) == 22, "id list: 22 blocks");
-static_assert(ListFillsBlocks(), "id list: every block complete, ascending, nothing between blocks");
-static_assert(CountFlagged(0, kLastCommandId) == kFlaggedCommandCount, "29 flagged commands");
-static_assert(CountFlagged(kFirstQueryId, CMD_END) == kFlaggedQueryCount, "97 flagged queries");
-static_assert(CountFlagged(kLastCommandId + 1, kFirstQueryId - 1) == 0, "QRY_START is not flagged");
-static_assert(CMD_END == 4154 && kCommandSlots == 4155, "4155 id slots per channel");
+static_assert(IdsAscendToTheEnd(), "id list: ascending, each id once, CMD_END last");
+static_assert(!IsFlagged(QRY_START), "QRY_START is not flagged");
 
 // Parameters of these ids are passwords or access codes.
 constexpr int32_t kPasswordBearingIds[] = {

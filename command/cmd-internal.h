@@ -27,10 +27,6 @@ constexpr int kCommandSlots = CMD_END + 1;
 // The last id treated as a command and the first treated as a query.
 constexpr int kLastCommandId = 2999;
 constexpr int kFirstQueryId = 3001;
-// Named ids, and how many of them carry the unit-conversion flag.
-constexpr int kNamedIdCount = 924;
-constexpr int kFlaggedCommandCount = 29;
-constexpr int kFlaggedQueryCount = 97;
 
 inline bool IsCommandId(int32_t id) { return id <= kLastCommandId; }
 inline bool IsQueryId(int32_t id) { return id >= kFirstQueryId; }

@@ -9,6 +9,7 @@
 #include "command/cmd-scpi-ce.h"
 #include "command/command.h"
 #include "utility/channels.h"
+#include "utility/two-digit-year.h"
 #include "utility/units.h"
 
 namespace {
@@ -126,7 +127,8 @@ const cResponse* cScpiCeCommand::CalibrationDateQuery(cMessage& message)
     // MMDDYY
     if (date.size() != 6)
         return Reply("", false);
-    return Reply("20" + date.substr(4, 2) + ", " + date.substr(0, 2) + ", " + date.substr(2, 2));
+    const int year = FullYear(cMessage::ToInt(date.substr(4, 2)));
+    return Reply(std::to_string(year) + ", " + date.substr(0, 2) + ", " + date.substr(2, 2));
 }
 
 const cResponse* cScpiCeCommand::CatalogQuery(cMessage& message)
@@ -263,8 +265,8 @@ const cResponse* cScpiCeCommand::Task(cMessage& message)
         known = known || task == name;
     if (!known)
         return Fail(SCPI_MISMATCH_1);
-    if (Bus()->Execute(QRY_CURRENT_MENU, message)->GetInt() == 0)
-        return Reply("");
+    // Shown also when Measure is on show already, as APP MEASURE does: a
+    // dialog open beside it closes, and the menu comes back.
     message.SetIndex(0);
     Bus()->Execute(CMD_APP_MEASURE, message);
     return &Run(CMD_INPUT_MENU_SET_CURRENT, message);

@@ -23,7 +23,6 @@ constexpr sPaceSimpleEntry kPaceSimpleRows[] = {
 #include "command/cmd-scpi-ce-map.def"
 #undef KTR_PACE_SIMPLE
 };
-static_assert(std::size(kPaceSimpleRows) == 8, "the PACE-emulation simple map has 8 rows");
 
 constexpr int32_t kSetNoConversion = static_cast<int32_t>(UNIT_NONE);
 

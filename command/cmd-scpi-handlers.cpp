@@ -12,6 +12,7 @@
 #include "language/language.h"
 #include "utility/channel-names.h"
 #include "utility/head-correction.h"
+#include "utility/two-digit-year.h"
 #include "utility/units.h"
 
 namespace {
@@ -26,12 +27,9 @@ constexpr int kLastNamedIndex = 44;
 constexpr int kLastFactorIndex = 41;
 constexpr int kLastUnitIndex = 42;
 
-// Date texts: at most nine characters are refused; a two-digit year above
-// this is of the 1900s, so the years a date can carry run from 1975 to 2074.
+// Date texts: at most nine characters are refused; the years a date can
+// carry are those of two digits (utility/two-digit-year.h).
 constexpr size_t kShortestDate = 10;
-constexpr int kLastYearOf1900s = 74;
-constexpr long kFirstDateYear = 1900 + kLastYearOf1900s + 1;
-constexpr long kLastDateYear = 2000 + kLastYearOf1900s;
 constexpr long kMonths = 12;
 constexpr long kLongestMonth = 31;
 
@@ -279,9 +277,8 @@ const cResponse* cScpiCommand::CalibrationDateQuery(cMessage& message)
     const std::string date = Run(QRY_MSDOC, message).GetText();
     if (date.size() < 6)
         return &m_response;
-    const std::string year = date.substr(4, 2);
-    const char* century = cMessage::ToInt(year) > kLastYearOf1900s ? "19" : "20";
-    m_response.SetText(century + year + "," + date.substr(0, 2) + "," + date.substr(2, 2), true);
+    const int year = FullYear(cMessage::ToInt(date.substr(4, 2)));
+    m_response.SetText(std::to_string(year) + "," + date.substr(0, 2) + "," + date.substr(2, 2), true);
     return &m_response;
 }
 
@@ -294,8 +291,8 @@ const cResponse* cScpiCommand::CalibrationDate(cMessage& message)
     m_response.Clear();
     const std::string& param = message.GetParam();
     long date[3] = {};  // year, month, day
-    if (param.size() < kShortestDate || !cMessage::ReadDateNumbers(param, ',', date) || date[0] < kFirstDateYear ||
-        date[0] > kLastDateYear || date[1] < 1 || date[1] > kMonths || date[2] < 1 || date[2] > kLongestMonth) {
+    if (param.size() < kShortestDate || !cMessage::ReadDateNumbers(param, ',', date) || !IsTwoDigitYearSpan(date[0]) ||
+        date[1] < 1 || date[1] > kMonths || date[2] < 1 || date[2] > kLongestMonth) {
         m_error.SetCode(ERR_PARAMETER);
         m_error.SetMessage("Parameter error: Date format wrong");
         m_error.Push();

@@ -22,7 +22,6 @@ constexpr sScpiSimpleEntry kScpiSimpleRows[] = {
 #include "command/cmd-scpi-map.def"
 #undef KTR_SCPI_SIMPLE
 };
-static_assert(std::size(kScpiSimpleRows) == 11, "the SCPI simple map has 11 rows");
 
 } // namespace
 

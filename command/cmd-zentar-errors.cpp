@@ -5,7 +5,6 @@
 
 #include "command/cmd-internal.h"
 #include "command/cmd-zentar.h"
-#include "command/command.h"
 #include "utility/channels.h"
 
 namespace {
@@ -86,7 +85,7 @@ constexpr int kZentarErrorTaken = 19;
 // When a rule's alternative number applies instead of its number.
 enum eAlternative {
     ALT_NONE,
-    ALT_CAL_DISABLED,   // calibration is disabled
+    ALT_CAL_LOCKED,     // the calibration lock refused the request
     ALT_BAROMETRIC,     // the query's channel is the barometric one
     ALT_SIGNED,         // the message holds "+" or "-"
 };
@@ -117,8 +116,8 @@ constexpr sZentarErrorRule kParameterRules[] = {
     {{"CTRL", nullptr}, 14, ALT_BAROMETRIC, 38},
     {{"RATE", nullptr}, 15, ALT_NONE, 0},
     {{"A/D", nullptr}, 16, ALT_NONE, 0},
-    {{"ZERO", "ATM"}, 17, ALT_CAL_DISABLED, kCalFunctionsDisabled},
-    {{"SPAN", nullptr}, 18, ALT_CAL_DISABLED, kCalFunctionsDisabled},
+    {{"ZERO", "ATM"}, 17, ALT_CAL_LOCKED, kCalFunctionsDisabled},
+    {{"SPAN", nullptr}, 18, ALT_CAL_LOCKED, kCalFunctionsDisabled},
     {{"XDUCER", nullptr}, 32, ALT_SIGNED, 38},
     {{"FILTERWINDOW", nullptr}, 33, ALT_NONE, 0},
     {{"FILTERSETTING", nullptr}, 34, ALT_NONE, 0},
@@ -135,7 +134,7 @@ bool HoldsText(const std::string& text, const char* word) { return word && text.
 
 // What the alternatives of the rules are tested against.
 struct sErrorFacts {
-    bool calibrationDisabled;
+    bool calibrationLocked;
     bool barometric;
     bool signedMessage;
 };
@@ -146,7 +145,7 @@ int FirstFit(const sZentarErrorRule (&rules)[N], const std::string& message, con
     for (const sZentarErrorRule& rule : rules) {
         if (!HoldsText(message, rule.words[0]) && !HoldsText(message, rule.words[1]))
             continue;
-        const bool alternative = (rule.alternative == ALT_CAL_DISABLED && facts.calibrationDisabled) ||
+        const bool alternative = (rule.alternative == ALT_CAL_LOCKED && facts.calibrationLocked) ||
                                  (rule.alternative == ALT_BAROMETRIC && facts.barometric) ||
                                  (rule.alternative == ALT_SIGNED && facts.signedMessage);
         return alternative ? rule.alternativeNumber : rule.number;
@@ -161,17 +160,20 @@ const char* cZentarCommand::ErrorText(int number)
     return number >= 0 && number < kErrorTexts ? kErrorTable[number] : "";
 }
 
-int cZentarCommand::ErrorNumber(int code, const std::string& message, const cMessage& query)
+int cZentarCommand::ErrorNumber(const cErrorRecord& error, const cMessage& query)
 {
-    if (code == ERR_SYNTAX) {
+    const std::string& message = error.message;
+    if (error.code == ERR_SYNTAX) {
         if (!HoldsText(message, kEmulationPrefix))
             return kNativeSyntax;
         return FirstFit(kSyntaxRules, message, {}, kEmulationSyntax);
     }
-    if (code != ERR_PARAMETER)
+    if (error.code != ERR_PARAMETER)
         return kOwnMessage;
+    // Whether the lock refused the request is the record's to tell: the
+    // lock may have been lifted or set again since.
     const sErrorFacts facts = {
-        cCommand::Instance()->Execute(QRY_CALDISABLE, query)->GetFieldBool(0),
+        error.calibrationLocked,
         query.GetChannel() == kChannelBarometric,
         HoldsText(message, "+") || HoldsText(message, "-"),
     };
@@ -188,7 +190,7 @@ const cResponse* cZentarCommand::ErrorQuery(cMessage& message)
     }
     m_error.Pop();
     const std::string text = m_error.Current().message;
-    const int number = ErrorNumber(m_error.GetCode(), text, message);
+    const int number = ErrorNumber(m_error.Current(), message);
     m_error.SetCode(number);
     m_response.SetText(number < kErrorTexts ? std::string(kErrorTable[number]) : text);
     m_response.SetDCode(kZentarErrorTaken);

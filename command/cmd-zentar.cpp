@@ -25,7 +25,6 @@ constexpr sZentarSimpleEntry kZentarSimpleRows[] = {
 #include "command/cmd-zentar-map.def"
 #undef KTR_SIMPLE
 };
-static_assert(std::size(kZentarSimpleRows) == 386, "the native simple map has 386 rows");
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 

@@ -114,7 +114,7 @@ private:
     const cResponse* CalibrateAtmosphere(cMessage& message);      // 542
 
     // The number of the native error text that fits a pending error.
-    int ErrorNumber(int code, const std::string& message, const cMessage& query);
+    int ErrorNumber(const cErrorRecord& error, const cMessage& query);
 
     std::map<int32_t, sSimpleRow> m_simple;
     std::map<int32_t, tHandler> m_custom;

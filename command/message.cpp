@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <climits>
+#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -247,60 +250,59 @@ long cMessage::ToLong(const std::string& text)
 double cMessage::ToDouble(const std::string& text)
 {
     // The program never changes the numeric locale, so '.' is the point.
-    return strtod(SkipSpace(text.c_str()), nullptr);
+    // A minus zero is zero: no reply shows "-0".
+    const double value = strtod(SkipSpace(text.c_str()), nullptr);
+    return value == 0.0 ? 0.0 : value;
 }
+
+namespace {
+
+// A number as ReadNumber takes it, and whether it was written with a minus
+// sign ("-0" too).
+bool ParseNumber(const std::string& text, double& value, bool& negative)
+{
+    const char* at = SkipSpace(text.c_str());
+    const char* const end = text.c_str() + text.size();
+    negative = *at == '-';
+    // from_chars takes a minus sign but no plus sign.
+    const char* const from = *at == '+' ? at + 1 : at;
+    if (*at == '+' || *at == '-')
+        ++at;
+    // Digits or a point after the sign: no second sign, "inf", "nan" or
+    // other names.
+    if (!((*at >= '0' && *at <= '9') || *at == '.'))
+        return false;
+    double read = 0.0;
+    const std::from_chars_result result = std::from_chars(from, end, read, std::chars_format::general);
+    // The whole text but blanks (a zero byte ends nothing), and a value a
+    // module's single-precision word holds: out of range (1e309, 1e-400)
+    // and beyond the single range (1e39) are refused.
+    if (result.ec != std::errc() || SkipSpace(result.ptr) != end || !(std::fabs(read) <= FLT_MAX))
+        return false;
+    value = read == 0.0 ? 0.0 : read;
+    return true;
+}
+
+} // namespace
 
 bool cMessage::ReadNumber(const std::string& text, double& value)
 {
-    const char* at = SkipSpace(text.c_str());
-    const char* const start = at;
-    const auto digits = [&at] {
-        const char* from = at;
-        while (*at >= '0' && *at <= '9')
-            ++at;
-        return at - from;
-    };
-    if (*at == '+' || *at == '-')
-        ++at;
-    long mantissa = digits();
-    if (*at == '.') {
-        ++at;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return false;
-    if (*at == 'e' || *at == 'E') {
-        ++at;
-        if (*at == '+' || *at == '-')
-            ++at;
-        if (digits() == 0)
-            return false;
-    }
-    // Nothing after the number but blanks (a zero byte ends nothing).
-    if (SkipSpace(at) != text.c_str() + text.size())
-        return false;
-    // The form above is one strtod reads whole.
-    const double read = strtod(start, nullptr);
-    if (!std::isfinite(read))
-        return false;
-    value = read;
-    return true;
+    bool negative = false;
+    return ParseNumber(text, value, negative);
 }
 
 bool cMessage::ReadWhole(const std::string& text, long low, long high, long& value)
 {
     double number = 0.0;
-    if (!ReadNumber(text, number))
-        return false;
-    if (low >= 0 && std::signbit(number))
+    bool negative = false;
+    if (!ParseNumber(text, number, negative) || (low >= 0 && negative) || number != std::trunc(number))
         return false;
     // 2 to the 63rd: no long reaches it.
     constexpr double kBeyondLong = 9223372036854775808.0;
-    const double whole = std::trunc(number);
-    if (whole >= kBeyondLong || whole < -kBeyondLong || whole < static_cast<double>(low) ||
-        whole > static_cast<double>(high))
+    if (number >= kBeyondLong || number < -kBeyondLong || number < static_cast<double>(low) ||
+        number > static_cast<double>(high))
         return false;
-    value = static_cast<long>(whole);
+    value = static_cast<long>(number);
     return true;
 }
 

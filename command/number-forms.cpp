@@ -48,12 +48,12 @@ public:
         return n < m_fields.size() && cMessage::ReadNumber(m_fields[n], value);
     }
 
-    // Field n as a whole number (toward zero) a handler reads as an int;
-    // false when it is no number or beyond an int.
-    bool TakeWhole(size_t n)
+    // Field n as a whole number a handler reads as an int, from low; false
+    // when it is no whole number or beyond an int.
+    bool TakeWhole(size_t n, long low = INT_MIN)
     {
         long value;
-        if (n >= m_fields.size() || !cMessage::ReadWhole(m_fields[n], INT_MIN, INT_MAX, value))
+        if (n >= m_fields.size() || !cMessage::ReadWhole(m_fields[n], low, INT_MAX, value))
             return false;
         const std::string whole = std::to_string(value);
         m_changed = m_changed || whole != m_fields[n];
@@ -128,7 +128,7 @@ bool TakeNumbers(int32_t id, cMessage& message)
         ok = fields.IsNumber(0) || !cMessage::StartsAsNumber(message.GetParamField(0));
         break;
     case eNumberForm::INDEX_AND_NUMBER:
-        ok = fields.TakeWhole(0) && fields.IsNumber(1);
+        ok = fields.TakeWhole(0, 0) && fields.IsNumber(1);  // an index: no sign, no fraction
         break;
     case eNumberForm::TWO_NUMBERS:
         ok = fields.AreNumbers(2);

@@ -39,7 +39,36 @@ constexpr sChannelAddress kChannelAddresses[] = {
     {"*0500", "BARO", kChannelBarometric},
 };
 
+// The write-enable mark and the prefix it takes off.
+constexpr const char* kWriteEnableMark = "EW";
+constexpr size_t kWriteEnablePrefix = 7;
+
 } // namespace
+
+size_t cDQuartzParser::WriteEnableLength(const std::string& line)
+{
+    return line.find(kWriteEnableMark) == std::string::npos ? 0 : std::min(kWriteEnablePrefix, line.size());
+}
+
+cDQuartzParser::sReading cDQuartzParser::Reading(const std::string& line)
+{
+    sReading reading;
+    const size_t start = WriteEnableLength(line);
+    reading.text = line.substr(start);
+    for (size_t at = start; at < line.size(); ++at)
+        reading.from.push_back(at);
+    // The addresses are digits: case does not change where they stand.
+    for (const sChannelAddress& address : kChannelAddresses) {
+        const size_t at = reading.text.find(address.address);
+        if (at == std::string::npos)
+            continue;
+        const size_t length = std::strlen(address.address);
+        reading.text.erase(at, length);
+        reading.from.erase(reading.from.begin() + static_cast<std::ptrdiff_t>(at),
+                           reading.from.begin() + static_cast<std::ptrdiff_t>(at + length));
+    }
+    return reading;
+}
 
 cDQuartzParser::cDQuartzParser()
 {

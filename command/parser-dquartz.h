@@ -5,9 +5,11 @@
 // which the DQuartz command set converts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "command/cmd-dquartz.h"
 #include "command/parser.h"
@@ -29,6 +31,19 @@ public:
     const cResponse* DefaultReading(cMessage& message) override;
 
     cDQuartzCommand& CommandSet() { return m_commandSet; }
+
+    // The write-enable prefix a line of this set loses before it is parsed:
+    // its first seven characters ("*0100EW") when it holds "EW" anywhere.
+    static size_t WriteEnableLength(const std::string& line);
+
+    // A line as this parser reads it, its write-enable prefix and channel
+    // addresses gone ("I*0100NSTPW 1" reads "INSTPW 1"), with the place in
+    // the line of each character left.
+    struct sReading {
+        std::string text;
+        std::vector<size_t> from;
+    };
+    static sReading Reading(const std::string& line);
 
 private:
     // Applies every channel address of the text, in table order, removing

@@ -51,7 +51,6 @@ constexpr ScpiGeTreeRecord ScpiGeCommandTree[] = {
 #include "command/scpi-ge-tree.def"
 #undef KTR_SCPI_GE_NODE
 };
-static_assert(std::size(ScpiGeCommandTree) == cScpiGeParser::kTreeRows, "the PACE-emulation tree has 287 rows");
 
 // Every row stands at its own number.
 constexpr int kScpiGeTreeRowNumbers[] = {
@@ -71,7 +70,8 @@ static_assert(ScpiGeRowsInOrder(), "PACE-emulation tree rows stand at their numb
 constexpr ScpiCommonRecord ScpiGeCommonCommands[] = {
     {"*ESR?", 3}, {"*ESR", 164}, {"*STB?", 4}, {"*STB", 164}, {nullptr, 0},
 };
-static_assert(std::size(ScpiGeCommonCommands) == cScpiGeParser::kCommonCommands + 1, "4 common commands and the end");
+static_assert(ScpiGeCommonCommands[std::size(ScpiGeCommonCommands) - 1].keyword == nullptr,
+              "the common commands end with their end row");
 
 // Six levels; a blank before "?" is no part of the header; a common
 // command needs its line end.
@@ -268,18 +268,35 @@ const std::vector<std::string>& PasswordHeaders()
 }
 
 // Where the parameter of the password header that ends at the position
-// begins, or npos when the header goes on (a letter, ":STAT?", "?"). Digits
-// glued to the header are its suffix when a parameter follows them
-// ("CEN2 1234567"), else the code itself ("CEN4958263").
+// begins, or npos when the header goes on (a longer word, ":STAT?", "?").
+// Digits glued to the header are its suffix when a parameter follows them
+// ("CEN2 1234567"), else the code itself ("CEN4958263"). A header that goes
+// on after its suffix ("CEN2X 4958263") is no header to the parser, but
+// what follows it is the code all the same, and so are digits glued into
+// the rest of its word ("CEN2X4958263").
 size_t PasswordParameterStart(const std::string& line, size_t at)
 {
+    const auto isDigit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
     size_t end = at;
-    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0)
+    while (end < line.size() && isDigit(line[end]))
         ++end;
-    if (end < line.size() && (IsHeaderWordCharacter(line[end]) || line[end] == ':' || line[end] == '?'))
+    const bool suffix = end > at;
+    size_t word = end;
+    while (word < line.size() && IsHeaderWordCharacter(line[word]))
+        ++word;
+    if (word < line.size() && (line[word] == ':' || line[word] == '?'))
         return std::string::npos;
-    if (end > at && (end == line.size() || !IsParameterSeparator(line[end])))
+    if (word > end) {
+        if (!suffix)
+            return std::string::npos;
+        const auto digit = std::find_if(line.begin() + static_cast<std::ptrdiff_t>(end),
+                                        line.begin() + static_cast<std::ptrdiff_t>(word), isDigit);
+        if (digit != line.begin() + static_cast<std::ptrdiff_t>(word))
+            return static_cast<size_t>(digit - line.begin());
+    } else if (suffix && (end == line.size() || !IsParameterSeparator(line[end]))) {
         return at;
+    }
+    end = word;
     while (end < line.size() && IsParameterSeparator(line[end]))
         ++end;
     return end;

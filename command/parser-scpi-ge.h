@@ -37,8 +37,12 @@ struct ScpiGeTreeRecord {
 
 class cScpiGeParser : public cParser, private cScpiScanner::cRules {
 public:
-    static constexpr int kTreeRows = 287;
-    static constexpr int kCommonCommands = 4;
+    // The rows of command/scpi-ge-tree.def.
+    static constexpr int kTreeRows = 0
+#define KTR_SCPI_GE_NODE(...) +1
+#include "command/scpi-ge-tree.def"
+#undef KTR_SCPI_GE_NODE
+        ;
     static constexpr int kLevels = 6;
 
     // A header suffix as read at one level.

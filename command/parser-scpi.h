@@ -29,8 +29,12 @@ struct ScpiTreeRecord {
 
 class cScpiParser : public cParser, private cScpiScanner::cRules {
 public:
-    static constexpr int kTreeRows = 108;
-    static constexpr int kCommonCommands = 41;
+    // The rows of command/scpi-tree.def.
+    static constexpr int kTreeRows = 0
+#define KTR_SCPI_NODE(...) +1
+#include "command/scpi-tree.def"
+#undef KTR_SCPI_NODE
+        ;
 
     cScpiParser();
 

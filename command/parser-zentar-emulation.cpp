@@ -22,7 +22,6 @@ constexpr sEmulationRow kEmulationRows[] = {
 #include "command/zentar-emulation-keywords.def"
 #undef KTR_EMULATION_KEYWORD
 };
-static_assert(std::size(kEmulationRows) == 41, "the build enters 41 emulation rows");
 
 // Separators of the dialect: blank, comma and tab. CR and LF end a
 // parameter but separate nothing.

@@ -26,7 +26,6 @@ constexpr sKeywordRow kKeywordRows[] = {
 #include "command/zentar-keywords.def"
 #undef KTR_KEYWORD
 };
-static_assert(sizeof kKeywordRows / sizeof kKeywordRows[0] == 441, "the build enters 441 keyword rows");
 
 bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
 

@@ -9,9 +9,12 @@
 // line ("INSTPW"; the calibration-enable header "CEN"/"CENABLE" of the
 // PACE emulation in every spelling, after a path, relative after a ';',
 // glued to its code, behind the DQuartz write-enable prefix, inside a
-// sequence step). What follows such a keyword, to the next ';' or the line
-// end (for the native reading, to the line end), becomes one asterisk per
-// character. The parameters of other commands are never touched.
+// sequence step). Each line is read as well as the DQuartz parser reads
+// it, its channel addresses and write-enable prefix gone, so that a keyword
+// they cut in two ("IN*0100STPW") is read whole. What follows such a
+// keyword, to the next ';' or the line end (for the native reading, to the
+// line end), becomes one asterisk per character, where it stands in the
+// line. The parameters of other commands are never touched.
 //
 // A text with backspaces is read and shown after backspace editing, when
 // it or its edited form holds a password keyword: a code typed and erased

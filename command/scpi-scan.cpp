@@ -208,18 +208,29 @@ cScpiScanner::eStep cScpiScanner::Header()
     return done ? STEP_ACCEPT : STEP_ON;
 }
 
-// The keyword without its numeric suffix (which the rules take), then its
-// row in the tree.
+bool IsScpiSuffixedHeader(const std::string& header)
+{
+    const size_t digit = header.find_first_of(kDigits);
+    if (digit == std::string::npos || header.find('?') < digit)
+        return false;
+    const size_t end = header.find_first_not_of(kDigits, digit);
+    return end == std::string::npos || (end + 1 == header.size() && header[end] == '?');
+}
+
+// The keyword without its numeric suffix, then its row in the tree. The
+// rules take the suffix at the level of the row found: after a default node
+// the header left out, that is the level of the node the suffix follows.
 bool cScpiScanner::Resolve(std::string keyword)
 {
-    if (keyword.find_first_of(kDigits) != std::string::npos) {
-        m_rules.TakeSuffix(m_level, keyword);
+    const std::string sent = keyword;
+    const bool suffixed = keyword.find_first_of(kDigits) != std::string::npos;
+    if (suffixed) {
+        if (!IsScpiSuffixedHeader(keyword))
+            return false;
         const size_t query = keyword.find('?');
         if (query != std::string::npos)
             keyword.erase(query);
-        const size_t digit = keyword.find_first_of(kDigits);
-        if (digit != std::string::npos)
-            keyword.erase(digit);
+        keyword.erase(keyword.find_first_of(kDigits));
         if (keyword.empty()) {
             // A suffix alone stands for the first default node here.
             int row = m_row;
@@ -232,7 +243,11 @@ bool cScpiScanner::Resolve(std::string keyword)
         if (query != std::string::npos)
             keyword += '?';
     }
-    return Search(keyword);
+    if (!Search(keyword))
+        return false;
+    if (suffixed)
+        m_rules.TakeSuffix(m_level, sent);
+    return true;
 }
 
 // The first candidate in table order whose short or long form is the

@@ -30,6 +30,11 @@ bool IsScpiHeaderEnd(char ch);
 // parameter may hold blanks.
 bool IsScpiParameterEnd(char ch);
 
+// Whether a header holding digits is a keyword, its numeric suffix and at
+// most a closing "?": the suffix ends the header ("CEN2X", "PRES?2" are no
+// headers).
+bool IsScpiSuffixedHeader(const std::string& header);
+
 // One row of a common-command table {keyword, parser code}; a table ends
 // with a row whose keyword is empty.
 struct ScpiCommonRecord {
@@ -109,7 +114,9 @@ public:
         virtual void StartLine() = 0;
         // ";" began the next command; fromRoot when a ":" followed it.
         virtual void NextCommand(bool fromRoot) = 0;
-        // A header keyword of the level holds a digit (the keyword as sent).
+        // A header keyword holds a numeric suffix (the keyword as sent); the
+        // level is that of the row it resolved to, below any default node
+        // the header left out.
         virtual void TakeSuffix(int level, const std::string& keyword) = 0;
         // A tree command ended at ";" or at the line end.
         virtual eStep Complete(const sScpiCommand& command) = 0;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ constexpr const char* kMacFile = "/sys/class/net/eth0/address";
 constexpr const char* kRouteFile = "/proc/net/route";
 constexpr const char* kNoDhcpMessage = " Ethernet Error : No DHCP server";
 constexpr int kDhcpErrorCode = 16;
+constexpr const char* kUnreadableSettings = "NETWORK SETTINGS UNREADABLE: DEFAULTS USED";
 
 // Where a line ends, by line-end mode; modes outside the table never end one.
 struct sLineEndRule {
@@ -266,6 +268,7 @@ void cCommEthernet::ForgetClientData()
     m_held.clear();
     m_lineReady = false;
     m_previous = 0;
+    m_dropToLineEnd = false;
 }
 
 bool cCommEthernet::Disconnect()
@@ -400,7 +403,14 @@ void cCommEthernet::Receive(bool& lineArrived)
         const char ch = m_readAhead[taken++];
         end = IsLineEnd(m_lineEndMode, m_previous, ch);
         m_previous = ch;
-        Queue(ch);
+        if (!m_dropToLineEnd)
+            Queue(ch);
+        if (m_dropToLineEnd && end) {
+            // The end of a line that overflowed: the next line begins after
+            // it.
+            m_dropToLineEnd = false;
+            end = false;
+        }
     }
     m_readAhead.erase(0, taken);
     // On a PC the idle wait does not see bytes read ahead: the next pass
@@ -421,6 +431,8 @@ void cCommEthernet::Queue(char ch)
     if (m_receive.size() < kReceiveLimit)
         return;
     m_receive.clear();
+    // In a mode without line ends the bytes are no lines: none is dropped.
+    m_dropToLineEnd = m_lineEndMode >= 0 && m_lineEndMode < static_cast<int>(std::size(kLineEndRules));
     m_error.SetCode(ERR_OVERFLOW);
     m_error.SetMessage("Ethernet receive buffer overflow");
     m_error.Push();
@@ -978,8 +990,11 @@ bool cCommEthernet::RestoreConfig()
         m_error.SetMessage("Load file open error cCommEthernet::RestoreConfig");
         break;
     case NetConfig::eLoad::Incomplete:
+        // A file that is there and cannot be read leaves its record: the
+        // port listens where the defaults say, not where the file meant.
         m_error.SetCode(ERR_COMMUNICATION);
-        m_error.SetMessage("Get string error cCommEthernet::RestoreConfig");
+        m_error.SetMessage(kUnreadableSettings);
+        m_error.Push();
         break;
     }
     SetDefaultConfig();

@@ -187,6 +187,9 @@ private:
     int m_auxMode = 0;
     char m_previous = 0;
     std::deque<char> m_receive;
+    // A line outgrew the receive queue: what arrives up to its end is no
+    // line of its own and is dropped.
+    bool m_dropToLineEnd = false;
     // Bytes read from the client and not yet taken: a line at a time goes
     // to the receive queue, the installer reads them first.
     std::string m_readAhead;

@@ -71,6 +71,8 @@ struct cCommRs232::sRow {
     int lineEndMode = 0;
     int auxMode = 0;
     std::deque<char> queue;
+    // A line outgrew the queue: what arrives up to its end is dropped.
+    bool dropToLineEnd = false;
     cTimer timer;
 };
 
@@ -334,6 +336,7 @@ bool cCommRs232::Connect(cCommSettings settings)
 
     WatchForInput(row.fd);
     DiscardInput(row.fd);
+    row.dropToLineEnd = false;
     ApplySerialAttributes(row.fd, GetDeviceName(), SerialAttributesOf(settings));
 
     row.connected = true;
@@ -396,15 +399,24 @@ bool cCommRs232::Update()
         bool overflow = false;
         if (gotByte) {
             ++received;
-            last = ch;
-            row.queue.push_back(ch);
+            if (!row.dropToLineEnd) {
+                last = ch;
+                row.queue.push_back(ch);
+            }
             if (row.settings.echoFlag != 0)
                 PutChar(ch);
             if (row.queue.size() >= QueueLimit()) {
                 row.queue.clear();
+                row.dropToLineEnd = true;
                 overflow = true;
                 Fail(ERR_OVERFLOW, "RS-232 Buffer Overflow. " + std::to_string(QueueLimit() - 1) + " character limit",
                      true);
+            }
+            if (row.dropToLineEnd && IsRs232LineEnd(ch)) {
+                // The end of a line that overflowed: the next line begins
+                // after it.
+                row.dropToLineEnd = false;
+                last = 0;
             }
         }
         if (!IsPumping())
@@ -516,6 +528,7 @@ bool cCommRs232::FlushInput()
     if (fd < 0)
         return false;
     DiscardInput(fd);
+    Row().dropToLineEnd = false;
     return true;
 }
 

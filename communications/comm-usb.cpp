@@ -251,6 +251,7 @@ bool cCommUsb::Connect(cCommSettings settings)
 
     WatchForInput(m_fd);
     DiscardInput(m_fd);
+    m_dropToLineEnd = false;
     ApplySerialAttributes(m_fd, GetDeviceName(), SerialAttributesOf(settings));
 
     m_connected = true;
@@ -309,13 +310,22 @@ bool cCommUsb::Update()
         bool overflow = false;
         if (gotByte) {
             ++received;
-            last = ch;
-            m_queue.push_back(ch);
+            if (!m_dropToLineEnd) {
+                last = ch;
+                m_queue.push_back(ch);
+            }
             if (m_queue.size() >= kQueueLimit) {
                 m_queue.clear();
+                m_dropToLineEnd = true;
                 overflow = true;
                 Fail(ERR_OVERFLOW, "USB Buffer Overflow. " + std::to_string(kQueueLimit - 1) + " character limit",
                      true);
+            }
+            if (m_dropToLineEnd && IsUsbLineEnd(ch)) {
+                // The end of a line that overflowed: the next line begins
+                // after it.
+                m_dropToLineEnd = false;
+                last = 0;
             }
         }
         if (!IsPumping())
@@ -419,6 +429,7 @@ bool cCommUsb::FlushInput()
     if (m_fd < 0)
         return false;
     DiscardInput(m_fd);
+    m_dropToLineEnd = false;
     return true;
 }
 
@@ -497,6 +508,7 @@ void cCommUsb::CloseIfGone(int error)
         return;
     Disconnect();
     m_queue.clear();
+    m_dropToLineEnd = false;
     m_lineReady = false;
 }
 

@@ -120,6 +120,8 @@ private:
     int m_lineEndMode = 0;
     int m_auxMode = 0;
     std::deque<char> m_queue;
+    // A line outgrew the queue: what arrives up to its end is dropped.
+    bool m_dropToLineEnd = false;
     cTimer m_timer;
     std::string m_line;
     std::string m_readAll;

@@ -12,6 +12,7 @@
 #include "gui/raster.h"
 #include "hosted-board/board-display.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/display-frames.h"
 #include "hosted-board/pass-record.h"
 #include "utility/log.h"
 #include "utility/option.h"
@@ -78,6 +79,8 @@ cFrameBuffer::cFrameBuffer()
         }
         m_map = map;
         Buffer::SetTarget(static_cast<uint8_t*>(map));
+        // On a PC, readers of the display file take whole frames only.
+        OpenDisplayFrames(m_fd, BoardPath("/dev/fb0"));
     }
 
     const bool privateLabel = options->IsSet(OPTION_CORLIN);
@@ -90,6 +93,7 @@ cFrameBuffer::~cFrameBuffer()
 {
     if (m_initialised && m_map) {
         cScreenBuffer::SetTarget(nullptr);
+        CloseDisplayFrames();
         munmap(m_map, m_mapBytes);
     }
     if (m_fd >= 0)
@@ -105,7 +109,9 @@ bool FlushScreen()
     if (copy) {
         NotePassWork(PASS_DISPLAY);
         const size_t bytes = static_cast<size_t>(std::clamp(ScreenInfo().size, 0, cScreenBuffer::kBytes));
+        BeginDisplayCopy();
         cScreenBuffer::CopyToTarget(bytes, !keeps);
+        EndDisplayCopy();
     }
     NoteFlushEnd(copy);
     if (FlushObserver())

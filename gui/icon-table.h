@@ -1,4 +1,4 @@
-// The compiled-in pictures: 120 XPM images, named by their row, the icon id.
+// The compiled-in pictures: XPM images, named by their row, the icon id.
 // The build draws them from the list gui/icon-table.def with the icon maker
 // (tools/icon-maker) and compiles them in; nothing reads pictures at run
 // time.
@@ -10,10 +10,15 @@
 
 #include <cstdint>
 
-// The row of a picture in IconTable, 0 to 119.
+// The row of a picture in IconTable, 0 to kIconCount - 1.
 using IconId = int32_t;
 
-constexpr int kIconCount = 120;
+// The rows of gui/icon-table.def.
+constexpr int kIconCount = 0
+#define KTR_ICON(...) +1
+#include "gui/icon-table.def"
+#undef KTR_ICON
+    ;
 // A 1 x 1 picture that by convention means "no icon": windows draw none.
 constexpr IconId kNoIcon = 119;
 

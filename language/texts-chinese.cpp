@@ -402,6 +402,8 @@ const sTextEntry kChineseEntries[] = {
     {467, "周"},
     {468, "月"},
     {469, "年"},
+    {880, "传感器无响应"},
+    {881, "未完成"},
 };
 
 } // namespace

@@ -494,8 +494,7 @@ const sTextEntry kEnglishEntries[] = {
     {877, "Failed saving\n configuration"},
     {878, "Loaded default\n configuration \nsuccessfully"},
     {879, "Failed loading\n default configuration"},
-    // The leak-test screen's status of a test without a result; the other
-    // languages show them in English.
+    // The leak-test screen's status of a test without a result.
     {880, "Module not answering"},
     {881, "Did not complete"},
 };

@@ -396,6 +396,8 @@ const sTextEntry kFrenchEntries[] = {
     {467, "Semaines"},
     {468, "Mois"},
     {469, "Années"},
+    {880, "Capteur ne répond pas"},
+    {881, "Non terminé"},
 };
 
 } // namespace

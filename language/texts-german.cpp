@@ -366,6 +366,8 @@ const sTextEntry kGermanEntries[] = {
     {467, "Wochen"},
     {468, "Monate"},
     {469, "Jahre"},
+    {880, "Sensor antwortet nicht"},
+    {881, "Nicht abgeschlossen"},
 };
 
 } // namespace

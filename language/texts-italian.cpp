@@ -394,6 +394,8 @@ const sTextEntry kItalianEntries[] = {
     {467, "Weeks"},
     {468, "Months"},
     {469, "Years"},
+    {880, "Trasduttore non risponde"},
+    {881, "Non completato"},
 };
 
 } // namespace

@@ -263,6 +263,8 @@ const sTextEntry kJapaneseEntries[] = {
     {467, "週"},
     {468, "月"},
     {469, "年"},
+    {880, "トランスデューサ応答なし"},
+    {881, "未完了"},
 };
 
 } // namespace

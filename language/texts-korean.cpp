@@ -383,6 +383,8 @@ const sTextEntry kKoreanEntries[] = {
     {851, "보조 단위 1"},
     {852, "보조 단위 2"},
     {853, "Native"},
+    {880, "트랜스 듀서 응답 없음"},
+    {881, "완료되지 않음"},
 };
 
 } // namespace

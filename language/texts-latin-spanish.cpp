@@ -392,6 +392,8 @@ const sTextEntry kLatinSpanishEntries[] = {
     {467, "Semanas"},
     {468, "Meses"},
     {469, "A"},
+    {880, "Transductor no responde"},
+    {881, "No completado"},
 };
 
 } // namespace

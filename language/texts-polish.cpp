@@ -392,6 +392,8 @@ const sTextEntry kPolishEntries[] = {
     {467, "Weeks"},
     {468, "Months"},
     {469, "Years"},
+    {880, "Przetwornik nie odpowiada"},
+    {881, "Nie ukończono"},
 };
 
 } // namespace

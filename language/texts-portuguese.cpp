@@ -397,6 +397,8 @@ constexpr sTextEntry kPortugueseEntries[] = {
     {467, "Weeks"},
     {468, "Months"},
     {469, "Years"},
+    {880, "Transdutor não responde"},
+    {881, "Não concluído"},
 };
 
 // The entries with one id's text replaced, made by the compiler.

@@ -392,6 +392,8 @@ const sTextEntry kSpanishEntries[] = {
     {467, "Weeks"},
     {468, "Months"},
     {469, "Years"},
+    {880, "Módulo no responde"},
+    {881, "No completado"},
 };
 
 } // namespace

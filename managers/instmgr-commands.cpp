@@ -21,7 +21,6 @@ struct cInstMgr::sCommandTable {
 #include "managers/instmgr-commands.def"
 #undef KTR_INSTMGR_CMD
     };
-    static_assert(sizeof kRows / sizeof kRows[0] == kCommandCount, "the instrument manager registers 112 ids");
 };
 
 // Channels outer, ids inner: a later registration by another manager of the

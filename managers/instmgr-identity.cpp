@@ -10,6 +10,7 @@
 #include "utility/os-version.h"
 #include "utility/poweron.h"
 #include "utility/program-version.h"
+#include "utility/two-digit-year.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ const cResponse* cInstMgr::SetSerialNumber(cMessage& message)
     return &m_response;
 }
 
-// CMD_INSTDOM: "month/day/year", three whole numbers.
+// CMD_INSTDOM: "month/day/year", three whole numbers; a year of two digits
+// is the one they name (90 is 1990, 26 is 2026).
 const cResponse* cInstMgr::SetDateOfManufacture(cMessage& message)
 {
     m_response.Clear();
@@ -78,7 +80,7 @@ const cResponse* cInstMgr::SetDateOfManufacture(cMessage& message)
         return &m_response;
     m_month = date[0] > 12 ? 0 : static_cast<int>(date[0]);
     m_day = date[1] > 31 ? 0 : static_cast<int>(date[1]);
-    m_year = date[2] > 9999 ? 0 : static_cast<int>(date[2]);
+    m_year = date[2] > 9999 ? 0 : date[2] > 99 ? static_cast<int>(date[2]) : FullYear(static_cast<int>(date[2]));
     m_powerOn->SetByte(SETTING_MANUFACTURE_MONTH, static_cast<uint8_t>(m_month));
     m_powerOn->SetByte(SETTING_MANUFACTURE_DAY, static_cast<uint8_t>(m_day));
     m_powerOn->SetUShort(SETTING_MANUFACTURE_YEAR, static_cast<uint16_t>(m_year));

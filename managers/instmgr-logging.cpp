@@ -5,6 +5,7 @@
 #include "command/command.h"
 #include "managers/instmgr.h"
 #include "screens/app/app-logging.h"
+#include "utility/medium-errors.h"
 #include "utility/poweron.h"
 #include "utility/usb-logfile.h"
 
@@ -16,6 +17,7 @@ struct sLogControl {
     bool csvFirst;  // the CSV form is chosen before the file is opened
     const char* noStick;
     const char* cannotOpen;
+    const char* stopped;  // what a failed write says
 };
 
 namespace {
@@ -28,13 +30,18 @@ const sLogControl kDataLog = {&gGraphLogFile,
                               "ZENTAR_DATA_LOG.csv",
                               true,
                               "NO USB DETECTED: UNABLE TO LOG DATA",
-                              "CANNOT OPEN FILE: UNABLE TO LOG DATA"};
+                              "CANNOT OPEN FILE: UNABLE TO LOG DATA",
+                              kDataLogStopped};
 const sLogControl kRemoteLog = {&gRemoteLogFile,
                                 cAppLogging::kRemoteLog,
                                 "ZENTAR_REMOTE_LOG.txt",
                                 false,
                                 "NO USB DETECTED: UNABLE TO REMOTE LOG",
-                                "CANNOT OPEN FILE: UNABLE TO LOG REMOTE"};
+                                "CANNOT OPEN FILE: UNABLE TO LOG REMOTE",
+                                kRemoteLogStopped};
+
+// The manager that the logs tell of a failed write.
+cInstMgr* g_logWatcher = nullptr;
 
 } // namespace
 
@@ -49,6 +56,35 @@ const cResponse* cInstMgr::StopRemoteLog(cMessage& message) { return StopLog(mes
 const cResponse* cInstMgr::IsDataLogOpen(cMessage&) { return LogState(gGraphLogFile); }
 
 const cResponse* cInstMgr::IsRemoteLogOpen(cMessage&) { return LogState(gRemoteLogFile); }
+
+void cInstMgr::WatchLogWrites(bool on)
+{
+    g_logWatcher = on ? this : nullptr;
+    USBLogFile::SetWriteFailed(on ? &cInstMgr::LogWriteFailed : nullptr);
+}
+
+void cInstMgr::LogWriteFailed(USBLogFile& log, int error)
+{
+    if (!g_logWatcher)
+        return;
+    const sLogControl& control = &log == kDataLog.log ? kDataLog : kRemoteLog;
+    cError& record = g_logWatcher->m_error;
+    record.SetMessage(MediumFailureText(control.stopped, kMediumStick, error));
+    record.SetType(0);
+    record.SetCode(ERR_FAILED_COMMAND);
+    record.Push();
+    g_logWatcher->m_logStopped = true;
+}
+
+void cInstMgr::ShowStoppedLogs()
+{
+    if (!m_logStopped)
+        return;
+    m_logStopped = false;
+    cMessage message;
+    message.SetIndex(kDisplayCodeLogging);
+    Execute(CMD_DCODE, message);
+}
 
 const cResponse* cInstMgr::LogState(const USBLogFile& log)
 {

@@ -149,6 +149,11 @@ const cResponse* cInstMgr::ChangeOptions(const cMessage& message, bool add)
     cOption* options = cOption::GetInstance();
     const std::string& text = message.GetParam();
     const std::vector<sOptionRow>& table = add ? AddRows() : DeleteRows();
+    // What is installed now comes back when the change cannot be stored.
+    bool installed[cOption::kOptions];
+    for (int option = 0; option < cOption::kOptions; ++option)
+        installed[option] = options->IsSet(option);
+    bool lowerResolution = false;
     for (int option : kRowOrder) {
         const sOptionRow plain{option, add ? INSTALL : REMOVE, {}, {}, {}, {}};
         std::vector<const sOptionRow*> rows;
@@ -168,12 +173,22 @@ const cResponse* cInstMgr::ChangeOptions(const cMessage& message, bool add)
                 options->Set(other);
             for (int other : row->removes)
                 options->Clear(other);
-            if (row->lowerResolution)
-                LowerResolution();
+            lowerResolution = lowerResolution || row->lowerResolution;
+        }
+    }
+    const bool saved = options->Save();
+    if (saved && lowerResolution) {
+        LowerResolution();
+    } else if (!saved) {
+        for (int option = 0; option < cOption::kOptions; ++option) {
+            if (installed[option])
+                options->Set(option);
+            else
+                options->Clear(option);
         }
     }
     m_response.Clear();
-    m_response.SetOk(options->Save());
+    m_response.SetOk(saved);
     m_response.SetDCode(kOptionsRedraw);
     return &m_response;
 }

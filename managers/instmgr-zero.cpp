@@ -58,7 +58,7 @@ const cResponse* cInstMgr::StartAutozero(cMessage& message)
         m_error.SetChannel(message.GetChannel());
         m_error.SetMessage("COMMAND ERROR: AUTOZERO. SEE CALDISABLE");
         m_error.SetCode(ERR_FAILED_COMMAND);
-        m_error.Push();
+        m_error.PushCalibrationLocked();
         return &RESPONSE_OK;
     }
     if (Execute(QRY_MSPTYPE, message)->GetText().find('A') != std::string::npos &&

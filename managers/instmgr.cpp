@@ -182,6 +182,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     RegisterCommands();
     USBLogFile::SetDataSource(&m_logQueries);
     RemoteLogFile::SetTextMask(&MaskPasswords);
+    WatchLogWrites(true);
 
     m_log.Write("Load NvMem...\n");
     m_serialNumber = kDefaultSerialNumber;
@@ -233,6 +234,7 @@ cInstMgr::~cInstMgr()
 {
     USBLogFile::SetDataSource(nullptr);
     RemoteLogFile::SetTextMask(nullptr);
+    WatchLogWrites(false);
     // The handlers use the manager's members.
     cCommand::Forget(this);
     CancelWake(&m_remoteTap);
@@ -296,6 +298,7 @@ bool cInstMgr::Run()
         ServeNextChannel();
         RemoteMgr()->Poll();
         CheckUsbStick();
+        ShowStoppedLogs();
         if (frameWatch.ElapsedMicroseconds() > kFrameMicroseconds) {
             FlushScreen();
             frameWatch.Start();

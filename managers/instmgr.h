@@ -62,8 +62,13 @@ public:
     static cRemoteMgr* RemoteMgr();
     static cTouchScreen* TouchScreen();
 
-    // Ids the manager registers on every channel.
-    static constexpr int kCommandCount = 112;
+    // Ids the manager registers on every channel: the rows of
+    // instmgr-commands.def.
+    static constexpr int kCommandCount = 0
+#define KTR_INSTMGR_CMD(id, handler, family) +1
+#include "managers/instmgr-commands.def"
+#undef KTR_INSTMGR_CMD
+        ;
     // Registers the manager's command handlers on every channel, in the
     // order of instmgr-commands.def; true.
     bool RegisterCommands();
@@ -204,6 +209,13 @@ private:
     // Starts or stops one of the two logs, always answering ok.
     const cResponse* StartLog(const cMessage& message, const sLogControl& control);
     const cResponse* StopLog(const cMessage& message, const sLogControl& control);
+    // A log the stick took no more of (USBLogFile::SetWriteFailed): its
+    // error is pushed at once, the screens are told on the loop's next look.
+    static void LogWriteFailed(USBLogFile& log, int error);
+    // Hands LogWriteFailed to the logs (this manager) or takes it back.
+    void WatchLogWrites(bool on);
+    // Tells the screens of a log that stopped since the last look.
+    void ShowStoppedLogs();
 
     cPowerOn* m_powerOn;
     cCommand* m_command;
@@ -258,6 +270,8 @@ private:
     std::string m_lockOwner = "AVAILABLE";
     unsigned m_instrumentMode = 0;
     bool m_usbMounted = false;
+    // A log stopped on a failed write, not yet shown.
+    bool m_logStopped = false;
     // Head-pressure channel selections: [0] every source but the local user
     // interface, [1] the local user interface.
     std::string m_headPressureChannel[2];

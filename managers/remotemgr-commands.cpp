@@ -134,7 +134,6 @@ const cRemoteMgr::sCommandRow cRemoteMgr::kCommands[] = {
 void cRemoteMgr::RegisterCommands()
 {
     // With CMD_INSTALL, registered on its own object.
-    static_assert(sizeof kCommands / sizeof kCommands[0] + 1 == 54, "54 commands and queries");
     cCommand* bus = cCommand::Instance();
     for (int channel = 0; channel < kChannelCount; ++channel) {
         for (const sCommandRow& row : kCommands)

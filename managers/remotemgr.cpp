@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "command/command.h"
+#include "command/parser-dquartz.h"
 #include "command/parser.h"
 #include "command/password-mask.h"
 #include "communications/comm-ethernet.h"
@@ -39,10 +40,6 @@ constexpr uint32_t kDQuartzRepeatMicroseconds = 144000;
 // port's turn; its rest comes in later passes.
 constexpr int kUpdatesPerPass = 256;
 
-// The DQuartz write-enable prefix ("*0100EW") is cut from a line holding EW.
-constexpr const char* kWriteEnable = "EW";
-constexpr size_t kWriteEnableLength = 7;
-
 // DQuartz reply addresses by channel (A, B, C, barometer, computed); a
 // request holding the broadcast address is answered from it.
 constexpr const char* kAddressPrefixes[kChannelCount] = {"*0001", "*0002", "*0003", "*0005", "*0004"};
@@ -68,6 +65,15 @@ void RemoveAll(std::string& text, const char* bytes)
 {
     text.erase(std::remove_if(text.begin(), text.end(), [bytes](char ch) { return ch != '\0' && std::strchr(bytes, ch); }),
                text.end());
+}
+
+// A control byte (a host's NUL or TAB quoted in an error text) shows as a
+// blank: a reply holds no control byte but its line end.
+void BlankControlBytes(std::string& text)
+{
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) == 0x7F; }, ' ');
 }
 
 const cResponse* RunOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
@@ -261,7 +267,7 @@ void cRemoteMgr::Repeat(int port, cComm& comm)
         m_message.SetParam("");
         m_response = *RunOnBus(QRY_STD, m_message);
     }
-    if (!m_response.GetText().empty()) {
+    if (IsAnswered(m_message, m_response)) {
         const std::string reply = FormatReply(m_message, m_response);
         comm.WriteString(kind == KIND_DQUARTZ ? AddressPrefix(port, "") + reply : reply);
     }
@@ -346,8 +352,8 @@ bool cRemoteMgr::HandleLine(int port, cComm& comm)
         m_newInput[port] = true;
         m_lastInput[port] = Cleaned(line);
     }
-    if (m_parserMgr->GetKind(port) == KIND_DQUARTZ && line.find(kWriteEnable) != std::string::npos)
-        line.erase(0, std::min(kWriteEnableLength, line.size()));
+    if (m_parserMgr->GetKind(port) == KIND_DQUARTZ)
+        line.erase(0, cDQuartzParser::WriteEnableLength(line));
 
     if (AnswerFastPath(port, comm, line))
         return request;
@@ -441,7 +447,7 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
             m_response = parser->NextResponse();
         }
 
-        if (!m_response.GetText().empty()) {
+        if (IsAnswered(m_message, m_response)) {
             m_repeatQuery[port] = request;
             m_log.Write("Response avail...");
             std::string reply = FormatReply(m_message, m_response);
@@ -450,6 +456,13 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
             Reply(port, comm, reply);
         }
     }
+}
+
+bool cRemoteMgr::IsAnswered(const cMessage& message, const cResponse& response)
+{
+    if (!response.GetText().empty())
+        return true;
+    return response.IsOk() && IsQueryId(message.GetCommand());
 }
 
 void cRemoteMgr::RunRequest(cParser& parser, int kind)
@@ -475,6 +488,7 @@ const std::string& cRemoteMgr::FormatReply(const cMessage& message, const cRespo
 {
     static std::string reply;
     std::string text = response.GetText();
+    BlankControlBytes(text);
     m_message = message;
     const int kind = CommandSetOf(m_message);
     if (kind != KIND_SCPI)

@@ -149,6 +149,10 @@ private:
     // was one of them.
     bool AnswerFastPath(int port, cComm& comm, const std::string& line);
     void RunQueue(int port, cComm& comm, const std::string& line);
+    // Whether the response goes back to the host: any text, and a query
+    // that succeeded even when its value is empty (an empty line, so a host
+    // waiting for its reply gets one). Commands stay silent.
+    static bool IsAnswered(const cMessage& message, const cResponse& response);
     // Runs the work message into the response: a parser-specific command
     // through the port's parser, any other on the command bus (the PACE
     // set's replies in its own form).

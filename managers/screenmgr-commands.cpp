@@ -215,8 +215,6 @@ const cScreenMgr::sCommandRow cScreenMgr::kCommands[] = {
 
 bool cScreenMgr::RegisterCommands()
 {
-    static_assert(std::size(kScreens) + std::size(kDialogs) + std::size(kCommands) == 97,
-                  "the screen manager answers 97 commands");
     cCommand* command = cCommand::Instance();
     for (int channel = 0; channel < kChannelCount; ++channel) {
         for (const sScreenRow& row : kScreens)

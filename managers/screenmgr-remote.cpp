@@ -5,6 +5,7 @@
 // there: once the TCP client has gone, after go-to-local or a change of
 // the port's settings, the host gives it again. Passwords are never
 // logged, stored or pushed.
+#include <algorithm>
 #include <string>
 
 #include "command/command.h"
@@ -20,6 +21,14 @@ constexpr const char* kCalibrationPasswordRequired = "CAL PASSWORD REQUIRED. SEE
 constexpr const char* kPasswordRefused = "PARAMETER ERROR: INSTPW";
 
 } // namespace
+
+int cScreenMgr::RemoteScreens()
+{
+    int end = 0;
+    for (const sScreenRow& row : kScreens)
+        end = std::max(end, row.screenId + 1);
+    return end;
+}
 
 cScreenMgr::RemoteAppEntry cScreenMgr::GetRemoteAppEntry(int screenId)
 {
@@ -40,7 +49,7 @@ const cResponse* cScreenMgr::OnCurrentApp(cMessage& message)
     const int source = message.GetSource();
     const std::string wanted = message.GetParamUpperTrimmed();
     m_message.SetParam(wanted);
-    for (int screenId = 0; screenId < kRemoteScreens; ++screenId) {
+    for (int screenId = 0; screenId < RemoteScreens(); ++screenId) {
         const RemoteAppEntry entry = GetRemoteAppEntry(screenId);
         const bool match = entry.command != CMD_NONE && wanted.find(entry.name) != std::string::npos;
         LogPrintf(stderr, 0, "managers/screenmgr", __LINE__, "Current App MSG:%s m:%u(%s) match:%d", wanted.c_str(),

@@ -178,8 +178,9 @@ public:
         bool service;
     };
     static RemoteAppEntry GetRemoteAppEntry(int screenId);
-    // The ScreenIds the remote search tries, 0 to kRemoteScreens - 1.
-    static constexpr int kRemoteScreens = 27;
+    // The ScreenIds the remote search tries, 0 to RemoteScreens() - 1: one
+    // past the largest of the screen table.
+    static int RemoteScreens();
 
     // CMD_DCODE: the display code in the message's index, its argument in
     // the message's channel, broadcast as an event.

@@ -16,6 +16,7 @@
 #include "communications/protocol-commands.h"
 #include "language/language.h"
 #include "managers/senmgr-replies.h"
+#include "utility/two-digit-year.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ constexpr size_t kLocaleDateLength = 15;
 // Corrections of a calibration date's fields.
 constexpr int kMaxMonth = 12;
 constexpr int kMaxDay = 31;
-constexpr int kMaxYear = 9999;
-constexpr int kCentury = 100;
 
 // Where each of month, day, year stands in a language's date order:
 // 0 month-day-year, 1 day-month-year, 2 year-month-day, 3 year-day-month.
@@ -132,10 +131,11 @@ const cResponse* cSensorMgr::SetCalibrationDate(cMessage& message, int month, in
         month = 1;
     if (day < 1 || day > kMaxDay)
         day = 1;
-    if (year > kMaxYear)
-        year = kMaxYear;
-    if (year >= kCentury)
-        year %= kCentury;
+    // Two digits are kept as given; a longer year only where two digits
+    // read back as it (1975 to 2074), else the date is refused.
+    if (year < 0 || (year > 99 && !IsTwoDigitYearSpan(year)))
+        return &m_response;
+    year = TwoDigitsOf(year);
     char text[40];
     std::snprintf(text, sizeof text, "%02d%02d%02d", month, day, year);
     const std::string previous = GetSensorForMessage(message)->GetDateOfCalibration();

@@ -29,10 +29,11 @@ constexpr unsigned kCalibrationAltitude = 1;
 struct sRefusal {
     int code;
     const char* text;
+    bool calibrationLocked = false;  // the calibration lock refuses
 };
-constexpr sRefusal kZeroDisabled = {ERR_FAILED_COMMAND, "COMMAND ERROR: ZERO. SEE CALDISABLE"};
+constexpr sRefusal kZeroDisabled = {ERR_FAILED_COMMAND, "COMMAND ERROR: ZERO. SEE CALDISABLE", true};
 constexpr sRefusal kZeroTare = {ERR_FAILED_COMMAND, "COMMAND ERROR: ZERO. TURN TARE OFF"};
-constexpr sRefusal kSpanDisabled = {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN. SEE CALDISABLE"};
+constexpr sRefusal kSpanDisabled = {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN. SEE CALDISABLE", true};
 constexpr sRefusal kSpanTare = {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN. TURN TARE OFF"};
 // Local (0) and remote (1).
 constexpr sRefusal kSpanLow[] = {{ERR_PARAMETER, "CAL ERROR: PRESSURE TOO LOW"},
@@ -55,12 +56,15 @@ cResponse cSensorMgr::Ask(int id, const cMessage& message)
     return answer;
 }
 
-void cSensorMgr::PushCalibrationError(int code, const char* text)
+void cSensorMgr::PushCalibrationError(int code, const char* text, bool calibrationLocked)
 {
     m_error.SetChannel(m_channel);
     m_error.SetCode(code);
     m_error.SetMessage(text);
-    m_error.Push();
+    if (calibrationLocked)
+        m_error.PushCalibrationLocked();
+    else
+        m_error.Push();
 }
 
 // A remote port that speaks the native command set.
@@ -102,7 +106,7 @@ const cResponse* cSensorMgr::OnZero(cMessage& message)
     const double target = message.GetFieldDouble(0);
     if (IsRemoteNative(message)) {
         if (Ask(QRY_CALDISABLE, m_message).GetFieldBool(0)) {
-            PushCalibrationError(kZeroDisabled.code, kZeroDisabled.text);
+            PushCalibrationError(kZeroDisabled.code, kZeroDisabled.text, kZeroDisabled.calibrationLocked);
             return &RESPONSE_OK;
         }
         if (Ask(QRY_TARE_EN, m_message).GetFieldBool(0)) {
@@ -170,7 +174,7 @@ const cResponse* cSensorMgr::OnSpan(cMessage& message)
     const double target = message.GetFieldDouble(0);
     if (IsRemoteNative(message)) {
         if (Ask(QRY_CALDISABLE, m_message).GetFieldBool(0)) {
-            PushCalibrationError(kSpanDisabled.code, kSpanDisabled.text);
+            PushCalibrationError(kSpanDisabled.code, kSpanDisabled.text, kSpanDisabled.calibrationLocked);
             return &RESPONSE_OK;
         }
         if (Ask(QRY_TARE_EN, m_message).GetFieldBool(0)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "managers/senmgr-replies.h"
+#include "utility/filter.h"
 #include "utility/log.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -210,11 +211,14 @@ const cResponse* cSensorMgr::OnFilterPreset(cMessage& message)
 }
 
 // CMD_AVGFILT: the averaging window (s); 0 without the option "AVGFILTER".
+// Taken in the boxcar's whole steps, as it averages: 1.55 s is 1.6 s, for
+// the host, the screen and the next start alike.
 const cResponse* cSensorMgr::OnAverageFilter(cMessage& message)
 {
     m_response.Clear();
     m_message = message;
-    const double window = cOption::GetInstance()->IsSet(OPTION_AVGFILTER) ? message.GetFieldDouble(0) : 0.0;
+    const double window =
+        cFilter::StepWindow(cOption::GetInstance()->IsSet(OPTION_AVGFILTER) ? message.GetFieldDouble(0) : 0.0);
     const bool ok = GetSensorForMessage(message)->SetAveragingWindow(window);
     if (ok)
         StoreFloat(SETTING_AVERAGING_WINDOW, window, m_channel);

@@ -11,6 +11,7 @@
 #include "language/language.h"
 #include "managers/senmgr-replies.h"
 #include "utility/channels.h"
+#include "utility/two-digit-year.h"
 #include "utility/units.h"
 
 namespace {
@@ -28,8 +29,6 @@ constexpr const char* kMeasureTypeTexts[] = {"ABSOLUTE",           "GAUGE",     
 
 // A date text is read as up to three numbers of at most two digits each.
 constexpr int kDateFields = 3;
-constexpr int kInformationCentury = 2000;
-constexpr int kLastYearOfCentury = 79;
 constexpr int kLastMonth = 12;
 constexpr int kLastDay = 31;
 constexpr size_t kInformationDateLength = 15;
@@ -231,12 +230,13 @@ const cResponse* cSensorMgr::QueryCertificatePresent(cMessage& message)
     return AnswerText(m_response, GetSensorForMessage(message)->SupportsCertificate());
 }
 
-// QRY_DOC: "MM/DD/YYYY" from the module's "MMDDYY".
+// QRY_DOC: "MM/DD/YYYY" from the module's "MMDDYY" (a date text that ends
+// early reads year 00, 2000).
 const cResponse* cSensorMgr::QueryCalibrationDate(cMessage& message)
 {
     const sDate date = ReadDate(GetSensorForMessage(message)->GetDateOfCalibration(), {1, 1, 0});
     char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year + kInformationCentury);
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, FullYear(date.year));
     return AnswerText(m_response, text);
 }
 
@@ -244,8 +244,7 @@ const cResponse* cSensorMgr::QueryCalibrationDate(cMessage& message)
 const cResponse* cSensorMgr::QueryLocaleCalibrationDate(cMessage& message)
 {
     sDate date = ReadDate(GetSensorForMessage(message)->GetDateOfCalibration(), {0, 0, 0});
-    if (date.year <= kLastYearOfCentury)
-        date.year += kInformationCentury;
+    date.year = FullYear(date.year);
     if (date.month > kLastMonth)
         date.month = kLastMonth;
     if (date.day > kLastDay)

@@ -11,6 +11,7 @@
 
 #include "command/command.h"
 #include "utility/channels.h"
+#include "utility/filter.h"
 #include "utility/head-correction.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -21,9 +22,6 @@ namespace {
 // Names of the filter presets 0..3; a larger stored preset replays "NORMAL".
 constexpr const char* kStoredPresetNames[] = {"OFF", "LOW", "NORMAL", "HIGH"};
 constexpr int kPresetNormal = 2;
-
-// Averaging window a stored value may hold, seconds.
-constexpr double kMaxStoredWindow = 10.0;
 
 // Display slot of the settings of a unit category (pressure, altitude,
 // airspeed, the fourth).
@@ -145,8 +143,10 @@ bool cSensorMgr::ApplyStoredSettings()
 
     double window = 0.0;
     if (options->IsSet(OPTION_AVGFILTER)) {
+        // The range the setting command takes: what the screen and a host
+        // set survives the start.
         const double stored = ReadFloat(SETTING_AVERAGING_WINDOW, m_channel);
-        if (stored >= 0.0 && stored <= kMaxStoredWindow)
+        if (stored >= 0.0 && stored <= cFilter::kMaxWindow)
             window = stored;
     }
     if (window == 0.0)

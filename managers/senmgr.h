@@ -243,8 +243,9 @@ private:
     // manager's own response is kept (a nested handler of it would
     // overwrite it).
     cResponse Ask(int id, const cMessage& message);
-    // A calibration refusal on the error lists, with this channel.
-    void PushCalibrationError(int code, const char* text);
+    // A calibration refusal on the error lists, with this channel; the
+    // record tells whether the calibration lock refused.
+    void PushCalibrationError(int code, const char* text, bool calibrationLocked = false);
     // One write of the message's sensor into its module, answered as
     // AnswerWrite does.
     const cResponse* WriteToModule(cMessage& message, bool (cPSensor::*write)(), int displayCode = 0);

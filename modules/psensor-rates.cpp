@@ -2,6 +2,7 @@
 // from the minute rings, the 15-second window with its leak test, and the
 // altitude or airspeed values.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "modules/psensor.h"
@@ -247,6 +248,18 @@ double cPSensor::GetBaseRate()
 {
     UpdateDisplayValues();
     const unsigned category = GetUnitCategoryOf(0);
+    const double rate = BaseRateOf(category);
+    // The same rate in display 0's unit and time unit.
+    const bool pressure = category != UNIT_KIND_ALTITUDE && category != UNIT_KIND_SPEED;
+    const unsigned base = pressure ? UNIT_BAR : category == UNIT_KIND_ALTITUDE ? UNIT_FEET : UNIT_KNOTS;
+    const int channel = ChannelIndex();
+    const double shown = ConvertUnits(channel, UNIT_SEC, GetRateTimeUnit(),
+                                      ConvertUnits(channel, base, GetUnitOf(0, pressure ? UNIT_KIND_PRESSURE : category), rate));
+    return IsBelowResolution(shown) ? 0.0 : rate;
+}
+
+double cPSensor::BaseRateOf(unsigned category) const
+{
     if (category > UNIT_KIND_SPEED)
         return m_rates.pressure.filteredRate;
     const sChanges& changes = ChangesOfCategory(category);
@@ -265,15 +278,25 @@ double cPSensor::GetDisplayRate()
 {
     UpdateDisplayValues();
     const unsigned category = GetUnitCategoryOf(0);
-    if (category > UNIT_KIND_SPEED)
-        return m_display.pressure.rate;
-    const sDisplayed& shown = DisplayedOfCategory(category);
-    switch (GetRateTimeUnit()) {
-    case UNIT_HOUR: return shown.hourChange;
-    case UNIT_THREE_HOURS: return shown.threeHourChange;
-    case UNIT_M15S: return shown.rate15s;
-    default: return shown.rate;
+    const sDisplayed& shown = category > UNIT_KIND_SPEED ? m_display.pressure : DisplayedOfCategory(category);
+    double rate = shown.rate;
+    if (category <= UNIT_KIND_SPEED) {
+        switch (GetRateTimeUnit()) {
+        case UNIT_HOUR: rate = shown.hourChange; break;
+        case UNIT_THREE_HOURS: rate = shown.threeHourChange; break;
+        case UNIT_M15S: rate = shown.rate15s; break;
+        default: break;
+        }
     }
+    return IsBelowResolution(rate) ? 0.0 : rate;
+}
+
+// The rate filters' tails decay without end: a rate (in display 0's unit and
+// time unit) that moves the reading by less than one step of its resolution
+// over its time unit is no rate.
+bool cPSensor::IsBelowResolution(double shownRate) const
+{
+    return std::fabs(shownRate) < std::pow(10.0, -GetDecimalPlaces(0));
 }
 
 double cPSensor::GetWindowRate() const { return ChangesOfCategory(GetUnitCategoryOf(0)).rate15s; }

@@ -353,7 +353,9 @@ public:
     bool IsLeakTest15sInProcess() const { return m_leakTest.inProcess; }
     bool IsLeakTest15sComplete() const { return m_leakTest.complete; }
     // By display 0's category and rate time unit: base units per second,
-    // display units, and the 15-second rate (base units per minute).
+    // display units, and the 15-second rate (base units per minute). The
+    // first two are 0 while the rate moves the reading less than one step of
+    // display 0's resolution over its time unit.
     double GetBaseRate();
     double GetDisplayRate();
     double GetWindowRate() const;
@@ -915,6 +917,8 @@ private:
     // Reading pipeline and rates.
     void AddToReadings(double bar);
     const sDisplayed& DisplayedOfCategory(unsigned category) const;
+    double BaseRateOf(unsigned category) const;
+    bool IsBelowResolution(double shownRate) const;
     const sChanges& ChangesOfCategory(unsigned category) const;
     // One value into a minute ring; at each full minute the ring's mean is
     // stored and the hour changes are taken.

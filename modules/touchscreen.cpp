@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -135,6 +136,44 @@ bool NearTarget(const cTouchScreen::sPoint& point, const cTouchScreen::sPoint& t
     return near(point.x, target.x) && near(point.y, target.y);
 }
 
+// A calibration and its scales, as a mapping judged or judged against.
+struct sMapping {
+    const cTouchScreen::sCalibration& calibration;
+    float xScale;
+    float yScale;
+};
+
+// Where a new calibration is judged: the screen's corners and its centre.
+// A mapping is a straight line on each axis, so the difference of two is
+// largest at the corners: no point of the screen moves further.
+constexpr cTouchScreen::sPoint kJudgedPoints[] = {{0, 0}, {799, 0}, {0, 479}, {799, 479}, {400, 240}};
+
+// How far the mapping given moves a pixel that the reference maps from the
+// panel, on one axis, exactly (no truncation); infinite for a reference
+// whose scale maps nothing.
+double AxisShift(int pixel, int touch, int display, float scale, int newTouch, int newDisplay, float newScale)
+{
+    if (scale == 0.0f || !std::isfinite(scale))
+        return HUGE_VAL;
+    const double raw = touch + (pixel - display) / static_cast<double>(scale);
+    return std::fabs(newDisplay + (raw - newTouch) * static_cast<double>(newScale) - pixel);
+}
+
+// Whether a new mapping puts every judged point within the tolerance of
+// where the reference puts it.
+bool KeepsTheScreen(const sMapping& reference, const sMapping& candidate)
+{
+    const cTouchScreen::sCalibration& r = reference.calibration;
+    const cTouchScreen::sCalibration& c = candidate.calibration;
+    for (const cTouchScreen::sPoint& point : kJudgedPoints)
+        if (AxisShift(point.x, r.touchA.x, r.displayA.x, reference.xScale, c.touchA.x, c.displayA.x,
+                      candidate.xScale) > cTouchScreen::kTargetTolerance ||
+            AxisShift(point.y, r.touchA.y, r.displayA.y, reference.yScale, c.touchA.y, c.displayA.y,
+                      candidate.yScale) > cTouchScreen::kTargetTolerance)
+            return false;
+    return true;
+}
+
 // Why a calibration was refused, by the driver's fault (its order).
 constexpr const char* kCalibrationFaults[] = {
     "",
@@ -142,6 +181,7 @@ constexpr const char* kCalibrationFaults[] = {
     "touch calibration failed: target B was not touched",
     "touch calibration failed: the two touches were not apart",
     "touch calibration failed: the touches were far from the targets",
+    "touch calibration failed: the touches would distort the screen",
 };
 
 } // namespace
@@ -395,19 +435,30 @@ cTouchScreen::eFault cTouchScreen::Judge(const sCalibration& candidate) const
         !AxisScale(c.displayA.y, c.displayB.y, c.touchA.y, c.touchB.y, yScale))
         return eFault::NotApart;
 
-    // A touch counts where the calibration in use or the defaults put it
-    // near its target: a calibration in use that has gone wrong is mended
-    // by touches where the defaults expect them.
+    // A calibration is judged against the calibration in use and against
+    // the defaults: a calibration in use that has gone wrong is mended by
+    // touches where the defaults expect them. Against either, both touches
+    // must lie near their targets and the new mapping must keep the whole
+    // screen within the tolerance: touches each near its target but towards
+    // each other would stretch the screen by several times.
     const sCalibration& d = kDefaultCalibration;
     float defaultX = 1.0f;
     float defaultY = 1.0f;
     AxisScale(d.displayA.x, d.displayB.x, d.touchA.x, d.touchB.x, defaultX);
     AxisScale(d.displayA.y, d.displayB.y, d.touchA.y, d.touchB.y, defaultY);
-    const auto onTarget = [&](const sPoint& raw, const sPoint& target) {
-        return NearTarget(MapPoint(m_calibration, m_xScale, m_yScale, raw), target) ||
-               NearTarget(MapPoint(d, defaultX, defaultY, raw), target);
-    };
-    return onTarget(c.touchA, c.displayA) && onTarget(c.touchB, c.displayB) ? eFault::None : eFault::FarFromTargets;
+    const sMapping candidateMapping{c, xScale, yScale};
+    bool nearTargets = false;
+    for (const sMapping& reference : {sMapping{m_calibration, m_xScale, m_yScale}, sMapping{d, defaultX, defaultY}}) {
+        const auto onTarget = [&](const sPoint& raw, const sPoint& target) {
+            return NearTarget(MapPoint(reference.calibration, reference.xScale, reference.yScale, raw), target);
+        };
+        if (!onTarget(c.touchA, c.displayA) || !onTarget(c.touchB, c.displayB))
+            continue;
+        nearTargets = true;
+        if (KeepsTheScreen(reference, candidateMapping))
+            return eFault::None;
+    }
+    return nearTargets ? eFault::MovesTheScreen : eFault::FarFromTargets;
 }
 
 void cTouchScreen::SetCalibrating(bool calibrating)

@@ -51,8 +51,10 @@ public:
     // The display points the calibration procedure uses, and the defaults.
     static constexpr sCalibration kDefaultCalibration = {{32, 447}, {767, 32}, {407, 523}, {3720, 3633}};
     // How far on each axis, in pixels, a calibration touch may map from its
-    // target by the calibration in use or by the defaults: generous, a
-    // panel that drifted still calibrates, a touch on another place does not.
+    // target by the calibration in use or by the defaults, and how far the
+    // new calibration may move the screen's corners and centre from where
+    // that calibration puts them: generous, a panel that drifted still
+    // calibrates, a touch on another place does not.
     static constexpr int kTargetTolerance = 150;
 
     // Opens the device (or reports "no touchscreen found..." and works on
@@ -95,10 +97,12 @@ public:
     // dropped. True when the new calibration was taken; it is then saved (a
     // failed save is reported and the new calibration stays in use). A
     // calibration that did not complete (a target not touched within its
-    // wait), whose touches are not apart on both axes, or whose touches lie
-    // far from their targets (mapped by the calibration in use and by the
-    // defaults, kTargetTolerance pixels on each axis) is refused: false, the
-    // calibration in use stays, unsaved, and CalibrationFault says why.
+    // wait), whose touches are not apart on both axes, or that is far from
+    // both the calibration in use and the defaults is refused: false, the
+    // calibration in use stays, unsaved, and CalibrationFault says why. Far
+    // from one: its touches, mapped by it, lie more than kTargetTolerance
+    // pixels from their targets on an axis, or the new mapping moves a
+    // corner or the centre of the screen more than that from where it maps.
     bool Calibrate();
     // Why the last calibration was refused: "touch calibration failed: ...";
     // empty after one that was taken.
@@ -118,7 +122,7 @@ public:
     cLog& GetLog() { return m_log; }
 
 private:
-    enum class eFault { None, TargetA, TargetB, NotApart, FarFromTargets };
+    enum class eFault { None, TargetA, TargetB, NotApart, FarFromTargets, MovesTheScreen };
 
     // The fault of a calibration whose two touches were taken.
     eFault Judge(const sCalibration& candidate) const;

@@ -26,6 +26,7 @@ void TakeOldest(std::deque<cErrorRecord>& list, cErrorRecord& into, bool remove)
             into.type = 9;
             into.code = 0;
             into.message = "?";
+            into.calibrationLocked = false;
         }
         return;
     }
@@ -60,8 +61,13 @@ void cError::SetMessage(const std::string& text)
         HistoryList().pop_front();
 }
 
-void cError::Push()
+void cError::Push() { PushRecord(false); }
+
+void cError::PushCalibrationLocked() { PushRecord(true); }
+
+void cError::PushRecord(bool calibrationLocked)
 {
+    m_current.calibrationLocked = calibrationLocked;
     LogPrintf(stderr, 1, __FILE__, __LINE__, "Push:%s\r\n", m_current.message.c_str());
     Pending().push_back(m_current);
     m_history = m_current;
@@ -70,6 +76,14 @@ void cError::Push()
         Pending().pop_front();
     if (HistoryList().size() > kListLimit)
         HistoryList().pop_front();
+}
+
+void cError::PushUnlessPending()
+{
+    if (!Pending().empty() && Pending().back().source == m_current.source &&
+        Pending().back().message == m_current.message)
+        return;
+    Push();
 }
 
 bool cError::HasErrors() { return !Pending().empty(); }

@@ -50,6 +50,9 @@ struct cErrorRecord {
     int type = 9;
     int code = 0;
     std::string message;
+    // The calibration lock refused the request: told where it was refused,
+    // never read back from the lock later.
+    bool calibrationLocked = false;
 };
 
 class cError {
@@ -65,6 +68,11 @@ public:
     void SetCode(int code);
     void SetMessage(const std::string& text);
     void Push();
+    // Push a refusal of the calibration lock; the record says so.
+    void PushCalibrationLocked();
+    // Push, unless the newest pending record holds the same source and
+    // message: a failure that repeats before anyone took it is told once.
+    void PushUnlessPending();
 
     // Pending list.
     static bool HasErrors();
@@ -89,6 +97,8 @@ public:
     const cErrorRecord& History() const { return m_history; }
 
 private:
+    void PushRecord(bool calibrationLocked);
+
     cErrorRecord m_current;
     cErrorRecord m_history;
 };

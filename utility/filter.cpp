@@ -13,8 +13,17 @@ constexpr double kTwoPi = 6.2831852;
 constexpr double kMinimumCutoff = 1e-4;
 constexpr double kMaxSamplePeriod = 5.0;
 constexpr int kMaxLength = 1023;
-constexpr double kMaxWindow = 90.0;
-constexpr double kWindowStep = 0.1;  // seconds per boxcar value
+// A window within a thousandth of a step of a whole step is that step: the
+// quotient of 1.1 by 0.1 is 11.000000000000002, a float's 1.1 a little more.
+constexpr double kStepTolerance = 1e-3;
+
+// The boxcar values a window in 0..kMaxWindow takes.
+int WindowSteps(double seconds)
+{
+    const double steps = seconds / cFilter::kWindowStep;
+    const double nearest = std::round(steps);
+    return static_cast<int>(std::fabs(steps - nearest) < kStepTolerance ? nearest : std::ceil(steps));
+}
 }  // namespace
 
 cFilter::cFilter() { Reset(); }
@@ -107,11 +116,17 @@ bool cFilter::SetWindow(double seconds)
 {
     if (!(seconds >= 0.0 && seconds <= kMaxWindow))
         return false;
-    const int length = std::max(1, static_cast<int>(std::ceil(seconds / kWindowStep)));
-    if (!SetLength(length))
+    if (!SetLength(std::max(1, WindowSteps(seconds))))
         return false;
     m_window = seconds;
     return true;
+}
+
+double cFilter::StepWindow(double seconds)
+{
+    if (!(seconds >= 0.0 && seconds <= kMaxWindow))
+        return seconds;
+    return WindowSteps(seconds) * kWindowStep;
 }
 
 cFilter::sAverage cFilter::GetAverage() const { return {Mean(), !m_ring.empty()}; }

@@ -48,7 +48,15 @@ public:
     // Boxcar.
     bool SetLength(int length);
     int GetLength() const { return m_length; }
+    // The averaging window, 0 to kMaxWindow seconds, one boxcar value a
+    // kWindowStep: its length is the window's steps rounded up, at least 1.
+    static constexpr double kMaxWindow = 90.0;
+    static constexpr double kWindowStep = 0.1;
     bool SetWindow(double seconds);
+    // The window the boxcar of a window covers, in whole steps (0 stays 0);
+    // a value outside 0 to kMaxWindow as it is. A step's value a float kept
+    // (1.1 as 1.10000002) stays that step.
+    static double StepWindow(double seconds);
     double GetWindow() const { return m_window; }
     sAverage GetAverage() const;
     bool Prime(double value);

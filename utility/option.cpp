@@ -7,6 +7,7 @@
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
+#include "utility/medium-errors.h"
 #include "utility/poweron.h"
 #include "utility/whole-file.h"
 
@@ -133,13 +134,21 @@ bool cOption::Save()
     cFileReplacement file(FilePath());
     if (!file.IsOpen()) {
         m_log.Write("Option file create error");
-        return false;
+        return NotStored(file.Error());
     }
     char bytes[kOptions];
     for (int n = 0; n < kOptions; ++n)
         bytes[n] = s_flags[n] ? '1' : '0';
-    const bool written = file.Write(bytes, sizeof bytes) && file.Commit();
-    if (!written)
-        m_log.Write("Option file write error");
-    return written;
+    if (file.Write(bytes, sizeof bytes) && file.Commit())
+        return true;
+    m_log.Write("Option file write error");
+    return NotStored(file.Error());
+}
+
+bool cOption::NotStored(int error)
+{
+    m_error.SetCode(ERR_FAILED_COMMAND);
+    m_error.SetMessage(MediumFailureText(kSettingNotSaved, SettingsMedium(), error));
+    m_error.PushUnlessPending();
+    return false;
 }

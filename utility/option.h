@@ -37,7 +37,8 @@ public:
     void Clear(int option);
     void ClearAll();
 
-    // Writes all 66 flags; false when the file cannot be opened for writing.
+    // Writes all 66 flags, whole or not at all; false, and the error lists
+    // told why, when they did not reach the medium.
     bool Save();
 
     // The option file's path: "/media/sdcard1/nvmem/.options" (rooted) with a
@@ -51,6 +52,8 @@ private:
     cOption& operator=(const cOption&) = delete;
 
     static bool Valid(int option) { return option >= 0 && option < kOptions; }
+    // The flags did not reach the medium, for the errno: told; false.
+    bool NotStored(int error);
 
     static uint8_t s_flags[kOptions];
     cLog m_log;

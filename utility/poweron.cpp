@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "hosted-board/board-facts.h"
+#include "hosted-board/board-media.h"
 #include "hosted-board/board-mount.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/pass-record.h"
 #include "utility/channels.h"
+#include "utility/medium-errors.h"
 #include "utility/sdcard.h"
 #include "utility/written-map.h"
 
@@ -192,7 +194,17 @@ bool g_firstCardCheck = true;
 
 int OpenImage(const std::string& path)
 {
-    return open(path.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
+    return OpenMediumFile(path, O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
+}
+
+// For reading: a card that takes no writes (read-only) still gives what it
+// holds.
+int OpenImageToRead(const std::string& path)
+{
+    const int fd = OpenImage(path);
+    if (fd >= 0 || (errno != EROFS && errno != EACCES))
+        return fd;
+    return open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 // Reads up to length bytes at offset; the number read (short at the end).
@@ -214,7 +226,7 @@ bool WriteAt(int fd, const uint8_t* data, int length, int offset)
 {
     int done = 0;
     while (done < length) {
-        ssize_t n = pwrite(fd, data + done, static_cast<size_t>(length - done), offset + done);
+        ssize_t n = WriteMediumFileAt(fd, data + done, static_cast<size_t>(length - done), offset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -325,7 +337,7 @@ bool cPowerOn::ReadImage(int offset, void* buffer, int length, bool zeroPastEnd)
         MakePrivateDirectory(directory);
     }
     const std::string path = ImagePath(m_base);
-    const int fd = OpenImage(path);
+    const int fd = OpenImageToRead(path);
     if (fd < 0)
         return OpenFailed(1, "restore file open error class cPowerOn...\n");
     struct stat image;
@@ -360,13 +372,17 @@ bool cPowerOn::Write(int offset, const void* data, int length)
     const std::string path = ImagePath(m_base);
     const int fd = OpenImage(path);
     if (fd < 0) {
+        const int error = errno;
         KTR_DIAG(stderr, 2, "could not open poweron file:%s\n", path.c_str());
-        return OpenFailed(1, "store file open error class cPowerOn...\n");
+        OpenFailed(1, "store file open error class cPowerOn...\n");
+        return NotStored(error);
     }
     struct stat image;
     if (fstat(fd, &image) != 0) {
+        const int error = errno;
         close(fd);
-        return OpenFailed(1, "store file open error class cPowerOn...\n");
+        OpenFailed(1, "store file open error class cPowerOn...\n");
+        return NotStored(error);
     }
     cWrittenMap written(path, image.st_size);
     // Only the bytes that differ from the stored ones (or lie past the end
@@ -374,9 +390,16 @@ bool cPowerOn::Write(int offset, const void* data, int length)
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     std::vector<uint8_t> stored(static_cast<size_t>(length));
     const int got = ReadAt(fd, stored.data(), length, offset);
-    bool ok = true;
+    int error = 0;
+    // The first step that fails names the error.
+    auto step = [&error](bool done) {
+        if (!done && error == 0)
+            error = errno != 0 ? errno : EIO;
+        return done;
+    };
     bool changed = false;
     int i = 0;
+    errno = 0;
     while (i < length) {
         if (i < got && stored[i] == bytes[i]) {
             ++i;
@@ -385,19 +408,30 @@ bool cPowerOn::Write(int offset, const void* data, int length)
         int end = i + 1;
         while (end < length && (end >= got || stored[end] != bytes[end]))
             ++end;
-        ok = WriteAt(fd, bytes + i, end - i, offset + i) && ok;
+        step(WriteAt(fd, bytes + i, end - i, offset + i));
         changed = true;
         i = end;
     }
     // An unchanged image needs no trip to the medium.
     if (changed)
-        ok = fsync(fd) == 0 && ok;
+        step(fsync(fd) == 0);
     // The map follows the image: a value is marked once it is on the medium.
-    ok = fstat(fd, &image) == 0 && written.Mark(offset, length, image.st_size) && ok;
+    if (error == 0 && step(fstat(fd, &image) == 0))
+        step(written.Mark(offset, length, image.st_size));
     close(fd);
-    if (!ok)
-        KTR_DIAG(stderr, 2, "could not write poweron file:%s\n", path.c_str());
-    return ok;
+    if (error == 0)
+        return true;
+    KTR_DIAG(stderr, 2, "could not write poweron file:%s\n", path.c_str());
+    return NotStored(error);
+}
+
+bool cPowerOn::NotStored(int error)
+{
+    m_error.SetCode(ERR_FAILED_COMMAND);
+    m_error.SetMessage(MediumFailureText(kSettingNotSaved, SettingsMedium(), error));
+    m_error.PushUnlessPending();
+    m_log.Write(cError::PeekMessage());
+    return false;
 }
 
 template <typename T> bool cPowerOn::SetValue(int id, T value, int a, int b, int c)

@@ -112,6 +112,9 @@ private:
     // The setting's offset when a transfer of length bytes fits its row, else -1.
     static int Locate(int id, int length, int a, int b, int c);
     bool OpenFailed(int code, const char* message);
+    // A write that did not reach the medium, for its errno: the error lists
+    // are told (once while the same record waits unread); false.
+    bool NotStored(int error);
     // Read; with zeroPastEnd the bytes beyond the end of the image read as 0.
     bool ReadImage(int offset, void* buffer, int length, bool zeroPastEnd);
 

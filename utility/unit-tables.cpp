@@ -88,8 +88,10 @@ const UnitRecord kUnitTable[UNIT_CODE_COUNT] = {
     { 62, TP, 1.8,              "\xC2\xB0" "F",                    false, 824, NONE },
     { 63, TP, 1.0,              "\xC2\xB0" "C",                    true,  825, NONE },
     { 64, TP, 1.0,              "K",                               true,  826, NONE },
-    { 65, L,  39.3701,          "inch",                            false, 827, NONE },
-    { 66, L,  3.28084,          "foot",                            false, 828, NONE },
+    // The inch and the foot by their definitions (25.4 mm, 0.3048 m): a
+    // height set in one length unit reads back in another without residue.
+    { 65, L,  1.0 / 0.0254,     "inch",                            false, 827, NONE },
+    { 66, L,  1.0 / 0.3048,     "foot",                            false, 828, NONE },
     { 67, L,  100.0,            "cm",                              true,  829, NONE },
     { 68, L,  1.0,              "meter",                           true,  830, NONE },
     { 69, L,  1000.0,           "mm",                              true,  831, NONE },

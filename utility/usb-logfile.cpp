@@ -1,12 +1,18 @@
 #include "utility/usb-logfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "hosted-board/board-facts.h"
+#include "hosted-board/board-media.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/pass-record.h"
 #include "utility/log.h"
@@ -75,6 +81,15 @@ RemoteLogFile::tTextMask& TextMask()
     return mask;
 }
 
+USBLogFile::tWriteFailed& WriteFailed()
+{
+    static USBLogFile::tWriteFailed tell = nullptr;
+    return tell;
+}
+
+// A log file as fopen's "w" and "a" make one.
+constexpr mode_t kLogFileMode = 0666;
+
 } // namespace
 
 bool IsPlainLogName(const std::string& name)
@@ -99,13 +114,15 @@ USBLogFile::USBLogFile() { Registry().push_back(this); }
 
 USBLogFile::~USBLogFile()
 {
-    if (m_file)
-        fclose(m_file);
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 const std::vector<USBLogFile*>& USBLogFile::Files() { return Registry(); }
 
 void USBLogFile::SetDataSource(cLogDataSource* source) { DataSource() = source; }
+
+void USBLogFile::SetWriteFailed(tWriteFailed tell) { WriteFailed() = tell; }
 
 cLogDataSource& USBLogFile::Source()
 {
@@ -113,15 +130,26 @@ cLogDataSource& USBLogFile::Source()
     return DataSource() ? *DataSource() : none;
 }
 
-bool USBLogFile::Open(const std::string& name, const char* mode)
+bool USBLogFile::Open(const std::string& name, int flags)
 {
     Close();
-    m_file = fopen(StickFile(name).c_str(), mode);
-    if (!m_file)
+    const std::string path = StickFile(name);
+    m_fd = OpenMediumFile(path, flags | O_WRONLY | O_NOCTTY | O_CLOEXEC, kLogFileMode);
+    if (m_fd < 0)
         return false;
+    struct stat info {};
+    m_end = fstat(m_fd, &info) == 0 ? info.st_size : 0;
     m_name = name;
+    m_record.clear();
     WriteHeader();
-    return true;
+    if (WriteOut() == 0)
+        return true;
+    // A header that does not fit: the file stays as it was (a new one goes).
+    const bool created = (flags & O_EXCL) != 0;
+    CutBackAndClose();
+    if (created)
+        unlink(path.c_str());
+    return false;
 }
 
 bool USBLogFile::OpenFile(const std::string& name)
@@ -130,18 +158,86 @@ bool USBLogFile::OpenFile(const std::string& name)
     if (!IsPlainLogName(name) || lstat(StickFile(name).c_str(), &info) == 0)
         return false;
     // Exclusive: a file that appeared since the check is not truncated.
-    return Open(name, "wxe");
+    return Open(name, O_CREAT | O_EXCL);
 }
 
-bool USBLogFile::AppendFile(const std::string& name) { return IsPlainLogName(name) && Open(name, "ae"); }
+bool USBLogFile::AppendFile(const std::string& name) { return IsPlainLogName(name) && Open(name, O_CREAT | O_APPEND); }
 
 void USBLogFile::Close()
 {
-    if (m_file) {
-        fclose(m_file);
-        m_file = nullptr;
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
     }
     m_name.clear();
+    m_record.clear();
+}
+
+void USBLogFile::Print(const char* format, ...)
+{
+    char small[256];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = vsnprintf(small, sizeof small, format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof small) {
+        m_record.append(small, static_cast<size_t>(length));
+        return;
+    }
+    std::string large(static_cast<size_t>(length) + 1, '\0');
+    va_start(arguments, format);
+    vsnprintf(&large[0], large.size(), format, arguments);
+    va_end(arguments);
+    m_record.append(large, 0, static_cast<size_t>(length));
+}
+
+void USBLogFile::PrintBytes(const std::string& bytes) { m_record += bytes; }
+
+int USBLogFile::WriteOut()
+{
+    size_t done = 0;
+    int error = 0;
+    while (done < m_record.size()) {
+        errno = 0;
+        const ssize_t n = WriteMediumFile(m_fd, m_record.data() + done, m_record.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 && errno != 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    m_record.clear();
+    if (error == 0)
+        m_end += static_cast<off_t>(done);
+    return error;
+}
+
+void USBLogFile::CutBackAndClose()
+{
+    // The part of a record that reached the stick goes: the file ends with
+    // its last whole record.
+    if (ftruncate(m_fd, m_end) != 0)
+        KTR_DIAG(stderr, 2, "log file %s not cut back to %lld bytes\n", m_name.c_str(), static_cast<long long>(m_end));
+    Close();
+}
+
+bool USBLogFile::EndRecord()
+{
+    if (m_fd < 0) {
+        m_record.clear();
+        return false;
+    }
+    const int error = WriteOut();
+    if (error == 0)
+        return true;
+    CutBackAndClose();
+    if (WriteFailed())
+        WriteFailed()(*this, error);
+    return false;
 }
 
 void USBLogFile::CloseAll()
@@ -220,32 +316,31 @@ void GraphLogFile::WriteHeader()
     m_clock.Start();
     m_csv = EndsWith(GetFileName(), kCsvSuffix);
 
-    FILE* file = Stream();
     const std::string identity = Source().Identity();
     if (!m_csv) {
-        KTR_DIAG(file, 0, "streaming-uncompressed-0.6.1394\r\n");
-        KTR_DIAG(file, 0, "[Title]\r\n%s\r\n", identity.c_str());
-        KTR_DIAG(file, 0, "[YAxis]\r\nPressure\r\n");
-        KTR_DIAG(file, 0, "[Data]\r\n");
+        Print("streaming-uncompressed-0.6.1394\r\n");
+        Print("[Title]\r\n%s\r\n", identity.c_str());
+        Print("[YAxis]\r\nPressure\r\n");
+        Print("[Data]\r\n");
         return;
     }
 
-    KTR_DIAG(file, 0, "DEVICE_ID,%s\r\n", identity.c_str());
-    KTR_DIAG(file, 0, "\r\n");
+    Print("DEVICE_ID,%s\r\n", identity.c_str());
+    Print("\r\n");
     std::string columns;
     const std::vector<sLogChannel> channels = Source().Channels();
     for (const sLogChannel& channel : channels) {
         if (columns.empty())
-            KTR_DIAG(file, 0, "CHANNEL,RANGE,UNITS,PTYPE,DEVICE_ID\r\n");
-        KTR_DIAG(file, 0, "%s,%s,%s,%s,%s\r\n", channel.name.c_str(), channel.range.c_str(), channel.units.c_str(),
-                 channel.measureType.c_str(), channel.moduleId.c_str());
+            Print("CHANNEL,RANGE,UNITS,PTYPE,DEVICE_ID\r\n");
+        Print("%s,%s,%s,%s,%s\r\n", channel.name.c_str(), channel.range.c_str(), channel.units.c_str(),
+              channel.measureType.c_str(), channel.moduleId.c_str());
         columns += "," + channel.name + "," + channel.name + kRateSuffix;
     }
-    KTR_DIAG(file, 0, "\r\n");
+    Print("\r\n");
     if (columns.empty())
-        KTR_DIAG(file, 0, "\r\n");
+        Print("\r\n");
     else
-        KTR_DIAG(file, 0, "TIME%s\r\n", columns.c_str());
+        Print("TIME%s\r\n", columns.c_str());
 }
 
 void GraphLogFile::WriteRecord()
@@ -256,9 +351,11 @@ void GraphLogFile::WriteRecord()
     const std::vector<sDataRecord> records = Source().Records();
     if (!m_csv) {
         for (const sDataRecord& record : records) {
-            WritePoint(record.name, kPointLine, record.pressure);
-            WritePoint(record.name + kRateSuffix, kPointLine, record.rate);
+            AddPoint(record.name, kPointLine, record.pressure);
+            AddPoint(record.name + kRateSuffix, kPointLine, record.rate);
         }
+        if (!records.empty())
+            EndRecord();
         return;
     }
     std::string line;
@@ -267,29 +364,35 @@ void GraphLogFile::WriteRecord()
         for (const sDataRecord& record : records)
             line += "," + record.pressureText + "," + record.rateText;
     }
-    KTR_DIAG(Stream(), 0, "%s\r\n", line.c_str());
+    Print("%s\r\n", line.c_str());
+    EndRecord();
 }
 
 void GraphLogFile::WritePoint(const std::string& series, const std::string& line, double value)
 {
     if (!IsOpen())
         return;
-    FILE* file = Stream();
+    AddPoint(series, line, value);
+    EndRecord();
+}
+
+void GraphLogFile::AddPoint(const std::string& series, const std::string& line, double value)
+{
     const double t = m_clock.Elapsed();
     auto found = m_series.find(series);
     if (found == m_series.end()) {
         sSeries entry;
         entry.number = static_cast<unsigned>(m_series.size());
-        KTR_DIAG(file, 0, "ADD_DATAPOINT,%u\r\n%s\r\n", entry.number, series.c_str());
+        Print("ADD_DATAPOINT,%u\r\n%s\r\n", entry.number, series.c_str());
         found = m_series.emplace(series, entry).first;
     }
     sSeries& entry = found->second;
     auto lineFound = entry.lines.find(line);
     if (lineFound == entry.lines.end()) {
-        KTR_DIAG(file, 0, "ADD_SINGLE_LINE,%u,%u\r\n%s\r\n", entry.number, m_lineCounter, line.c_str());
+        Print("ADD_SINGLE_LINE,%u,%u\r\n%s\r\n", entry.number, m_lineCounter, line.c_str());
         lineFound = entry.lines.emplace(line, m_lineCounter++).first;
     }
-    KTR_DIAG(file, 0, "POINT,%u,%f,%f\r\n", lineFound->second, t, value);
+    Print("POINT,%u,%f,%f\r\n", lineFound->second, t, value);
     m_firstStamp = 0;
 }
 
@@ -302,10 +405,9 @@ void RemoteLogFile::ForgetRun() { m_firstStamp = 0; }
 void RemoteLogFile::WriteHeader()
 {
     m_firstStamp = 0;
-    FILE* file = Stream();
-    KTR_DIAG(file, 0, "\r\n");
-    KTR_DIAG(file, 0, "REMOTE LOGGING STARTED for DEVICE_ID %s\r\n", Source().Identity().c_str());
-    KTR_DIAG(file, 0, "\r\n");
+    Print("\r\n");
+    Print("REMOTE LOGGING STARTED for DEVICE_ID %s\r\n", Source().Identity().c_str());
+    Print("\r\n");
 }
 
 void RemoteLogFile::LogReceived(int portType, const char* text)
@@ -329,10 +431,10 @@ void RemoteLogFile::WriteRecord(const char* tag, int portType, const std::string
         port = "GPIB" + std::to_string(Source().GpibAddress());
     const std::string stamp = TimeStamp();
     const std::string shown = TextMask() ? TextMask()(data) : HideAll(data);
-    FILE* file = Stream();
-    KTR_DIAG(file, 0, "<%s>%s %s<data>", tag, stamp.c_str(), port.c_str());
-    fwrite(shown.data(), 1, shown.size(), file);
-    KTR_DIAG(file, 0, "</data></%s>\r\n", tag);
+    Print("<%s>%s %s<data>", tag, stamp.c_str(), port.c_str());
+    PrintBytes(shown);
+    Print("</data></%s>\r\n", tag);
+    EndRecord();
 }
 
 void RemoteLogFile::SetTextMask(tTextMask mask) { TextMask() = mask; }

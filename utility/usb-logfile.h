@@ -4,15 +4,19 @@
 //
 // The base USBLogFile keeps the open file below "/media/sda1/" and a
 // registry of every log object, so that all of them are closed at once when
-// the stick goes away. Output is buffered: records reach the stick when the
-// buffer fills or the file is closed.
+// the stick goes away. Each record (and the header) reaches the stick whole,
+// in one write, when it is complete: a stick that takes no more (full,
+// read-only, pulled) ends the file after its last whole record, closes the
+// log and tells the instrument (SetWriteFailed), so what was written stays
+// readable and the log does not go on as if it wrote.
 //
 // The values the logs show (identity, channels, readings, GPIB address) are
 // read through internal commands, which this layer cannot reach: the
 // instrument manager hands in a cLogDataSource that reads them.
 #pragma once
 
-#include <cstdio>
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -81,7 +85,7 @@ public:
     static void ResetForTests();
 
     std::string GetFileName() const { return m_name; }
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_fd >= 0; }
 
     // Seconds as "DDD:HH:MM:SS.mmm" (days at least three digits; a negative
     // part prints as 0).
@@ -90,24 +94,45 @@ public:
     // Where the logs read their values; null: nothing present, no identity.
     static void SetDataSource(cLogDataSource* source);
 
+    // Called when a record of an open log could not be written, after the
+    // log has closed, with the write's errno (ENOSPC: the stick is full,
+    // EROFS: read-only). Null, as before the instrument hands one in: the
+    // log only closes.
+    using tWriteFailed = void (*)(USBLogFile& log, int error);
+    static void SetWriteFailed(tWriteFailed tell);
+
 protected:
+    // Prints the header into the record being built.
     virtual void WriteHeader() = 0;
     // The time stamp of a record.
     virtual std::string TimeStamp() = 0;
     // What the log keeps between its files, as at the program's start.
     virtual void ForgetRun() = 0;
 
-    FILE* Stream() const { return m_file; }
+    // Adds to the record being built, printf's way or the bytes as they are.
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void PrintBytes(const std::string& bytes);
+    // Writes the record built since the last one; a write that fails ends
+    // the log (above). False when nothing was written.
+    bool EndRecord();
     static cLogDataSource& Source();
     // The stamp shared by both logs: the first one (flag not 1) restarts
     // the clock and sets the flag.
     static std::string StampSince(cStopWatch& clock, int& firstStamp);
 
 private:
-    bool Open(const std::string& name, const char* mode);
+    // Opens the file with the flags and writes the header: false, and the
+    // file as it was, when either fails.
+    bool Open(const std::string& name, int flags);
+    // Writes the record built; the errno of a write that failed, else 0.
+    int WriteOut();
+    // Ends the file after its last whole record and closes the log.
+    void CutBackAndClose();
 
-    FILE* m_file = nullptr;
+    int m_fd = -1;
     std::string m_name;
+    std::string m_record;  // the record being built
+    off_t m_end = 0;       // the file's length after its last whole record
 };
 
 class GraphLogFile : public USBLogFile {
@@ -130,6 +155,9 @@ protected:
     void ForgetRun() override;
 
 private:
+    // Adds a point to the record being built.
+    void AddPoint(const std::string& series, const std::string& line, double value);
+
     struct sSeries {
         unsigned number = 0;
         std::map<std::string, unsigned> lines;

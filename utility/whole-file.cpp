@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <string>
 #include <utility>
 
+#include "hosted-board/board-media.h"
 #include "hosted-board/pass-record.h"
 
 namespace {
@@ -34,16 +37,27 @@ bool SyncFolder(const std::string& folder)
 
 cFileReplacement::cFileReplacement(const std::string& path, mode_t mode)
     : m_path(path),
-      m_fd(open(TemporaryPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, mode))
+      m_fd(OpenMediumFile(TemporaryPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, mode))
 {
+    if (m_fd < 0)
+        m_error = errno;
 }
 
 cFileReplacement::~cFileReplacement()
 {
+    const int error = errno;
     if (m_fd >= 0)
         close(m_fd);
     if (!m_committed)
         unlink(TemporaryPath(m_path).c_str());
+    errno = error;
+}
+
+bool cFileReplacement::Failed()
+{
+    if (m_error == 0)
+        m_error = errno != 0 ? errno : EIO;
+    return false;
 }
 
 bool cFileReplacement::Write(const void* data, size_t length)
@@ -52,16 +66,21 @@ bool cFileReplacement::Write(const void* data, size_t length)
         return false;
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
+    errno = 0;
     while (done < length) {
-        const ssize_t n = write(m_fd, bytes + done, length - done);
+        const ssize_t n = WriteMediumFile(m_fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         done += static_cast<size_t>(n);
     }
     m_written = done == length && fsync(m_fd) == 0;
+    if (!m_written)
+        Failed();
     m_written = close(m_fd) == 0 && m_written;
     m_fd = -1;
-    return m_written;
+    return m_written || Failed();
 }
 
 bool cFileReplacement::Commit()
@@ -70,7 +89,7 @@ bool cFileReplacement::Commit()
         return false;
     NotePassWork(PASS_FILE);
     if (rename(TemporaryPath(m_path).c_str(), m_path.c_str()) != 0)
-        return false;
+        return Failed();
     m_committed = true;
     return SyncFolder(FolderOf(m_path));
 }

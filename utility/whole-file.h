@@ -26,12 +26,21 @@ public:
     // Renames the written file over the old one and forces the folder.
     bool Commit();
 
+    // Why the file could not be written: the errno of the first step that
+    // failed (ENOSPC on a full medium, EROFS on a read-only one); 0 while
+    // nothing failed.
+    int Error() const { return m_error; }
+
     // The temporary file beside a path.
     static std::string TemporaryPath(const std::string& path) { return path + ".new"; }
 
 private:
+    // Keeps errno as the failure's error (EIO without one); false.
+    bool Failed();
+
     std::string m_path;
     int m_fd = -1;
+    int m_error = 0;
     bool m_written = false;
     bool m_committed = false;
 };

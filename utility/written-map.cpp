@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "hosted-board/board-media.h"
+
 namespace {
 
 constexpr char kMagic[4] = {'K', 'T', 'R', 'W'};
@@ -46,7 +48,7 @@ bool WriteAt(int fd, const uint8_t* data, size_t length, off_t offset)
 {
     size_t done = 0;
     while (done < length) {
-        const ssize_t n = pwrite(fd, data + done, length - done, offset + static_cast<off_t>(done));
+        const ssize_t n = WriteMediumFileAt(fd, data + done, length - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -133,7 +135,7 @@ bool cWrittenMap::Mark(int offset, int length, off_t imageSize)
     }
     if (length <= 0 || offset < 0)
         return true;
-    const int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600);
+    const int fd = OpenMediumFile(m_path, O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = !m_fresh || ftruncate(fd, 0) == 0;

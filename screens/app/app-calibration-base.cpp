@@ -160,7 +160,10 @@ bool cAppCalibrationBase::HandleEvent(int code, int param)
     // 1 and 4, the whole screen, are the base's.
     switch (code) {
     case DCODE_UNITS:
-        m_unitButton.Draw(false);
+        // Every value of the panel is in the unit: the channel line's range,
+        // the rows and the reading, not only the unit button (an open
+        // keypad draws its own limit line).
+        m_calPanel.Draw(false);
         break;
     case DCODE_NEW_READING:
         // Any channel's reading: the argument is not looked at.

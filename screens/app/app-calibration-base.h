@@ -55,8 +55,9 @@ public:
     // A new calibration of the screen's channel: the calibration state
     // entered, the rows set up afresh. The message's channel is not used. 1.
     int Activate(const cMessage& message);
-    // The base's handling (1, 4: the whole screen); 10: the unit button; 12:
-    // the reading (any channel's); 47: the panel. True.
+    // The base's handling (1, 4: the whole screen); 10: the panel, every
+    // value in the new unit; 12: the reading (any channel's); 47: the
+    // panel. True.
     bool HandleEvent(int code, int param) override;
     int GetChannel() const { return m_channel; }
 

@@ -135,6 +135,15 @@ void cAppHeadPressure::RegisterCommands()
 
 const cResponse* cAppHeadPressure::Run(int id) { return cCommand::Instance()->Execute(id, m_message); }
 
+// A host's message (the screen shown by APP HEAD) would bring the values in
+// the host's units, and the screen converts them for display itself.
+const cResponse* cAppHeadPressure::RunAsPanel(int id)
+{
+    cMessage panel = m_message;
+    panel.SetSource(SOURCE_LOCAL);
+    return cCommand::Instance()->Execute(id, panel);
+}
+
 int cAppHeadPressure::GetChannel()
 {
     return cCommand::Instance()->Execute(QRY_HEADPRESS_CHAN, m_message)->GetNumber();
@@ -352,7 +361,7 @@ const cResponse* cAppHeadPressure::OnNumericDone(cMessage& message)
     }
     m_message.SetUnitsFrom(static_cast<int>(DisplayUnit(*setting, metric)));
     m_message.SetUnitsTo(static_cast<int>(setting->internalUnit));
-    m_headResponse = *Run(setting->setCommand);
+    m_headResponse = *RunAsPanel(setting->setCommand);
     m_message.SetUnitsFrom(UNIT_NONE);
     m_message.SetUnitsTo(UNIT_NONE);
     if (!m_headResponse.IsOk())
@@ -444,7 +453,7 @@ const cMString* cAppHeadPressure::GetRowValue(bool, unsigned row)
     const int kind = static_cast<int>(row);
     m_valueText = cMString();
     const sHeadSetting* setting = HeadSettingOfRow(kind);
-    auto value = [&] { return DisplayValue(*setting, metric, Run(setting->valueQuery)->GetDouble()); };
+    auto value = [&] { return DisplayValue(*setting, metric, RunAsPanel(setting->valueQuery)->GetDouble()); };
     auto unitOnly = [&] { return Text(metric ? setting->metricText : setting->imperialText); };
 
     switch (kind) {

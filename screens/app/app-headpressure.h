@@ -113,6 +113,9 @@ private:
     // with display code 47.
     const cResponse* Toggle(int command, const char* parameter);
     const cResponse* Run(int id);
+    // A value asked or set as the panel does, in the sensor manager's own
+    // unit; the selection stays that of the screen's source.
+    const cResponse* RunAsPanel(int id);
 
     cGWinCollection m_headPanel;
     cGRadioButtons m_rows;

@@ -281,10 +281,10 @@ bool cAppLeakTest::HandleEvent(int code, int param)
     cAppBase::HandleEvent(code, param);
     switch (code) {
     case DCODE_UNITS:
-        m_unitsButton.Draw(false);
-        m_rows.DrawButton(kChannelRow, 0);
+        // The range, the pass rate, the status and the results are in the
+        // unit too: the panel goes under them again with the unit button.
         RefreshMeasureTypeButton();
-        m_measureTypeButton.RedrawText(false);
+        m_leakPanel.Draw(false);
         break;
     case DCODE_NEW_READING:
         m_reading.RedrawText(false);
@@ -319,8 +319,7 @@ void cAppLeakTest::PollCompletion()
         SetRunning(false);
         m_rows.DrawButton(kStartStopButton, 0);
         ApplyRunLock();
-        m_rows.SetButtonColours(kStatusRow, 0, Ask(QRY_LEAK_PASS) ? ColoursPass() : ColoursFail());
-        ShowStatus();
+        ShowEnd();
         m_rows.DrawButton(kStatusRow, 0);
         if (m_leakPanel.Contains(&m_results))
             m_results.Draw(false);
@@ -328,6 +327,12 @@ void cAppLeakTest::PollCompletion()
         ShowStatus();
         m_rows.DrawButton(kStatusRow, 0);
     }
+}
+
+void cAppLeakTest::ShowEnd()
+{
+    m_rows.SetButtonColours(kStatusRow, 0, Ask(QRY_LEAK_PASS) ? ColoursPass() : ColoursFail());
+    ShowStatus();
 }
 
 void cAppLeakTest::ShowStatus()
@@ -560,8 +565,8 @@ const cResponse* cAppLeakTest::OnNumericDone(cMessage& message)
             ApplyRunLock();
             m_rows.Draw(false);
             result = *Run(CMD_LEAK_STOP);
-            // The status row says the test did not complete.
-            ShowStatus();
+            // As a host's stop ends it: no pass, "Did not complete" in red.
+            ShowEnd();
         } else {
             SetRunning(true);
             m_rows.SetButtonColours(kStartStopButton, 0, ChannelButtonColours(ChannelColour(m_message.GetChannel())));
@@ -684,13 +689,17 @@ const cMString* cAppLeakTest::GetStatusText(bool, unsigned)
     m_statusText += cMString(left);
     m_statusText += LeakText(kTextBlank);
     m_statusText += LeakText(kTextBlank);
+    // "Delta: -0.60 psi": the number without its field's padding, one blank
+    // on each side.
     m_statusText += LeakText(kTextDelta);
     m_statusText += LeakText(kTextColon);
+    m_statusText += LeakText(kTextBlank);
     m_message.SetUnitsFrom(UNIT_BAR);
     m_message.SetUnitsTo(UNIT_DISPLAY0);
-    m_statusText += cMString(Run(QRY_LEAK_DELTA)->GetText());
+    m_statusText += cMString(Run(QRY_LEAK_DELTA)->GetTrimmedText());
     m_message.SetUnitsTo(UNIT_NONE);
-    m_statusText += cMString(Run(QRY_UNITS)->GetText());
+    m_statusText += LeakText(kTextBlank);
+    m_statusText += cMString(Run(QRY_UNITS)->GetTrimmedText());
     m_message.SetParam("");
     return &m_statusText;
 }

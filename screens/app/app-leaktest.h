@@ -41,8 +41,9 @@ public:
     // The screen manager's show entry: every row, button and cell rebuilt
     // for the screen's own channel (the message's channel is not used).
     void Activate(const cMessage& message);
-    // The base's handling, then: 1, 4 the whole screen; 10 the units and
-    // measure-type buttons and the channel row; 12 the reading and, while a
+    // The base's handling, then: 1, 4 the whole screen; 10 the panel, every
+    // value in the new unit, and the measure-type button brought up to
+    // date; 12 the reading and, while a
     // test of the screen's runs, the completion poll; 47 the panel; 49 the
     // rows (the panel while a test runs: its status may have changed
     // length). True.
@@ -108,6 +109,9 @@ private:
     void RefreshMeasureTypeButton();
     // Row 8: "Status" on the left, the time left and the delta on the right.
     void ShowStatus();
+    // The test's end, completed or stopped (here or by a host): row 8 green
+    // for a pass, red otherwise, with its status.
+    void ShowEnd();
 
     // The first field of the query's reply to the work message.
     bool Ask(int query);

@@ -55,6 +55,23 @@ cMString Text(TextId id) { return cLanguage::Text(id); }
 // What a line type needs besides its keyword.
 enum eLineCondition { LINE_ALWAYS, LINE_TEMPERATURE, LINE_LEAK_OPTION };
 
+// A rate that shows nothing but zeros shows no sign either: -0.2 at no
+// decimals reads "0", not "-0", whatever form the value came in. A padded
+// field keeps its width; the overflow mark (dashes, no digit) stays.
+std::string WithoutMinusZero(std::string text)
+{
+    const size_t minus = text.find_first_not_of(' ');
+    const bool signedZero = minus != std::string::npos && text[minus] == '-' &&
+                            text.find('0', minus) != std::string::npos &&
+                            text.find_first_of("123456789-", minus + 1) == std::string::npos;
+    if (!signedZero)
+        return text;
+    text.erase(minus, 1);
+    if (minus > 0)
+        text.insert(0, 1, ' ');
+    return text;
+}
+
 } // namespace
 
 // The auxiliary line types, in keyword order (first match wins): the name
@@ -552,7 +569,7 @@ const cMString* cAppMeasure::RateText(bool, unsigned channel)
     static cMString text;
     cMessage& message = TextMessage(channel);
     message.SetNumericFormat(Ask(QRY_RDECPT, message)->GetInt());
-    text = cMString(Ask(QRY_DISPLAY_RATE, message)->GetText());
+    text = cMString(WithoutMinusZero(Ask(QRY_DISPLAY_RATE, message)->GetText()));
     text += Text(kTextBlank);
     text += Text(kTextSlash);
     text += GetUnitTextOfKind(static_cast<int>(channel), 0, UNIT_KIND_TIME);
@@ -617,7 +634,7 @@ const cMString* cAppMeasure::LeakText(bool, unsigned channel)
         text = cMString(kLeakRunning);
     } else if (!m_leakResultShown[channel] && Ask(QRY_LEAK_TEST_MIN15S_COMPLETE, message)->GetFieldBool(0)) {
         message.SetNumericFormat(Ask(QRY_RDECPT, message)->GetInt());
-        text = cMString(Ask(QRY_RATE_LTM, message)->GetText());
+        text = cMString(WithoutMinusZero(Ask(QRY_RATE_LTM, message)->GetText()));
         text += Text(kTextBlank);
         text += Text(kTextSlash);
         text += cMString("LTM");

@@ -7,6 +7,7 @@
 #include "screens/screen-style.h"
 #include "screens/screen-texts.h"
 #include "utility/channels.h"
+#include "utility/filter.h"
 #include "utility/log.h"
 #include "utility/option.h"
 
@@ -24,7 +25,7 @@ constexpr TextId kSensorTextNewValue = 573;
 constexpr int kAveragingEntryType = 2;
 constexpr unsigned kAveragingLength = 4;
 constexpr double kAveragingMin = 0.0;
-constexpr double kAveragingMax = 90.0;
+constexpr double kAveragingMax = cFilter::kMaxWindow;
 
 constexpr int kSensorFocusDialog = 3;
 

@@ -261,21 +261,23 @@ const cMString* cAppTwoPoint::RowValueText(bool, unsigned row)
     m_work.SetUnitsFrom(UNIT_BASE);
     m_work.SetUnitsTo(UNIT_DISPLAY0);
     CalibrationTexts::SetDisplayDecimals(m_work);
-    const auto reference = [this](bool entered, int query) {
+    // Every entry in the unit in force: a reading kept as the text of the
+    // unit it was entered in would read as the new unit's beside it.
+    const auto entry = [this](bool entered, int query) {
         return entered ? cMString(CalibrationTexts::DisplayValue(query, m_work)) : cLanguage::Text(kTextEnter);
     };
     switch (row) {
     case kHighReference:
-        m_value = reference(m_highReferenceEntered, QRY_HIGH_POINT_REFERENCE);
+        m_value = entry(m_highReferenceEntered, QRY_HIGH_POINT_REFERENCE);
         break;
     case kLowReference:
-        m_value = reference(m_lowReferenceEntered, QRY_LOW_POINT_REFERENCE);
+        m_value = entry(m_lowReferenceEntered, QRY_LOW_POINT_REFERENCE);
         break;
     case kHighReading:
-        m_value = m_highReadingEntered ? m_highReadingText : cLanguage::Text(kTextEnter);
+        m_value = entry(m_highReadingEntered, QRY_HIGH_POINT_READING);
         break;
     case kLowReading:
-        m_value = m_lowReadingEntered ? m_lowReadingText : cLanguage::Text(kTextEnter);
+        m_value = entry(m_lowReadingEntered, QRY_LOW_POINT_READING);
         break;
     default:
         m_value = cMString();
@@ -393,11 +395,9 @@ const cResponse* cAppTwoPoint::OnNumericDone(cMessage& message)
                 m_lowReferenceEntered = true;
                 break;
             case kHighReading:
-                m_highReadingText = cMString(CalibrationTexts::DisplayValue(entry.query, m_work));
                 m_highReadingEntered = true;
                 break;
             case kLowReading:
-                m_lowReadingText = cMString(CalibrationTexts::DisplayValue(entry.query, m_work));
                 m_lowReadingEntered = true;
                 break;
             default:

@@ -9,8 +9,8 @@
 // The screen checks nothing itself: the set commands of the four values
 // and the fit refuse what lies outside their windows, and the limit line
 // of the keypad only shows those windows. Every number shown is asked at
-// draw time, but an entered reading keeps the text read back when it was
-// accepted (in the unit then in force).
+// draw time, in the unit in force, and a change of the unit draws the
+// screen's values again.
 #pragma once
 
 #include <string>
@@ -75,8 +75,6 @@ private:
     cGRadioButtons m_actionGroup;
     cGRadioButtons m_markerColumn;
     cGTextButton m_readingButton;
-    cMString m_lowReadingText;
-    cMString m_highReadingText;
     bool m_lowReferenceEntered = false;
     bool m_lowReadingEntered = false;
     bool m_highReferenceEntered = false;

@@ -1,5 +1,7 @@
 #include "screens/input/input-menu.h"
 
+#include <iterator>
+
 #include "command/command.h"
 #include "screens/display-codes.h"
 #include "screens/screen-commands.h"
@@ -11,57 +13,52 @@ namespace {
 constexpr TextId kMenuTitleText = 9;
 constexpr IconId kMenuTitleIcon = 42;
 
-// One cell of the menu: the item (the ScreenId it shows), the text that
-// names it (the cell shows only the picture), the picture, the cell's
-// colours and the console key that presses it (blank cells: a space).
+// One cell of the menu, the one place a screen's cell is entered: the item
+// (the ScreenId it shows), the text that names it (the cell shows only the
+// picture), the picture, the cell's colours, the console key that presses
+// it (blank cells: a space) and the command that shows its screen
+// (CMD_NONE runs nothing).
 struct sMenuItem {
     int item;
     TextId name;
     IconId icon;
     ColourSet colours;
     char hotKey;
+    int show;
 };
 
 constexpr int kCellsPerPage = static_cast<int>(cInputMenu::kRows * cInputMenu::kColumns);
 
 // The cells in page, row, column order: page p, row r, column c is
 // record p * 6 + r * 2 + c. Page 3 lists its items out of order.
-constexpr sMenuItem kMenuItems[cInputMenu::kPages * kCellsPerPage] = {
-    {0, 197, 40, ColoursButton(), 'm'},   // Measure
-    {1, 11, 77, ColoursButton(), 's'},    // Settings
-    {2, 12, 19, ColoursButton(), 'f'},    // Frames
-    {3, 14, 81, ColoursButton(), 't'},    // Transducer
-    {4, 15, 73, ColoursButton(), 'r'},    // Remote
-    {5, 52, 24, ColoursButton(), 'i'},    // Info
-    {6, 174, 27, ColoursButton(), 'l'},   // Leak Test
-    {7, 185, 16, ColoursButton(), 't'},   // Troubleshoot
-    {8, 186, 91, ColoursButton(), 'u'},   // Logging
-    {9, 0, kNoIcon, ColoursButton(), ' '},
-    {10, 0, kNoIcon, ColoursButton(), ' '},
-    {11, 0, kNoIcon, ColoursButton(), ' '},
-    {12, 171, 75, ColoursButton(), 'c'},  // Calibrate
-    {13, 519, 28, ColoursButton(), 'd'},  // Calibration Data
-    {14, 540, 44, ColoursButton(), '1'},  // One Point Cal
-    {15, 541, 84, ColoursButton(), '2'},  // Two Point Cal
-    {16, 580, 33, ColoursButton(), 'l'},  // Linearization
-    {17, 600, 21, ColoursButton(), 'h'},  // Head Pressure
-    {18, 182, 75, ColoursButton(), 's'},  // Service
-    {20, 863, 93, ColoursButton(), 'o'},  // Options
-    {21, 0, 94, ColoursButton(), 'a'},    // touch calibration
-    {19, 864, 95, ColoursButton(), 'u'},  // Usage
-    {22, 0, kNoIcon, ColoursButton(), ' '},
-    {23, 0, kNoIcon, ColoursButton(), ' '},
+constexpr sMenuItem kMenuItems[] = {
+    {0, 197, 40, ColoursButton(), 'm', CMD_APP_MEASURE},         // Measure
+    {1, 11, 77, ColoursButton(), 's', CMD_APP_SETTINGS},         // Settings
+    {2, 12, 19, ColoursButton(), 'f', CMD_APP_FRAMES},           // Frames
+    {3, 14, 81, ColoursButton(), 't', CMD_APP_SENSORS},          // Transducer
+    {4, 15, 73, ColoursButton(), 'r', CMD_APP_REMOTE},           // Remote
+    {5, 52, 24, ColoursButton(), 'i', CMD_APP_INFO},             // Info
+    {6, 174, 27, ColoursButton(), 'l', CMD_APP_LEAKTEST},        // Leak Test
+    {7, 185, 16, ColoursButton(), 't', CMD_APP_TROUBLESHOOT},    // Troubleshoot
+    {8, 186, 91, ColoursButton(), 'u', CMD_APP_LOGGING},         // Logging
+    {9, 0, kNoIcon, ColoursButton(), ' ', CMD_NONE},
+    {10, 0, kNoIcon, ColoursButton(), ' ', CMD_NONE},
+    {11, 0, kNoIcon, ColoursButton(), ' ', CMD_NONE},
+    {12, 171, 75, ColoursButton(), 'c', CMD_APP_CALIBRATION},    // Calibrate
+    {13, 519, 28, ColoursButton(), 'd', CMD_APP_CALDATA},        // Calibration Data
+    {14, 540, 44, ColoursButton(), '1', CMD_APP_ONEPT},          // One Point Cal
+    {15, 541, 84, ColoursButton(), '2', CMD_APP_TWOPT},          // Two Point Cal
+    {16, 580, 33, ColoursButton(), 'l', CMD_APP_LINEARIZE},      // Linearization
+    {17, 600, 21, ColoursButton(), 'h', CMD_APP_HEADPRESS},      // Head Pressure
+    {18, 182, 75, ColoursButton(), 's', CMD_APP_SERVICE},        // Service
+    {20, 863, 93, ColoursButton(), 'o', CMD_APP_OPTIONS},        // Options
+    {21, 0, 94, ColoursButton(), 'a', CMD_APP_TOUCHCAL},         // touch calibration
+    {19, 864, 95, ColoursButton(), 'u', CMD_APP_USAGE},          // Usage
+    {22, 0, kNoIcon, ColoursButton(), ' ', CMD_NONE},
+    {23, 0, kNoIcon, ColoursButton(), ' ', CMD_NONE},
 };
-
-// The command that shows each item's screen, by item id; 0 runs nothing.
-constexpr int kItemCommands[cInputMenu::kItems] = {
-    CMD_APP_MEASURE,     CMD_APP_SETTINGS, CMD_APP_FRAMES,      CMD_APP_SENSORS,  CMD_APP_REMOTE,
-    CMD_APP_INFO,        CMD_APP_LEAKTEST, CMD_APP_TROUBLESHOOT, CMD_APP_LOGGING, CMD_NONE,
-    CMD_NONE,            CMD_NONE,         CMD_APP_CALIBRATION, CMD_APP_CALDATA,  CMD_APP_ONEPT,
-    CMD_APP_TWOPT,       CMD_APP_LINEARIZE, CMD_APP_HEADPRESS,  CMD_APP_SERVICE,  CMD_APP_USAGE,
-    CMD_APP_OPTIONS,     CMD_APP_TOUCHCAL, CMD_NONE,            CMD_NONE,         CMD_NONE,
-    CMD_NONE,            CMD_NONE,
-};
+static_assert(std::size(kMenuItems) == static_cast<size_t>(cInputMenu::kPages * kCellsPerPage),
+              "a record for every cell of every page");
 
 constexpr int kCalibrationPage = 2;
 constexpr int kServicePage = 3;
@@ -70,6 +67,15 @@ constexpr int kFramesItem = 2;
 // Items without a cell that reset the current item.
 constexpr int kUpgradeItem = 24;
 constexpr int kNoScreenItem = 26;
+// Item ids run from 0 to the largest of the cells' and these.
+constexpr int LargestMenuItem()
+{
+    int largest = kNoScreenItem;
+    for (const sMenuItem& record : kMenuItems)
+        largest = record.item > largest ? record.item : largest;
+    return largest;
+}
+constexpr int kMenuItemCount = LargestMenuItem() + 1;
 // The touch calibration's cell is never shown down; its page marks the
 // service screen instead.
 constexpr int kTouchCalibrationItem = 21;
@@ -91,7 +97,7 @@ constexpr sPageMove kPageMoves[cInputMenu::kPages] = {
 // A record's place in the table, or -1.
 int RecordOf(int item)
 {
-    for (int i = 0; i < static_cast<int>(sizeof kMenuItems / sizeof kMenuItems[0]); ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kMenuItems)); ++i)
         if (kMenuItems[i].item == item)
             return i;
     return -1;
@@ -229,6 +235,8 @@ int cInputMenu::ItemPage(int item)
     return record < 0 ? 0 : record / kCellsPerPage;
 }
 
+bool cInputMenu::IsItem(int item) { return static_cast<unsigned>(item) < static_cast<unsigned>(kMenuItemCount); }
+
 bool cInputMenu::HasCell(int item) { return IsItem(item) && item != kUpgradeItem && item != kNoScreenItem; }
 
 bool cInputMenu::IsHiddenCell(int page, unsigned row, unsigned column)
@@ -323,7 +331,9 @@ const cResponse* cInputMenu::SelectItem(int item)
     m_marked[m_currentPage] = ItemCell(m_currentItem);
     const int outer = m_selectingItem;
     m_selectingItem = m_currentItem;
-    const cResponse* shown = cCommand::Instance()->Execute(kItemCommands[m_currentItem], m_menuMessage);
+    const int record = RecordOf(m_currentItem);
+    const int show = record < 0 ? static_cast<int>(CMD_NONE) : kMenuItems[record].show;
+    const cResponse* shown = cCommand::Instance()->Execute(show, m_menuMessage);
     m_selectingItem = outer;
     return shown;
 }

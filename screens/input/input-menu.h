@@ -23,8 +23,8 @@ public:
     static constexpr int kPages = 4;
     static constexpr unsigned kRows = 3;
     static constexpr unsigned kColumns = 2;
-    // Item ids 0 to 26; 25 in a command stands for the current item.
-    static constexpr int kItems = 27;
+    // Item ids from 0 (the cells' and 24 to 26); 25 in a command stands for
+    // the current item.
     static constexpr int kCurrentItem = 25;
     // A page's marked cell when it has none.
     static constexpr GridCell kNoCell = {3, 2};
@@ -90,7 +90,7 @@ private:
     void UnlockPage(int page);
     // The cell is blank, or the Frames cell that option 64 hides.
     static bool IsHiddenCell(int page, unsigned row, unsigned column);
-    static bool IsItem(int item) { return static_cast<unsigned>(item) < static_cast<unsigned>(kItems); }
+    static bool IsItem(int item);
     static bool HasCell(int item);
 
     cGRadioButtons m_grid;

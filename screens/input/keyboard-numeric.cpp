@@ -310,6 +310,8 @@ bool cKeyboardNumeric::HandleEvent(int code, int)
     case DCODE_LANGUAGE:
         Draw(false);
         break;
+    // The limit line's numbers are in the unit and at the resolution shown.
+    case DCODE_UNITS:
     case DCODE_RESOLUTION:
     case DCODE_DELTA_FUNCTION:
         if (Contains(&m_range))

@@ -247,6 +247,19 @@ class NativeSet(CommandSetTest):
         Row("ERRORNO?", " NO ERROR OCCURRED"),
         Row("UNITS PSI"),
         Row("UNITS?", " PSI"),
+        # An empty value is answered by an empty line, and the next query
+        # by its own reply: a sequence without label or notes (every fresh
+        # board's), an empty asset tag.
+        Row("SEQSEL 3"),
+        Row("SEQLABEL?", " "),
+        Row("SEQNOTES?", " "),
+        Row("SEQSEL?", " 3"),
+        Row("SEQSEL 0"),
+        Row("ASSET_TAG"),
+        Row("ASSET_TAG?", " "),
+        Row("ASSET_TAG 860417"),
+        Row("ASSET_TAG?", " 860417"),
+        Row("ERRORNO?", " NO ERROR OCCURRED"),
     ]
     README_ERROR = r"\A E45-TMQ500 COMMAND FORMAT ERROR\n\Z"
     EMPTY_QUEUE = ("ERRORNO?", " NO ERROR OCCURRED")

@@ -37,6 +37,10 @@ DOCUMENTED_PORT = "49405"
 # what a fresh instrument answers; a run that a loaded machine stretches
 # past a minute reads more, up to the minutes the instrument has run.
 OPERATING_MINUTES = ("INSTRUMENT_TOTAL_TIME_ON?", "INSTRUMENT_TIME_ON?")
+# Replies that follow the clock are compared by their form: the time a
+# sequence has run reads more than a minute on a run a loaded machine
+# stretches.
+CLOCK_FORMS = {"SEQTIME?": r" [0-9]{2}:[0-5][0-9]:[0-5][0-9]"}
 IDENTITY = re.compile(r"(?:[ E]|\*IDN )ZENTAR,KTR4700,")
 
 # The modules ./run starts, their pressures held where ./run's begin: A of
@@ -298,6 +302,9 @@ class ReferenceTest(unittest.TestCase):
         on since the instrument started."""
         if line.strip().upper() in OPERATING_MINUTES and re.fullmatch(r" [0-9]+", reply):
             return int(reply) <= (time.monotonic() - self.started) // 60 + 1
+        form = CLOCK_FORMS.get(line.strip().upper())
+        if form is not None:
+            return re.fullmatch(form, reply) is not None
         return documented.same(reply)
 
     def test_every_example(self):

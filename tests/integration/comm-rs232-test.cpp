@@ -262,9 +262,11 @@ TEST_F(SerialPort, QueueOverflowEmptiesTheQueueAndReportsOnce)
         size_t kept;
         unsigned errors;
     };
-    // Port 2: the 256th byte empties the queue, the next pass takes the
-    // remaining 44. Ports 4 and 5 keep everything.
-    const sCase cases[] = {{2, 44, 1}, {4, 300, 0}, {5, 300, 0}};
+    // Port 2: the 256th byte empties the queue, and the remaining 44 are
+    // dropped to the line's end; the next line comes whole. Ports 4 and 5
+    // keep everything.
+    const std::string next = "UNITS?\r";
+    const sCase cases[] = {{2, next.size(), 1}, {4, 301 + next.size(), 0}, {5, 301 + next.size(), 0}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.port);
         cError::ClearAll();
@@ -272,10 +274,16 @@ TEST_F(SerialPort, QueueOverflowEmptiesTheQueueAndReportsOnce)
         cCommRs232 port;
         port.SetPortNumber(c.port);
         ASSERT_TRUE(port.ConnectDefault());
-        ASSERT_TRUE(pty->SendBurst(std::string(300, 'x')));
+        ASSERT_TRUE(pty->SendBurst(std::string(300, 'x') + "\r"));
         while (port.Update()) {
         }
-        EXPECT_EQ(port.GetLine().size(), c.kept);
+        ASSERT_TRUE(pty->SendBurst(next));
+        while (port.Update()) {
+        }
+        EXPECT_TRUE(port.LineReady());
+        const std::string line = port.GetLine();
+        EXPECT_EQ(line.size(), c.kept);
+        EXPECT_EQ(line.substr(line.size() - next.size()), next);
         EXPECT_EQ(cError::Count(), c.errors);
         if (c.errors != 0) {
             EXPECT_EQ(cError::PeekCode(), 5);

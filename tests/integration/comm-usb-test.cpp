@@ -364,6 +364,13 @@ TEST_F(UsbPort, LongLinesAreQueuedUpToTheCap)
     EXPECT_EQ(port.GetError().Current().type, 5);
     EXPECT_EQ(port.GetError().Current().source, "usb-posix.cpp");
     EXPECT_FALSE(port.CharAvailable());
+
+    // The overflowed line's tail is dropped to its end; the next line comes
+    // whole.
+    ASSERT_TRUE(pty.SendBurst("tail 123\rnext\r"));
+    while (port.Update()) {
+    }
+    EXPECT_EQ(port.GetLine(), "next\r");
 }
 
 TEST_F(UsbPort, WriteFailuresReachTheErrorLists)

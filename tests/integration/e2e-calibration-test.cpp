@@ -19,8 +19,10 @@ namespace {
 
 const std::string kZeroLocked = " COMMAND ERROR: ZERO. SEE CALDISABLE\r\n";
 const std::string kSpanLocked = " COMMAND ERROR: SPAN. SEE CALDISABLE\r\n";
-const std::string kCalLocked = " E63-CAL FUNCTIONS DISABLED\r\n";
 const std::string kBadZero = " E17-INVALID ZERO OFFSET VALUE SELECTION\r\n";
+const std::string kBadSpan = " E18-INVALID SPAN OFFSET VALUE SELECTION\r\n";
+// A SCPI zero beyond the window: the handler lifts the lock for its write.
+const char* const kScpiZeroBeyond = "CMDSET SCPI\r\nCAL:ZERO 213.146\r\nCMDSET ZENTAR";
 
 // A calibration line that is refused: the pressure applied at channel A's
 // module (bar), the line, what the error query answers then.
@@ -120,14 +122,18 @@ TEST_F(E2eCalibration, LockedCalibrationIsRefusedWithTheErrorTheErrorQueryReturn
     const std::vector<std::string> fresh = {ReadingReply(0.0), ReadingReply(1.0), ReadingReply(0.0),
                                             ReadingReply(0.25)};
     EXPECT_EQ(Calibration(), fresh);
-    // The lock holds the zero and the span; a value set directly outside its
-    // limits names the lock too.
+    // The lock holds the zero and the span. A line the lock does not hold,
+    // refused for its value, names its value: a value set directly outside
+    // its limits, a number no module word holds, a SCPI zero beyond its
+    // window.
     ExpectRefused({{0.25, "ZERO", kZeroLocked},
                    {0.25, "ZERO 0.3", kZeroLocked},
                    {0.25, "ZERO ?", kZeroLocked},
                    {60.0, "SPAN 60.1", kSpanLocked},
-                   {0.25, "SETZERO 5", kCalLocked},
-                   {0.25, "SETSPAN 1.5", kCalLocked}},
+                   {0.25, "SETZERO 5", kBadZero},
+                   {0.25, "SETSPAN 1.5", kBadSpan},
+                   {0.25, "SETCALSPAN 1e309", kBadSpan},
+                   {0.25, kScpiZeroBeyond, kBadZero}},
                   0.0);
 }
 
@@ -189,6 +195,9 @@ TEST_F(E2eCalibration, ZeroTareAndOnePointCalibrationCorrectTheReadingsOnceUnloc
                    {30.0, "SETZERO 1.5", kBadZero},
                    {30.0, "SPAN 30.2", " COMMAND ERROR: SPAN. PRESSURE TOO LOW\r\n"},
                    {60.0, "SPAN 70", " COMMAND ERROR: SPAN OUT OF RANGE\r\n"},
+                   {30.0, "SETSPAN 1.5", kBadSpan},
+                   {30.0, "SETCALSPAN 1e309", kBadSpan},
+                   {30.0, kScpiZeroBeyond, kBadZero},
                    {30.0, "CHAN BARO\r\nTARE ON\r\nCHAN A", " PARAMETER ERROR: TARE ON\r\n"}},
                   0.1);
 

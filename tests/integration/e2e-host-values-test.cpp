@@ -2,14 +2,17 @@
 // same setting, over TCP on the running instrument with simulated modules
 // (the PACE and DQuartz options installed):
 // - a calibration date set in SCPI is kept by the module and read by the
-//   native, SCPI and PACE queries;
+//   native, SCPI and PACE queries; every year two digits carry (1975 to
+//   2074), set by each set's writer, reads back as written in every reader,
+//   and so does a two-digit year of manufacture;
 // - a SCPI zero the sensor refuses is the SCPI error, and a zero taken is
 //   read by the next line;
 // - SCPI head densities in kg/m³ and heights in mm, PACE heights in inches,
 //   under either unit system of the native set;
 // - the PACE head query names the gas set and reads back the height set;
-// - numbers that are no numbers, or out of range, are each set's error and
-//   change nothing.
+// - numbers that are no numbers, out of range, beyond a module's
+//   single-precision word, or an index with a fraction are each set's error
+//   and change nothing; a minus zero is stored and answered as 0.
 // One instrument start; each behaviour a table of host lines and replies.
 #include <gtest/gtest.h>
 
@@ -61,6 +64,38 @@ const sHostLine kCalibrationDate[] = {
     {SET_SCPI, "SYST:ERR?", kScpiNoError},
     {SET_SCPI, "CAL2:DATE?", "\"2026,01,15\""},
 };
+
+// 1b. Every year two digits carry, by each writer of channel B's date, in
+// every reader; years outside them are refused and change nothing.
+const int kYears[] = {1975, 1990, 1999, 2000, 2026, 2074};
+
+// A writer's line for month 05, day 17 of a year.
+struct sDateWriter {
+    eHostSet set;
+    std::string (*line)(int year);
+};
+const sDateWriter kDateWriters[] = {
+    {SET_SCPI, [](int year) { return "CAL2:DATE " + std::to_string(year) + ",05,17"; }},
+    {SET_NATIVE, [](int year) { return "DOC 05/17/" + std::to_string(year); }},
+    {SET_NATIVE, [](int year) { return "SENSOR.DOC 05/17/" + std::to_string(year); }},
+    {SET_NATIVE, [](int year) { return "DOC 05/17/" + std::to_string(year % 100); }},
+};
+
+// A reader's query and its reply for month 05, day 17 of a year.
+struct sDateReader {
+    eHostSet set;
+    const char* query;
+    std::string (*reply)(int year);
+};
+const sDateReader kDateReaders[] = {
+    {SET_NATIVE, "DOC?", [](int year) { return " 05/17/" + std::to_string(year); }},
+    {SET_NATIVE, "SENSOR.DOC?", [](int year) { return " 05/17/" + std::to_string(year); }},
+    {SET_SCPI, "CAL2:DATE?", [](int year) { return "\"" + std::to_string(year) + ",05,17\""; }},
+    {SET_PACE, ":INST:SENS2:CALD?", [](int year) { return ":INST:SENS2:CALD " + std::to_string(year) + ", 05, 17"; }},
+};
+
+// Years no two digits carry: each writer refuses them.
+const int kYearsBeyond[] = {1974, 1950, 2075, 2099, 12345};
 
 // 2. The zero of channel B (in bar, at 2 bar; the zero is kept within 1 %
 // of its 100 bar span).
@@ -134,6 +169,26 @@ const sHostLine kPaceHead[] = {
     {SET_NATIVE, "CHAN A", nullptr},
 };
 
+// 4b. A minus zero is stored and answered as 0, in every set.
+const sHostLine kMinusZero[] = {
+    {SET_NATIVE, "WINDOW -0", nullptr},
+    {SET_NATIVE, "WINDOW?", " +0.00000E+00"},
+    {SET_SCPI, "SENS2:REF:HEIG -0", nullptr},
+    {SET_SCPI, "SENS2:REF:HEIG?", "+0.0000000E+000"},
+    {SET_NATIVE, "CHAN B", nullptr},
+    {SET_PACE, ":SENS:CORR:HEAD AIR,-0", nullptr},
+    {SET_PACE, ":SENS:CORR:HEAD?", ":SENS:PRES:CORR:HEAD DRY AIR, 0.0000000"},
+    {SET_NATIVE, "HEADHEIGHT?", " +0.00000E+00"},
+    {SET_NATIVE, "CHAN A", nullptr},
+    // Heights read back from the value as set: 12 in are 304.8 mm.
+    {SET_NATIVE, "CHAN B", nullptr},
+    {SET_NATIVE, "HEIGHT 12", nullptr},
+    {SET_SCPI, "SENS2:REF:HEIG?", "+3.0480000E+002"},
+    {SET_PACE, ":SENS:CORR:HEAD AIR,3", nullptr},
+    {SET_SCPI, "SENS2:REF:HEIG?", "+7.6200000E+001"},
+    {SET_NATIVE, "CHAN A", nullptr},
+};
+
 // 5. A line whose number field gets each value of a list: it changes what
 // the query reads not at all and leaves this many errors. "%" in the line
 // stands for the value; a line of the DQuartz set answers as its query.
@@ -146,13 +201,29 @@ struct sBadNumber {
 };
 
 const std::vector<const char*> kNoNumbers = {"1e309", "nan", "inf", "0x10", "3x", "-0"};
+// Finite numbers that no single-precision module word holds.
+const std::vector<const char*> kBeyondSingle = {"1234567890123456789012345678901234567890", "1e39", "-3.5e38"};
+// Numbers that are no index: an index is a whole number.
+const std::vector<const char*> kNoIndexes = {".5", "2.9", "-0"};
 
 const sBadNumber kBadNumbers[] = {
     {SET_SCPI, "UNIT:INDEX %", kNoNumbers, "UNIT:INDEX?", 1},
     {SET_SCPI, "UNIT:NAME %", kNoNumbers, "", 1},
     {SET_SCPI, "UNIT:FACT %", kNoNumbers, "", 1},
     {SET_DQUARTZ, "*0100UN=%", kNoNumbers, "*0100UN", 1},
-    {SET_DQUARTZ, "*0100UN=%", {"9"}, "*0100UN", 1},
+    {SET_DQUARTZ, "*0100UN=%", {"9", ".4"}, "*0100UN", 1},
+    {SET_SCPI, "UNIT:INDEX %", {".5", "2.9"}, "UNIT:INDEX?", 1},
+    // Beyond a module's word: the native fields of module A and the port's
+    // filter, and the PACE filter.
+    {SET_NATIVE, "SETCALSPAN %", kBeyondSingle, "CALSPAN?", 1},
+    {SET_NATIVE, "SETCALZERO %", kBeyondSingle, "CALZERO?", 1},
+    {SET_NATIVE, "LINEARITY_SLP 0,%", kBeyondSingle, "LINEARITY_SLP? 0", 1},
+    {SET_NATIVE, "SENSOR.COEFF 0,%", kBeyondSingle, "SENSOR.COEFF? 0", 1},
+    {SET_NATIVE, "SENSOR.CM 0,%", kBeyondSingle, "SENSOR.CM? 0", 1},
+    {SET_NATIVE, "RFILTER %", kBeyondSingle, "RFILTER?", 1},
+    {SET_NATIVE, "RFILTERFREQ %", kBeyondSingle, "RFILTERFREQ?", 1},
+    {SET_PACE, ":SENS:FILT:FREQ %", kBeyondSingle, ":SENS:FILT:FREQ?", 1},
+    {SET_NATIVE, "SENSOR.COEFF %,0.75", kNoIndexes, "SENSOR.COEFF? 0\r\nSENSOR.COEFF? 2", 1},
     {SET_DQUARTZ, "*0100PR=%", kNoNumbers, "*0100PR", 1},
     {SET_DQUARTZ, "*0100PR=%", {"20000", "0"}, "*0100PR", 1},
     {SET_DQUARTZ, "*0100UF=%", kNoNumbers, "*0100UF", 1},
@@ -250,6 +321,48 @@ TEST_F(E2eHostValues, WhatAHostSetsEverySetReadsBackAndNoNumberChangesAnything)
         EXPECT_NE(std::find(memory.begin(), memory.end(), "CAL_DATE 26,01,15"), memory.end());
     }
     {
+        SCOPED_TRACE("two-digit years");
+        Select(SET_NATIVE);
+        ASSERT_TRUE(m_host.Send("CHAN B\r\n"));
+        for (const int year : kYears) {
+            for (const sDateWriter& writer : kDateWriters) {
+                const std::string line = writer.line(year);
+                SCOPED_TRACE(line);
+                Select(writer.set);
+                ASSERT_TRUE(m_host.Send(line + "\r\n"));
+                for (const sDateReader& reader : kDateReaders) {
+                    Select(reader.set);
+                    std::string reply = TcpReply(reader.query + std::string("\r\n"));
+                    // The date by value: a native reply's first byte marks a
+                    // waiting error (a loaded machine's late module answer).
+                    if (reader.set == SET_NATIVE && reply.rfind("E", 0) == 0)
+                        reply[0] = ' ';
+                    EXPECT_EQ(reply, reader.reply(year) + "\r\n") << reader.query;
+                }
+            }
+        }
+        for (const int year : kYearsBeyond) {
+            // The first three writers: two digits alone always name a year.
+            for (const sDateWriter& writer : {kDateWriters[0], kDateWriters[1], kDateWriters[2]}) {
+                const std::string line = writer.line(year);
+                SCOPED_TRACE(line);
+                Select(writer.set);
+                ASSERT_TRUE(m_host.Send(line + "\r\n"));
+                EXPECT_FALSE(Errors().empty());
+                Select(SET_SCPI);
+                EXPECT_EQ(TcpReply("CAL2:DATE?\r\n"), "\"2074,05,17\"\r\n");
+            }
+        }
+        Select(SET_NATIVE);
+        ASSERT_TRUE(m_host.Send("CHAN A\r\n"));
+        // The year of manufacture: two digits name their year.
+        for (const int year : kYears) {
+            Select(SET_NATIVE);
+            ASSERT_TRUE(m_host.Send("INSTDOM 05/17/" + std::to_string(year % 100) + "\r\n"));
+            EXPECT_EQ(TcpReply("DOM?\r\n"), " 05/17/" + std::to_string(year) + "\r\n");
+        }
+    }
+    {
         SCOPED_TRACE("zero");
         Walk(kZero);
     }
@@ -260,6 +373,10 @@ TEST_F(E2eHostValues, WhatAHostSetsEverySetReadsBackAndNoNumberChangesAnything)
     {
         SCOPED_TRACE("PACE head");
         Walk(kPaceHead);
+    }
+    {
+        SCOPED_TRACE("minus zero and heights");
+        Walk(kMinusZero);
     }
     ASSERT_EQ(Errors(), std::vector<std::string>{});
 

@@ -1,6 +1,7 @@
 // End to end, numbers that are no numbers: every native keyword that takes
-// a number refuses "nan", "inf", "-inf", "1e999", "X", "0x1F" and nothing
-// at all, sent over TCP with calibration unlocked. Each line records one
+// a number refuses "nan", "inf", "-inf", "1e999", a number of 40 digits that
+// no single-precision module word holds, "X", "0x1F" and nothing at all,
+// sent over TCP with calibration unlocked. Each line records one
 // error; no module receives a frame that sets a value; the settings files
 // stay as they were, byte for byte; the keyword's query answers as before.
 // The number forms a host may send are still taken.
@@ -15,7 +16,9 @@
 
 namespace {
 
-const char* const kNoNumbers[] = {"nan", "inf", "-inf", "1e999", "X", "0x1F", ""};
+const char* const kNoNumbers[] = {
+    "nan", "inf", "-inf", "1e999", "1234567890123456789012345678901234567890", "X", "0x1F", "",
+};
 
 struct sNumberKeyword {
     const char* keyword;
@@ -58,6 +61,9 @@ const sNumberKeyword kKeywords[] = {
     {"LINEARITY_INT", "0,", "LINEARITY_INT? 0", false},
     {"DESIREDPRESS", "0,", "DESIREDPRESS? 0", false},
     {"TRUEPRESS", "0,", "TRUEPRESS? 0", false},
+    // The module's own words
+    {"SENSOR.COEFF", "0,", "SENSOR.COEFF? 0", false},
+    {"SENSOR.CM", "0,", "SENSOR.CM? 0", false},
     {"ACTUALPRESS", "0,", "ACTUALPRESS? 0", false},
     // Head-pressure correction
     {"HEADHEIGHT", "", "HEADHEIGHT?", false},
@@ -121,9 +127,11 @@ const struct {
 } kTaken[] = {
     {"LEAK_DWELL +1.5E+03\r\n", "LEAK_DWELL?\r\n", " +1.50000E+03\r\n"},
     {"RFILTERPCT .5\r\n", "RFILTERPCT?\r\n", " +5.00000E-01\r\n"},
-    {"RFILTERPCT -0\r\n", "RFILTERPCT?\r\n", " -0.00000E+00\r\n"},
+    {"RFILTERPCT -0\r\n", "RFILTERPCT?\r\n", " +0.00000E+00\r\n"},  // a minus zero is zero
+    {"WINDOW -0.0e3\r\n", "WINDOW?\r\n", " +0.00000E+00\r\n"},
     {"RESOLUTION +5.0E+00\r\n", "RESOLUTION?\r\n", " 5\r\n"},
-    {"SENSOR.COEFF 2.9,-1.25e-3\r\n", "SENSOR.COEFF? 2\r\n", "  -1.250000E-03\r\n"},
+    {"SENSOR.COEFF 2.0,-1.25e-3\r\n", "SENSOR.COEFF? 2\r\n", "  -1.250000E-03\r\n"},
+
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "command/message.h"
 #include "support/probed-instrument.h"
 #include "support/remote-host.h"
 #include "support/wait.h"
@@ -110,13 +111,29 @@ TEST_F(PasswordHost, NoPasswordShowsInTheRemoteLogOrAnErrorText)
 
 namespace {
 
+// How a line reaches the instrument.
+enum ePasswordRoad {
+    ROAD_SHOWN,     // over TCP; the last input and the log show it
+    ROAD_UNSHOWN,   // over TCP; a byte no shown text holds (a NUL)
+    ROAD_OVERFLOW,  // after bytes that overflow the port's receive queue
+};
+
 // One line a host sends: in its command set, with its own code, which no
-// kept or shown text may hold.
+// kept or shown text may hold (nor its last six digits, which a line cut
+// by an overflow may leave).
 struct sPasswordLine {
     std::string set;
     std::string line;
     std::string code;
     std::string shown;  // as the last input and the log show it
+    ePasswordRoad road = ROAD_SHOWN;
+    cPty* port = nullptr;  // a serial port (TCP when none)
+    size_t flood = 0;      // bytes before the line, to overflow the queue
+    // Sent with calibration disabled and its code the calibration-enable
+    // code: a suffixed header that goes on is refused and calibration stays
+    // disabled; the plain header enables it.
+    bool staysDisabled = false;
+    bool enables = false;
 };
 
 // The text with each '#' replaced by the word.
@@ -127,6 +144,15 @@ std::string Spelled(std::string text, const std::string& word)
     return text;
 }
 
+// Whether a reply holds a control byte but its line end.
+bool HoldsControlByte(const std::string& reply)
+{
+    const std::string text = reply.substr(0, reply.find("\r\n"));
+    return std::any_of(text.begin(), text.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) == 0x7F;
+    });
+}
+
 class PasswordInRefusedLines : public ProbedInstrument {
 protected:
     PasswordInRefusedLines() : ProbedInstrument({"--stick"}) {}
@@ -134,19 +160,37 @@ protected:
     // A line of the set from its spelling, '#' standing for a code of its
     // own ("4958" and the line's number); shown as the spelling, or the
     // shown form when one is given, with '#' for the code's asterisks.
-    void Add(const std::string& set, const std::string& spelling, const char* shown = "")
+    sPasswordLine& Add(const std::string& set, const std::string& spelling, const char* shown = "",
+                       std::string code = "")
     {
-        const std::string code = "4958" + std::to_string(100 + m_lines.size());
+        if (code.empty())
+            code = "4958" + std::to_string(100 + m_lines.size());
         const std::string masked(code.size(), '*');
         m_lines.push_back({set, Spelled(spelling, code), code, Spelled(*shown ? shown : spelling, masked)});
+        return m_lines.back();
+    }
+
+    // A line cut by an overflow of the port's queue of that many bytes:
+    // the bytes before it fill the queue up to the code, or up to its
+    // second character. Its code ends in letters, so that what is left of
+    // it is no number another text may hold.
+    void AddOverflow(const std::string& set, cPty* port, size_t queue, const std::string& spelling, bool atDigit)
+    {
+        sPasswordLine& sent = Add(set, spelling, "", "4958" + std::to_string(100 + m_lines.size()) + "QZ");
+        sent.road = ROAD_OVERFLOW;
+        sent.port = port;
+        sent.shown.clear();
+        sent.flood = queue - sent.line.find(sent.code) - (atDigit ? 1 : 0);
     }
 
     // Where a text holds a code: "<where>: <code> of <line>".
     void Look(const std::string& where, const std::string& text)
     {
-        for (const sPasswordLine& sent : m_lines)
-            if (text.find(sent.code) != std::string::npos)
-                m_found.push_back(where + ": " + sent.code + " of " + sent.line);
+        for (const sPasswordLine& sent : m_lines) {
+            const std::string left = sent.road == ROAD_OVERFLOW ? sent.code.substr(1) : sent.code;
+            if (text.find(left) != std::string::npos)
+                m_found.push_back(where + ": " + sent.code + " of " + sent.line.substr(0, 60));
+        }
     }
 
     std::vector<sPasswordLine> m_lines;
@@ -163,11 +207,15 @@ protected:
 // SCPI set, which has no such command; the native password after a ';';
 // and in every set the forms no parser reads as a password but which send
 // the code all the same (relative after a ';', glued, behind the DQuartz
-// write-enable prefix, in a sequence step, typed and erased).
+// write-enable prefix, cut in two by a DQuartz address, in a sequence step,
+// typed and erased, in a header that goes on after its suffix, with a
+// control byte). Lines whose tail an overflow of the port's receive queue
+// cuts off, on TCP, RS-232 and the USB device port: the tail is no line.
 // Each line is read on the troubleshoot screen's remote view as it comes
-// (the port's last input and output); then the error queue, the error view,
-// the log on the stick and every file of the board. Only the sequence file
-// keeps its step as stored.
+// (the port's last input and output); then the error queue (no reply with a
+// control byte), the error view, the log on the stick and every file of
+// the board. Only the sequence file keeps its step as stored, and the
+// calibration-enable code's file the code.
 TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLineWasTakenOrNot)
 {
     std::string options(66, '0');
@@ -189,10 +237,27 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
                     for (const char* enable : {"CEN", "CENABLE"})
                         Add("PACE", std::string(prefix) + root + system + ":" + password + ":" + enable + " #");
     Add("PACE", ":SYST:PASS:CEN,#");
+    // Headers that go on after their suffix: refused, calibration stays
+    // disabled; the plain header after them enables it.
+    for (const char* spelling : {":SYST:PASS:CEN2X #", "SYST:PASS:CEN3ABLE #", ":syst:pass:cenable2x=#",
+                                 "SYST:PASS:CEN9X #", ":SYST:PASS:CEN2X\t#"})
+        Add("PACE", spelling).staysDisabled = true;
+    Add("PACE", ":SYST:PASS:CEN #").enables = true;
     Add("SCPI", ":SYST:PASS:CEN #");
     Add("SCPI", "*CLS;:SYST:PASS:CEN #");
     for (const char* spelling : {"UNITS PSI;INSTPW #", "BOGUS 1; instpw=#", "UNITS PSI;_TMQ7 INSTPW #"})
         Add("ZENTAR", spelling);
+    Add("ZENTAR", std::string(" \0INSTPW #", 10)).road = ROAD_UNSHOWN;
+    // Tails an overflow cuts off: the code, or all but its first digit.
+    constexpr size_t kLargeQueue = 65536;
+    constexpr size_t kUsbQueue = 256;
+    AddOverflow("ZENTAR", nullptr, kLargeQueue, "INSTPW #", false);
+    AddOverflow("PACE", nullptr, kLargeQueue, ":SYST:PASS:CEN #", true);
+    AddOverflow("ZENTAR", m_rs232.get(), kLargeQueue, "INSTPW #", false);
+    AddOverflow("PACE", m_rs232.get(), kLargeQueue, ":SYST:PASS:CEN #", true);
+    AddOverflow("ZENTAR", m_usb.get(), kUsbQueue, "INSTPW #", false);
+    AddOverflow("PACE", m_usb.get(), kUsbQueue, ":SYST:PASS:CEN #", true);
+
     // The forms no parser reads as a password, as the log shows them: what
     // follows the password keyword is masked to the next ';'.
     const struct {
@@ -206,6 +271,16 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
         {"*0100EWINSTPW #", ""},
         {"*0100EW:SYST:PASS:CEN #", ""},
         {"SEQCMD INSTPW #", ""},
+        // A keyword the DQuartz parser assembles once its addresses and
+        // write-enable prefix are gone.
+        {"IN*0100STPW #", ""},
+        {"I*0100NSTPW*0200 #", ""},
+        {"*0100EWCEN #", ""},
+        // A header that goes on after its suffix.
+        {":SYST:PASS:CEN2X #", ""},
+        {"SYST:PASS:CENABLE2X\t#", ""},
+        // A control byte the error texts quote.
+        {"INSTPW\t#", ""},
         // Typed and erased, the keyword with it or not.
         {"INSTPW #\b\b\b\b\b\b\b", "INSTPW "},
         {":SYST:PASS:CEN #\b\b\b\b\b\b\b", ":SYST:PASS:CEN "},
@@ -214,46 +289,80 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
     for (const char* set : {"ZENTAR", "SCPI", "PACE", "RWS"})
         for (const auto& form : nearlyTaken)
             Add(set, form.spelling, form.shown);
-
+    // Last, so that the error view shows its masked record.
+    Add("PACE", "*CLS;SYST:PASS:CEN #");
     std::string set;
     for (const sPasswordLine& sent : m_lines) {
         if (sent.set != set) {
             set = sent.set;
             ASSERT_TRUE(m_host.Send("CMDSET " + set + "\r\n"));
         }
+        if (sent.staysDisabled || sent.enables) {
+            ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/.calcode", sent.code));
+            ASSERT_NE(Exec("--param TRUE CMD_CALDISABLE").find("ok=1"), std::string::npos);
+        }
+        if (sent.road == ROAD_OVERFLOW) {
+            // A serial line ends at its CR alone: a LF after it would join
+            // the next line.
+            const std::string bytes = std::string(sent.flood, 'X') + sent.line + (sent.port ? "\r" : "\r\n");
+            ASSERT_TRUE(sent.port ? sent.port->Send(bytes) : m_host.Send(bytes)) << sent.line;
+            // The port goes on with the next line.
+            const std::string reply = sent.port ? LineReply(*sent.port, "CMDSET?\r") : TcpReply("CMDSET?\r\n");
+            EXPECT_NE(reply.find("\r\n"), std::string::npos) << sent.line;
+            for (const std::string& text : Texts(2))
+                Look("remote view", text);
+            continue;
+        }
         ASSERT_TRUE(m_host.Send(sent.line + "\r\n")) << sent.line;
-        // The remote view takes the port's last input at the next reading,
-        // masked (or, were it not, as sent).
-        std::vector<std::string> texts;
-        const auto holds = [&](const std::string& text) {
-            return std::find(texts.begin(), texts.end(), text) != texts.end();
-        };
-        EXPECT_TRUE(WaitUntil([&] {
-            texts = Texts(2);
-            return holds("ENET RECV:" + sent.shown) || holds("ENET RECV:" + sent.line);
-        })) << sent.line;
-        for (const std::string& text : texts)
-            Look("remote view", text);
+        if (sent.road == ROAD_SHOWN) {
+            // The remote view takes the port's last input at the next
+            // reading, masked (or, were it not, as sent).
+            std::vector<std::string> texts;
+            const auto holds = [&](const std::string& text) {
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            };
+            EXPECT_TRUE(WaitUntil([&] {
+                texts = Texts(2);
+                return holds("ENET RECV:" + sent.shown) || holds("ENET RECV:" + sent.line);
+            })) << sent.line;
+            for (const std::string& text : texts)
+                Look("remote view", text);
+        }
+        if (sent.staysDisabled) {
+            EXPECT_EQ(TcpReply(":SYST:PASS:CEN:STAT?\r\n"), ":SYST:PASS:CEN:STAT 0\r\n") << sent.line;
+        } else if (sent.enables) {
+            EXPECT_EQ(TcpReply(":SYST:PASS:CEN:STAT?\r\n"), ":SYST:PASS:CEN:STAT 1\r\n") << sent.line;
+        }
     }
     ASSERT_TRUE(m_host.Send("CMDSET ZENTAR\r\n"));
 
-    // Every line refused at its first header left its error, masked.
+    // Every line refused at its first header left its error, masked; no
+    // reply holds a control byte but its line end.
     std::string errors;
-    for (int i = 0; i <= 200; ++i) {
+    for (int i = 0; i <= 400; ++i) {
         const std::string reply = TcpReply("ERROR?\r\n");
         if (reply.empty() || reply.find("NO ERROR OCCURRED") != std::string::npos)
             break;
+        EXPECT_FALSE(HoldsControlByte(reply)) << reply;
         errors += reply;
     }
     Look("error queue", errors);
     for (const sPasswordLine& sent : m_lines) {
-        const bool refused = sent.set == "PACE" && (sent.line.rfind("*CLS;", 0) == 0 ||
-                                                    sent.line.rfind(":BOGUS;", 0) == 0 ||
-                                                    sent.line.find("CEN,") != std::string::npos);
+        const bool refused = sent.set == "PACE" && sent.road == ROAD_SHOWN &&
+                             (sent.line.rfind("*CLS;", 0) == 0 || sent.line.rfind(":BOGUS;", 0) == 0 ||
+                              sent.line.find("CEN,") != std::string::npos || sent.staysDisabled);
         if (refused) {
-            EXPECT_NE(errors.find("SYNTAX ERROR:" + sent.shown + "\r\n"), std::string::npos) << sent.line;
+            std::string shown = sent.shown;
+            std::replace(shown.begin(), shown.end(), '\t', ' ');
+            EXPECT_NE(errors.find("SYNTAX ERROR:" + cMessage::Upper(shown) + "\r\n"), std::string::npos)
+                << sent.line;
         }
     }
+    EXPECT_NE(errors.find("SYNTAX ERROR:INSTPW *******\r\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("SYNTAX ERROR: INSTPW\r\n"), std::string::npos) << errors;
+    for (const char* overflow : {"ETHERNET RECEIVE BUFFER OVERFLOW\r\n", "RS-232 BUFFER OVERFLOW. 65535 CHARACTER LIMIT",
+                                 "RS-232 BUFFER OVERFLOW. 255 CHARACTER LIMIT"})
+        EXPECT_NE(errors.find(overflow), std::string::npos) << overflow;
 
     ASSERT_TRUE(TapWindow(2, 'e'));
     std::vector<std::string> texts;
@@ -266,11 +375,14 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
     for (const std::string& text : texts)
         Look("error view", text);
 
+
     ASSERT_TRUE(m_host.Send("LOG_REMOTE_STOP\r\n"));
     EXPECT_EQ(TcpReply("LOG_REMOTE?\r\n").substr(1), "NO\r\n");
     const std::string log = cSandbox::ReadFile(m_sandbox.StickDir() + "/ZENTAR_REMOTE_LOG.txt");
     for (const sPasswordLine& sent : m_lines)
-        EXPECT_NE(log.find("<data>" + sent.shown + "\r</data>"), std::string::npos) << sent.line << " in " << log;
+        if (sent.road == ROAD_SHOWN) {
+            EXPECT_NE(log.find("<data>" + sent.shown + "\r</data>"), std::string::npos) << sent.line << " in " << log;
+        }
     EXPECT_NE(log.find("SYNTAX ERROR:*CLS;:SYST:PASS:CEN *******\r\n"), std::string::npos) << log;
 
     // Every file of the board and the stick (the remote log among them),
@@ -278,7 +390,8 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
     for (const std::string& folder : {m_sandbox.Root(), m_sandbox.StickDir()})
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             const std::string path = entry.path().string();
-            if (entry.is_symlink() || !entry.is_regular_file() || path.find("/seq/") != std::string::npos)
+            if (entry.is_symlink() || !entry.is_regular_file() || path.find("/seq/") != std::string::npos ||
+                entry.path().filename() == ".calcode")
                 continue;
             Look(path, cSandbox::ReadFile(path));
         }

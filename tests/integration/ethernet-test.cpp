@@ -147,6 +147,37 @@ TEST_F(EthernetTest, SettingsFileIsReadOrReplacedByTheDefaults)
     EXPECT_TRUE(cSandbox::Exists(SettingsPath()));
 }
 
+// A settings file that is there but cannot be read as one leaves a record
+// that says the port runs on the defaults; a good file and a missing one
+// (a fresh card) leave none.
+TEST_F(EthernetTest, AnUnreadableSettingsFileLeavesARecordThatTheDefaultsAreUsed)
+{
+    cCommEthernet& eth = Start();
+    cError::ClearAll();
+    const std::string unreadable[] = {
+        "IPADDR=10.0.0.30\nNETMASK=255.255.255.0\nGATEWAY=10.0.0.1\nPORT=47259\n",
+        "",
+        std::string("\x00\x01\xff\xfePORT=47259\n", 15),
+        IfconfigText(47259) + "IPADDR=10.0.0.31\n",
+        "# ifconfig configuration file\n# nothing else\n",
+        "ipaddr=10.0.0.30\nnetmask=255.255.255.0\ngateway=10.0.0.1\nport=47259\ndhcp=no\n",
+    };
+    for (const std::string& content : unreadable) {
+        SCOPED_TRACE(content);
+        ASSERT_TRUE(cSandbox::WriteFile(SettingsPath(), content));
+        EXPECT_FALSE(eth.RestoreConfig());
+        EXPECT_EQ(eth.GetTcpPort(), 49405);
+        EXPECT_EQ(cError::Count(), 1u);
+        EXPECT_EQ(cError::PeekMessage(), "NETWORK SETTINGS UNREADABLE: DEFAULTS USED");
+        cError::ClearAll();
+    }
+    ASSERT_TRUE(cSandbox::WriteFile(SettingsPath(), IfconfigText(m_port)));
+    EXPECT_TRUE(eth.RestoreConfig());
+    ASSERT_EQ(unlink(SettingsPath().c_str()), 0);
+    EXPECT_FALSE(eth.RestoreConfig());
+    EXPECT_FALSE(cError::HasErrors());
+}
+
 TEST_F(EthernetTest, SettingsDirectoryFollowsTheCard)
 {
     // A card without its settings folder first, then no card at all.
@@ -632,7 +663,21 @@ TEST_F(EthernetTest, ReceiveQueueIsCappedWithAnOverflowError)
         return cError::Count() == 1;
     }));
     EXPECT_EQ(cError::PeekCode(), ERR_OVERFLOW);
+    // Without line ends the bytes are no lines: the rest is kept.
     EXPECT_EQ(TakeBytes(3), "yyy");
+
+    // A line that outgrows the queue: its tail is dropped to its end, and
+    // the next line comes whole.
+    eth.SetLineEndMode(0);
+    cError::ClearAll();
+    ASSERT_TRUE(host.Send(std::string(cCommEthernet::kReceiveLimit - 6, 'z') + "INSTPW 9701469\r" + "UNITS?\r"));
+    EXPECT_EQ(NextLine(), "UNITS?\r");
+    EXPECT_EQ(cError::Count(), 1u);
+    EXPECT_EQ(cError::PeekCode(), ERR_OVERFLOW);
+    // The byte that overflows the queue ends its line: nothing is dropped
+    // after it.
+    ASSERT_TRUE(host.Send(std::string(cCommEthernet::kReceiveLimit - 1, 'z') + "\r" + "B?\r"));
+    EXPECT_EQ(NextLine(), "B?\r");
 }
 
 // A long line comes in slices: no Update takes more than its share, and

@@ -69,8 +69,10 @@ TEST(InstMgrHandlers, IdentityMarksAndDates)
         bool ok;
         const char* date;
     } dates[] = {
-        {"5/3/2019", true, "05/03/2019\r\n"}, {"12/31/7", true, "12/31/07\r\n"},     {"12/31", false, "12/31/07\r\n"},
-        {"2020-01-02", false, "12/31/07\r\n"}, {"13/32/10000", true, "00/00/00\r\n"},
+        // A year of two digits is the one they name.
+        {"5/3/2019", true, "05/03/2019\r\n"}, {"12/31/7", true, "12/31/2007\r\n"}, {"3/4/90", true, "03/04/1990\r\n"},
+        {"12/31", false, "03/04/1990\r\n"},  {"2020-01-02", false, "03/04/1990\r\n"},
+        {"13/32/10000", true, "00/00/00\r\n"},
     };
     for (const auto& c : dates) {
         EXPECT_EQ(Bench::Run(CMD_INSTDOM, c.param).IsOk(), c.ok) << c.param;
@@ -247,7 +249,7 @@ TEST(InstMgrHandlers, AutozeroRefusalsAndSequences)
     cError::ClearAll();
     EXPECT_TRUE(Bench::Run(CMD_AZERO, "", kRemote, kChannelB).IsOk());
     EXPECT_EQ(SensorCommands::TakeErrors(),
-              (std::vector<std::string>{"15 1 COMMAND ERROR: AUTOZERO. SEE CALDISABLE"}));
+              (std::vector<std::string>{"15 1 COMMAND ERROR: AUTOZERO. SEE CALDISABLE (lock)"}));
     EXPECT_FALSE(bench.Sequences().IsRunning(kChannelB));
     bench.SetCommandSet(kRemote, 1);
     EXPECT_TRUE(Bench::Run(CMD_AZERO, "", kRemote, kChannelB).IsOk());

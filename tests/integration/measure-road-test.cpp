@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "command/cmd-internal.h"
 #include "gui/gui-button.h"
@@ -14,9 +15,12 @@
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
 #include "screens/app/app-measure.h"
+#include "screens/input/input-menu.h"
+#include "screens/input/input-units.h"
 #include "screens/screen-style.h"
 #include "support/instrument-bench.h"
 #include "utility/channels.h"
+#include "utility/option.h"
 
 namespace {
 
@@ -118,4 +122,47 @@ TEST(MeasureRoad, AModulePluggedIntoChannelCMakesTheChannelChoosable)
         60000));
     EXPECT_TRUE(disabledWhenFound);
     EXPECT_TRUE(channel.IsEnabled());
+}
+
+// The units dialog open beside the measurement screen, a host on the PACE
+// set asks for the basic task: the dialog closes and the menu is back, as
+// a host's APP MEASURE does (the task saw Measure on show and did nothing).
+TEST(MeasureRoad, ThePaceTaskClosesADialogOpenOverTheMeasurementScreen)
+{
+    cInstrumentBench bench;
+    ASSERT_TRUE(bench.Ok());
+    ASSERT_TRUE(bench.AddModule(kChannelA, cInstrumentBench::BarModule(10.0)));
+    ASSERT_TRUE(bench.WriteOptions({OPTION_SCPI_GE}));
+    bench.Build();
+    cRemotePort& paceHost = bench.RemotePort(REMOTE_USB);
+    const auto dialog = [] { return cGWinCollection::GetFocus(cScreenMgr::kLevelDialog); };
+    // Frame A's units button, by its console key.
+    constexpr int kFrameAUnitsKey = 'u';
+
+    std::string seen;
+    int step = 0;
+    const bool done = bench.RunUntil([&] {
+        switch (step) {
+        case 0:
+            if (!ChannelPresent(kChannelA) || cInstMgr::ScreenMgr()->GetCurrentScreen() != 0)
+                return false;
+            cInstMgr::ScreenMgr()->OnKey(kFrameAUnitsKey);
+            step = 1;
+            return false;
+        case 1:
+            if (!dynamic_cast<cInputUnits*>(dialog()))
+                return false;
+            paceHost.Send("CMDSET PACE\r\n");
+            paceHost.Send(":INST:TASK BAS\r\n");
+            step = 2;
+            return false;
+        default:
+            cGWinCollection* open = dialog();
+            seen = std::string(typeid(*open).name()) + " on screen " +
+                   std::to_string(cInstMgr::ScreenMgr()->GetCurrentScreen());
+            return dynamic_cast<cInputMenu*>(open) != nullptr;
+        }
+    }, 10000);
+    EXPECT_TRUE(done) << "stopped at step " << step << ": " << seen;
+    EXPECT_EQ(cInstMgr::ScreenMgr()->GetCurrentScreen(), 0);
 }

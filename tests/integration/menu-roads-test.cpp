@@ -14,13 +14,17 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "command/command.h"
 #include "gui/framebuffer.h"
+#include "gui/screen-buffer.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
+#include "screens/app/app-headpressure.h"
+#include "screens/app/app-twopoint.h"
 #include "support/instmgr-loop.h"
 #include "support/touch-panel.h"
 #include "utility/option.h"
@@ -529,4 +533,66 @@ TEST_F(MenuRoadsWithStick, AScreenShownOverAnOpenDialogClosesIt)
     }
     RunSteps(steps);
     EXPECT_EQ(seen, expected);
+}
+
+// A host's APP HEAD shows the head correction as the panel's road shows it:
+// the values asked in the sensor managers' units, which the screen converts
+// itself (with the host's, converted twice, it showed 105.6 ft/s² and
+// 154.4 °F for 32.2 ft/s² and 68 °F). Imperial: the metric category needs a
+// channel with a module.
+TEST_F(MenuRoads, AHostsHeadPressureScreenShowsWhatThePanelsShows)
+{
+    std::map<std::string, std::vector<std::string>> seen;
+    const auto keep = [&seen](const std::string& road) {
+        return tStep([&seen, road] {
+            auto* screen = dynamic_cast<cAppHeadPressure*>(cGWinCollection::GetFocus(cScreenMgr::kLevelScreen));
+            std::vector<std::string>& shown = seen[road];
+            for (unsigned row = 0; screen && row < cAppHeadPressure::kRows; ++row)
+                if (screen->Rows().GetButton(row, 0)->IsVisible())
+                    shown.push_back(screen->GetRowLabel(false, row)->ToUtf8() + "|" +
+                                    cMessage::Trim(screen->GetRowValue(false, row)->ToUtf8()));
+        });
+    };
+    RunSteps(Join({Line(Host(), "HEADUNITS IMPERIAL"), {[] { MenuReturn(cAppHeadPressure::kScreenId); }}, Idle(1),
+                   {keep("panel")}, {[] { MenuReturn(0); }},
+                   Line(Host(), std::string("INSTPW ") + kMenuCalibrationPassword), Line(Host(), "APP HEAD"),
+                   {keep("host")}}));
+    EXPECT_EQ(seen["panel"], (std::vector<std::string>{"Local Gravity|32.1740 ft/s²", "Channel|ALL", "Media|Pneumatic",
+                                                       "Height (KTR4700-DUT)|0.0 inch", "Media Density|Nitrogen",
+                                                       "Media Temperature|68.0 °F", "|", "Units|Imperial"}));
+    EXPECT_EQ(seen["host"], seen["panel"]);
+}
+
+// A host's unit while Two Point is on show: what is drawn is what a fresh
+// draw of the screen shows, the channel line's range and unit and the
+// reference rows in psi (only the unit button was drawn again, beside a
+// header and rows still in bar).
+TEST_F(MenuRoads, TwoPointDrawsEveryRowWithAUnitAgainOnAHostsUnit)
+{
+    // The screen's application area, under the title bar.
+    const Geometry area = {0, 49, 538, 430};
+    const auto drawn = [area] {
+        std::vector<uint8_t> pixels;
+        const uint8_t* back = cScreenBuffer::BackPixels();
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            const uint8_t* line = back + y * cScreenBuffer::kLineLength + area.x * cScreenBuffer::kBytesPerPixel;
+            pixels.insert(pixels.end(), line, line + area.width * cScreenBuffer::kBytesPerPixel);
+        }
+        return pixels;
+    };
+    std::vector<uint8_t> afterUnit;
+    std::vector<uint8_t> redrawn;
+    std::string header;
+    RunSteps(Join({Line(Host(), "UNITS BAR"), {[] { MenuReturn(cAppTwoPoint::kScreenId); }}, Idle(1),
+                   Line(Host(), "UNITS PSI"), {[&] {
+                       afterUnit = drawn();
+                       auto* screen = dynamic_cast<cAppTwoPoint*>(cGWinCollection::GetFocus(cScreenMgr::kLevelScreen));
+                       ASSERT_NE(screen, nullptr);
+                       header = screen->ChannelRowText(false, 0)->ToUtf8();
+                       screen->Draw(false);
+                       redrawn = drawn();
+                   }}}));
+    EXPECT_NE(header.find("14.5038 psi"), std::string::npos) << header;
+    ASSERT_EQ(afterUnit.size(), redrawn.size());
+    EXPECT_TRUE(afterUnit == redrawn) << "the screen shows rows in the old unit";
 }

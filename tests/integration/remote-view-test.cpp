@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -382,4 +384,85 @@ TEST_F(RemoteView, AHeldInstrumentTakesNoTouchLateAndThePictureIsServedMeanwhile
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->get_header_value("X-Instrument"), "touch-calibration");
     EXPECT_EQ(instrument.Taken().size(), 1u);
+}
+
+// The page keeps a refused click's reason on show until a later click is
+// answered: of two clicks made at once, the second refused at once and the
+// first answered 204 after it, the note still says why the second was not
+// taken. The page comes from the service; the test serves it itself, with
+// the answers to the clicks in the order it chooses.
+TEST_F(RemoteView, ARefusedClicksReasonStaysUntilALaterClickIsAnswered)
+{
+    sViewBoard board('\x10');
+    std::string said;
+    const int servicePort = Serve(board, 0, said);
+    ASSERT_GT(servicePort, 0) << said;
+    httplib::Client service("127.0.0.1", servicePort);
+    Patient(service);
+    const auto page = service.Get("/");
+    const auto picture = service.Get("/screen.png");
+    ASSERT_TRUE(page && picture);
+
+    constexpr const char* kLate = "100,100";
+    constexpr const char* kRefused = "200,200";
+    constexpr const char* kReason = "the instrument is busy: it has not taken the touch before";
+    std::mutex lock;
+    std::condition_variable answered;
+    bool refusalSent = false;
+    httplib::Server standIn;
+    standIn.Get("/", [&](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content(page->body, "text/html; charset=utf-8");
+    });
+    standIn.Get("/screen.png", [&](const httplib::Request&, httplib::Response& reply) {
+        reply.set_header("X-Instrument", "running");
+        reply.set_content(picture->body, "image/png");
+    });
+    standIn.Post("/touch", [&](const httplib::Request& request, httplib::Response& reply) {
+        if (request.body == kRefused) {
+            // Written, then the late answer may leave.
+            reply.status = 503;
+            const std::string reason = std::string(kReason) + "\n";
+            reply.set_content_provider(reason.size(), "text/plain",
+                                       [&, reason](size_t offset, size_t, httplib::DataSink& sink) {
+                                           const bool written = sink.write(reason.data() + offset, reason.size() - offset);
+                                           std::lock_guard<std::mutex> hold(lock);
+                                           refusalSent = true;
+                                           answered.notify_all();
+                                           return written;
+                                       });
+            return;
+        }
+        // The late answer: a second after the refusal has gone out, as an
+        // instrument that took the touch late answers it. (The page cannot
+        // be asked when it has shown the refusal: its time stands still
+        // while a click waits. A page that took the two answers in the
+        // other order would pass; this one keeps the later click's however
+        // they come.)
+        std::unique_lock<std::mutex> hold(lock);
+        answered.wait_for(hold, std::chrono::seconds(60), [&] { return refusalSent; });
+        hold.unlock();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        reply.status = 204;
+    });
+    const int port = standIn.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { standIn.listen_after_bind(); });
+
+    const std::string dom = board.sandbox.Root() + "/page.html";
+    cProcess::sOptions options;
+    options.argv = {"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                    "--user-data-dir=" + board.sandbox.Root() + "/chromium", "--virtual-time-budget=6000", "--dump-dom",
+                    "http://127.0.0.1:" + std::to_string(port) + "/?click=" + kLate + "&click=" + kRefused};
+    options.input = cProcess::eInput::Null;
+    options.outputFile = dom;
+    cProcess browser(options);
+    EXPECT_TRUE(browser.WaitExit(std::chrono::seconds(180)));
+    standIn.stop();
+    serving.join();
+    const std::string html = cSandbox::ReadFile(dom);
+    EXPECT_TRUE(refusalSent);
+    EXPECT_NE(html.find(std::string("data-touch=\"") + kRefused + " 503\""), std::string::npos) << html;
+    EXPECT_NE(html.find(std::string(">The touch at ") + kRefused + " was not taken: " + kReason + "<"),
+              std::string::npos)
+        << html;
 }

@@ -1,11 +1,14 @@
 // ./run in its terminal ended by the key q, by Ctrl-C, by SIGTERM and by a
 // terminal that hangs up: each ends the instrument as q does, with the data
 // log a host started written whole, the USB stick parked, the simulators
-// ended and status 0, and the terminal says so. ./run runs in a checkout of
-// its own (support/run-checkout.h).
+// ended and status 0, and the terminal says so. A second Ctrl-C during the
+// clean-up lets it finish; two in a hold of the instrument stop it at once,
+// and the terminal says how it ended. ./run runs in a checkout of its own
+// (support/run-checkout.h).
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosted-board/touch-pace.h"
 #include "support/run-checkout.h"
 #include "support/sandbox.h"
 #include "support/tcp-client.h"
@@ -80,13 +84,35 @@ sDataLog ReadDataLog(const std::string& path)
 
 size_t Fields(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1; }
 
-enum class eEnding { KeyQ, CtrlC, Sigterm, HangUp };
+// The process of the checkout whose command line holds the name.
+pid_t ProcessOf(const cRunCheckout& checkout, const std::string& name)
+{
+    for (const pid_t pid : checkout.Leftovers())
+        if (cSandbox::ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find(name) != std::string::npos)
+            return pid;
+    return -1;
+}
+
+// The instrument's touch calibration runs: its pace says so.
+bool Calibrating(const cRunCheckout& checkout)
+{
+    sTouchPace pace;
+    return ParseTouchPace(cSandbox::ReadFile(checkout.Board() + "/dev/input/event0" + kTouchPaceSuffix), pace) &&
+           pace.calibrating;
+}
+
+enum class eEnding { KeyQ, CtrlC, Sigterm, HangUp, CtrlCInTheCleanUp, CtrlCTwiceInAHold };
 
 struct sEndingCase {
     eEnding ending;
     const char* name;
     // What the terminal says of the ending, before the instrument's end.
     const char* said;
+    // ./run's exit status and its last line.
+    int status;
+    const char* ended;
+    // The data log was written and closed.
+    bool logWritten;
 };
 
 // One run of ./run on the port, its data log started by a host and the run
@@ -117,6 +143,11 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
     host.Close();
 
     const double loggedFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - logged).count();
+    // A hold: the touch calibration waits for its targets, reading the
+    // panel only, up to 10 s.
+    cTcpClient calibrating;
+    // The clean-up waits for a simulator the test has stopped.
+    const pid_t held = c.ending == eEnding::CtrlCInTheCleanUp ? ProcessOf(checkout, "host-lines") : -1;
     switch (c.ending) {
     case eEnding::KeyQ:
         EXPECT_TRUE(terminal.Type("q"));
@@ -130,15 +161,37 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
     case eEnding::HangUp:
         terminal.HangUp();
         break;
+    case eEnding::CtrlCInTheCleanUp:
+        // Never kill(-1, ...): that would reach every process of the user.
+        if (held <= 0) {
+            ADD_FAILURE() << "no host-lines";
+            break;
+        }
+        EXPECT_EQ(kill(held, SIGSTOP), 0);
+        EXPECT_TRUE(terminal.Type("\x03"));
+        EXPECT_TRUE(terminal.WaitShown("instrument ended with status 0", std::chrono::seconds(60)));
+        EXPECT_TRUE(terminal.Type("\x03"));
+        EXPECT_TRUE(terminal.WaitShown("run: Ctrl-C: ./run is ending already", std::chrono::seconds(10)));
+        EXPECT_EQ(kill(held, SIGCONT), 0);
+        break;
+    case eEnding::CtrlCTwiceInAHold:
+        EXPECT_TRUE(calibrating.Connect(port));
+        EXPECT_TRUE(calibrating.Send("TOUCHCAL\r\n"));
+        EXPECT_TRUE(WaitUntil([&] { return Calibrating(checkout); }));
+        EXPECT_TRUE(terminal.Type("\x03"));
+        EXPECT_TRUE(terminal.WaitShown("run: Ctrl-C: the instrument ends", std::chrono::seconds(10)));
+        EXPECT_TRUE(terminal.Type("\x03"));
+        break;
     }
     EXPECT_TRUE(WaitUntil([&] { return terminal.Ended(); }, std::chrono::seconds(60))) << terminal.Shown();
-    EXPECT_EQ(terminal.ExitCode(), 0) << terminal.Shown();
+    EXPECT_EQ(terminal.ExitCode(), c.status) << terminal.Shown();
     if (c.ending != eEnding::HangUp) {
         const std::string shown = terminal.Shown();
-        EXPECT_NE(shown.find("instrument ended with status 0"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.ended), std::string::npos) << shown;
         if (c.said)
             EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
-        EXPECT_EQ(shown.find("error! "), std::string::npos) << shown;
+        if (c.logWritten)
+            EXPECT_EQ(shown.find("error! "), std::string::npos) << shown;
     }
 
     // The simulators and helpers ended; the stick's files are parked in
@@ -150,6 +203,8 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
 
     // The data log is whole: its header, then records up to the ending,
     // each with a field per column.
+    if (!c.logWritten)
+        return log;
     log = ReadDataLog(checkout.Board() + "/.stick-kept/ZENTAR_DATA_LOG.csv");
     EXPECT_TRUE(log.whole);
     if (log.header.empty() || log.records.empty()) {
@@ -165,15 +220,21 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
 
 } // namespace
 
-// Each ending on a ./run of its own, the four at once; their data logs have
-// the same header.
+// Each ending on a ./run of its own, all at once; the data logs written
+// have the same header.
 TEST(RunEnding, CtrlCSigtermAndAHangUpEndTheInstrumentAsTheKeyQDoes)
 {
+    constexpr const char* kEndedWell = "instrument ended with status 0";
     const sEndingCase cases[] = {
-        {eEnding::KeyQ, "q", nullptr},
-        {eEnding::CtrlC, "Ctrl-C", "run: Ctrl-C: the instrument ends as with the key q"},
-        {eEnding::Sigterm, "SIGTERM", "run: SIGTERM: the instrument ends as with the key q"},
-        {eEnding::HangUp, "hang-up", nullptr},
+        {eEnding::KeyQ, "q", nullptr, 0, kEndedWell, true},
+        {eEnding::CtrlC, "Ctrl-C", "run: Ctrl-C: the instrument ends as with the key q", 0, kEndedWell, true},
+        {eEnding::Sigterm, "SIGTERM", "run: SIGTERM: the instrument ends as with the key q", 0, kEndedWell, true},
+        {eEnding::HangUp, "hang-up", nullptr, 0, kEndedWell, true},
+        {eEnding::CtrlCInTheCleanUp, "Ctrl-C in the clean-up", "the simulators end and the USB stick is parked", 0,
+         kEndedWell, true},
+        {eEnding::CtrlCTwiceInAHold, "Ctrl-C twice in a hold",
+         "run: Ctrl-C again: the instrument is stopped at once, its data log is not written", 255,
+         "instrument ended with status 255: stopped at once by the second Ctrl-C, its data log not written", false},
     };
     constexpr size_t kCases = sizeof cases / sizeof cases[0];
     // A port for each, all different.
@@ -198,5 +259,6 @@ TEST(RunEnding, CtrlCSigtermAndAHangUpEndTheInstrumentAsTheKeyQDoes)
     for (std::thread& run : runs)
         run.join();
     for (size_t i = 1; i < kCases; ++i)
-        EXPECT_EQ(logs[i].header, logs[0].header) << cases[i].name;
+        if (cases[i].logWritten)
+            EXPECT_EQ(logs[i].header, logs[0].header) << cases[i].name;
 }

@@ -81,3 +81,23 @@ TEST(RunRoads, TheSerialDevicesItPrintsAnswerAHostProgram)
     for (const std::string& device : {rs232Device, usbDevice})
         EXPECT_FALSE(std::filesystem::is_symlink(device)) << device;
 }
+
+// A port the instrument's port command would refuse is refused before
+// anything starts, an empty one too: the board keeps the port it had.
+TEST(RunRoads, APortTheInstrumentWouldRefuseIsRefused)
+{
+    cRunCheckout checkout;
+    ASSERT_TRUE(checkout.Ok());
+    for (const char* port : {"", "80", "abc", "65536", "4x700"}) {
+        SCOPED_TRACE(std::string("--port \"") + port + "\"");
+        cProcess::sOptions run;
+        run.argv = {"/usr/bin/env", "-u", "KTR_ROOT", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                    checkout.Top() + "/run", "--port", port};
+        run.input = cProcess::eInput::Null;
+        const sFinishedRun refused = RunToEnd(run, checkout.Top() + "/refused.out");
+        EXPECT_EQ(refused.exitCode, 2) << refused.output;
+        EXPECT_NE(refused.output.find("the TCP port must be a number from 1024 to 65535"), std::string::npos)
+            << refused.output;
+        EXPECT_TRUE(checkout.Leftovers().empty());
+    }
+}

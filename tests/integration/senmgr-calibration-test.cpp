@@ -141,8 +141,8 @@ TEST(SensorMgrCalibration, ANativePortIsHeldByTheLockAndTheTareOthersSwitchTheTa
         EXPECT_TRUE(refused.IsOk());
         EXPECT_EQ(refused.GetRawText(), "");
     }
-    EXPECT_EQ(TakeErrors(),
-              (tTexts{"15 0 COMMAND ERROR: ZERO. SEE CALDISABLE", "15 0 COMMAND ERROR: SPAN. SEE CALDISABLE"}));
+    EXPECT_EQ(TakeErrors(), (tTexts{"15 0 COMMAND ERROR: ZERO. SEE CALDISABLE (lock)",
+                                    "15 0 COMMAND ERROR: SPAN. SEE CALDISABLE (lock)"}));
     // The screen is not held by the lock.
     ASSERT_TRUE(Send(CMD_ZERO, kChannelA, "0.05").IsOk());
 

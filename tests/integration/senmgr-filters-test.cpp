@@ -194,3 +194,42 @@ TEST(SensorMgrFilters, TheAveragingWindowNeedsItsOption)
     EXPECT_EQ(sensor->GetAveragingLength(), 50);
     EXPECT_EQ(StoredFloat(SETTING_AVERAGING_WINDOW, kChannelA), 5.0f);
 }
+
+// One range, 0 to 90 s, for what the screen's keypad and a host set and
+// what a start restores (the restore kept only 0 to 10: 12.3 s read 0 after
+// a restart); a window is taken in the boxcar's tenths, as it averages, so
+// that the screen's row shows what is kept (1.55 s read "1.6 Sec").
+TEST(SensorMgrFilters, TheAveragingWindowIsKeptInTenthsAndSurvivesARestart)
+{
+    cSensorBench bench;
+    ASSERT_TRUE(bench.AddModule(kChannelA, cSensorBench::BarModule(2.0)));
+    bench.SetOption(OPTION_AVGFILTER);
+    ASSERT_TRUE(bench.Start());
+    cSensorMgr& manager = bench.Manager(kChannelA);
+    const struct {
+        const char* set;     // by the setting command, or stored straight
+        bool accepted;
+        double window;       // kept, and after a restart
+        int length;
+    } cases[] = {
+        {"12.3", true, 12.3, 123}, {"1.55", true, 1.6, 16}, {"1.1", true, 1.1, 11}, {"90", true, 90.0, 900},
+        {"0.04", true, 0.1, 1},    {"0", true, 0.0, 1},     {"90.01", false, 0.0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        ASSERT_TRUE(Send(CMD_AVGFILT, kChannelA, "0").IsOk());
+        EXPECT_EQ(Send(CMD_AVGFILT, kChannelA, c.set).IsOk(), c.accepted);
+        for (const char* when : {"set", "restarted"}) {
+            SCOPED_TRACE(when);
+            EXPECT_NEAR(Send(QRY_AVGFILT, kChannelA).GetDouble(), c.window, 1e-9);
+            EXPECT_EQ(manager.GetCurrentSensor()->GetAveragingLength(), c.length);
+            EXPECT_NEAR(StoredFloat(SETTING_AVERAGING_WINDOW, kChannelA), c.window, 1e-6);
+            ASSERT_TRUE(manager.ApplyStoredSettings());
+        }
+    }
+    // A stored window beyond the range starts as 0, and 0 is stored.
+    ASSERT_TRUE(Store()->SetFloat(SETTING_AVERAGING_WINDOW, 90.5f, kChannelA));
+    ASSERT_TRUE(manager.ApplyStoredSettings());
+    EXPECT_EQ(Send(QRY_AVGFILT, kChannelA).GetDouble(), 0.0);
+    EXPECT_EQ(StoredFloat(SETTING_AVERAGING_WINDOW, kChannelA), 0.0);
+}

@@ -213,6 +213,7 @@ TEST_F(SensorMgrModules, ModuleParametersKeepWhatTheirFieldsHold)
         {CMD_MSCKSUM, kChannelA, "", false, QRY_MSCKSUM, "", "1500\r\n"},
         {CMD_MSSPEED, kChannelA, "4", true, QRY_MSSPEED, "", "4\r\n"},
         {CMD_MSDOC, kChannelA, "123124", true, QRY_DOC, "", "12/31/2024\r\n"},
+        {CMD_MSDOC, kChannelA, "030490", true, QRY_DOC, "", "03/04/1990\r\n"},
         {CMD_MSDOC, kChannelA, "0704", true, QRY_DOC, "", "07/04/2000\r\n"},
         {CMD_MSDOC, kChannelA, "07\r\n04", false, QRY_MSDOC, "", "0704\r\n"},
     };
@@ -277,8 +278,9 @@ TEST_F(SensorMgrModules, CalibrationDatesInTheLanguagesDateFormat)
         {"123124", '/', 0, "12/31/2024\r\n"}, {"123124", '.', 1, "31.12.2024\r\n"},
         {"123124", '-', 2, "2024-12-31\r\n"}, {"123124", '-', 3, "2024-31-12\r\n"},
         {"123124", '/', 4, "\r\n"},
-        // Month at most 12, day at most 31; a year beyond 79 stays; missing fields are 0.
-        {"994085", '-', 2, "85-12-31\r\n"},   {"07", '/', 0, "7/0/2000\r\n"},
+        // Month at most 12, day at most 31; a year from 75 is of the 1900s;
+        // missing fields are 0.
+        {"994085", '-', 2, "1985-12-31\r\n"}, {"010274", '/', 0, "1/2/2074\r\n"}, {"07", '/', 0, "7/0/2000\r\n"},
     };
     for (const sCase& c : cases) {
         ASSERT_TRUE(Send(CMD_MSDOC, kChannelA, c.date).IsOk());

@@ -76,7 +76,7 @@ TEST_P(SensorMgrReplay, StoredSettingsGoThroughTheHandlersAndAnEmptyChannelGetsT
         const int channel = b.id == SETTING_REMOTE_SENSOR_BAUD ? 0 : kChannelA;
         ASSERT_TRUE(SettingsStore()->SetByte(b.id, b.value, channel, b.slot)) << b.id;
     }
-    ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_AVERAGING_WINDOW, 10.5f, kChannelA));
+    ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_AVERAGING_WINDOW, 90.5f, kChannelA));  // beyond 0..90
     ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_HEAD_HEIGHT, 0.5f, kChannelA));
     ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_MEDIUM_DENSITY, 5000.0f, kChannelA));  // beyond the record's limits
     ASSERT_TRUE(SettingsStore()->SetFloat(SETTING_MEDIUM_TEMPERATURE, NAN, kChannelA));

@@ -9,6 +9,7 @@
 #include "support/module-sim.h"
 #include "support/pty.h"
 #include "support/sandbox.h"
+#include "tools/common/control-socket.h"
 
 namespace {
 
@@ -75,5 +76,75 @@ TEST(SimControlClient, NoSimulatorAtTheSocket)
         const sSent sent = Send(tool, root.Path(), {root.Path() + "/nobody.ctl", "ping"});
         EXPECT_EQ(sent.exitCode, 2) << tool;
         EXPECT_NE(sent.output.find(std::string(tool) + ": connect: "), std::string::npos) << sent.output;
+    }
+}
+
+// Each control command's numbers are whole decimal numbers, read to their
+// end (before, "speed 9600abc" was taken for 9600 while "delay 5x" was
+// refused), and a verb with an argument it does not take says why; the
+// replies the tests and ./run's users rely on stay.
+TEST(SimControlClient, ANumberIsReadWholeAndABadArgumentSaysWhy)
+{
+    cTempBoardRoot root;
+    cModuleSim module(root.Path(), cModuleSim::sConfig{});
+    ASSERT_TRUE(module.Ok());
+    cGpibSim board(root.Path());
+    ASSERT_TRUE(board.Ready());
+    const struct {
+        bool gpib;
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {false, "speed 9600", "OK"},
+        {false, "speed 9600abc", "ERR bad speed"},
+        {false, "speed +9600", "ERR bad speed"},
+        {false, "speed 0x2580", "ERR bad speed"},
+        {false, "speed 57600", "OK"},
+        {false, "delay 5", "OK"},
+        {false, "delay 5x", "ERR bad delay"},
+        {false, "delay -1", "ERR bad delay"},
+        {false, "delay 1e3", "ERR bad delay"},
+        {false, "delay 0", "OK"},
+        {false, "cut 1x \\r", "ERR cut needs a count of requests and the bytes"},
+        {false, "cut 0 \\r", "ERR cut needs a count of requests and the bytes"},
+        {false, "pressure 12.5", "OK"},
+        {false, "pressure 1.5e1", "OK"},
+        {false, "pressure ramp 1 -0.5 0.25", "OK"},
+        {false, "pressure 0x10", "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU"},
+        {false, "pressure nan", "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU"},
+        {false, "pressure +5", "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU"},
+        {false, "pressure leak 5 1 9x", "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU"},
+        {false, "silent maybe", "ERR silent takes on or off"},
+        {false, "silent on", "OK"},
+        {false, "silent off", "OK"},
+        {false, "unknown loud", "ERR unknown takes silent or reply"},
+        {false, "wrong-address AB", "ERR wrong-address takes one character or off"},
+        {false, "unplug now", "ERR unplug takes nothing"},
+        {false, "unplug", "OK"},
+        {false, "plug", "OK"},
+        {false, "ping", "OK"},
+        {false, "louder", "ERR unknown command"},
+        {true, "speed 9600abc", "ERR bad speed"},
+        {true, "speed 9600", "OK"},
+        {true, "status-bits 1G", "ERR bad bits"},
+        {true, "status-bits 0x10", "ERR bad bits"},
+        {true, "status-bits 183", "OK"},
+        {true, "delivered 0x", "ERR no such output"},
+        {true, "delivered", "OK 0"},
+        {true, "boot-catch-entry 0", "ERR bad entry number"},
+        {true, "boot-catch-entry 2x", "ERR bad entry number"},
+        {true, "boot-catch-entry 2", "OK"},
+        {true, "boot-no-ready -1", "ERR bad record number"},
+        {true, "output-ready maybe", "ERR output-ready takes on or off"},
+        {true, "address 7", "ERR address takes nothing"},
+        {true, "louder", "ERR unknown command"},
+    };
+    for (const auto& c : cases) {
+        std::string answer;
+        if (c.gpib)
+            answer = board.Control(c.line);
+        else
+            EXPECT_EQ(SendControlLine(module.ControlPath(), c.line, answer), eControlReach::Sent) << c.line;
+        EXPECT_EQ(answer, c.answer) << (c.gpib ? "gpib-sim: " : "module-sim: ") << c.line;
     }
 }

@@ -99,6 +99,11 @@ bool cSandbox::InsertStick() const { return symlink(m_stickDir.c_str(), Path("/m
 
 bool cSandbox::RemoveStick() const { return unlink(Path("/media/sda").c_str()) == 0; }
 
+bool cSandbox::SetMedium(const std::string& medium, const std::string& state) const
+{
+    return WriteFile(Path("/medium/" + medium), state + "\n");
+}
+
 bool cSandbox::WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -39,6 +39,9 @@ public:
     const std::string& StickDir() const { return m_stickDir; }
     bool InsertStick() const;
     bool RemoveStick() const;
+    // Makes the medium ("card" or "stick") "full", "read-only", "free N"
+    // or "writable" for the program (hosted-board/board-media.h).
+    bool SetMedium(const std::string& medium, const std::string& state) const;
 
     // Small file helpers for tests.
     static bool WriteFile(const std::string& path, const std::string& content);

@@ -33,7 +33,8 @@ double StoredFloat(int id, int channel = 0);
 double StoredDouble(int id, int channel = 0);
 unsigned StoredByte(int id, int channel = 0, int slot = 0);
 
-// Records taken from the pending error list: "code channel message".
+// Records taken from the pending error list: "code channel message",
+// " (lock)" after a refusal of the calibration lock.
 std::vector<std::string> TakeErrors();
 
 // QRY_HEADPRESS_CHAN_ALL answers this on every channel from now on.

@@ -109,7 +109,8 @@ std::vector<std::string> cSerialSensorLine::TakeErrors()
     cError reader;
     while (reader.Peek()) {
         const cErrorRecord& record = reader.Current();
-        records.push_back(std::to_string(record.code) + " " + std::to_string(record.channel) + " " + record.message);
+        records.push_back(std::to_string(record.code) + " " + std::to_string(record.channel) + " " + record.message +
+                          (record.calibrationLocked ? " (lock)" : ""));
         reader.Pop();
     }
     return records;

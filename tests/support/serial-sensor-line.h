@@ -56,7 +56,8 @@ public:
     // Frames the instrument wrote since the mark (none means no traffic).
     unsigned long WrittenSince(const sMark& mark) const;
 
-    // Records taken from the pending error list: "code channel message".
+    // Records taken from the pending error list: "code channel message",
+    // " (lock)" after a refusal of the calibration lock.
     static std::vector<std::string> TakeErrors();
     // Diagnostics addressed to standard error since the line was made, or
     // since the last call.

@@ -153,7 +153,7 @@ TEST_F(AppLeakTest, ARunToCompletion)
 
     m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING");
     screen.HandleEvent(12, 0);
-    EXPECT_EQ(std::string(screen.GetStatusText(false, 8)->c_str()), "    Time: 6  Delta:  -0.174psi");
+    EXPECT_EQ(std::string(screen.GetStatusText(false, 8)->c_str()), "    Time: 6  Delta: -0.174 psi");
 
     m_instrument.Set(QRY_LEAK_STATE, 0, "COMPLETE");
     m_instrument.Set(QRY_LEAK_PASS, 0, "NO");
@@ -164,7 +164,7 @@ TEST_F(AppLeakTest, ARunToCompletion)
     EXPECT_EQ(Label(screen, 9), "Start");
     EXPECT_TRUE(Colours(screen, 8, ColoursFail()));
     EXPECT_TRUE(screen.Rows().GetButton(4, 0)->IsEnabled());
-    EXPECT_EQ(std::string(screen.GetStatusText(false, 8)->c_str()), "    Time: 0  Delta:  -0.174psi");
+    EXPECT_EQ(std::string(screen.GetStatusText(false, 8)->c_str()), "    Time: 0  Delta: -0.174 psi");
     cell.SetIndex(1);
     cell.SetIndex2(1);
     EXPECT_EQ(std::string(screen.GetResultText(cell)->c_str()), "    14.330");
@@ -176,25 +176,28 @@ TEST_F(AppLeakTest, ARunToCompletion)
     EXPECT_TRUE(Colours(screen, 8, ColoursPass()));
 }
 
-// Stop before completion: the stop sent, "Start" back, row 8 as it was.
-TEST_F(AppLeakTest, StopBeforeCompletionLeavesTheStatusColours)
+// Stop before completion: the stop sent, "Start" back, and row 8 as a
+// host's stop leaves it: "Did not complete" in red (it was left clear).
+TEST_F(AppLeakTest, AStopBeforeCompletionEndsTheTestAsAHostsStopDoes)
 {
     cAppLeakTest screen(StyleAppArea());
     Show(screen);
     Press(screen, 9);
     m_instrument.commands.clear();
     Press(screen, 9);
+    m_instrument.Set(QRY_LEAK_STATE, 0, "COMPLETE");
     EXPECT_FALSE(screen.IsRunning());
     EXPECT_EQ(Label(screen, 9), "Start");
-    EXPECT_TRUE(Colours(screen, 8, ColoursClear()));
+    EXPECT_TRUE(Colours(screen, 8, ColoursFail()));
+    EXPECT_EQ(std::string(screen.GetStatusText(false, 8)->c_str()), "    Did not complete");
     EXPECT_EQ(m_instrument.commands,
               (std::vector<std::string>{"CMD_LEAK_STOP 0", "CMD_INPUT_MENU 0"}));
 }
 
 // A test without a result says so in row 8: while it waits for a module
 // that stopped answering (told by event 49, drawn clean over the longer
-// status before it), once stopped (row 8's colours as they were), and
-// once the channel manager ended it without an end pressure (a fail).
+// status before it), once stopped (a fail, as a host's stop), and once
+// the channel manager ended it without an end pressure (a fail).
 TEST_F(AppLeakTest, ATestWithoutAResultSaysSo)
 {
     cAppLeakTest screen(StyleAppArea());
@@ -216,7 +219,7 @@ TEST_F(AppLeakTest, ATestWithoutAResultSaysSo)
     m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING");
     m_instrument.Set(QRY_LEAK_DWELL_TEST_START, 0, "30");
     screen.HandleEvent(12, 0);
-    EXPECT_EQ(status(), "    Time: 26  Delta:  -0.174psi");
+    EXPECT_EQ(status(), "    Time: 26  Delta: -0.174 psi");
     m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING", 1);
     screen.HandleEvent(49, 1);
     EXPECT_TRUE(screen.IsRunning());
@@ -228,18 +231,31 @@ TEST_F(AppLeakTest, ATestWithoutAResultSaysSo)
     Press(screen, 9);
     m_instrument.Set(QRY_LEAK_STATE, 0, "COMPLETE");
     EXPECT_EQ(status(), "    Did not complete");
-    EXPECT_TRUE(Colours(screen, 8, ColoursClear()));
+    EXPECT_TRUE(Colours(screen, 8, ColoursFail()));
 
     Press(screen, 9);
     m_instrument.Set(QRY_LEAK_STATE, 0, "RUNNING");
     screen.HandleEvent(12, 0);
-    EXPECT_EQ(status(), "    Time: 26  Delta:  -0.174psi");
+    EXPECT_EQ(status(), "    Time: 26  Delta: -0.174 psi");
     m_instrument.Set(QRY_LEAK_STATE, 0, "COMPLETE");
     m_instrument.Set(QRY_LEAK_PASS, 0, "NO");
     screen.HandleEvent(12, 0);
     EXPECT_FALSE(screen.IsRunning());
     EXPECT_TRUE(Colours(screen, 8, ColoursFail()));
     EXPECT_EQ(status(), "    Did not complete");
+}
+
+// A unit change draws every value in the unit again: the channel line's
+// range, the pass rate, the status and the results with the unit button
+// (the pass rate and the results stayed in the old unit).
+TEST_F(AppLeakTest, AUnitChangeDrawsEveryValueInTheUnit)
+{
+    cAppLeakTest screen(StyleAppArea());
+    Show(screen);
+    const auto row = [&screen](unsigned r) { return screen.Rows().GetButton(r, 0)->GetGeometry(); };
+    EXPECT_EQ(DrawnBy([&] { screen.HandleEvent(10, 0); },
+                      {{"pass rate", row(5)}, {"status", row(8)}, {"units button", screen.UnitsButton().GetGeometry()}}),
+              (std::vector<std::string>{"pass rate", "status", "units button", "elsewhere"}));
 }
 
 // Shown again while its test runs, the button reads "Stop" and stops it;

@@ -571,6 +571,40 @@ TEST_F(MeasureScreen, TheLineCommandSetsTheLineOfEveryFrameShowingTheChannel)
     EXPECT_EQ(query(2).GetRawText(), "None\r\n");
 }
 
+// A rate that shows only zeros shows no minus, whatever value arrives at
+// whatever decimals (a rate of -0.2 at none read "-0 /Sec"); the field
+// keeps its width, and a rate that shows a digit, or the overflow mark,
+// keeps its sign.
+TEST_F(MeasureScreen, TheRateLineShowsNoMinusZero)
+{
+    cAppMeasure screen(StyleAppArea());
+    Layout(screen, 0, {kChannelA});
+    cMessage line;
+    line.SetChannel(kChannelA);
+    line.SetIndex(1);
+    line.SetParam("RATE");
+    ASSERT_TRUE(cCommand::Instance()->Execute(CMD_AUXDISP, line)->IsOk());
+    const struct {
+        const char* decimals;
+        const char* rate;
+        const char* shown;
+    } cases[] = {
+        {"0", "-0.2", "       0 /Sec"},   {"0", "-0", "       0 /Sec"},       {"2", "-0.004", "    0.00 /Sec"},
+        {"8", "-1e-9", "0.000000 /Sec"},   {"2", "-0.01", "   -0.01 /Sec"},    {"0", "-10", "     -10 /Sec"},
+        {"1", "0.04", "     0.0 /Sec"},    {"1", "-------", "------- /Sec"},
+    };
+    for (const auto& c : cases) {
+        m_bus.Answer(QRY_RDECPT, c.decimals);
+        m_bus.Answer(QRY_DISPLAY_RATE, c.rate);
+        EXPECT_EQ(TextOf(Window(screen, 0, LINE_1)), c.shown) << c.rate << " at " << c.decimals;
+    }
+    // The decimal comma of the language.
+    cLanguage::SetLanguage(LANGUAGE_GERMAN);
+    m_bus.Answer(QRY_RDECPT, "3");
+    m_bus.Answer(QRY_DISPLAY_RATE, "-0.0001");
+    EXPECT_EQ(TextOf(Window(screen, 0, LINE_1)), "   0,000 /Sek");
+}
+
 // A touch on a rate line opens the units dialog for the rate time, the next
 // brings the menu back; on a peak line it resets the peaks. The peak's
 // minimum and maximum stand left and right, in font 2 at a fine resolution

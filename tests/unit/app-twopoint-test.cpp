@@ -272,12 +272,23 @@ TEST_F(AppTwoPoint, AFitTheModuleDidNotTakeIsNoAcceptedFit)
     EXPECT_FALSE(cError::HasErrors());
 }
 
-TEST_F(AppTwoPoint, AfterAUnitChangeTheReferencesFollowAndAnEnteredReadingStays)
+// A unit change: the references and an entered reading follow (a reading
+// kept in bar would read as psi beside them), and event 10 draws the
+// channel line and the rows again.
+TEST_F(AppTwoPoint, AfterAUnitChangeEveryValueFollowsAndIsDrawnAgain)
 {
     Enter(cAppTwoPoint::kLowReading, "0.02");
     s_displayPerBar = 14.5038;
     EXPECT_EQ(m_screen->RowValueText(false, cAppTwoPoint::kHighReference)->ToUtf8(), "145.038");
-    EXPECT_EQ(m_screen->RowValueText(false, cAppTwoPoint::kLowReading)->ToUtf8(), "0.020");
+    EXPECT_EQ(m_screen->RowValueText(false, cAppTwoPoint::kLowReading)->ToUtf8(), "0.290");
+
+    m_screen->Draw(false);
+    const auto row = [this](unsigned r) { return m_screen->ActionGroup().GetButton(r, 0)->GetGeometry(); };
+    EXPECT_EQ(DrawnBy([&] { m_screen->HandleEvent(DCODE_UNITS, 0); },
+                      {{"channel line", m_screen->ChannelGroup().GetButton(0, 0)->GetGeometry()},
+                       {"high reference", row(cAppTwoPoint::kHighReference)},
+                       {"low reading", row(cAppTwoPoint::kLowReading)}}),
+              (std::vector<std::string>{"channel line", "high reference", "low reading", "elsewhere"}));
 }
 
 TEST_F(AppTwoPoint, TheReadingButtonCopiesOnlyWhileAReadingRowIsSelected)

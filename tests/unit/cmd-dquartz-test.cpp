@@ -129,7 +129,7 @@ TEST_F(DQuartzCommand, UnitsSelectAndAnswerByTheProtocolsNumbers)
         {UNIT_BAR, "1", "PSI", "UN=1"},
         {UNIT_PSI, "0", "USER1", "UN=0"},
         {UNIT_PSI, "7", "MMHG0C", "UN=7"},
-        {UNIT_PSI, "2.9", "MBAR", "UN=2"},
+        {UNIT_PSI, "2.0", "MBAR", "UN=2"},
         {UNIT_PSI, "", nullptr, "UN=1"},
         {19, "", nullptr, "UN=2"},  // hPa
         {26, "", nullptr, "UN=7"},  // Torr
@@ -138,6 +138,7 @@ TEST_F(DQuartzCommand, UnitsSelectAndAnswerByTheProtocolsNumbers)
         {UNIT_BAR, "9", nullptr, "UN=3", false},
         {UNIT_BAR, "1e309", nullptr, "UN=3", false},
         {UNIT_BAR, "nan", nullptr, "UN=3", false},
+        {UNIT_BAR, ".4", nullptr, "UN=3", false},  // an index is a whole number
         {UNIT_BAR, "0x1", nullptr, "UN=3", false},
         {UNIT_BAR, "-0", nullptr, "UN=3", false},
         {UNIT_BAR, "1x", nullptr, "UN=3", false},
@@ -174,7 +175,7 @@ TEST_F(DQuartzCommand, ThePeriodIsKeptAndEveryPeriodLineTakenSetsResolutionSix)
         {"", "PR=100", true},        {"0100", "PR=100", true},   {"0", "PR=100", false},
         {"16383", "PR=16383", true}, {"16384", "PR=16383", false}, {"-5", "PR=16383", false},
         {"1e309", "PR=16383", false}, {"nan", "PR=16383", false}, {"0x10", "PR=16383", false},
-        {"12.7", "PR=12", true},     {"1", "PR=1", true},
+        {"12.7", "PR=16383", false}, {"12.0", "PR=12", true},   {"1", "PR=1", true},
     };
     for (const auto& c : cases) {
         m_bus.Clear();

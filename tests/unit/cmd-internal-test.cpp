@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "command/cmd-internal.h"
 
 TEST(InternalCommand, NamesByNumber)
@@ -27,22 +29,34 @@ TEST(InternalCommand, NamesByNumber)
     EXPECT_EQ(table.FindId(""), -1);
 }
 
-TEST(InternalCommand, CountsAndRebuild)
+// The table is the list of command/cmd-ids.def, no id more, each with its
+// name and flag, and a rebuild gives it again.
+TEST(InternalCommand, TheTableIsTheListAndARebuildKeepsIt)
 {
-    cInternalCommand& table = cInternalCommand::GetInstance();
-    auto count = [&](int first, int last, bool flaggedOnly) {
-        int n = 0;
-        for (int id = first; id <= last; ++id)
-            n += !table.GetName(id).empty() && (!flaggedOnly || table.IsUnitsConversion(id));
-        return n;
+    struct sListed {
+        int id;
+        const char* name;
+        bool flagged;
     };
-    EXPECT_EQ(table.Size(), 924u);
-    EXPECT_EQ(count(-10, 5000, false), 924);
-    EXPECT_EQ(count(0, 2999, true), 29);
-    EXPECT_EQ(count(3000, 4154, true), 97);
-    table.BuildTable();
-    EXPECT_EQ(table.Size(), 924u);
-    EXPECT_EQ(count(-10, 5000, false), 924);
+    const sListed listed[] = {
+#define KTR_CMD(number, name, flag) {number, #name, (flag) != 0},
+#include "command/cmd-ids.def"
+#undef KTR_CMD
+    };
+    cInternalCommand& table = cInternalCommand::GetInstance();
+    for (const char* when : {"built", "rebuilt"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(table.Size(), std::size(listed));
+        size_t named = 0;
+        for (int id = -10; id <= 5000; ++id)
+            named += table.GetName(id).empty() ? 0 : 1;
+        EXPECT_EQ(named, std::size(listed));
+        for (const sListed& row : listed) {
+            EXPECT_EQ(table.GetName(row.id), row.name);
+            EXPECT_EQ(table.IsUnitsConversion(row.id), row.flagged) << row.name;
+        }
+        table.BuildTable();
+    }
     EXPECT_EQ(table.GetName(3008), "QRY_INPUT_LANGUAGE_PG");
 }
 

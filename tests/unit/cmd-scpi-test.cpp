@@ -240,7 +240,9 @@ TEST_F(ScpiCommand, CustomHandlers)
         {75, "inf", false, "", 0, ""},
         {75, "-0", false, "", 0, ""},
         {75, "0x10", false, "", 0, ""},
-        {75, "3.9", true, "", CMD_UNITS, "PSI"},
+        {75, "3.0", true, "", CMD_UNITS, "PSI"},
+        {75, "3.9", false, "", 0, ""},  // an index is a whole number
+        {75, ".5", false, "", 0, ""},
         {132, "", true, "B", QRY_CHAN, ""},
         {148, "", true, ":READ:PRES:CHAN 12.345", QRY_PRESSURE, ""},
     };

@@ -36,12 +36,15 @@ protected:
         return *m_set.Execute(message);
     }
 
-    static void Push(int code, const std::string& message)
+    static void Push(int code, const std::string& message, bool calibrationLocked = false)
     {
         cError error;
         error.SetCode(code);
         error.SetMessage(message);
-        error.Push();
+        if (calibrationLocked)
+            error.PushCalibrationLocked();
+        else
+            error.Push();
     }
 
     cZentarCommand m_set;
@@ -257,37 +260,47 @@ TEST_F(ZentarCommand, UnitLineAndTransducerIdentity)
 
 TEST_F(ZentarCommand, ErrorQuery)
 {
+    // The calibration lock's alternative follows the record, never the lock
+    // as it stands when the error is read: off, on, or it refused the
+    // request and was lifted since.
+    enum eLock { LOCK_OFF, LOCK_ON, LOCK_REFUSED };
     const struct {
         int code;
         const char* message;
-        bool calibrationDisabled;
+        eLock lock;
         int channel;
         const char* reply;
     } cases[] = {
-        {7, "Syntax error:FOO", false, 0, "E45-TMQ500 COMMAND FORMAT ERROR"},
-        {7, "Syntax error:_TMQ7 FUNC F9", false, 0, "E04-EXPECTED A VALID FUNC COMMAND"},
-        {7, "Syntax error:_TMQ7 XYZ", false, 0, "E03-EXPECTED A VALID _TMQ7 COMMAND"},
-        {8, "Parameter error: UNITS FOO", false, 0, "E13-INVALID PRESSURE UNITS SELECTION"},
-        {8, "Parameter error: RATEUNIT 9", false, 0, "E19-INVALID RATE UNITS SELECTION"},
-        {8, "Parameter error: CALZERO X", false, 0, "E17-INVALID ZERO OFFSET VALUE SELECTION"},
-        {8, "Parameter error: CALZERO X", true, 0, "E63-CAL FUNCTIONS DISABLED"},
-        {8, "Parameter error: SPAN X", false, 0, "E18-INVALID SPAN OFFSET VALUE SELECTION"},
-        {8, "Parameter error: SPAN X", true, 0, "E63-CAL FUNCTIONS DISABLED"},
-        {8, "CTRL", false, 3, "E38-CANNOT CHANGE TRANSDUCER, CURRENT PRESSURE OUT OF RANGE "},
-        {8, "CTRL", false, 0, "E14-INVALID CONTROL PRESSURE VALUE SELECTION"},
-        {8, "XDUCER +", false, 0, "E38-CANNOT CHANGE TRANSDUCER, CURRENT PRESSURE OUT OF RANGE "},
-        {8, "XDUCER 9", false, 0, "E32-INVALID TRANSDUCER SELECTION"},
-        {8, "OUTFORM 9", false, 0, "E35-NOT A VALID OUPUT FORM SELECTION"},
-        {8, "Parameter error:LINEARITY_SEGX", false, 0, "Parameter error:LINEARITY_SEGX"},
-        {8, "units", false, 0, "units"},  // case-sensitive
-        {6, "Custom command not found:5", false, 0, "Custom command not found:5"},
+        {7, "Syntax error:FOO", LOCK_OFF, 0, "E45-TMQ500 COMMAND FORMAT ERROR"},
+        {7, "Syntax error:_TMQ7 FUNC F9", LOCK_OFF, 0, "E04-EXPECTED A VALID FUNC COMMAND"},
+        {7, "Syntax error:_TMQ7 XYZ", LOCK_OFF, 0, "E03-EXPECTED A VALID _TMQ7 COMMAND"},
+        {8, "Parameter error: UNITS FOO", LOCK_OFF, 0, "E13-INVALID PRESSURE UNITS SELECTION"},
+        {8, "Parameter error: RATEUNIT 9", LOCK_OFF, 0, "E19-INVALID RATE UNITS SELECTION"},
+        {8, "Parameter error: CALZERO X", LOCK_OFF, 0, "E17-INVALID ZERO OFFSET VALUE SELECTION"},
+        {8, "Parameter error: CALZERO X", LOCK_ON, 0, "E17-INVALID ZERO OFFSET VALUE SELECTION"},
+        {8, "Parameter error: CALZERO X", LOCK_REFUSED, 0, "E63-CAL FUNCTIONS DISABLED"},
+        {8, "Parameter error: SPAN X", LOCK_OFF, 0, "E18-INVALID SPAN OFFSET VALUE SELECTION"},
+        {8, "Parameter error: SPAN X", LOCK_ON, 0, "E18-INVALID SPAN OFFSET VALUE SELECTION"},
+        {8, "Parameter error: SPAN X", LOCK_REFUSED, 0, "E63-CAL FUNCTIONS DISABLED"},
+        {8, "Parameter error: SETCALSPAN 1e309", LOCK_ON, 0, "E18-INVALID SPAN OFFSET VALUE SELECTION"},
+        {8, "Parameter error: CAL:ZERO 213.146", LOCK_ON, 0, "E17-INVALID ZERO OFFSET VALUE SELECTION"},
+        {8, "Parameter error: CAL_INTERVAL X", LOCK_OFF, 0, "E63-CAL FUNCTIONS DISABLED"},
+        {15, "COMMAND ERROR: ZERO. SEE CALDISABLE", LOCK_REFUSED, 0, "COMMAND ERROR: ZERO. SEE CALDISABLE"},
+        {8, "CTRL", LOCK_OFF, 3, "E38-CANNOT CHANGE TRANSDUCER, CURRENT PRESSURE OUT OF RANGE "},
+        {8, "CTRL", LOCK_OFF, 0, "E14-INVALID CONTROL PRESSURE VALUE SELECTION"},
+        {8, "XDUCER +", LOCK_OFF, 0, "E38-CANNOT CHANGE TRANSDUCER, CURRENT PRESSURE OUT OF RANGE "},
+        {8, "XDUCER 9", LOCK_OFF, 0, "E32-INVALID TRANSDUCER SELECTION"},
+        {8, "OUTFORM 9", LOCK_OFF, 0, "E35-NOT A VALID OUPUT FORM SELECTION"},
+        {8, "Parameter error:LINEARITY_SEGX", LOCK_OFF, 0, "Parameter error:LINEARITY_SEGX"},
+        {8, "units", LOCK_OFF, 0, "units"},  // case-sensitive
+        {6, "Custom command not found:5", LOCK_OFF, 0, "Custom command not found:5"},
     };
     for (const auto& c : cases) {
-        m_bus.Answer(QRY_CALDISABLE, c.calibrationDisabled ? "YES" : "NO");
-        Push(c.code, c.message);
+        m_bus.Answer(QRY_CALDISABLE, c.lock == LOCK_ON ? "YES" : "NO");
+        Push(c.code, c.message, c.lock == LOCK_REFUSED);
         const cResponse response = Custom(kCodeErrorQuery, "", c.channel);
         EXPECT_TRUE(response.IsOk()) << c.message;
-        EXPECT_EQ(response.GetText(), c.reply) << c.message;
+        EXPECT_EQ(response.GetText(), c.reply) << c.message << " lock " << c.lock;
         EXPECT_EQ(response.GetDCode(), 19) << c.message;
         EXPECT_FALSE(cError::HasErrors()) << c.message;
     }

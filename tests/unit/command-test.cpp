@@ -304,7 +304,9 @@ TEST_F(Dispatcher, NumbersThatAreNoNumbersAreRefusedBeforeTheHandler)
         {CMD_LEAK_DWELL, "X", nullptr},
         {CMD_LEAK_DWELL, "", nullptr},
         {CMD_LEAK_DWELL, "5 s", nullptr},
-        {CMD_RES, "6.9", "6"},
+        {CMD_RES, "6.0", "6"},
+        {CMD_RES, "6.9", nullptr},  // a whole number has no fraction
+        {CMD_LEAK_DWELL, "1234567890123456789012345678901234567890", nullptr},  // beyond single precision
         {CMD_RES, "+1.5E+03", "1500"},
         {CMD_RES, "-0", "0"},
         {CMD_RES, "0x1F", nullptr},
@@ -318,7 +320,9 @@ TEST_F(Dispatcher, NumbersThatAreNoNumbersAreRefusedBeforeTheHandler)
         {CMD_MEDIADENSITY, "NITROGEN", "NITROGEN"},
         {CMD_MEDIADENSITY, "nan", nullptr},
         {CMD_MEDIADENSITY, "0x1F", nullptr},
-        {CMD_MSCOEFF, "5.7,1.5", "5,1.5"},
+        {CMD_MSCOEFF, "5.0,1.5", "5,1.5"},
+        {CMD_MSCOEFF, ".5,0.75", nullptr},
+        {CMD_MSCOEFF, "-0,0.75", nullptr},
         {CMD_MSCOEFF, "5", nullptr},
         {CMD_MSCOEFF, "5,inf", nullptr},
         {CMD_2PT, "1,2,3,4", "1,2,3,4"},

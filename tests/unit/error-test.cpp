@@ -128,3 +128,29 @@ TEST_F(Error, PeekMessageReadsTheListNotTheRecord)
     EXPECT_FALSE(cError::HasErrors());
     EXPECT_FALSE(cError::HasHistory());
 }
+
+TEST_F(Error, ARefusalOfTheCalibrationLockIsToldByItsRecordAlone)
+{
+    // One reporter: the lock's refusal, a refusal of another cause, the
+    // lock's again.
+    cError reporter;
+    reporter.SetCode(15);
+    reporter.SetMessage("locked");
+    reporter.PushCalibrationLocked();
+    reporter.SetCode(8);
+    reporter.SetMessage("out of range");
+    reporter.Push();
+    reporter.SetMessage("locked again");
+    reporter.PushCalibrationLocked();
+
+    cError reader;
+    for (const bool locked : {true, false, true}) {
+        reader.Pop();
+        EXPECT_EQ(reader.Current().calibrationLocked, locked) << reader.Current().message;
+        reader.PopHistory();
+        EXPECT_EQ(reader.History().calibrationLocked, locked) << reader.History().message;
+    }
+    // Nothing pending: no refusal of the lock.
+    reader.Pop();
+    EXPECT_FALSE(reader.Current().calibrationLocked);
+}

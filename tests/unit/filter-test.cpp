@@ -1,6 +1,7 @@
 // cFilter step sequences.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "utility/filter.h"
@@ -138,6 +139,26 @@ TEST(Filter, WindowSetsTheLength)
     EXPECT_FALSE(filter.SetWindow(-0.1));
     EXPECT_EQ(filter.GetWindow(), 0.25);
     EXPECT_EQ(filter.GetLength(), 3);
+    // A whole number of steps, also as a float holds it, is that many values
+    // (1.1 / 0.1 is 11.000000000000002).
+    for (double seconds : {1.1, 0.7, static_cast<double>(1.1f), static_cast<double>(12.3f), 89.9}) {
+        EXPECT_TRUE(filter.SetWindow(seconds)) << seconds;
+        EXPECT_EQ(filter.GetLength(), static_cast<int>(std::lround(seconds * 10))) << seconds;
+    }
+}
+
+// The window its boxcar covers: rounded up to a tenth, a float's tenth kept;
+// outside 0 to 90 s as it was (the setter refuses it).
+TEST(Filter, StepWindowIsTheWindowOfWholeSteps)
+{
+    const struct {
+        double seconds;
+        double covered;
+    } cases[] = {{0.0, 0.0},   {0.04, 0.1},  {0.1, 0.1},   {1.55, 1.6}, {1.51, 1.6},
+                 {1.1, 1.1},   {static_cast<double>(12.3f), 12.3}, {89.99, 90.0}, {90.0, 90.0},
+                 {90.04, 90.04}, {-0.05, -0.05}, {1e300, 1e300}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(cFilter::StepWindow(c.seconds), c.covered, 1e-12) << c.seconds;
 }
 
 TEST(Filter, StateSurvivesTypeChanges)

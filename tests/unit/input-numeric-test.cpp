@@ -297,7 +297,8 @@ TEST_F(NumericEntry, KeysReachTheDialogWhoseCommandsWereSetLast)
 
 // As the screen manager builds and opens it: type 5, the grid picture and
 // title 420, which has no text. Event 48 draws the children only; the
-// base's events 10 and 12 do nothing here.
+// unit, resolution and delta-function events the range line (its numbers
+// are in them); the base's event 12 does nothing here.
 TEST_F(NumericEntry, TheDialogAsBuiltAndItsEvents)
 {
     cTestNumeric dialog(StyleFullScreen());
@@ -318,7 +319,7 @@ TEST_F(NumericEntry, TheDialogAsBuiltAndItsEvents)
         {48, {"range line", "range outline", "side column"}},
         {13, {"range line"}},
         {27, {"range line"}},
-        {10, {}},
+        {10, {"range line"}},
         {12, {}},
         {49, {}},
     };

@@ -24,6 +24,7 @@
 #include "managers/senmgr.h"
 #include "modules/touchscreen.h"
 #include "support/instmgr-loop.h"
+#include "support/pending-errors.h"
 #include "utility/channels.h"
 #include "utility/error.h"
 #include "utility/log.h"
@@ -703,18 +704,24 @@ TEST_F(InstMgrCommands, OptionListFollowsTheVisitingOrderAndLeavesOutUnlistedOpt
     }
 }
 
-TEST_F(InstMgrCommands, AnUnwritableOptionFileKeepsTheFlagsInMemoryAndFails)
+// An option that cannot be stored is not installed: what is listed is
+// what the next start finds, and the error says why.
+TEST_F(InstMgrCommands, AnUnwritableOptionFileInstallsNothingAndSaysWhy)
 {
     const std::string file = cOption::FilePath();
     ASSERT_EQ(unlink(file.c_str()), 0);
     ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
-    Install({});
+    Install({OPTION_METRIC});
     StandInJournal::Clear();
+    cError::ClearAll();
     const cResponse reply = Run(CMD_OPTADD, Message("BAROA"));
     EXPECT_FALSE(reply.IsOk());
-    EXPECT_EQ(reply.GetDCode(), 1);
     EXPECT_TRUE(DisplayCodes().empty());
-    EXPECT_TRUE(cOption::GetInstance()->IsSet(OPTION_BAROA));
+    EXPECT_FALSE(cOption::GetInstance()->IsSet(OPTION_BAROA));
+    EXPECT_TRUE(cOption::GetInstance()->IsSet(OPTION_METRIC));
+    const std::vector<sPendingError> pending = TakePendingErrors();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].message, "SETTING NOT SAVED: SD CARD WRITE FAILED");
 }
 
 // ---- data logging -------------------------------------------------------

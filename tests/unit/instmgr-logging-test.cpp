@@ -143,6 +143,36 @@ TEST_F(InstMgrLogging, RecordsFollowTheIntervalAndStopsCloseTheLogs)
     EXPECT_EQ(cError::Count(), 0u);
 }
 
+// A stick that fills under a running log: the record that does not fit
+// stops the log with its error in the same pass, the file keeps its whole
+// records, and the screens hear of it (display code 24) at the end of that
+// pass, as after a stop by command.
+TEST_F(InstMgrLogging, AStickThatFillsStopsTheLogWithItsErrorAndTheScreensHearOfIt)
+{
+    std::string whole;
+    RunWithStick(32, [&](int pass) {
+        if (pass == 1) {
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_TIME_INTERVAL, "0").IsOk());
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_START, "", 6).IsOk());
+        }
+        if (pass == 5) {
+            whole = Read("ZENTAR_DATA_LOG.csv");
+            ASSERT_TRUE(m_sandbox.SetMedium("stick", "free 1"));
+            StandInJournal::Clear();
+        }
+        if (pass == 6) {
+            EXPECT_FALSE(gGraphLogFile.IsOpen());
+            EXPECT_EQ(Run(QRY_LOG_GRAPH).GetRawText(), "NO\r\n");
+            ASSERT_EQ(cError::Count(), 1u);
+            EXPECT_EQ(cError::PeekMessage(), "DATA LOG STOPPED: USB STICK FULL");
+        }
+        if (pass == 7)
+            EXPECT_EQ(Calls("cScreenMgr::OnDcode 24 ").size(), 1u);
+    });
+    EXPECT_EQ(Read("ZENTAR_DATA_LOG.csv"), whole);
+    EXPECT_EQ(whole.substr(whole.size() - 4), "\r\n\r\n");
+}
+
 // An interval typed on the logging screen's keypad paces a log started
 // from the screen: 5000 ms, a record every 5 s of the driven clock.
 TEST_F(InstMgrLogging, AnIntervalTypedOnTheScreenPacesItsLog)

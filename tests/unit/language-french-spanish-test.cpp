@@ -56,7 +56,7 @@ const std::vector<sIdRange> kFrenchLacking = {{148}, {536},
     {1},        {58},       {120},      {186, 188}, {221},      {222},      {238},
     {239},      {250},      {270},      {358},      {440},      {460},      {464},
     {475},      {476},      {485},      {529, 533}, {539},      {564, 569}, {581, 583},
-    {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762}, {845},      {855, 881}};
+    {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762}, {845},      {855, 879}};
 
 // Both French tables keep these English texts.
 const std::vector<sIdRange> kFrenchAsEnglish = {
@@ -81,8 +81,8 @@ sLanguageSpec French()
     spec.name = "French";
     spec.language = kFrench;
     spec.block = &kFrenchTexts;
-    spec.entries = 385;  // 461 twice
-    spec.distinct = 384;
+    spec.entries = 387;  // 461 twice
+    spec.distinct = 386;
     spec.lacking = kFrenchLacking;
     spec.quoted = {
         {0, ""},
@@ -135,6 +135,8 @@ sLanguageSpec French()
         {808, "% de la gamme DUT"},
         {814, "N\u0153uds"},
         {842, "kg/m3"},
+        {880, "Capteur ne r\u00E9pond pas"},
+        {881, "Non termin\u00E9"},
     };
     spec.reads = kFrenchReads;
     spec.sameAsParent = kFrenchAsEnglish;
@@ -155,8 +157,8 @@ sLanguageSpec CanadianFrench()
     spec.name = "Canadian French";
     spec.language = kCanadianFrench;
     spec.block = &kCanadianFrenchTexts;
-    spec.entries = 385;
-    spec.distinct = 384;
+    spec.entries = 387;
+    spec.distinct = 386;
     spec.lacking = kFrenchLacking;
     spec.quoted = {{18, "Fran\u00E7ais (CA)"},
                    {23, "Fran\u00E7ais (FR)"},
@@ -168,7 +170,7 @@ sLanguageSpec CanadianFrench()
                    {563, "Restaurer la calibration usine ?"}};
     spec.reads = kFrenchReads;
     spec.sameAsParent = EnglishIdsBut({kFrenchLacking, {{18}, {555}}});
-    spec.sameCount = 382;
+    spec.sameCount = 384;
     // No accented capital.
     spec.allowed = WithSigns({{u'\u00E0'}, {u'\u00E7'}, {u'\u00E8'}, {u'\u00E9'}, {u'\u00EA'},
                               {u'\u0153'}});
@@ -183,7 +185,7 @@ const std::vector<sIdRange> kSpanishLacking = {{148}, {536},
     {270},      {358},      {440},      {460},      {464},      {475},      {476},
     {485},      {521},      {522},      {529, 533}, {539},      {547},      {548},
     {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762},
-    {845},      {855, 881}};
+    {845},      {855, 879}};
 
 const std::vector<sIdRange> kSpanishLineBreaks = {{418}, {728, 731}};
 
@@ -193,8 +195,8 @@ sLanguageSpec Spanish()
     spec.name = "Spanish";
     spec.language = kSpanish;
     spec.block = &kSpanishTexts;
-    spec.entries = 384;  // 461 twice
-    spec.distinct = 383;
+    spec.entries = 386;  // 461 twice
+    spec.distinct = 385;
     spec.lacking = kSpanishLacking;
     spec.extra = {{64, "Relaci\u00F3n", 63}};
     spec.quoted = {
@@ -254,6 +256,8 @@ sLanguageSpec Spanish()
         {847, "A"},
         {851, "Unidad auxiliar 1 "},
         {852, "Unidad auxiliar 2"},
+        {880, "M\u00F3dulo no responde"},
+        {881, "No completado"},
     };
     spec.reads = {{0, ""}, {1, ""}, {120, "Pressure"}, {196, "Not Translated"}, {407, " "}};
     spec.sameAsParent = {
@@ -276,7 +280,7 @@ const std::vector<sIdRange> kLatinSpanishLacking = {{148}, {536},
     {239},      {250},      {270},      {358},      {440},      {460},      {464},
     {475},      {476},      {485},      {529, 533}, {539},      {547},      {548},
     {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762},
-    {845},      {855, 881}};
+    {845},      {855, 879}};
 
 // The ids whose text differs from Spanish.
 const std::vector<sIdRange> kLatinSpanishOwn = {
@@ -291,7 +295,7 @@ const std::vector<sIdRange> kLatinSpanishOwn = {
     {584},      {600},      {613},      {625},      {665},      {666},      {668, 671},
     {726, 728}, {752, 758}, {768, 772}, {776},      {781},      {807},      {808},
     {817},      {818},      {828, 830}, {832},      {833},      {836},      {837},
-    {839},      {841},      {847},      {849},      {851},      {852}};
+    {839},      {841},      {847},      {849},      {851},      {852},      {880}};
 
 sLanguageSpec LatinSpanish()
 {
@@ -299,8 +303,8 @@ sLanguageSpec LatinSpanish()
     spec.name = "Latin American Spanish";
     spec.language = kLatinSpanish;
     spec.block = &kLatinSpanishTexts;
-    spec.entries = 383;  // 461 twice
-    spec.distinct = 382;
+    spec.entries = 385;  // 461 twice
+    spec.distinct = 384;
     spec.lacking = kLatinSpanishLacking;
     spec.quoted = {
         {9, "Menu"},
@@ -359,6 +363,8 @@ sLanguageSpec LatinSpanish()
         {849, "Voltage"},
         {851, "Unidad 1 Auxiliar "},
         {852, "Unidad 2 Auxiliar"},
+        {880, "Transductor no responde"},
+        {881, "No completado"},
     };
     // The ids only Spanish holds read Spanish; what neither holds, English.
     spec.reads = {{64, "Relaci\u00F3n"}, {238, "Diferencial"}, {239, "Dif."},
@@ -367,7 +373,7 @@ sLanguageSpec LatinSpanish()
     // Every shared id but the listed ones, 26 (German of Germany, worded as
     // in Spanish) among them.
     spec.sameAsParent = EnglishIdsBut({kLatinSpanishLacking, kLatinSpanishOwn, {{521}, {522}}});
-    spec.sameCount = 253;
+    spec.sameCount = 254;
     spec.allowed = WithSigns({{u'\u00E1'}, {u'\u00E9'}, {u'\u00F1'}, {u'\u00F3'}, {u'\u00FA'}});
     spec.lineBreaks = kSpanishLineBreaks;
     // The ellipsis follows its word and a blank follows it.

@@ -52,15 +52,15 @@ sLanguageSpec German()
     spec.name = "German";
     spec.language = 3;
     spec.block = &kGermanTexts;
-    spec.entries = 358;
-    spec.distinct = 358;
+    spec.entries = 360;
+    spec.distinct = 360;
     spec.lacking = {{148}, {536}, {1},         {58},        {70, 72},    {78, 87},    {109},       {120},
                     {157},       {158},       {161},       {165},       {174, 176},  {181},
                     {186, 188},  {221},       {222},       {238},       {239},       {250},
                     {270},       {286},       {358},       {413, 416},  {460},       {464},
                     {475},       {476},       {485},       {519},       {528, 533},  {539},
                     {561},       {562},       {564, 569},  {581, 589},  {607},       {608},
-                    {615, 617},  {727},       {737, 751},  {759, 762},  {845},       {855, 881}};
+                    {615, 617},  {727},       {737, 751},  {759, 762},  {845},       {855, 879}};
     spec.extra = {{64, "Verh\u00E4ltnis", 63}};
     spec.quoted = {
         {18, "Deutsch (DE)"},
@@ -116,6 +116,8 @@ sLanguageSpec German()
         {828, "Fu\u00DF"},
         {830, "Meter"},
         {842, "kg/m3"},
+        {880, "Sensor antwortet nicht"},
+        {881, "Nicht abgeschlossen"},
     };
     // Lacking ids read English: the command-set names stay the English words.
     spec.reads = {{0, ""},         {1, ""},        {413, "\u2190"},    {414, "\u2191"},
@@ -184,13 +186,13 @@ sLanguageSpec Italian()
     spec.name = "Italian";
     spec.language = 10;
     spec.block = &kItalianTexts;
-    spec.entries = 386;  // 461 twice
-    spec.distinct = 385;
+    spec.entries = 388;  // 461 twice
+    spec.distinct = 387;
     spec.lacking = {{148}, {536}, {1},         {58},        {120},       {186, 188},  {221},       {222},
                     {238},       {239},       {250},       {270},       {358},       {440},
                     {460},       {464},       {475},       {476},       {485},       {529, 533},
                     {539},       {564, 569},  {581, 583},  {585, 589},  {602, 608},  {615, 617},
-                    {737, 751},  {759, 762},  {845},       {855, 881}};
+                    {737, 751},  {759, 762},  {845},       {855, 879}};
     spec.extra = {{64, "Rapporto", 63}};
     spec.quoted = {
         {18, "Italiano"},
@@ -232,6 +234,8 @@ sLanguageSpec Italian()
         {830, "metri"},
         {842, "kg/m3"},
         {853, "Nativa"},
+        {880, "Trasduttore non risponde"},
+        {881, "Non completato"},
     };
     spec.reads = {{0, ""}, {1, ""}, {28, "Italian"}, {196, "Not Translated"}, {440, "Averaging Filter"},
                   {602, "Media"}};

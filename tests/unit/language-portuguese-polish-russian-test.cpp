@@ -42,13 +42,13 @@ sLanguageSpec Portuguese()
     spec.name = "Portuguese";
     spec.language = 11;
     spec.block = &kPortugueseTexts;
-    spec.entries = 384;
-    spec.distinct = 383;
+    spec.entries = 386;
+    spec.distinct = 385;
     spec.lacking = {{148}, {536}, 
         {1}, {58}, {120}, {186, 188}, {221}, {222}, {238}, {239}, {250}, {270}, {358}, {440},
         {460}, {464}, {475}, {476}, {485}, {529, 533}, {539}, {547}, {548}, {564, 569},
         {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762}, {845},
-        {855, 881}
+        {855, 879}
     };
     spec.extra = {{64, "Raz\u00E3o", 63}};
     spec.moved = {{538, 563}};
@@ -72,6 +72,8 @@ sLanguageSpec Portuguese()
         {600, "Pico de press\u00E3o"}, {521, "Precis\u00E3o"}, {522, "Exatid\u00E3o"}, {69, "Vac"},
         {810, "P\u00E9"}, {828, "P\u00E9"}, {818, "km/h"}, {842, "kg/m3"}, {461, "Seg"},
         {387, "1"}, {388, "2"},
+        {880, "Transdutor n\u00E3o responde"},
+        {881, "N\u00E3o conclu\u00EDdo"},
     };
     spec.reads = {{1, ""}, {58, "All"}, {196, "Not Translated"}, {221, "Enable"}};
     spec.sameAsParent = {
@@ -107,13 +109,13 @@ sLanguageSpec Polish()
     spec.name = "Polish";
     spec.language = 13;
     spec.block = &kPolishTexts;
-    spec.entries = 381;
-    spec.distinct = 380;
+    spec.entries = 383;
+    spec.distinct = 382;
     spec.lacking = {{148}, {536}, 
         {1}, {58}, {120}, {175}, {176}, {186, 188}, {221}, {222}, {238}, {239}, {250}, {270},
         {358}, {440}, {460}, {464}, {475}, {476}, {485}, {529, 533}, {539}, {547}, {548},
         {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762},
-        {845}, {855, 881}
+        {845}, {855, 879}
     };
     spec.moved = {{538, 563}};
     spec.quoted = {
@@ -135,6 +137,8 @@ sLanguageSpec Polish()
         {136, "Zapisz konfiguracje "}, {428, "Zatwierdz "}, {577, "Rzeczywiste "},
         {842, "kg/m3"}, {851, "Jednostki pomocnicze 1"}, {852, "Jednostki pomocnicze 2"},
         {459, "Sekundy"}, {461, "Sec"},
+        {880, "Przetwornik nie odpowiada"},
+        {881, "Nie uko\u0144czono"},
     };
     spec.reads = {{26, "Deutsch (DE)"}, {34, "Russian"}, {502, "None"}, {802, "User 1"},
                   {175, "Initial"}, {176, "Final"}, {58, "All"},
@@ -160,12 +164,12 @@ sLanguageSpec Russian()
     spec.name = "Russian";
     spec.language = 14;
     spec.block = &kRussianTexts;
-    spec.entries = 400;
-    spec.distinct = 399;
+    spec.entries = 402;
+    spec.distinct = 401;
     spec.lacking = {{148}, {536}, 
         {1}, {58}, {120}, {186, 188}, {250}, {440}, {460}, {464}, {475}, {476}, {485},
         {529, 533}, {539}, {566}, {567}, {586, 589}, {602, 608}, {615, 617}, {737, 751},
-        {759, 762}, {845}, {855, 881}
+        {759, 762}, {845}, {855, 879}
     };
     spec.extra = {{64, "Приращение", 63}};
     spec.moved = {{236, 239}, {547, 546}, {568, 563}, {569, 568}, {538, 565}};
@@ -188,6 +192,8 @@ sLanguageSpec Russian()
         {288, "Первичный "}, {520, "Интервал "}, {594, "Польз.пароль "}, {595, "Адм.пароль"},
         {596, "Изменить пароль"}, {336, "IP Адрес"}, {842, "\u043A\u0433/\u043C" "3"},
         {727, "Удаленный вид\nВключено"}, {461, "Сек"}, {387, "1"}, {388, "2"},
+        {880, "Датчик не отвечает"},
+        {881, "Не завершено"},
     };
     spec.reads = {{566, "Clear existing\nlinearity complete"},
                   {567, "Unable to clear\nexisting linearity"}, {58, "All"},
@@ -214,7 +220,7 @@ const std::vector<sIdRange> kPolishOwn = {
     {325}, {359}, {428}, {438}, {439}, {442, 445}, {459}, {470}, {513}, {515}, {516},
     {519}, {521, 523}, {526}, {535}, {538}, {540}, {541}, {543, 546}, {553, 555}, {557},
     {561, 563}, {573, 575}, {577}, {580}, {584}, {593, 596}, {609}, {610}, {613}, {620},
-    {625}, {629}, {630}, {664, 671}, {726}, {727}, {752, 758}, {842}, {851, 853}
+    {625}, {629}, {630}, {664, 671}, {726}, {727}, {752, 758}, {842}, {851, 853}, {880, 881}
 };
 const std::vector<sIdRange> kRussianOwn = {
     {9}, {11, 48}, {52}, {59, 66}, {68}, {69}, {78, 87}, {92, 94}, {109}, {135, 140},
@@ -226,7 +232,7 @@ const std::vector<sIdRange> kRussianOwn = {
     {534}, {535}, {538}, {540}, {541}, {543, 548}, {553, 555}, {557}, {561, 565}, {568},
     {569}, {573, 575}, {577}, {580, 585}, {593, 596}, {600}, {609}, {610}, {613}, {620},
     {625}, {629}, {630}, {647}, {664, 671}, {726}, {727}, {752, 758}, {802, 808},
-    {810, 823}, {827, 844}, {846, 853}
+    {810, 823}, {827, 844}, {846, 853}, {880, 881}
 };
 
 std::set<TextId> ExpandRanges(const std::vector<sIdRange>& ranges)
@@ -279,8 +285,8 @@ TEST_F(LanguageTables, OwnTextsAreTheListedIds)
         std::vector<sIdRange> own;
         size_t count;
     } cases[] = {
-        {Polish(), kPolishOwn, 139},
-        {Russian(), kRussianOwn, 266},
+        {Polish(), kPolishOwn, 141},
+        {Russian(), kRussianOwn, 268},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spec.name);

@@ -373,8 +373,8 @@ TEST_F(LanguageStartUp, FirstConstructionBuildsLaterOnesDoNot)
     EXPECT_FALSE(cLanguageTestHook::NeedsBuild());
     // Each map holds its own table's distinct ids; nothing
     // was copied from one language into another.
-    const size_t distinct[cLanguage::kLanguages] = {482, 6, 8, 358, 11, 384, 384, 11, 383,
-                                                    382, 385, 383, 383, 380, 399, 391, 373, 250};
+    const size_t distinct[cLanguage::kLanguages] = {482, 6, 8, 360, 11, 386, 386, 11, 385,
+                                                    384, 387, 385, 385, 382, 401, 393, 375, 252};
     for (int language = 0; language < cLanguage::kLanguages; ++language)
         EXPECT_EQ(cLanguageTestHook::TextMap(language).size(), distinct[language]) << language;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -153,24 +154,29 @@ TEST(Message, TypedFieldReaders)
     EXPECT_FALSE(message.Contains('x'));
 }
 
-// What a command's number may be, and what it may not.
+// What a command's number may be, and what it may not: a minus zero is 0,
+// and a value a module's single-precision word cannot hold is refused.
 TEST(Message, ReadNumberTakesDecimalNumbersAndNothingElse)
 {
     const struct {
         const char* text;
         double value;
     } numbers[] = {
-        {"5", 5.0},        {"+1.5E+03", 1500.0}, {"-0", -0.0},        {".5", 0.5},      {"5.", 5.0},
-        {"-2.25e-2", -0.0225}, {" \t7 ", 7.0},   {"1e-400", 0.0},     {"0012", 12.0},   {"1E308", 1e308},
+        {"5", 5.0},          {"+1.5E+03", 1500.0},       {"-0", 0.0},      {"-0.0e5", 0.0},   {".5", 0.5},
+        {"-.5", -0.5},       {"5.", 5.0},                {"-2.25e-2", -0.0225}, {" \t7 ", 7.0}, {"1e-40", 1e-40},
+        {"0012", 12.0},      {"3.4028234e38", 3.4028234e38}, {"-3.4028234e38", -3.4028234e38},
     };
     for (const auto& c : numbers) {
         double value = 99.0;
         EXPECT_TRUE(cMessage::ReadNumber(c.text, value)) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_FALSE(std::signbit(value) && value == 0.0) << c.text;
     }
     const std::vector<std::string> refused = {
         "",    " ",  "X",  "nan", "NAN", "inf", "-inf", "infinity", "1e999", "-1e999", "0x1F", "0X1F", "5abc", "5 5",
-        "5,6", "1.2.3", "+", "-.", ".",  "e5",  "5e",   "5e+",      "--5",   "+-5",    "５",   std::string("5\0" "1", 3),
+        "5,6", "1.2.3", "+", "-.", ".",  "e5",  "5e",   "5e+",      "--5",   "+-5",    "-+5",  "５",
+        std::string("5\0" "1", 3), "1E308", "3.5e38", "-3.5e38", "1234567890123456789012345678901234567890",
+        "1e-400",
     };
     for (const std::string& text : refused) {
         double value = 99.0;
@@ -193,8 +199,8 @@ TEST(Message, ReadNumberTakesDecimalNumbersAndNothingElse)
         EXPECT_FALSE(cMessage::StartsAsNumber(text)) << text;
 }
 
-// A whole number: a number as ReadNumber takes it, toward zero, in range;
-// where the range has no negatives, no minus sign either.
+// A whole number: a number as ReadNumber takes it, without a fraction, in
+// range; where the range has no negatives, no minus sign either.
 TEST(Message, ReadWholeTakesANumberTowardZeroWithinItsRange)
 {
     const struct {
@@ -204,8 +210,9 @@ TEST(Message, ReadWholeTakesANumberTowardZeroWithinItsRange)
         bool taken;
         long value;
     } cases[] = {
-        {"3", 0, 42, true, 3},          {" +42 ", 0, 42, true, 42},       {"2.9", 0, 42, true, 2},
-        {"5.0E+00", 0, 42, true, 5},    {"0", 0, 42, true, 0},            {"-2.9", -5, 5, true, -2},
+        {"3", 0, 42, true, 3},          {" +42 ", 0, 42, true, 42},       {"2.9", 0, 42, false, 0},
+        {"5.0E+00", 0, 42, true, 5},    {"0", 0, 42, true, 0},            {"-2", -5, 5, true, -2},
+        {".5", 0, 42, false, 0},        {"-2.9", -5, 5, false, 0},        {"2.5e1", 0, 42, true, 25},
         {"-0", -5, 5, true, 0},         {"2147483647", INT_MIN, INT_MAX, true, INT_MAX},
         {"43", 0, 42, false, 0},        {"-1", 0, 42, false, 0},          {"-0", 0, 42, false, 0},
         {"-0.5", 0, 42, false, 0},      {"1e309", 0, 42, false, 0},       {"nan", 0, 42, false, 0},

@@ -10,6 +10,7 @@
 #include "command/cmd-internal.h"
 #include "command/parser-scpi-ge.h"
 #include "support/recording-bus.h"
+#include "support/scpi-forms.h"
 #include "utility/units.h"
 
 namespace {
@@ -145,10 +146,44 @@ TEST_F(ScpiGeParser, LinesGiveCodesChannelsIndexesAndHeaders)
     }
 }
 
+// Every row a header reaches past a default node, its short form (default
+// nodes left out, ":SENS:AUX2:FUNC") and its long form
+// (":SENS:PRES:AUX2:FUNC"), with suffix 2 at each level the row reads one:
+// the same command, channel, index and reply header.
+TEST_F(ScpiGeParser, ASuffixAfterALeftOutNodeNamesTheNodeItFollows)
+{
+    const auto suffixOf = [](int row, int level) {
+        return cScpiGeParser::Row(row).suffixKinds[level] == SUFFIX_IGNORED ? "" : "2";
+    };
+    const std::vector<sScpiRowForms> forms = OptionalNodeForms(
+        cScpiGeParser::Tree(), cScpiGeParser::CommonCommands(), kScpiGeFormsSyntax, suffixOf);
+    std::vector<int> indexed;
+    for (const sScpiRowForms& form : forms) {
+        cRecordingParser shortParser;
+        cRecordingParser longParser;
+        ASSERT_TRUE(shortParser.Parse(form.shortForm, m_incoming, 0)) << form.shortForm;
+        ASSERT_TRUE(longParser.Parse(form.longForm, m_incoming, 0)) << form.longForm;
+        ASSERT_EQ(longParser.converted.size(), 1u) << form.longForm;
+        EXPECT_EQ(shortParser.converted, longParser.converted) << form.shortForm << " against " << form.longForm;
+        const int code = longParser.converted.front().code;
+        EXPECT_EQ(shortParser.ReplyHeader(code), longParser.ReplyHeader(code)) << form.shortForm;
+        if (longParser.converted.front().index == 2)
+            indexed.push_back(form.row);
+    }
+    EXPECT_FALSE(cError::HasErrors());
+    // The auxiliary lines and the user units are read by the index of a
+    // node below a default one, in both forms.
+    EXPECT_EQ(indexed, (std::vector<int>{105, 107, 108, 168, 169, 170, 171}));
+    EXPECT_GE(forms.size(), 60u);
+}
+
 TEST_F(ScpiGeParser, RefusedLines)
 {
     for (const char* line : {"   ", "SENS:PRES?;*STB?", "*ESR?;*STB?", "*IDN?", "SENSE:PRESSUREX?", "SENS:PRES:XYZ?",
-                             "SENS:PRES:CORR:HEAD:STAT:X:Y", "SENS:PRES?;"}) {
+                             "SENS:PRES:CORR:HEAD:STAT:X:Y", "SENS:PRES?;",
+                             // A header goes on after its suffix.
+                             ":SYST:PASS:CEN2X 4958263", "SYST:PASS:CEN3ABLE 4958263", "SYST:PASS:CENABLE2X 4958263",
+                             "SYST:PASS:CEN9X 4958263", "SYST:PASS:CEN2X\t4958263", "SENS2X:PRES?", "SENS:PRES?2"}) {
         cRecordingParser parser;
         EXPECT_FALSE(parser.Parse(line, m_incoming, 0)) << line;
     }

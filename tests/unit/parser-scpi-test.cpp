@@ -9,6 +9,7 @@
 #include "command/cmd-internal.h"
 #include "command/parser-scpi.h"
 #include "support/recording-bus.h"
+#include "support/scpi-forms.h"
 
 namespace {
 
@@ -116,6 +117,10 @@ TEST_F(ScpiParser, LinesHandTheirCommandsOver)
         {"MEAS:PRES?;TEMP?", false, {port87}},
         {"MEAS:PRES?;", false, {port87}},
         {"MEASU?", false, {}},
+        // A header goes on after its suffix.
+        {"MEAS2X:PRES?", false, {}},
+        {"MEAS:PRES2X?", false, {}},
+        {"MEAS:PRES?;MEAS:TEMP2A?", false, {port87}},
         // Common commands: no channel choice.
         {" *IDN?", true, {{48, kPortChannel, 0, false, ""}}},
         {"*RST", true, {{45, kPortChannel, 0, false, ""}}},
@@ -130,6 +135,28 @@ TEST_F(ScpiParser, LinesHandTheirCommandsOver)
         EXPECT_EQ(parser.converted, c.converted) << c.line;
     }
     EXPECT_FALSE(cError::HasErrors());
+}
+
+// Every row a header reaches past a default node, with suffix 2 on the
+// row's own keyword: the short form ("SENS:RES2?") and the long form
+// ("SENS:PRES:RES2?") choose channel B alike.
+TEST_F(ScpiParser, ASuffixAfterALeftOutNodeChoosesTheChannelAsInTheLongForm)
+{
+    const cScpiTree& tree = cScpiParser::Tree();
+    const auto suffixOf = [&](int row, int level) { return tree.Node(row, level + 1) == 0 ? "2" : ""; };
+    const std::vector<sScpiRowForms> forms =
+        OptionalNodeForms(tree, cScpiParser::CommonCommands(), kScpiFormsSyntax, suffixOf);
+    for (const sScpiRowForms& form : forms) {
+        cScpiRecordingParser shortParser;
+        cScpiRecordingParser longParser;
+        ASSERT_TRUE(shortParser.Parse(form.shortForm, m_incoming, 0)) << form.shortForm;
+        ASSERT_TRUE(longParser.Parse(form.longForm, m_incoming, 0)) << form.longForm;
+        ASSERT_EQ(longParser.converted.size(), 1u) << form.longForm;
+        EXPECT_EQ(longParser.converted.front().channel, kChannelB) << form.longForm;
+        EXPECT_EQ(shortParser.converted, longParser.converted) << form.shortForm << " against " << form.longForm;
+    }
+    EXPECT_FALSE(cError::HasErrors());
+    EXPECT_GE(forms.size(), 25u);
 }
 
 TEST_F(ScpiParser, ConvertedCommandsWaitInTheCommandSetsQueue)

@@ -55,6 +55,13 @@ TEST(PasswordMask, ThePasswordOfEverySpellingBecomesAsterisks)
         {":SYST:PASS:CEN,4958263\r\n", ":SYST:PASS:CEN,*******\r\n"},
         {"*CLS;syst:pass2:cen,4958263;:UNIT:PRES PSI", "*CLS;syst:pass2:cen,*******;:UNIT:PRES PSI"},
         {"SYST:PASS:CEN " + longCode, "SYST:PASS:CEN " + std::string(longCode.size(), '*')},
+        // A header that goes on after its suffix is refused, but the code
+        // was sent: after it, or glued into its word.
+        {":SYST:PASS:CEN2X 4958263", ":SYST:PASS:CEN2X *******"},
+        {"SYST:PASS:CEN3ABLE 4958263\r\n", "SYST:PASS:CEN3ABLE *******\r\n"},
+        {"syst:pass:cenable2x=4958263;:UNIT:PRES PSI", "syst:pass:cenable2x=*******;:UNIT:PRES PSI"},
+        {"SYST:PASS:CEN9X\t4958263", "SYST:PASS:CEN9X\t*******"},
+        {"SYST:PASS:CEN2X4958263", "SYST:PASS:CEN2X*******"},
         // A command after a ';' is read on its own: after a header the
         // scanner refuses, a common command it reads to the next blank, or a
         // native command whose parameter runs on, in any set's syntax.
@@ -77,6 +84,16 @@ TEST(PasswordMask, ThePasswordOfEverySpellingBecomesAsterisks)
         {"SEQLABEL SYST:PASS:CEN 12", "SEQLABEL SYST:PASS:CEN **"},
         {"UNITS PSI;SEQLABEL INSTPW 12;:SYST:PASS:CEN:STAT?", "UNITS PSI;SEQLABEL INSTPW **;:SYST:PASS:CEN:STAT?"},
         {"_tmq7 func f1 instpw,secret", "_tmq7 func f1 instpw,******"},
+        // A keyword the DQuartz parser assembles once its channel addresses
+        // and write-enable prefix are gone.
+        {"IN*0100STPW 9701248\r\n", "IN*0100STPW *******\r\n"},
+        {"I*0100NSTPW*0200 9701249", "I*0100NSTPW*0200 *******"},
+        {"INSTPW 97*050001250", "INSTPW ************"},
+        {"INS*0300TPW 97*050001251", "INS*0300TPW **" "*0500" "*****"},
+        {"*0100EWCEN 9701300\r\n", "*0100EWCEN *******\r\n"},
+        {"XXXXXEWINSTPW 9701301", "XXXXXEWINSTPW *******"},
+        {"*0100EW*0200INS*0500TPW=9701302", "*0100EW*0200INS*0500TPW=*******"},
+        {"UNITS PSI\nIN*0100STPW 9701303", "UNITS PSI\nIN*0100STPW *******"},
         // Typed and erased: shown as edited, so the code is gone.
         {"INSTPW 860417\b\b\b\b\b\b\r\n", "INSTPW \r\n"},
         {"INSTPW 86\b\b\b\b\b\b\b\b\bUNITS PSI", "UNITS PSI"},
@@ -89,7 +106,10 @@ TEST(PasswordMask, ThePasswordOfEverySpellingBecomesAsterisks)
         {"UNITS PSI\b\bA", "UNITS PSI\b\bA"},
         {"SYST:PASS:CEN:STAT?", "SYST:PASS:CEN:STAT?"},
         {":SYST:PASS:CEN2:STAT?;CEN?", ":SYST:PASS:CEN2:STAT?;CEN?"},
+        {":SYST:PASS:CEN2X:STAT?;CEN2X?", ":SYST:PASS:CEN2X:STAT?;CEN2X?"},
         {"SEQLABEL DOCEN 12;TEMPUNITS CENTIGRADE", "SEQLABEL DOCEN 12;TEMPUNITS CENTIGRADE"},
+        {"*0100UN=2;*0200PR 5", "*0100UN=2;*0200PR 5"},
+        {"*0100ewCEN 5", "*0100ewCEN 5"},
         {"INSTPW\r\n", "INSTPW\r\n"},
         {"_TMQ7 INSTPW\r\n", "_TMQ7 INSTPW\r\n"},
         {"", ""},

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/board-root.h"
+#include "support/pending-errors.h"
 #include "utility/error.h"
 #include "utility/poweron.h"
 
@@ -291,14 +292,60 @@ TEST_F(PowerOnTest, AMissingSettingsDirectoryIsRecreatedRemountingOnlyAtARead)
     EXPECT_EQ(board.ToolLog(), expected);
 }
 
-TEST_F(PowerOnTest, AnImageThatCannotBeOpenedFailsWithoutAnErrorRecord)
+// A read that finds nothing leaves no record (the loaders take their
+// defaults); a write that stores nothing says so.
+TEST_F(PowerOnTest, AnImageThatCannotBeOpenedReadsNothingAndAWriteSaysItWasNotSaved)
 {
     board.MakeDirectory(board.Path("/media/sdcard1/nvmem/.poweron-2"));
     ASSERT_TRUE(store->SetConfiguration(2));
     uint8_t language = 3;
     EXPECT_FALSE(store->GetByte(3, language));
-    EXPECT_FALSE(store->SetByte(3, 1));
     EXPECT_EQ(language, 3);
+    EXPECT_FALSE(cError::HasErrors());
+    EXPECT_FALSE(store->SetByte(3, 1));
+    const std::vector<sPendingError> pending = TakePendingErrors();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].message, "SETTING NOT SAVED: SD CARD WRITE FAILED");
+    EXPECT_EQ(pending[0].code, ERR_FAILED_COMMAND);
+}
+
+// A card that takes no more: a value written over bytes the image holds
+// fits a full card, one that lengthens the image does not; a read-only card
+// takes nothing and still gives what it holds. What was not stored is told,
+// once while the record waits unread, and the image keeps what it had.
+TEST_F(PowerOnTest, AFullOrReadOnlyCardSaysWhatWasNotStoredAndKeepsWhatItHeld)
+{
+    const int farId = 252;  // in the triple region, far past a young image
+    ASSERT_TRUE(store->SetByte(3, 7));
+    const std::string before = Image();
+    ASSERT_FALSE(before.empty());
+    const std::string state = board.Path("/medium/card");
+    board.MakeDirectory(board.Path("/medium"));
+
+    board.WriteFile(state, "full\n");
+    EXPECT_TRUE(store->SetByte(3, 8));  // over its own byte: stored
+    EXPECT_FALSE(cError::HasErrors());
+    EXPECT_FALSE(store->SetShort(farId, 15, 0, 0, 1));
+    EXPECT_FALSE(store->SetShort(farId, 25, 0, 0, 1));
+    std::vector<sPendingError> pending = TakePendingErrors();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].message, "SETTING NOT SAVED: SD CARD FULL");
+    EXPECT_EQ(Image().size(), before.size());
+    EXPECT_FALSE(store->SetShort(farId, 35, 0, 0, 1));
+    EXPECT_EQ(TakePendingErrors().size(), 1u);
+
+    board.WriteFile(state, "read-only\n");
+    EXPECT_FALSE(store->SetByte(3, 9));
+    pending = TakePendingErrors();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].message, "SETTING NOT SAVED: SD CARD READ-ONLY");
+    uint8_t value = 0;
+    EXPECT_TRUE(store->GetByte(3, value));
+    EXPECT_EQ(value, 8);
+
+    board.WriteFile(state, "writable\n");
+    EXPECT_TRUE(store->SetByte(3, 9));
+    EXPECT_TRUE(store->SetShort(farId, 15, 0, 0, 1));
     EXPECT_FALSE(cError::HasErrors());
 }
 

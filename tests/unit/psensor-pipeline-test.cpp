@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "hosted-board/beeper-pin.h"
 #include "modules/psensor.h"
@@ -539,6 +540,38 @@ TEST_F(PSensorPipelineTest, BaseRateByCategoryAndTimeUnit)
         sensor.PlaceChanges(UNIT_KIND_SPEED, 3.0, 360.0, 18.0, 108.0, 324.0);
         EXPECT_DOUBLE_EQ(sensor.GetBaseRate(), c.rate) << c.unit << " " << c.timeUnit << " " << c.instantRate;
         cOption::GetInstance()->Clear(OPTION_INSTRATE);
+    }
+}
+
+// A rate that moves the reading by less than one step of its resolution
+// over the rate's time unit is 0 (a filter's tail decays without end), in
+// both getters and without a minus sign; a rate of a step or more is kept,
+// judged in its own time unit.
+TEST_F(PSensorPipelineTest, ARateBelowTheReadingsResolutionIsZero)
+{
+    struct sCase {
+        unsigned timeUnit;
+        double stepsPerSecond;  // the filtered rate, in steps of the reading per second
+        bool kept;
+    } const cases[] = {
+        {UNIT_SEC, -8.01678e-24, false}, {UNIT_SEC, 0.4, false},  {UNIT_SEC, -0.99, false},
+        {UNIT_SEC, 1.5, true},           {UNIT_SEC, -2.0, true},  {UNIT_MIN, 0.4, true},
+        {UNIT_MIN, 0.01, false},         {UNIT_MIN, -0.02, true},
+    };
+    for (const sCase& c : cases) {
+        cFedSensor sensor;
+        sensor.Reply(1.0);
+        sensor.SetUnitCode(0, UNIT_MBAR);
+        sensor.SetUnitCode(0, c.timeUnit);
+        const double step = std::pow(10.0, -sensor.GetDecimalPlaces(0)) / 1000.0;  // bar
+        const double rate = c.stepsPerSecond * step;
+        sensor.PlaceChanges(UNIT_KIND_PRESSURE, rate, rate * 60.0, 0.0, 0.0, 0.0);
+        const std::string label = std::to_string(c.timeUnit) + " " + std::to_string(c.stepsPerSecond);
+        const double perTimeUnit = c.timeUnit == UNIT_MIN ? 60.0 : 1.0;
+        EXPECT_DOUBLE_EQ(sensor.GetBaseRate(), c.kept ? rate : 0.0) << label;
+        EXPECT_NEAR(sensor.GetDisplayRate(), c.kept ? rate * 1000.0 * perTimeUnit : 0.0, 1e-9) << label;
+        EXPECT_FALSE(std::signbit(sensor.GetDisplayRate()) && !c.kept) << label;
+        EXPECT_FALSE(std::signbit(sensor.GetBaseRate()) && !c.kept) << label;
     }
 }
 

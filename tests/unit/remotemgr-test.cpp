@@ -364,6 +364,43 @@ TEST_F(RemoteRoad, CommandsAnswerNothing)
     EXPECT_TRUE(TakePending().empty());
 }
 
+// A query whose value is empty (a sequence without a label, no asset tag)
+// is answered by one empty line in its set's form, on every port; a host
+// waiting for the reply gets it, and the next reply is the next query's.
+TEST_F(RemoteRoadAllKinds, AQueryWithAnEmptyValueIsAnsweredByOneLineInEverySetOnEveryPort)
+{
+    m_bus.Answer(QRY_ASSET_TAG, "");
+    m_bus.Answer(QRY_DECPT, "3");
+    m_testParser.toQueue = {{QRY_ASSET_TAG, ""}};
+    const struct {
+        const char* kind;
+        bool errorPending;
+        const char* reply;
+        const char* gpibReply;  // where the port changes it
+    } cases[] = {
+        {"ZENTAR", false, " \r\n", nullptr},
+        {"ZENTAR", true, "E\r\n", nullptr},
+        {"SCPI", false, "\r\n", "\n"},
+        {"RWS", false, "*0001\r\n", nullptr},
+        {"PACE", false, "<>\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SelectKind(c.kind);
+        for (int port : cRemoteMgr::kPollOrder) {
+            cError::ClearAll();
+            if (c.errorPending)
+                PushError(ERR_SYNTAX);
+            const char* reply = port == REMOTE_GPIB && c.gpibReply ? c.gpibReply : c.reply;
+            EXPECT_EQ(Send(port, "ASSET_TAG?\r\n"), reply) << c.kind << " port " << port;
+            EXPECT_EQ(m_remote->LastOutput(port), reply) << c.kind << " port " << port;
+        }
+    }
+    // Nothing queued, nothing recorded; the next query is answered in step.
+    EXPECT_TRUE(TakePending().empty());
+    SelectKind("ZENTAR");
+    EXPECT_EQ(Send(REMOTE_ETHERNET, "DECPT?\r\n"), " 3\r\n");
+}
+
 TEST_F(RemoteRoad, CustomHandlersOnTheRoad)
 {
     m_bus.Answer(QRY_ACTIVE, "2");
@@ -388,7 +425,7 @@ TEST_F(RemoteRoad, RepliesAreFormattedPerCommandSet)
         const char* kind;  // selected by name
         int source;
         int id;
-        const char* text;
+        std::string text;
         bool errorPending;
         const char* reply;
     } cases[] = {
@@ -405,6 +442,12 @@ TEST_F(RemoteRoad, RepliesAreFormattedPerCommandSet)
         {"SCPI", REMOTE_ETHERNET, QRY_PEAK, "Psi x", true, "Psi x\r\n"},
         {"SCPI", REMOTE_GPIB, QRY_PEAK, "Psi x", false, "Psi x\n"},
         {"SCPI", REMOTE_GPIB, QRY_UNITS, "in H\xB2O", false, "inH2O\n"},
+        // A host's control bytes quoted in a text show as blanks.
+        {"ZENTAR", REMOTE_ETHERNET, QRY_ERROR, std::string("SYNTAX ERROR:\0INSTPW", 20), false,
+         " SYNTAX ERROR: INSTPW\r\n"},
+        {"ZENTAR", REMOTE_ETHERNET, QRY_ERROR, "SYNTAX ERROR:INSTPW\t****\x1b\x7f", false,
+         " SYNTAX ERROR:INSTPW ****  \r\n"},
+        {"SCPI", REMOTE_GPIB, QRY_PEAK, "a\tb\x01", false, "a b \n"},
     };
     for (const auto& c : cases) {
         cError::ClearAll();

@@ -129,9 +129,20 @@ TEST(ScpiScan, HeadersFindTheirRows)
         {"SENS:2:UNIT?", true, {"start", "suffix 1 2", "row 36 code 106"}},
         // The default node's short form already ends in "?": PRES?? is no
         // keyword.
-        {"MEAS:2?", false, {"start", "suffix 1 2?"}},
+        {"MEAS:2?", false, {"start"}},
         {"MEAS2:PRES12?", true, {"start", "suffix 0 MEAS2", "suffix 1 PRES12?", "row 8 code 87"}},
-        {"2?", false, {"start", "suffix 0 2?"}},
+        {"2?", false, {"start"}},
+        // A suffix after a default node left out is taken at the level of
+        // the node it follows.
+        {"SENS:RES2?", true, {"start", "suffix 2 RES2?", "row 31 code 103"}},
+        {"SENS:PRES:RES2?", true, {"start", "suffix 2 RES2?", "row 31 code 103"}},
+        // A suffix ends its header: letters after it, or after the "?",
+        // make no header.
+        {"MEAS2X:PRES?", false, {"start"}},
+        {"MEAS:PRES2X?", false, {"start"}},
+        {"MEAS:PRES?2", false, {"start"}},
+        {"MEAS:PRES2?X", false, {"start"}},
+        {"CAL2ZERO", false, {"start"}},
         {"UNIT?", true, {"start", "row 84 code 128"}},
         {"READ:PRES:CHAN?", true, {"start", "row 106 code 148"}},
     };

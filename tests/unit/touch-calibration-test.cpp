@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,4 +271,68 @@ TEST_F(TouchCalibration, ACalibrationThatCannotBeSavedStaysInUse)
     EXPECT_EQ(cError::PeekMessage(), "touch calibration not saved");
     const std::vector<std::string> reports = TakeReports();
     EXPECT_NE(std::find(reports.begin(), reports.end(), "touch calibration not saved\n"), reports.end());
+}
+
+// A calibration is judged by where it puts the whole screen, against the
+// calibration in use and against the defaults: touches each within the
+// tolerance of its target but towards each other (A 148 px right of and
+// above its target, B as far left of and below its: the old judge took
+// them, stretching y by 3.5) are refused, on either axis alone too, and a
+// finger on five menu cells lands on them, also after a restart. A panel
+// that drifted by 60 and 50 px is calibrated, and a stretched calibration in use
+// is mended by touches on the targets. The finger's raw values come from
+// the panel as it is (its true mapping), never from the calibration judged.
+TEST_F(TouchCalibration, ACalibrationIsJudgedByWhereItPutsTheWholeScreen)
+{
+    const cTouchScreen::sCalibration& panel = cTouchScreen::kDefaultCalibration;
+    // The panel reads 60 px to the right of and 50 px below where it did.
+    const cTouchScreen::sCalibration drifted = {{92, 497}, {827, 82}, panel.touchA, panel.touchB};
+    const char* const stretchedFile =
+        "Display A:32,447\nDisplay B:767,32\nTouchscreen A:1074,1625\nTouchscreen B:3057,2524\n";
+    constexpr const char* kMoves = "touch calibration failed: the touches would distort the screen";
+    const struct {
+        const char* name;
+        const char* inUse;  // the calibration file
+        const cTouchScreen::sCalibration& truth;
+        int ax, ay, bx, by;  // where the touches land on the screen
+        const char* fault;   // nullptr: taken
+    } cases[] = {
+        {"towards each other", kDefaultCalibrationFile, panel, 180, 300, 620, 180, kMoves},
+        {"towards each other on x", kDefaultCalibrationFile, panel, 180, 447, 620, 32, kMoves},
+        {"towards each other on y", kDefaultCalibrationFile, panel, 32, 300, 767, 180, kMoves},
+        {"a drifted panel", kDefaultCalibrationFile, drifted, 32, 447, 767, 32, nullptr},
+        {"the stretched one mended", stretchedFile, panel, 32, 447, 767, 32, nullptr},
+    };
+    // Settings, Information, Frames, Remote and Measure: the middles of
+    // their menu cells, each 106 x 122 px.
+    const int cells[][2] = {{706, 115}, {706, 360}, {600, 237}, {600, 360}, {600, 115}};
+    const auto fingersLand = [&](const cTouchScreen::sCalibration& truth) {
+        for (const auto& cell : cells) {
+            const sRawPoint raw = RawOfScreenPoint(cell[0], cell[1], truth);
+            int x = 0;
+            int y = 0;
+            const std::string point = PressAt(raw.absY, raw.absX);
+            ASSERT_EQ(sscanf(point.c_str(), "%d,%d", &x, &y), 2) << point;
+            EXPECT_LT(std::abs(x - cell[0]), 53) << point;
+            EXPECT_LT(std::abs(y - cell[1]), 61) << point;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_board.WriteFile(m_board.Path(kTouchCalibrationFile), c.inUse);
+        Build();
+        const sRawPoint a = RawOfScreenPoint(c.ax, c.ay, c.truth);
+        const sRawPoint b = RawOfScreenPoint(c.bx, c.by, c.truth);
+        TapAt(1500 * 1000, a.absY, a.absX);
+        TapAt(3000 * 1000, b.absY, b.absX);
+        EXPECT_EQ(Calibrate(), c.fault == nullptr);
+        EXPECT_STREQ(m_touch->CalibrationFault(), c.fault ? c.fault : "");
+        const std::string file = CalibrationFile();
+        EXPECT_EQ(file == c.inUse, c.fault != nullptr) << file;
+        fingersLand(c.truth);
+        m_touch.reset();
+        Build();
+        fingersLand(c.truth);
+        m_touch.reset();
+    }
 }

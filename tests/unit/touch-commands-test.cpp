@@ -4,6 +4,8 @@
 // flushes the panel when it unlocks; CMD_LOG reaches the driver's log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -184,6 +186,77 @@ TEST_F(TouchCommands, AHostsFailedCalibrationSaysSoAndTapsStillLand)
     // reached it, comes first.
     if (!touches.empty() && touches.front() == "Up 400,240")
         touches.erase(touches.begin());
+    EXPECT_EQ(touches, expected);
+    EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
+}
+
+// A touch calibration whose touches lie each near its target but towards
+// each other (it would stretch the screen by several times) is refused by
+// a host's TOUCHCAL and from the screen (the question's OK), and says why;
+// the calibration in use stays and a finger on five menu cells lands on
+// them.
+TEST_F(TouchCommands, ACalibrationThatWouldStretchTheScreenIsRefusedByHostAndByScreen)
+{
+    const sRawPoint nearA = RawOfScreenPoint(180, 300);
+    const sRawPoint nearB = RawOfScreenPoint(620, 180);
+    const int cells[][2] = {{706, 115}, {706, 360}, {600, 237}, {600, 360}, {600, 115}};
+    constexpr const char* kFault = "touch calibration failed: the touches would distort the screen";
+    std::unique_ptr<cTouchScript> script;
+    std::string replies;
+    tEntries expected;
+    for (const auto& cell : cells)
+        for (const char* edge : {"Down ", "Up "})
+            expected.push_back(edge + std::to_string(cell[0]) + "," + std::to_string(cell[1]));
+    // The procedure spins on the clock: it moves on at every reading.
+    const auto touchesAtTheTargets = [&] {
+        script = std::make_unique<cTouchScript>(*m_clock, *m_fifo);
+        const sTimeOfDay now = m_clock->Peek();
+        const int64_t start = static_cast<int64_t>(now.seconds) * kCommandSecond + now.microseconds;
+        script->At(start + 3 * kCommandSecond / 2, Press(nearA.absX, nearA.absY));
+        script->At(start + 16 * kCommandSecond / 10, Release());
+        script->At(start + 3 * kCommandSecond, Press(nearB.absX, nearB.absY));
+        script->At(start + 31 * kCommandSecond / 10, Release());
+        m_clock->SetAutoStep(1000);
+    };
+    const auto touchesDone = [&] {
+        m_clock->SetAutoStep(0);
+        script.reset();
+    };
+    bool screenRefused = true;
+    m_onPass = [&](int pass) {
+        cRemotePort& host = m_remotePorts[REMOTE_ETHERNET];
+        if (pass == 5) {
+            touchesAtTheTargets();
+            host.Send("TOUCHCAL\r\n");
+        }
+        if (pass == 6) {
+            touchesDone();
+            host.Send("ERRORNO?\r\n");
+        }
+        if (pass == 10)
+            replies = host.TakeWritten();
+        if (pass == 20) {
+            EXPECT_TRUE(Run(CMD_APP_TOUCHCAL).IsOk());
+            touchesAtTheTargets();
+            const cResponse answer = Run(CMD_APP_TOUCHCAL_OK);
+            touchesDone();
+            screenRefused = cError::Count() == 1 && cError::PeekMessage() == kFault;
+        }
+        for (int i = 0; i < 5; ++i) {
+            const sRawPoint raw = RawOfScreenPoint(cells[i][0], cells[i][1]);
+            if (pass == 100 + 100 * i)
+                m_fifo->Write(Press(raw.absX, raw.absY));
+            if (pass == 150 + 100 * i)
+                m_fifo->Write(Release());
+        }
+    };
+    EXPECT_FALSE(RunPasses(600));
+    EXPECT_EQ(replies, " TOUCH CALIBRATION FAILED: THE TOUCHES WOULD DISTORT THE SCREEN\r\n");
+    EXPECT_TRUE(screenRefused);
+    tEntries touches = Calls("cScreenMgr::OnTouch");
+    // The release of a procedure's last press, should the clock have
+    // reached it, comes first.
+    touches.erase(std::remove(touches.begin(), touches.end(), "Up 620,180"), touches.end());
     EXPECT_EQ(touches, expected);
     EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
 }

@@ -273,7 +273,10 @@ TEST_F(UnitsTest, TemperatureLengthDensityAndAcceleration)
     EXPECT_DOUBLE_EQ(ConvertUnits(0, 63, 64, 0.0), 273.1499938964844);
     EXPECT_DOUBLE_EQ(ConvertUnits(0, 64, 63, 273.1499938964844), 0.0);
     EXPECT_DOUBLE_EQ(ConvertUnits(0, 64, 62, 273.1499938964844), 32.0);
-    EXPECT_NEAR(ConvertUnits(0, 68, 66, 1.0), 3.28084, 1e-12);
+    // Lengths by the inch's and the foot's definitions: 12 in are 304.8 mm.
+    EXPECT_DOUBLE_EQ(ConvertUnits(0, 68, 66, 0.3048), 1.0);
+    EXPECT_DOUBLE_EQ(ConvertUnits(0, 65, 69, 12.0), 304.8);
+    EXPECT_DOUBLE_EQ(ConvertUnits(0, 65, 67, 3.0), 7.62);
     EXPECT_NEAR(ConvertUnits(0, 78, 80, 0.062429767), 1.0, 1e-12);
     EXPECT_NEAR(ConvertUnits(0, 83, 81, 1.0), 3.2808399, 1e-12);
     EXPECT_DOUBLE_EQ(ConvertUnits(0, 58, 92, 1.0), 60.0);  // per second to per M15S (Min)

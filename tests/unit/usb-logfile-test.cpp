@@ -2,7 +2,9 @@
 // instrument's values from a table and time from a manual clock.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
 
 #include "command/password-mask.h"
@@ -46,6 +48,7 @@ protected:
         USBLogFile::CloseAll();
         USBLogFile::SetDataSource(nullptr);
         RemoteLogFile::SetTextMask(nullptr);
+        USBLogFile::SetWriteFailed(nullptr);
         unsetenv("KTR_ROOT");
         ReloadBoardRoot();
     }
@@ -257,4 +260,81 @@ TEST_F(UsbLogFileTest, NothingOpensWithoutTheStick)
     EXPECT_FALSE(gRemoteLogFile.IsOpen());
     EXPECT_FALSE(gGraphLogFile.OpenFile("data.csv", 0));
     EXPECT_FALSE(gGraphLogFile.IsOpen());
+}
+
+namespace {
+
+// What the logs told of their failed writes.
+struct sToldFailure {
+    USBLogFile* log;
+    int error;
+};
+std::vector<sToldFailure> g_toldFailures;
+void RecordFailure(USBLogFile& log, int error) { g_toldFailures.push_back({&log, error}); }
+
+} // namespace
+
+// A stick that takes no more in the middle of a log: the record that does
+// not fit goes (also the part of it that did), the file ends with its last
+// whole record, the log closes and tells why; later records write nothing.
+TEST_F(UsbLogFileTest, AStickThatTakesNoMoreEndsTheLogAfterItsLastWholeRecordAndSaysWhy)
+{
+    USBLogFile::SetWriteFailed(&RecordFailure);
+    auto csv = [] { gGraphLogFile.WriteRecord(); };
+    auto grapher = [] { gGraphLogFile.WriteRecord(); };
+    auto remote = [] { gRemoteLogFile.LogReceived(4, "UNITS?\r\n"); };
+    const struct {
+        const char* name;
+        USBLogFile* log;
+        std::function<void()> record;
+        const char* state;
+        int error;
+    } cases[] = {
+        {"data.csv", &gGraphLogFile, csv, "free 5", ENOSPC},
+        {"data.csv", &gGraphLogFile, csv, "full", ENOSPC},
+        {"data.dat", &gGraphLogFile, grapher, "free 40", ENOSPC},
+        {"data.csv", &gGraphLogFile, csv, "read-only", EROFS},
+        {"remote.txt", &gRemoteLogFile, remote, "free 7", ENOSPC},
+        {"remote.txt", &gRemoteLogFile, remote, "read-only", EROFS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.state);
+        ASSERT_TRUE(m_sandbox.SetMedium("stick", "writable"));
+        ASSERT_TRUE(c.log == &gGraphLogFile ? gGraphLogFile.AppendFile(c.name, 0) : gRemoteLogFile.AppendFile(c.name));
+        c.record();
+        c.record();
+        const std::string whole = Read(c.name);
+        ASSERT_TRUE(m_sandbox.SetMedium("stick", c.state));
+        g_toldFailures.clear();
+        c.record();
+        EXPECT_FALSE(c.log->IsOpen());
+        EXPECT_EQ(Read(c.name), whole);
+        ASSERT_EQ(g_toldFailures.size(), 1u);
+        EXPECT_EQ(g_toldFailures[0].log, c.log);
+        EXPECT_EQ(g_toldFailures[0].error, c.error);
+        ASSERT_TRUE(m_sandbox.SetMedium("stick", "writable"));
+        c.record();
+        EXPECT_EQ(Read(c.name), whole);
+        EXPECT_EQ(g_toldFailures.size(), 1u);
+    }
+}
+
+// A log that cannot write its header does not start, and leaves the stick as
+// it was: an appended file keeps what it held, a new one goes.
+TEST_F(UsbLogFileTest, ALogWhoseHeaderDoesNotFitDoesNotStart)
+{
+    USBLogFile::SetWriteFailed(&RecordFailure);
+    g_toldFailures.clear();
+    ASSERT_TRUE(cSandbox::WriteFile(OnStick("old.csv"), "kept\r\n"));
+    for (const char* state : {"free 20", "read-only"}) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(m_sandbox.SetMedium("stick", state));
+        EXPECT_FALSE(gGraphLogFile.AppendFile("old.csv", 0));
+        EXPECT_FALSE(gGraphLogFile.IsOpen());
+        EXPECT_EQ(Read("old.csv"), "kept\r\n");
+        EXPECT_FALSE(gRemoteLogFile.OpenFile("new.txt"));
+        EXPECT_FALSE(gRemoteLogFile.IsOpen());
+        EXPECT_FALSE(cSandbox::Exists(OnStick("new.txt")));
+    }
+    EXPECT_TRUE(g_toldFailures.empty());
 }

@@ -569,7 +569,7 @@ void KeywordTable(std::ostream& out, eSet set, eSection section, const sKeywordR
 void ScreenTable(std::ostream& out)
 {
     out << "| `APP` name | Password it needs (`INSTPW`) |\n|---|---|\n";
-    for (int screen = 0; screen < cScreenMgr::kRemoteScreens; ++screen) {
+    for (int screen = 0; screen < cScreenMgr::RemoteScreens(); ++screen) {
         const cScreenMgr::RemoteAppEntry entry = cScreenMgr::GetRemoteAppEntry(screen);
         if (entry.command == CMD_NONE)
             continue;
@@ -798,14 +798,15 @@ How hosts reach the instrument, the line ends of each set and the form of
 its replies: README.md, "Hosts on the remote ports".
 
 - Kind: a command changes something and answers nothing; a query answers
-  one line. A query answers nothing when its value is empty (no host name,
-  no certificate, an empty label) and when it is refused (a parameter it
-  does not take, a lock, a missing option): the set's error query then
-  says why. `*IDN?`, `CMDSET?`, `CMDSET` and `OPTIONS?` are answered by
-  the port in every command set, before the set's parser sees them: with a
-  blank before the reply (in the PACE set `*IDN `, `CMDSET ` or
-  `OPTIONS `, in the native set "E" while an error waits), and `CMDSET?`
-  with the name of the set, which `CMDSET` takes as well.
+  one line, an empty one when its value is empty (no host name, no
+  certificate, an empty label: ` ` in the native set). A query answers
+  nothing when it is refused (a parameter it does not take, a lock, a
+  missing option): the set's error query then says why. `*IDN?`,
+  `CMDSET?`, `CMDSET` and `OPTIONS?` are answered by the port in every
+  command set, before the set's parser sees them: with a blank before the
+  reply (in the PACE set `*IDN `, `CMDSET ` or `OPTIONS `, in the native
+  set "E" while an error waits), and `CMDSET?` with the name of the set,
+  which `CMDSET` takes as well.
 - Parameter: the form the instrument checks before anything happens (a
   number, a whole number, …: a parameter of another form is refused, with
   an error for the set's error query); "index," means that the parameter
@@ -815,6 +816,11 @@ its replies: README.md, "Hosts on the remote ports".
   command is refused with an error until a host sends `CALDISABLE OFF`;
   "option NAME": the option must be installed (`OPTION_ADD NAME`;
   `OPTIONS?` lists them).
+- Stored settings: a command that changes a setting the instrument keeps
+  takes effect at once and is stored on the SD card; a card that does not
+  take it (full or read-only) leaves the error SETTING NOT SAVED: SD CARD
+  FULL (or READ-ONLY), once while it waits unread, and the next start shows
+  what the card holds. `OPTION_ADD` and `OPTION_DEL` change nothing then.
 - Example: a line a host sends in the row's command set, and what comes
   back: `UNITS?` → ` PSI` is the reply (without its line end); "nothing"
   means no reply, and "error" what the set's error query answers next

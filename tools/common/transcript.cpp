@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string_view>
+
+#include "tools/common/number-text.h"
 
 cTranscript::~cTranscript()
 {
@@ -51,13 +54,12 @@ void cTranscript::Record(const std::string& text)
 
 long cTranscript::ParseLimit(const std::string& text)
 {
-    char* end = nullptr;
-    const long value = strtol(text.c_str(), &end, 10);
-    if (text.empty() || end == text.c_str() || value < 0)
-        return -1;
-    const std::string suffix = end;
+    const size_t digits = text.find_first_not_of("0123456789");
+    const std::string suffix = digits == std::string::npos ? "" : text.substr(digits);
     const long scale = suffix.empty() ? 1 : suffix == "k" ? 1000 : suffix == "M" ? 1000000 : 0;
-    if (scale == 0 || value > LONG_MAX / scale)
+    long value = 0;
+    if (scale == 0 || !ReadNumberText(std::string_view(text).substr(0, text.size() - suffix.size()), value) ||
+        value > LONG_MAX / scale)
         return -1;
     return value * scale;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/fb-png/png-file.h"
 #include "tools/fb-png/screen-image.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fb-png: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::string screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     sRgbImage picture;
     std::string error;
     if (IsXpmCapture(screen)) {
@@ -33,8 +34,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fb-png: %s holds %zu bytes, a screen %ld\n", argv[1], screen.size(), kScreenBytes);
         return 1;
     } else {
-        picture = ScreenToRgb(reinterpret_cast<const uint8_t*>(screen.data()), kScreenWidth, kScreenHeight,
-                              kScreenWidth * 4);
+        // A display file: read again as one whole frame.
+        std::vector<uint8_t> frame;
+        if (!ReadScreenFrame(argv[1], frame)) {
+            std::fprintf(stderr, "fb-png: cannot read %s\n", argv[1]);
+            return 1;
+        }
+        picture = ScreenToRgb(frame.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4);
     }
     if (!WritePng(argv[2], picture, error)) {
         std::fprintf(stderr, "fb-png: %s: %s\n", argv[2], error.c_str());

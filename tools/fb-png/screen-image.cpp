@@ -1,5 +1,7 @@
 #include "tools/fb-png/screen-image.h"
 
+#include "hosted-board/display-frames.h"
+
 uint8_t WidenChannel(uint8_t value)
 {
     return value > 63 ? 255 : static_cast<uint8_t>(value << 2 | value >> 4);
@@ -19,4 +21,9 @@ sRgbImage ScreenToRgb(const uint8_t* pixels, int width, int height, int lineLeng
             image.rgb.push_back(WidenChannel(pixel[0]));
         }
     return image;
+}
+
+bool ReadScreenFrame(const std::string& display, std::vector<uint8_t>& frame)
+{
+    return ReadWholeDisplay(display, static_cast<size_t>(kScreenBytes), frame);
 }

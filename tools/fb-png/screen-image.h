@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tools/fb-png/png-file.h"
 
@@ -16,6 +18,11 @@ constexpr int kScreenHeight = 480;
 constexpr long kScreenBytes = 800L * 480 * 4;
 
 uint8_t WidenChannel(uint8_t value);
+
+// The display file's kScreenBytes as one whole frame, never parts of two
+// that met the program's copy (hosted-board/display-frames.h); false when
+// it cannot be read or is shorter.
+bool ReadScreenFrame(const std::string& display, std::vector<uint8_t>& frame);
 
 // A block of width x height pixels from pixels (4 bytes each, lineLength
 // bytes a row) as an RGB picture.

@@ -6,12 +6,14 @@
 // one-line commands (controller lines, status bits, faults); a transcript
 // records frames, replies and delivered output. See README.md.
 
+#include <getopt.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,9 @@
 
 #include "hosted-board/board-path.h"
 #include "tools/common/control-socket.h"
+#include "tools/common/control-verbs.h"
 #include "tools/common/device-scheduling.h"
+#include "tools/common/number-text.h"
 #include "tools/common/pty-link.h"
 #include "tools/common/stop-signal.h"
 #include "tools/common/text-escape.h"
@@ -53,15 +57,6 @@ struct sOptions {
     long transcriptLimit = 0;
 };
 
-void Usage(FILE* out = stderr)
-{
-    fprintf(out, "usage: gpib-sim [--device PATH] [--baud N] [--control SOCKET] [--transcript FILE]\n"
-                 "                [--transcript-limit BYTES]\n"
-                 "       gpib-sim --send SOCKET COMMAND...\n"
-                 "Plays the GPIB interface board on a pseudo-terminal linked at PATH (default\n"
-                 "/dev/ttyO2) under KTR_ROOT. See README.md.\n");
-}
-
 class cSimulator {
 public:
     explicit cSimulator(const sOptions& options)
@@ -74,6 +69,9 @@ public:
         if (!m_link.empty())
             unlink(m_link.c_str());
     }
+
+    // The control commands' lines of the usage.
+    static std::string ControlUsage();
 
     bool Start()
     {
@@ -174,146 +172,186 @@ private:
         }
     }
 
-    static bool OnOff(const std::string& word, bool& value)
+    // The control commands, one row each (tools/common/control-verbs.h).
+    static const tControlVerb<cSimulator> kVerbs[];
+
+    std::string Control(const std::string& line);
+
+    std::string Ping(const std::string&) { return "OK"; }
+
+    std::string Line(const std::string& argument)
     {
-        if (word != "on" && word != "off")
-            return false;
-        value = word == "on";
-        return true;
+        std::string bytes;
+        if (!UnescapeBytes(argument, bytes))
+            return "ERR bad escape";
+        m_board.AddControllerLine(bytes);
+        return "OK";
     }
 
-    // One control command; the answer is "OK" (with a value) or "ERR" and a reason.
-    std::string Control(const std::string& line)
+    // A switch of the board: "on" or "off".
+    template <class tSet>
+    static std::string Switch(const char* verb, const std::string& argument, tSet set)
     {
-        Record("CTL " + line);
-        const size_t blank = line.find(' ');
-        const std::string verb = line.substr(0, blank);
-        const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-        bool flag = false;
-        if (verb == "ping")
-            return "OK";
-        if (verb == "line") {
-            std::string bytes;
-            if (!UnescapeBytes(argument, bytes))
-                return "ERR bad escape";
-            m_board.AddControllerLine(bytes);
-            return "OK";
-        }
-        if (verb == "output-ready" && OnOff(argument, flag)) {
-            m_board.SetOutputReady(flag);
-            return "OK";
-        }
-        if (verb == "status-bits") {
-            char* end = nullptr;
-            unsigned long bits = strtoul(argument.c_str(), &end, 16);
-            if (argument.empty() || *end)
-                return "ERR bad bits";
-            m_board.SetExtraBits(static_cast<unsigned>(bits));
-            return "OK";
-        }
-        if (verb == "status-reply") {
-            if (argument == "normal")
-                m_board.SetStatusReply(cGpibBoard::eStatusReply::Normal);
-            else if (argument == "withhold")
-                m_board.SetStatusReply(cGpibBoard::eStatusReply::Withhold);
-            else if (argument == "short")
-                m_board.SetStatusReply(cGpibBoard::eStatusReply::Short);
-            else
-                return "ERR normal, withhold or short";
-            return "OK";
-        }
-        if (verb == "status-text") {
-            m_board.SetStatusText(argument);
-            return "OK";
-        }
-        if (verb == "wrong-address") {
-            if (argument == "off")
-                m_board.SetReplyAddress(cGpibBoard::kAddress);
-            else if (argument.size() == 1)
-                m_board.SetReplyAddress(argument[0]);
-            else
-                return "ERR one character or off";
-            return "OK";
-        }
-        if (verb == "withhold-ack" && OnOff(argument, flag)) {
-            m_board.SetWithholdAck(flag);
-            return "OK";
-        }
-        if (verb == "id") {
-            m_board.SetIdentity(argument, argument != "off");
-            return "OK";
-        }
-        if (verb == "speed") {
-            long baud = atol(argument.c_str());
-            if (!IsSpeed(baud))
-                return "ERR bad speed";
-            m_options.baud = baud;
-            return "OK";
-        }
-        if (verb == "status" && argument.empty()) {
-            char word[16];
-            snprintf(word, sizeof word, "%04X", m_board.StatusWord());
-            return std::string("OK ") + word;
-        }
-        if (verb == "address" && argument.empty())
-            return "OK " + std::to_string(m_board.PrimaryAddress());
-        if (verb == "delivered") {
-            const std::vector<std::string>& delivered = m_board.Delivered();
-            if (argument.empty())
-                return "OK " + std::to_string(delivered.size());
-            size_t index = strtoul(argument.c_str(), nullptr, 10);
-            if (index >= delivered.size())
-                return "ERR no such output";
-            return "OK " + EscapeBytes(delivered[index]);
-        }
-        if (verb == "boot-catch") {
-            if (argument == "c")
-                m_board.SetCatch(cGpibBoard::eCatch::C);
-            else if (argument == "cb")
-                m_board.SetCatch(cGpibBoard::eCatch::CAndB);
-            else if (argument == "late-b")
-                m_board.SetCatch(cGpibBoard::eCatch::LateB);
-            else if (argument == "none")
-                m_board.SetCatch(cGpibBoard::eCatch::None);
-            else
-                return "ERR c, cb, late-b or none";
-            return "OK";
-        }
-        if (verb == "boot-catch-entry") {
-            char* end = nullptr;
-            const unsigned long entry = strtoul(argument.c_str(), &end, 10);
-            if (argument.empty() || *end || entry == 0)
-                return "ERR bad entry number";
-            m_board.SetCatchEntry(static_cast<unsigned>(entry));
-            return "OK";
-        }
-        if (verb == "boot-no-ready") {
-            char* end = nullptr;
-            const unsigned long record = strtoul(argument.c_str(), &end, 10);
-            if (argument.empty() || *end)
-                return "ERR bad record number";
-            m_board.SetNoReadyBefore(static_cast<unsigned>(record));
-            return "OK";
-        }
-        if (verb == "boot-stray" && OnOff(argument, flag)) {
-            m_board.SetStray(flag);
-            return "OK";
-        }
-        if (verb == "boot-mode" && argument.empty()) {
-            static constexpr const char* kModes[] = {"firmware", "reset", "loading", "receiving"};
-            return std::string("OK ") + kModes[static_cast<int>(m_board.Mode())];
-        }
-        if (verb == "boot-abort" && argument.empty()) {
-            m_board.AbortBoot();
-            return "OK";
-        }
-        if (verb == "boot-records" && argument.empty())
-            return "OK " + std::to_string(m_board.Records().size()) + (m_board.BinaryRecords() ? " binary" : " text");
-        if (verb == "quit") {
-            m_quit = true;
-            return "OK";
-        }
-        return "ERR unknown command";
+        bool on = false;
+        if (!ReadOnOff(argument, on))
+            return std::string("ERR ") + verb + " takes on or off";
+        set(on);
+        return "OK";
+    }
+    std::string OutputReady(const std::string& argument)
+    {
+        return Switch("output-ready", argument, [this](bool on) { m_board.SetOutputReady(on); });
+    }
+    std::string WithholdAck(const std::string& argument)
+    {
+        return Switch("withhold-ack", argument, [this](bool on) { m_board.SetWithholdAck(on); });
+    }
+    std::string BootStray(const std::string& argument)
+    {
+        return Switch("boot-stray", argument, [this](bool on) { m_board.SetStray(on); });
+    }
+
+    std::string StatusBits(const std::string& argument)
+    {
+        unsigned bits = 0;
+        if (!ReadNumberText(argument, bits, 16))
+            return "ERR bad bits";
+        m_board.SetExtraBits(bits);
+        return "OK";
+    }
+
+    std::string StatusReply(const std::string& argument)
+    {
+        if (argument == "normal")
+            m_board.SetStatusReply(cGpibBoard::eStatusReply::Normal);
+        else if (argument == "withhold")
+            m_board.SetStatusReply(cGpibBoard::eStatusReply::Withhold);
+        else if (argument == "short")
+            m_board.SetStatusReply(cGpibBoard::eStatusReply::Short);
+        else
+            return "ERR normal, withhold or short";
+        return "OK";
+    }
+
+    std::string StatusText(const std::string& argument)
+    {
+        m_board.SetStatusText(argument);
+        return "OK";
+    }
+
+    std::string WrongAddress(const std::string& argument)
+    {
+        if (argument == "off")
+            m_board.SetReplyAddress(cGpibBoard::kAddress);
+        else if (argument.size() == 1)
+            m_board.SetReplyAddress(argument[0]);
+        else
+            return "ERR one character or off";
+        return "OK";
+    }
+
+    std::string Identity(const std::string& argument)
+    {
+        m_board.SetIdentity(argument, argument != "off");
+        return "OK";
+    }
+
+    std::string Speed(const std::string& argument)
+    {
+        long baud = 0;
+        if (!ReadNumberText(argument, baud) || !IsSpeed(baud))
+            return "ERR bad speed";
+        m_options.baud = baud;
+        return "OK";
+    }
+
+    std::string Status(const std::string& argument)
+    {
+        if (!argument.empty())
+            return "ERR status takes nothing";
+        char word[16];
+        snprintf(word, sizeof word, "%04X", m_board.StatusWord());
+        return std::string("OK ") + word;
+    }
+
+    std::string Address(const std::string& argument)
+    {
+        if (!argument.empty())
+            return "ERR address takes nothing";
+        return "OK " + std::to_string(m_board.PrimaryAddress());
+    }
+
+    std::string Delivered(const std::string& argument)
+    {
+        const std::vector<std::string>& delivered = m_board.Delivered();
+        if (argument.empty())
+            return "OK " + std::to_string(delivered.size());
+        size_t index = 0;
+        if (!ReadNumberText(argument, index) || index >= delivered.size())
+            return "ERR no such output";
+        return "OK " + EscapeBytes(delivered[index]);
+    }
+
+    std::string BootCatch(const std::string& argument)
+    {
+        if (argument == "c")
+            m_board.SetCatch(cGpibBoard::eCatch::C);
+        else if (argument == "cb")
+            m_board.SetCatch(cGpibBoard::eCatch::CAndB);
+        else if (argument == "late-b")
+            m_board.SetCatch(cGpibBoard::eCatch::LateB);
+        else if (argument == "none")
+            m_board.SetCatch(cGpibBoard::eCatch::None);
+        else
+            return "ERR c, cb, late-b or none";
+        return "OK";
+    }
+
+    std::string BootCatchEntry(const std::string& argument)
+    {
+        unsigned entry = 0;
+        if (!ReadNumberText(argument, 1u, UINT_MAX, entry))
+            return "ERR bad entry number";
+        m_board.SetCatchEntry(entry);
+        return "OK";
+    }
+
+    std::string BootNoReady(const std::string& argument)
+    {
+        unsigned record = 0;
+        if (!ReadNumberText(argument, record))
+            return "ERR bad record number";
+        m_board.SetNoReadyBefore(record);
+        return "OK";
+    }
+
+    std::string BootMode(const std::string& argument)
+    {
+        if (!argument.empty())
+            return "ERR boot-mode takes nothing";
+        static constexpr const char* kModes[] = {"firmware", "reset", "loading", "receiving"};
+        return std::string("OK ") + kModes[static_cast<int>(m_board.Mode())];
+    }
+
+    std::string BootAbort(const std::string& argument)
+    {
+        if (!argument.empty())
+            return "ERR boot-abort takes nothing";
+        m_board.AbortBoot();
+        return "OK";
+    }
+
+    std::string BootRecords(const std::string& argument)
+    {
+        if (!argument.empty())
+            return "ERR boot-records takes nothing";
+        return "OK " + std::to_string(m_board.Records().size()) + (m_board.BinaryRecords() ? " binary" : " text");
+    }
+
+    std::string Quit(const std::string&)
+    {
+        m_quit = true;
+        return "OK";
     }
 
     struct sPending {
@@ -333,11 +371,87 @@ private:
     bool m_quit = false;
 };
 
+const tControlVerb<cSimulator> cSimulator::kVerbs[] = {
+    {"ping", "", &cSimulator::Ping},
+    {"line", "TEXT", &cSimulator::Line},
+    {"output-ready", "on|off", &cSimulator::OutputReady},
+    {"status-bits", "HEX", &cSimulator::StatusBits},
+    {"status-reply", "normal|withhold|short", &cSimulator::StatusReply},
+    {"status-text", "TEXT", &cSimulator::StatusText},
+    {"wrong-address", "C|off", &cSimulator::WrongAddress},
+    {"withhold-ack", "on|off", &cSimulator::WithholdAck},
+    {"id", "TEXT|off", &cSimulator::Identity},
+    {"speed", "BAUD", &cSimulator::Speed},
+    {"status", "", &cSimulator::Status},
+    {"address", "", &cSimulator::Address},
+    {"delivered", "[N]", &cSimulator::Delivered},
+    {"boot-catch", "c|cb|late-b|none", &cSimulator::BootCatch},
+    {"boot-catch-entry", "N", &cSimulator::BootCatchEntry},
+    {"boot-no-ready", "N", &cSimulator::BootNoReady},
+    {"boot-stray", "on|off", &cSimulator::BootStray},
+    {"boot-mode", "", &cSimulator::BootMode},
+    {"boot-abort", "", &cSimulator::BootAbort},
+    {"boot-records", "", &cSimulator::BootRecords},
+    {"quit", "", &cSimulator::Quit},
+};
+
+std::string cSimulator::Control(const std::string& line)
+{
+    Record("CTL " + line);
+    return RunControlLine(*this, kVerbs, line);
+}
+
+std::string cSimulator::ControlUsage() { return ControlVerbUsage(kVerbs); }
+
+void Usage(FILE* out = stderr)
+{
+    fprintf(out, "usage: gpib-sim [--device PATH] [--baud N] [--control SOCKET] [--transcript FILE]\n"
+                 "                [--transcript-limit BYTES]\n"
+                 "       gpib-sim --send SOCKET COMMAND...\n"
+                 "Plays the GPIB interface board on a pseudo-terminal linked at PATH (default\n"
+                 "/dev/ttyO2) under KTR_ROOT. See README.md.\n"
+                 "Control commands (on the control socket, or with --send):\n%s",
+            cSimulator::ControlUsage().c_str());
+}
+
+// The options; false for a command line the usage does not allow.
+bool ParseOptions(int argc, char** argv, sOptions& options)
+{
+    enum : int { kDevice = 1000, kBaud, kControl, kTranscript, kTranscriptLimit };
+    static const option kOptions[] = {
+        {"device", required_argument, nullptr, kDevice},
+        {"baud", required_argument, nullptr, kBaud},
+        {"control", required_argument, nullptr, kControl},
+        {"transcript", required_argument, nullptr, kTranscript},
+        {"transcript-limit", required_argument, nullptr, kTranscriptLimit},
+        {nullptr, 0, nullptr, 0},
+    };
+    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+        const std::string value = optarg ? optarg : "";
+        switch (option) {
+        case kDevice: options.device = value; break;
+        case kBaud:
+            if (!ReadNumberText(value, options.baud) || !IsSpeed(options.baud))
+                return false;
+            break;
+        case kControl: options.control = value; break;
+        case kTranscript: options.transcript = value; break;
+        case kTranscriptLimit:
+            options.transcriptLimit = cTranscript::ParseLimit(value);
+            if (options.transcriptLimit < 0)
+                return false;
+            break;
+        default: return false;
+        }
+    }
+    return optind == argc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     // Client mode: one command line to a running board; answers carry values.
     if (args.size() >= 3 && args[0] == "--send")
         return RunControlClient("gpib-sim", args, eControlAccept::OkPrefixed);
@@ -346,29 +460,7 @@ int main(int argc, char** argv)
         return 0;
     }
     sOptions options;
-    for (size_t i = 0; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) {
-            Usage();
-            return 2;
-        }
-        const std::string& name = args[i];
-        const std::string& value = args[i + 1];
-        if (name == "--device")
-            options.device = value;
-        else if (name == "--baud")
-            options.baud = atol(value.c_str());
-        else if (name == "--control")
-            options.control = value;
-        else if (name == "--transcript")
-            options.transcript = value;
-        else if (name == "--transcript-limit" && cTranscript::ParseLimit(value) >= 0)
-            options.transcriptLimit = cTranscript::ParseLimit(value);
-        else {
-            Usage();
-            return 2;
-        }
-    }
-    if (!IsSpeed(options.baud)) {
+    if (!ParseOptions(argc, argv, options)) {
         Usage();
         return 2;
     }

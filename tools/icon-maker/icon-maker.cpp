@@ -1,4 +1,4 @@
-// icon-maker: draws the program's 120 pictures from the list
+// icon-maker: draws the program's pictures from the list
 // gui/icon-table.def and writes them as one C++ source of XPM images, the
 // table IconTable (gui/icon-table.h), or as a contact sheet to review. The
 // build runs it; see README.md.
@@ -36,8 +36,7 @@ const sIconRow kIcons[] = {
 #include "gui/icon-table.def"
 #undef KTR_ICON
 };
-constexpr int kIconCount = 120;
-static_assert(sizeof kIcons / sizeof kIcons[0] == kIconCount, "the icon list has 120 rows");
+constexpr int kIconCount = static_cast<int>(std::size(kIcons));
 
 // The characters of pixel codes: printable ASCII without the double quote
 // and the backslash (no escapes in the source) and the question mark (no

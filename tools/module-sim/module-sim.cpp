@@ -5,6 +5,7 @@
 // socket takes one-line commands (faults, values, unplug); a transcript
 // records every frame and reply with a time stamp. See README.md.
 
+#include <getopt.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -12,17 +13,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "hosted-board/board-path.h"
 #include "tools/common/control-socket.h"
+#include "tools/common/control-verbs.h"
 #include "tools/common/device-scheduling.h"
+#include "tools/common/number-text.h"
 #include "tools/common/pty-link.h"
 #include "tools/common/stop-signal.h"
 #include "tools/common/text-escape.h"
@@ -35,6 +40,8 @@ namespace {
 
 // The longest poll while nothing is due (the control socket wakes it too).
 constexpr int64_t kIdlePollMicroseconds = 100000;
+// The longest delay of every answer a control command sets: an hour.
+constexpr long kLongestDelayMs = 3600L * 1000;
 
 int64_t NowMicroseconds()
 {
@@ -68,22 +75,6 @@ struct sOptions {
     std::string memory;
 };
 
-void Usage(FILE* out)
-{
-    fprintf(out,
-            "usage: module-sim --device PATH [--family addressed|keyword] [--address C]\n"
-            "                  [--baud N] [--control SOCKET] [--transcript FILE]\n"
-            "                  [--transcript-limit BYTES]\n"
-            "                  [--unknown silent|reply] [--value KEY=VALUE]...\n"
-            "                  [--pressure SPEC] [--unplugged]\n"
-            "                  [--model barometer] [--serial N] [--memory FILE]\n"
-            "       module-sim --send SOCKET COMMAND...\n"
-            "Plays one sensor module on a pseudo-terminal linked at PATH under KTR_ROOT.\n"
-            "SPEC: P | ramp FROM RATE [TO] | leak FROM TO TAU (module unit, per second);\n"
-            "--unplugged starts without the link (control command plug);\n"
-            "--memory keeps what the instrument writes into the module in FILE. See README.md.\n");
-}
-
 class cSimulator {
 public:
     explicit cSimulator(const sOptions& options)
@@ -95,6 +86,9 @@ public:
         m_module.SetUnknownReply(options.unknownReply);
     }
     ~cSimulator() { Unplug(); }
+
+    // The control commands' lines of the usage.
+    static std::string ControlUsage();
 
     bool Start()
     {
@@ -300,139 +294,164 @@ private:
             Record("NOTE", "write failed after " + std::to_string(done) + " bytes");
     }
 
-    static bool OnOff(const std::string& word, bool& value)
+    // The control commands, one row each (tools/common/control-verbs.h).
+    static const tControlVerb<cSimulator> kVerbs[];
+
+    std::string Control(const std::string& line);
+
+    std::string Ping(const std::string&) { return "OK"; }
+
+    // A switch of the module: "on" or "off".
+    static std::string Switch(const char* verb, const std::string& argument, const std::function<void(bool)>& set)
     {
-        if (word == "on")
-            value = true;
-        else if (word == "off")
-            value = false;
-        else
-            return false;
-        return true;
+        bool on = false;
+        if (!ReadOnOff(argument, on))
+            return std::string("ERR ") + verb + " takes on or off";
+        set(on);
+        return "OK";
+    }
+    std::string Silent(const std::string& argument)
+    {
+        return Switch("silent", argument, [this](bool on) { m_silent = on; });
+    }
+    std::string NoLineFeed(const std::string& argument)
+    {
+        return Switch("no-lf", argument, [this](bool on) { m_module.SetNoLineFeed(on); });
+    }
+    std::string WithholdAck(const std::string& argument)
+    {
+        return Switch("withhold-ack", argument, [this](bool on) { m_module.SetWithholdAck(on); });
     }
 
-    // One control command; the answer is "OK" or "ERR" and a reason.
-    std::string Control(const std::string& line)
+    std::string WrongAddress(const std::string& argument)
     {
-        Record("CTL", line);
-        size_t blank = line.find(' ');
-        std::string verb = line.substr(0, blank);
-        std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-        bool flag = false;
-        if (verb == "ping")
-            return "OK";
-        if (verb == "silent" && OnOff(argument, flag)) {
-            m_silent = flag;
-            return "OK";
-        }
-        if (verb == "no-lf" && OnOff(argument, flag)) {
-            m_module.SetNoLineFeed(flag);
-            return "OK";
-        }
-        if (verb == "withhold-ack" && OnOff(argument, flag)) {
-            m_module.SetWithholdAck(flag);
-            return "OK";
-        }
-        if (verb == "wrong-address" && argument.size() == 1) {
-            m_module.SetWrongAddress(argument[0]);
-            return "OK";
-        }
-        if (verb == "wrong-address" && argument == "off") {
+        if (argument == "off")
             m_module.SetWrongAddress(0);
+        else if (argument.size() == 1)
+            m_module.SetWrongAddress(argument[0]);
+        else
+            return "ERR wrong-address takes one character or off";
+        return "OK";
+    }
+
+    std::string Refuse(const std::string& argument)
+    {
+        if (argument.empty())
+            return "ERR refuse takes a prompt or off";
+        m_module.SetRefusal(argument == "off" ? "" : argument);
+        return "OK";
+    }
+
+    // keyword-reply KEY silent|off|BYTES (escaped, line end included)
+    std::string KeywordReply(const std::string& argument)
+    {
+        const size_t space = argument.find(' ');
+        if (space == std::string::npos || space == 0)
+            return "ERR keyword-reply needs a key and silent, off or a reply";
+        const std::string key = argument.substr(0, space);
+        const std::string what = argument.substr(space + 1);
+        std::string bytes;
+        if (what == "silent")
+            m_module.SetKeywordSilent(key);
+        else if (what == "off")
+            m_module.ClearKeywordReply(key);
+        else if (UnescapeBytes(what, bytes))
+            m_module.SetKeywordReply(key, bytes);
+        else
+            return "ERR bad escape";
+        return "OK";
+    }
+
+    std::string Unknown(const std::string& argument)
+    {
+        if (argument != "silent" && argument != "reply")
+            return "ERR unknown takes silent or reply";
+        m_module.SetUnknownReply(argument == "reply");
+        return "OK";
+    }
+
+    std::string Delay(const std::string& argument)
+    {
+        long milliseconds = 0;
+        if (!ReadNumberText(argument, 0L, kLongestDelayMs, milliseconds))
+            return "ERR bad delay";
+        m_delayMicroseconds = static_cast<int64_t>(milliseconds) * 1000;
+        return "OK";
+    }
+
+    std::string Speed(const std::string& argument)
+    {
+        long baud = 0;
+        if (!ReadNumberText(argument, baud) || !cPtyLink::IsLineSpeed(baud))
+            return "ERR bad speed";
+        m_options.baud = baud;
+        return "OK";
+    }
+
+    std::string Value(const std::string& argument)
+    {
+        const size_t space = argument.find(' ');
+        if (space == std::string::npos)
+            return "ERR value needs a key and a value";
+        if (!m_module.SetValue(argument.substr(0, space), argument.substr(space + 1)))
+            return "ERR unknown keyword";
+        return "OK";
+    }
+
+    std::string Pressure(const std::string& argument)
+    {
+        m_module.SetTime(SteadySeconds());
+        return m_module.SetPressure(argument) ? "OK" : "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU";
+    }
+
+    std::string Send(const std::string& argument)
+    {
+        std::string bytes;
+        if (!UnescapeBytes(argument, bytes))
+            return "ERR bad escape";
+        if (!m_line.IsOpen())
+            return "ERR unplugged";
+        Queue(bytes, 0);
+        return "OK";
+    }
+
+    // cut N BYTES: the next N requests go unanswered, and on the last of
+    // them BYTES leave and the module is pulled out.
+    std::string Cut(const std::string& argument)
+    {
+        const size_t space = argument.find(' ');
+        long requests = 0;
+        std::string bytes;
+        if (space == std::string::npos || !ReadNumberText(argument.substr(0, space), 1L, LONG_MAX, requests) ||
+            !UnescapeBytes(argument.substr(space + 1), bytes))
+            return "ERR cut needs a count of requests and the bytes";
+        if (!m_line.IsOpen())
+            return "ERR unplugged";
+        m_cut = sCut{requests, bytes};
+        return "OK";
+    }
+
+    std::string UnplugVerb(const std::string& argument)
+    {
+        if (!argument.empty())
+            return "ERR unplug takes nothing";
+        Unplug();
+        return "OK";
+    }
+
+    std::string PlugVerb(const std::string& argument)
+    {
+        if (!argument.empty())
+            return "ERR plug takes nothing";
+        if (m_line.IsOpen())
             return "OK";
-        }
-        if (verb == "refuse" && !argument.empty()) {
-            m_module.SetRefusal(argument == "off" ? "" : argument);
-            return "OK";
-        }
-        if (verb == "keyword-reply") {
-            // keyword-reply KEY silent|off|BYTES (escaped, line end included)
-            size_t space = argument.find(' ');
-            if (space == std::string::npos || space == 0)
-                return "ERR keyword-reply needs a key and silent, off or a reply";
-            std::string key = argument.substr(0, space);
-            std::string what = argument.substr(space + 1);
-            std::string bytes;
-            if (what == "silent")
-                m_module.SetKeywordSilent(key);
-            else if (what == "off")
-                m_module.ClearKeywordReply(key);
-            else if (UnescapeBytes(what, bytes))
-                m_module.SetKeywordReply(key, bytes);
-            else
-                return "ERR bad escape";
-            return "OK";
-        }
-        if (verb == "unknown" && (argument == "silent" || argument == "reply")) {
-            m_module.SetUnknownReply(argument == "reply");
-            return "OK";
-        }
-        if (verb == "delay") {
-            char* end = nullptr;
-            long ms = strtol(argument.c_str(), &end, 10);
-            if (argument.empty() || *end || ms < 0)
-                return "ERR bad delay";
-            m_delayMicroseconds = static_cast<int64_t>(ms) * 1000;
-            return "OK";
-        }
-        if (verb == "speed") {
-            long baud = atol(argument.c_str());
-            if (!cPtyLink::IsLineSpeed(baud))
-                return "ERR bad speed";
-            m_options.baud = baud;
-            return "OK";
-        }
-        if (verb == "value") {
-            size_t space = argument.find(' ');
-            if (space == std::string::npos)
-                return "ERR value needs a key and a value";
-            if (!m_module.SetValue(argument.substr(0, space), argument.substr(space + 1)))
-                return "ERR unknown keyword";
-            return "OK";
-        }
-        if (verb == "pressure") {
-            m_module.SetTime(SteadySeconds());
-            return m_module.SetPressure(argument) ? "OK" : "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU";
-        }
-        if (verb == "send") {
-            std::string bytes;
-            if (!UnescapeBytes(argument, bytes))
-                return "ERR bad escape";
-            if (!m_line.IsOpen())
-                return "ERR unplugged";
-            Queue(bytes, 0);
-            return "OK";
-        }
-        if (verb == "cut") {
-            // cut N BYTES: the next N requests go unanswered, and on the
-            // last of them BYTES leave and the module is pulled out.
-            const size_t space = argument.find(' ');
-            const std::string count = argument.substr(0, space);
-            char* end = nullptr;
-            const long requests = strtol(count.c_str(), &end, 10);
-            std::string bytes;
-            if (space == std::string::npos || count.empty() || *end || requests < 1 ||
-                !UnescapeBytes(argument.substr(space + 1), bytes))
-                return "ERR cut needs a count of requests and the bytes";
-            if (!m_line.IsOpen())
-                return "ERR unplugged";
-            m_cut = sCut{requests, bytes};
-            return "OK";
-        }
-        if (verb == "unplug" && argument.empty()) {
-            Unplug();
-            return "OK";
-        }
-        if (verb == "plug" && argument.empty()) {
-            if (m_line.IsOpen())
-                return "OK";
-            return Plug() ? "OK" : "ERR cannot plug";
-        }
-        if (verb == "quit") {
-            m_quit = true;
-            return "OK";
-        }
-        return "ERR unknown command";
+        return Plug() ? "OK" : "ERR cannot plug";
+    }
+
+    std::string Quit(const std::string&)
+    {
+        m_quit = true;
+        return "OK";
     }
 
     sOptions m_options;
@@ -454,11 +473,125 @@ private:
     int64_t m_delayMicroseconds = 0;
 };
 
+const tControlVerb<cSimulator> cSimulator::kVerbs[] = {
+    {"ping", "", &cSimulator::Ping},
+    {"silent", "on|off", &cSimulator::Silent},
+    {"wrong-address", "C|off", &cSimulator::WrongAddress},
+    {"no-lf", "on|off", &cSimulator::NoLineFeed},
+    {"withhold-ack", "on|off", &cSimulator::WithholdAck},
+    {"refuse", "TEXT|off", &cSimulator::Refuse},
+    {"unknown", "silent|reply", &cSimulator::Unknown},
+    {"keyword-reply", "KEY TEXT|silent|off", &cSimulator::KeywordReply},
+    {"delay", "MS", &cSimulator::Delay},
+    {"speed", "BAUD", &cSimulator::Speed},
+    {"value", "KEY VALUE", &cSimulator::Value},
+    {"pressure", "P | ramp FROM RATE [TO] | leak FROM TO TAU", &cSimulator::Pressure},
+    {"send", "TEXT", &cSimulator::Send},
+    {"cut", "N TEXT", &cSimulator::Cut},
+    {"unplug", "", &cSimulator::UnplugVerb},
+    {"plug", "", &cSimulator::PlugVerb},
+    {"quit", "", &cSimulator::Quit},
+};
+
+std::string cSimulator::Control(const std::string& line)
+{
+    Record("CTL", line);
+    return RunControlLine(*this, kVerbs, line);
+}
+
+std::string cSimulator::ControlUsage() { return ControlVerbUsage(kVerbs); }
+
+void Usage(FILE* out)
+{
+    fprintf(out,
+            "usage: module-sim --device PATH [--family addressed|keyword] [--address C]\n"
+            "                  [--baud N] [--control SOCKET] [--transcript FILE]\n"
+            "                  [--transcript-limit BYTES]\n"
+            "                  [--unknown silent|reply] [--value KEY=VALUE]...\n"
+            "                  [--pressure SPEC] [--unplugged]\n"
+            "                  [--model barometer] [--serial N] [--memory FILE]\n"
+            "       module-sim --send SOCKET COMMAND...\n"
+            "Plays one sensor module on a pseudo-terminal linked at PATH under KTR_ROOT.\n"
+            "SPEC: P | ramp FROM RATE [TO] | leak FROM TO TAU (module unit, per second);\n"
+            "--unplugged starts without the link (control command plug);\n"
+            "--memory keeps what the instrument writes into the module in FILE. See README.md.\n"
+            "Control commands (on the control socket, or with --send):\n%s",
+            cSimulator::ControlUsage().c_str());
+}
+
+// The options; false for a command line the usage does not allow.
+bool ParseOptions(int argc, char** argv, sOptions& options)
+{
+    enum : int { kDevice = 1000, kFamily, kAddress, kBaud, kControl, kTranscript, kTranscriptLimit, kUnknown,
+                 kValue, kPressure, kUnplugged, kModel, kSerial, kMemory };
+    static const option kOptions[] = {
+        {"device", required_argument, nullptr, kDevice},
+        {"family", required_argument, nullptr, kFamily},
+        {"address", required_argument, nullptr, kAddress},
+        {"baud", required_argument, nullptr, kBaud},
+        {"control", required_argument, nullptr, kControl},
+        {"transcript", required_argument, nullptr, kTranscript},
+        {"transcript-limit", required_argument, nullptr, kTranscriptLimit},
+        {"unknown", required_argument, nullptr, kUnknown},
+        {"value", required_argument, nullptr, kValue},
+        {"pressure", required_argument, nullptr, kPressure},
+        {"unplugged", no_argument, nullptr, kUnplugged},
+        {"model", required_argument, nullptr, kModel},
+        {"serial", required_argument, nullptr, kSerial},
+        {"memory", required_argument, nullptr, kMemory},
+        {nullptr, 0, nullptr, 0},
+    };
+    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+        const std::string value = optarg ? optarg : "";
+        switch (option) {
+        case kDevice: options.device = value; break;
+        case kFamily:
+            if (value != "addressed" && value != "keyword")
+                return false;
+            options.family = value == "keyword" ? SIM_KEYWORD : SIM_ADDRESSED;
+            break;
+        case kAddress:
+            if (value.size() != 1)
+                return false;
+            options.address = value[0];
+            break;
+        case kBaud:
+            if (!ReadNumberText(value, options.baud) || !cPtyLink::IsLineSpeed(options.baud))
+                return false;
+            break;
+        case kControl: options.control = value; break;
+        case kTranscript: options.transcript = value; break;
+        case kTranscriptLimit:
+            options.transcriptLimit = cTranscript::ParseLimit(value);
+            if (options.transcriptLimit < 0)
+                return false;
+            break;
+        case kUnknown:
+            if (value != "silent" && value != "reply")
+                return false;
+            options.unknownReply = value == "reply";
+            break;
+        case kValue:
+            if (value.find('=') == std::string::npos)
+                return false;
+            options.values.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
+            break;
+        case kPressure: options.pressure = value; break;
+        case kUnplugged: options.unplugged = true; break;
+        case kModel: options.model = value; break;
+        case kSerial: options.serial = value; break;
+        case kMemory: options.memory = value; break;
+        default: return false;
+        }
+    }
+    return optind == argc && !options.device.empty();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     // Client mode: one command line to a running simulator; its answers are a bare "OK".
     if (args.size() >= 3 && args[0] == "--send")
         return RunControlClient("module-sim", args, eControlAccept::OkOnly);
@@ -467,49 +600,7 @@ int main(int argc, char** argv)
         return 0;
     }
     sOptions options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--unplugged") {
-            options.unplugged = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            Usage(stderr);
-            return 2;
-        }
-        const std::string& value = args[++i];
-        if (name == "--device")
-            options.device = value;
-        else if (name == "--family" && (value == "addressed" || value == "keyword"))
-            options.family = value == "keyword" ? SIM_KEYWORD : SIM_ADDRESSED;
-        else if (name == "--address" && value.size() == 1)
-            options.address = value[0];
-        else if (name == "--baud")
-            options.baud = atol(value.c_str());
-        else if (name == "--control")
-            options.control = value;
-        else if (name == "--transcript")
-            options.transcript = value;
-        else if (name == "--transcript-limit" && cTranscript::ParseLimit(value) >= 0)
-            options.transcriptLimit = cTranscript::ParseLimit(value);
-        else if (name == "--unknown" && (value == "silent" || value == "reply"))
-            options.unknownReply = value == "reply";
-        else if (name == "--pressure")
-            options.pressure = value;
-        else if (name == "--model")
-            options.model = value;
-        else if (name == "--serial")
-            options.serial = value;
-        else if (name == "--memory")
-            options.memory = value;
-        else if (name == "--value" && value.find('=') != std::string::npos)
-            options.values.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
-        else {
-            Usage(stderr);
-            return 2;
-        }
-    }
-    if (options.device.empty() || !cPtyLink::IsLineSpeed(options.baud)) {
+    if (!ParseOptions(argc, argv, options)) {
         Usage(stderr);
         return 2;
     }

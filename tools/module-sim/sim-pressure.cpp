@@ -1,19 +1,19 @@
 #include "tools/module-sim/sim-pressure.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
+#include "tools/common/number-text.h"
+
 namespace {
 
-// The words of spec as finite numbers after an optional leading name.
+// The words of spec as numbers after an optional leading name.
 bool Numbers(const std::vector<std::string>& words, size_t first, std::vector<double>& numbers)
 {
     for (size_t i = first; i < words.size(); ++i) {
-        char* end = nullptr;
-        const double value = strtod(words[i].c_str(), &end);
-        if (end == words[i].c_str() || *end || !std::isfinite(value))
+        double value = 0.0;
+        if (!ReadNumberText(words[i], value))
             return false;
         numbers.push_back(value);
     }

@@ -6,6 +6,7 @@
 // instrument's own reader). Only loopback addresses are used. See --help.
 
 #include <arpa/inet.h>
+#include <getopt.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 
 #include "communications/net-config.h"
 #include "hosted-board/board-path.h"
+#include "tools/common/number-text.h"
 #include "tools/common/text-escape.h"
 
 namespace {
@@ -90,25 +93,39 @@ void NoDelay(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-// A connection to the port, or -1. Never one to itself: while nothing
-// listens on a port of the ephemeral range, the kernel may give a client
-// that very port as its own and connect it to itself, and the query would
-// come back as its reply; such a socket is closed at once, before it keeps
-// the server from binding the port.
+// A connection to the port, or -1. Its local port is never the port it
+// connects to: while nothing listens on a port of the ephemeral range, the
+// kernel may give a client that very port as its own and connect it to
+// itself, and the socket's TIME-WAIT would keep the server from binding
+// the port for a minute. So the socket is bound first, to a port the
+// kernel picks, and bound again while that is the port asked for (a bound
+// socket that never connected leaves nothing behind).
 int Connect(int port)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(port);
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_port == address.sin_port) {
-        if (fd >= 0)
+    const sockaddr_in address = Loopback(port);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_in local = Loopback(0);
+        socklen_t length = sizeof local;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
             close(fd);
-        return -1;
+            return -1;
+        }
+        if (local.sin_port == address.sin_port) {
+            close(fd);
+            continue;
+        }
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        NoDelay(fd);
+        return fd;
     }
-    NoDelay(fd);
-    return fd;
+    return -1;
 }
 
 bool SendAll(int fd, const std::string& bytes)
@@ -523,42 +540,51 @@ int main(int argc, char** argv)
     int timeout = 30;
     std::vector<sRequest> requests;
     std::string board;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (i + 1 >= args.size()) {
-            Usage(stderr);
-            return 2;
-        }
-        const std::string& value = args[++i];
+    enum : int { kPort = 1000, kEchoPort, kSeconds, kCount, kRounds, kWhileRunning, kSince, kTimeout, kBoard,
+                 kQuery, kReading, kIdentity };
+    static const option kOptions[] = {
+        {"port", required_argument, nullptr, kPort},
+        {"echo-port", required_argument, nullptr, kEchoPort},
+        {"seconds", required_argument, nullptr, kSeconds},
+        {"count", required_argument, nullptr, kCount},
+        {"rounds", required_argument, nullptr, kRounds},
+        {"while-running", required_argument, nullptr, kWhileRunning},
+        {"since", required_argument, nullptr, kSince},
+        {"timeout", required_argument, nullptr, kTimeout},
+        {"board", required_argument, nullptr, kBoard},
+        {"query", required_argument, nullptr, kQuery},
+        {"reading", required_argument, nullptr, kReading},
+        {"identity", required_argument, nullptr, kIdentity},
+        {nullptr, 0, nullptr, 0},
+    };
+    // The mode stands where getopt expects the program's name.
+    bool read = true;
+    for (int option; read && (option = getopt_long(argc - 1, argv + 1, "", kOptions, nullptr)) != -1;) {
+        const std::string value = optarg ? optarg : "";
         sRequest request;
-        if (name == "--port")
-            port = atoi(value.c_str());
-        else if (name == "--echo-port")
-            echoPort = atoi(value.c_str());
-        else if (name == "--seconds")
-            seconds = atof(value.c_str());
-        else if (name == "--count")
-            count = atol(value.c_str());
-        else if (name == "--rounds")
-            rounds = atol(value.c_str());
-        else if (name == "--while-running")
-            whileRunning = static_cast<pid_t>(atol(value.c_str()));
-        else if (name == "--since")
-            since = atoll(value.c_str());
-        else if (name == "--timeout")
-            timeout = atoi(value.c_str());
-        else if (name == "--board")
-            board = value;
-        else if ((name == "--query" || name == "--reading" || name == "--identity") &&
-                 UnescapeBytes(value, request.line) && !request.line.empty()) {
-            request.check = name == "--reading"    ? eCheck::Reading
-                            : name == "--identity" ? eCheck::Identity
-                                                   : eCheck::Fixed;
+        switch (option) {
+        case kPort: read = ReadNumberText(value, 1, 65535, port); break;
+        case kEchoPort: read = ReadNumberText(value, 1, 65535, echoPort); break;
+        case kSeconds: read = ReadNumberText(value, 0.0, 1e9, seconds); break;
+        case kCount: read = ReadNumberText(value, 1L, LONG_MAX, count); break;
+        case kRounds: read = ReadNumberText(value, 1L, LONG_MAX, rounds); break;
+        case kWhileRunning: read = ReadNumberText(value, whileRunning); break;
+        case kSince: read = ReadNumberText(value, since); break;
+        case kTimeout: read = ReadNumberText(value, 0, 1000000, timeout); break;
+        case kBoard: board = value; break;
+        case kQuery:
+        case kReading:
+        case kIdentity:
+            read = UnescapeBytes(value, request.line) && !request.line.empty();
+            request.check = option == kReading ? eCheck::Reading : option == kIdentity ? eCheck::Identity : eCheck::Fixed;
             requests.push_back(request);
-        } else {
-            Usage(stderr);
-            return 2;
+            break;
+        default: read = false; break;
         }
+    }
+    if (!read || optind != argc - 1) {
+        Usage(stderr);
+        return 2;
     }
     if (mode == "free-port")
         return FreePort();
@@ -566,7 +592,7 @@ int main(int argc, char** argv)
         return StoredPort(board);
     if (mode == "echo-server")
         return EchoServer();
-    if (port <= 0 || port > 65535 || count <= 0 || rounds <= 0 || seconds < 0) {
+    if (port == 0) {
         Usage(stderr);
         return 2;
     }
@@ -574,7 +600,7 @@ int main(int argc, char** argv)
         return PortCheck(port);
     if (mode == "latency" && !requests.empty())
         return Latency(port, count, seconds, requests);
-    if (mode == "compare" && !requests.empty() && echoPort > 0 && echoPort <= 65535)
+    if (mode == "compare" && !requests.empty() && echoPort > 0)
         return Compare(port, echoPort, rounds, count, requests);
     if (mode == "first-answer" && requests.size() == 1 && since > 0)
         return FirstAnswer(port, requests[0], since, timeout, whileRunning);

@@ -10,6 +10,7 @@
 // written as the line of the remote-view feed file and answered once the
 // instrument has taken it.
 #include <fcntl.h>
+#include <getopt.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "hosted-board/touch-pace.h"
+#include "tools/common/number-text.h"
 #include "tools/common/instrument-state.h"
 #include "tools/fb-png/png-file.h"
 #include "tools/fb-png/screen-image.h"
@@ -66,8 +68,10 @@ const char* const kUsage = "usage: remote-view [--port N] [BOARD]\n"
 // shows dimmed under a line that says so, until a picture of a running
 // instrument comes; while the touch calibration runs, a line says that it
 // needs the panel. A click that was not taken says why below the screen
-// for a few seconds. "?click=X,Y" clicks there once the first picture
-// shows, through the same handler (for tests in a browser without a mouse).
+// until a later click is answered (an earlier click answered late leaves
+// it). "?click=X,Y" clicks there once the first picture shows, through the
+// same handler, one click for each such parameter in turn (for tests in a
+// browser without a mouse).
 const char* const kPage = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>KTR4700</title>
 <style>
@@ -111,45 +115,45 @@ function refresh() {
     })
     .catch(() => { showState('ended'); setTimeout(refresh, 1000); });
 }
-let noteTimer = 0;
-function showTouch(point, result, why) {
+// Clicks are numbered; the note shows the answer to the latest click
+// answered so far.
+let clicks = 0;
+let shownClick = 0;
+function showTouch(click, point, result, why) {
+  if (click < shownClick) return;
+  shownClick = click;
   document.body.dataset.touch = point + ' ' + result;
-  const note = document.getElementById('touch-note');
-  note.textContent = why ? 'The touch at ' + point + ' was not taken: ' + why : '';
-  clearTimeout(noteTimer);
-  if (why) noteTimer = setTimeout(() => { note.textContent = ''; }, 4000);
+  document.getElementById('touch-note').textContent = why ? 'The touch at ' + point + ' was not taken: ' + why : '';
 }
 screen.addEventListener('click', event => {
   const box = screen.getBoundingClientRect();
   const point = Math.floor((event.clientX - box.left) * 800 / box.width) + ',' +
                 Math.floor((event.clientY - box.top) * 480 / box.height);
+  const click = ++clicks;
   fetch('/touch', {method: 'POST', body: point})
-    .then(reply => reply.text().then(text => showTouch(point, reply.status, reply.ok ? '' : text.trim() || reply.statusText)))
-    .catch(() => showTouch(point, 'failed', 'the page has no answer from the instrument'));
+    .then(reply => reply.text().then(text => showTouch(click, point, reply.status, reply.ok ? '' : text.trim() || reply.statusText)))
+    .catch(() => showTouch(click, point, 'failed', 'the page has no answer from the instrument'));
 });
 function clickFromAddress() {
-  const point = /^(\d+),(\d+)$/.exec(new URLSearchParams(location.search).get('click') || '');
-  if (!point) return;
-  const box = screen.getBoundingClientRect();
-  screen.dispatchEvent(new MouseEvent('click', {clientX: box.left + Number(point[1]), clientY: box.top + Number(point[2])}));
+  for (const click of new URLSearchParams(location.search).getAll('click')) {
+    const point = /^(\d+),(\d+)$/.exec(click);
+    if (!point) continue;
+    const box = screen.getBoundingClientRect();
+    screen.dispatchEvent(new MouseEvent('click', {clientX: box.left + Number(point[1]), clientY: box.top + Number(point[2])}));
+  }
 }
 refresh();
 </script>
 </body></html>
 )";
 
-// The display as a PNG; empty when it cannot be read whole.
+// The display as a PNG, one whole frame; empty when it cannot be read.
 std::vector<uint8_t> ScreenPng(const std::string& display)
 {
-    std::vector<uint8_t> frame(kScreenBytes);
-    const int fd = open(display.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const ssize_t got = pread(fd, frame.data(), frame.size(), 0);
-    close(fd);
+    std::vector<uint8_t> frame;
     std::vector<uint8_t> png;
     std::string error;
-    if (got != static_cast<ssize_t>(frame.size()) ||
+    if (!ReadScreenFrame(display, frame) ||
         !EncodePng(ScreenToRgb(frame.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4), png, error))
         return {};
     return png;
@@ -408,29 +412,32 @@ int main(int argc, char** argv)
 {
     std::string board = getenv("KTR_ROOT") ? getenv("KTR_ROOT") : "";
     int port = kDefaultPort;
-    bool boardGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--port" && i + 1 < argc) {
-            char* end = nullptr;
-            const long value = strtol(argv[++i], &end, 10);
-            if (*end != '\0' || value < 0 || value > 65535) {
+    enum : int { kPort = 1000, kHelp };
+    static const option kOptions[] = {
+        {"port", required_argument, nullptr, kPort},
+        {"help", no_argument, nullptr, kHelp},
+        {nullptr, 0, nullptr, 0},
+    };
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+        switch (option) {
+        case kPort:
+            if (!ReadNumberText(optarg, 0, 65535, port)) {
                 fputs(kUsage, stderr);
                 return 2;
             }
-            port = static_cast<int>(value);
-        } else if (!arg.empty() && arg[0] != '-' && !boardGiven) {
-            board = arg;
-            boardGiven = true;
-        } else {
-            fputs(kUsage, stderr);
-            return 2;
+            break;
+        case kHelp:
+        case 'h': fputs(kUsage, stdout); return 0;
+        default: fputs(kUsage, stderr); return 2;
         }
     }
+    // At most the board.
+    if (optind < argc - 1) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    if (optind == argc - 1)
+        board = argv[optind];
     if (board.empty()) {
         fputs(kUsage, stderr);
         return 2;

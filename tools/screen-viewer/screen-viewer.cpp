@@ -12,18 +12,22 @@
 // says so.
 #include <SDL.h>
 #include <fcntl.h>
+#include <getopt.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/common/instrument-state.h"
+#include "tools/common/number-text.h"
 #include "tools/fb-png/screen-image.h"
 #include "tools/screen-viewer/ended-picture.h"
 #include "tools/touch-inject/screen-points.h"
@@ -54,27 +58,38 @@ struct sOptions {
 
 bool ParseOptions(int argc, char** argv, sOptions& options)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--fps" && hasValue) {
-            options.fps = atoi(argv[++i]);
-            if (options.fps < 1 || options.fps > kMaxFramesPerSecond)
+    enum : int { kFps = 1000, kFrames, kClick };
+    static const option kOptions[] = {
+        {"fps", required_argument, nullptr, kFps},
+        {"frames", required_argument, nullptr, kFrames},
+        {"click", required_argument, nullptr, kClick},
+        {nullptr, 0, nullptr, 0},
+    };
+    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+        const std::string_view value = optarg ? optarg : "";
+        const size_t comma = value.find(',');
+        switch (option) {
+        case kFps:
+            if (!ReadNumberText(value, 1, kMaxFramesPerSecond, options.fps))
                 return false;
-        } else if (arg == "--frames" && hasValue) {
-            options.frames = atol(argv[++i]);
-            if (options.frames < 1)
+            break;
+        case kFrames:
+            if (!ReadNumberText(value, 1L, LONG_MAX, options.frames))
                 return false;
-        } else if (arg == "--click" && hasValue) {
-            options.click = sscanf(argv[++i], "%d,%d", &options.clickX, &options.clickY) == 2;
+            break;
+        case kClick:
+            options.click = comma != std::string_view::npos && ReadNumberText(value.substr(0, comma), options.clickX) &&
+                            ReadNumberText(value.substr(comma + 1), options.clickY);
             if (!options.click)
                 return false;
-        } else if (!arg.empty() && arg[0] != '-' && options.board.empty()) {
-            options.board = arg;
-        } else {
-            return false;
+            break;
+        default: return false;
         }
     }
+    if (optind < argc - 1)
+        return false;
+    if (optind == argc - 1)
+        options.board = argv[optind];
     if (options.board.empty() && getenv("KTR_ROOT"))
         options.board = getenv("KTR_ROOT");
     return !options.board.empty();
@@ -215,16 +230,8 @@ private:
         return false;
     }
 
-    // A whole frame, read at once; false while the display file is not there.
-    bool ReadFrame()
-    {
-        const int fd = open(m_display.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const ssize_t got = pread(fd, m_frame.data(), m_frame.size(), 0);
-        close(fd);
-        return got == static_cast<ssize_t>(m_frame.size());
-    }
+    // A whole frame; false while the display file is not there.
+    bool ReadFrame() { return ReadScreenFrame(m_display, m_frame); }
 
     template <typename tPacket>
     void Touch(tPacket packet, int x, int y)

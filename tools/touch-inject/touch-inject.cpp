@@ -28,6 +28,7 @@
 // "taken". Exit status: 0 done, 1 no reader, a failed write, a reader that
 // went away or a wait past the deadline, 2 usage.
 #include <fcntl.h>
+#include <getopt.h>
 #include <linux/input.h>
 #include <poll.h>
 #include <signal.h>
@@ -45,6 +46,7 @@
 #include <vector>
 
 #include "hosted-board/board-path.h"
+#include "tools/common/number-text.h"
 #include "tools/touch-inject/paced-touch.h"
 #include "tools/touch-inject/screen-points.h"
 #include "tools/touch-inject/touch-packets.h"
@@ -60,23 +62,18 @@ struct sStep {
     sRawTouch at;  // of a tap
 };
 
+void PrintUsage(FILE* out)
+{
+    fprintf(out, "usage: touch-inject [--together] [--deadline SECONDS] [--screen] FIFO "
+                 "(press X Y | move X Y | release | taken | ready | tap X Y)...\n"
+                 "Writes touch-panel packets into the panel's FIFO (see README.md).\n");
+}
+
 int Usage(const char* why)
 {
     fprintf(stderr, "touch-inject: %s\n", why);
-    fprintf(stderr, "usage: touch-inject [--together] [--deadline SECONDS] [--screen] FIFO "
-                    "(press X Y | move X Y | release | taken | ready | tap X Y)...\n");
+    PrintUsage(stderr);
     return 2;
-}
-
-bool ToInt(const char* text, int& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = strtol(text, &end, 10);
-    if (!*text || *end || errno != 0 || parsed < INT_MIN || parsed > INT_MAX)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
 }
 
 class cPanel {
@@ -163,20 +160,34 @@ int main(int argc, char** argv)
     bool together = false;
     bool screen = false;
     int deadlineSeconds = 10;
-    int i = 1;
-    for (; i < argc && strncmp(argv[i], "--", 2) == 0; ++i) {
-        const std::string option = argv[i];
-        if (option == "--together") {
-            together = true;
-        } else if (option == "--screen") {
-            screen = true;
-        } else if (option == "--deadline") {
-            if (++i >= argc || !ToInt(argv[i], deadlineSeconds) || deadlineSeconds < 0)
+    enum : int { kTogether = 1000, kScreen, kDeadline, kHelp };
+    static const option kOptions[] = {
+        {"together", no_argument, nullptr, kTogether},
+        {"screen", no_argument, nullptr, kScreen},
+        {"deadline", required_argument, nullptr, kDeadline},
+        {"help", no_argument, nullptr, kHelp},
+        {nullptr, 0, nullptr, 0},
+    };
+    // The options come first: "+" stops at the FIFO, so steps are never
+    // taken for options.
+    opterr = 0;
+    for (int option; (option = getopt_long(argc, argv, "+:h", kOptions, nullptr)) != -1;) {
+        switch (option) {
+        case kTogether: together = true; break;
+        case kScreen: screen = true; break;
+        case ':':
+        case kDeadline:
+            if (!optarg || !ReadNumberText(optarg, 0, INT_MAX / 2, deadlineSeconds))
                 return Usage("--deadline needs a number of seconds");
-        } else {
-            return Usage("unknown option");
+            break;
+        case kHelp:
+        case 'h':
+            PrintUsage(stdout);
+            return 0;
+        default: return Usage("unknown option");
         }
     }
+    int i = optind;
     if (i >= argc)
         return Usage("no FIFO");
     const std::string path = argv[i++];
@@ -187,7 +198,7 @@ int main(int argc, char** argv)
         const std::string name = argv[i];
         int x = 0, y = 0;
         const bool point = name == "press" || name == "move" || name == "tap";
-        if (point && (i + 2 >= argc || !ToInt(argv[i + 1], x) || !ToInt(argv[i + 2], y)))
+        if (point && (i + 2 >= argc || !ReadNumberText(argv[i + 1], x) || !ReadNumberText(argv[i + 2], y)))
             return Usage("press, move and tap take X and Y");
         if (point)
             i += 2;
