@@ -253,6 +253,7 @@ void USBLogFile::ResetForTests()
         file->ForgetRun();
     }
     SetDataSource(nullptr);
+    SetWriteFailed(nullptr);
     RemoteLogFile::SetTextMask(nullptr);
 }
 

@@ -81,7 +81,7 @@ public:
     static void CloseAll();
     static const std::vector<USBLogFile*>& Files();
     // Tests: every log closed and as the program's start has it (no record
-    // written yet, no data source, no text mask).
+    // written yet, no data source, no write-failure call, no text mask).
     static void ResetForTests();
 
     std::string GetFileName() const { return m_name; }
