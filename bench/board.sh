@@ -14,6 +14,7 @@ board_port=
 board_pid=
 board_input=
 board_sims=()
+board_extras=()
 board_echo_pid=
 board_echo_port=
 
@@ -48,6 +49,31 @@ board_make() {
   done
 }
 
+# What ./run adds to this board (keep in step with ./run): channel C's
+# module waiting unplugged for a hot plug, and the RS-232 port and the USB
+# device port joined to a host program's devices (tools/host-lines). Started
+# before the instrument, as ./run starts them; board_run_extras_stop ends
+# them.
+board_run_extras_start() {
+  KTR_ROOT=$board "$tool_bin/module-sim/module-sim" --device /dev/ttyUSB2 --family addressed --pressure 2 \
+    --serial 600457 --unplugged --control "$board/module-4.ctl" --transcript "$board/module-4.log" </dev/null &
+  board_extras+=($!)
+  KTR_ROOT=$board "$tool_bin/host-lines/host-lines" </dev/null &
+  board_extras+=($!)
+  local path
+  for path in "$board/module-4.ctl" "$board"/dev/{ttyUSB3,ttyO0} "$board"/host/{rs232,usb}; do
+    for _ in $(seq 200); do [ -e "$path" ] && break; sleep 0.05; done
+    [ -e "$path" ] || { echo "bench: $path did not come" >&2; return 1; }
+  done
+}
+
+board_run_extras_stop() {
+  local pid
+  for pid in "${board_extras[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${board_extras[@]}"; do wait "$pid" 2>/dev/null || true; done
+  board_extras=()
+}
+
 # Starts the instrument; its standard input is a pipe for the key q. The
 # time of the start, ns since the epoch, is in board_started.
 board_start() {
@@ -80,8 +106,8 @@ board_stop() {
 board_cleanup() {
   [ -z "$board_pid" ] || { kill "$board_pid" 2>/dev/null; wait "$board_pid" 2>/dev/null; }
   local pid
-  for pid in "${board_sims[@]}" $board_echo_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${board_sims[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${board_sims[@]}" "${board_extras[@]}" $board_echo_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${board_sims[@]}" "${board_extras[@]}"; do wait "$pid" 2>/dev/null || true; done
   [ -z "$board" ] || "$top/tools/sandbox/make-sandbox" --remove "$board" 2>/dev/null || true
 }
 

@@ -30,11 +30,17 @@ macro(ktr_entry_cost name default)
   endif()
 endmacro()
 
-# ctest's own bracket quoting, safe for any name.
+# ctest's own bracket quoting, safe for any name. An entry of several tests
+# runs them in an order of its own every run, as the whole-program entry
+# does (below).
 macro(ktr_add_entry name filter)
   ktr_entry_cost("${name}" "${TEST_COST}")
+  set(order "")
+  if(NOT "${name}" STREQUAL "${filter}")
+    set(order " --gtest_shuffle")
+  endif()
   string(APPEND script
-    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==]${order})\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
     " TIMEOUT ${TEST_TIMEOUT} COST ${cost} LABELS [==[${TEST_LABELS}]==])\n")
 endmacro()
@@ -107,7 +113,10 @@ if(grouped)
 endif()
 
 # The whole-program entry: its suites in one process, first of all, with
-# AddressSanitizer's check of a frame used after its function returned.
+# AddressSanitizer's check of a frame used after its function returned, in
+# an order of its own every run (--gtest_shuffle: the seed is taken from the
+# clock or from GTEST_RANDOM_SEED and printed, and a failed run prints the
+# command that runs its order again).
 if(whole)
   get_filename_component(program "${TEST_EXECUTABLE}" NAME)
   if(WHOLE)
@@ -120,7 +129,7 @@ if(whole)
   endif()
   ktr_entry_cost("${program}" 1000)
   string(APPEND script
-    "add_test([==[${program}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "add_test([==[${program}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] --gtest_shuffle)\n"
     "set_tests_properties([==[${program}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
     " TIMEOUT ${WHOLE_TIMEOUT} COST ${cost} LABELS [==[${TEST_LABELS};whole]==]"
     " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::detect_stack_use_after_return=1]==])\n")

@@ -16,6 +16,10 @@
 # "seconds name" lines) takes its seconds, the others COST; once ctest has
 # run them it orders them by its own record. A new suite needs no edit here.
 #
+# An entry of several tests runs them shuffled (--gtest_shuffle), a new
+# order every run; its output gives the seed, and a failed run the command
+# that runs its order again (support/test-main.cpp).
+#
 # WHOLE runs the program whole instead, every suite but the PER_TEST ones in
 # one process, as entry TARGET; WHOLE_SUITES runs only the suites named so,
 # and the others as above. That entry finds what a test leaves behind for

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "communications/comm-rs232.h"
 #include "communications/comm-usb.h"
@@ -30,13 +31,24 @@ constexpr int kPortOfRole[kRoles] = {
     0,  // none
 };
 
+// The kept port objects in the order they were built.
+std::vector<cComm*>& BuiltPorts()
+{
+    static std::vector<cComm*> built;
+    return built;
+}
+
 // Each kept port object is a function-static of its own: built on the first
 // request for its number, destroyed at exit in the reverse order of building.
 template <class tPort, int tNumber>
 cComm* KeptPort()
 {
-    static tPort port;
-    return &port;
+    static cComm* const kept = [] {
+        static tPort port;
+        BuiltPorts().push_back(&port);
+        return &port;
+    }();
+    return kept;
 }
 
 template <class tPort, int tFirst, int... tOffsets>
@@ -102,6 +114,12 @@ cComm* Port(int number)
     if (kept != 0)
         KTR_DIAG(stderr, 0, "commgr get port not defined:%d\n", number);
     return SparePort();
+}
+
+void CloseKeptPortsForTests()
+{
+    for (cComm* port : BuiltPorts())
+        port->Disconnect();
 }
 
 } // namespace PortRoles

@@ -35,5 +35,8 @@ cComm* CommOf(int role);
 // The port object of a port number, bound to it and connected when it can
 // be; numbers without an object share one spare. Never null.
 cComm* Port(int number);
+// Tests: every kept port object built so far closed, as before the
+// program's first request.
+void CloseKeptPortsForTests();
 
 } // namespace PortRoles

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "command/command.h"
 #include "command/parser-dquartz.h"
@@ -26,6 +27,24 @@ constexpr TextId kNoText = -1;
 constexpr const char* kScpiGeAlias = "SCPIGE";
 
 cParser* g_testParsers[cParserMgr::kKinds] = {};
+
+// The parser of a kind, shared by the ports of that kind: built at its first
+// use and kept for the run.
+template <class tParser>
+std::optional<tParser>& KeptParserSlot()
+{
+    static std::optional<tParser> parser;
+    return parser;
+}
+
+template <class tParser>
+cParser* KeptParser()
+{
+    std::optional<tParser>& parser = KeptParserSlot<tParser>();
+    if (!parser)
+        parser.emplace();
+    return &*parser;
+}
 
 std::string Upper(const std::string& text) { return cMessage::Upper(text); }
 
@@ -79,23 +98,24 @@ cParser* cParserMgr::CreateParser(int kind)
     if (IsKind(kind) && g_testParsers[kind])
         return g_testParsers[kind];
     switch (kind) {
-    case KIND_DQUARTZ: {
-        static cDQuartzParser parser;
-        return &parser;
+    case KIND_DQUARTZ:
+        return KeptParser<cDQuartzParser>();
+    case KIND_SCPI_GE:
+        return KeptParser<cScpiGeParser>();
+    case KIND_SCPI:
+        return KeptParser<cScpiParser>();
+    default:
+        return KeptParser<cZentarParser>();
     }
-    case KIND_SCPI_GE: {
-        static cScpiGeParser parser;
-        return &parser;
-    }
-    case KIND_SCPI: {
-        static cScpiParser parser;
-        return &parser;
-    }
-    default: {
-        static cZentarParser parser;
-        return &parser;
-    }
-    }
+}
+
+void cParserMgr::ResetParsersForTests()
+{
+    std::fill(std::begin(g_testParsers), std::end(g_testParsers), nullptr);
+    KeptParserSlot<cDQuartzParser>().reset();
+    KeptParserSlot<cScpiGeParser>().reset();
+    KeptParserSlot<cScpiParser>().reset();
+    KeptParserSlot<cZentarParser>().reset();
 }
 
 cParser* cParserMgr::ParserOf(int port) { return CreateParser(GetKind(port)); }

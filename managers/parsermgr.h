@@ -62,6 +62,9 @@ public:
 
     // Tests: a parser of their own serving a kind (null: the kind's own).
     static void UseParser(int kind, cParser* parser);
+    // Tests: the kinds' own parsers as the program's start has them (each
+    // built again at its next use) and none of the tests' serving.
+    static void ResetParsersForTests();
     // Tests: the manager as its construction leaves it, on the dispatcher
     // and the options in use now.
     void Reset();

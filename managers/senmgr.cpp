@@ -166,6 +166,15 @@ cSensorMgr* cSensorMgr::GetManager(int channel)
     return channel >= 0 && channel <= kChannelBarometric ? s_published.managers[channel] : nullptr;
 }
 
+void cSensorMgr::ResetForTests()
+{
+    for (const cSensorMgr* manager : s_published.managers)
+        if (manager)
+            return;
+    s_published = sPublished();
+    g_sensorMgrsConstructed = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Init
 

@@ -83,6 +83,10 @@ public:
     const cResponse* SetSensorLogMode(cMessage& message);
     // The manager of channel 0..3 once built; null otherwise.
     static cSensorMgr* GetManager(int channel);
+    // Tests: once no manager is left, the published values and the
+    // channel numbering as at the program's start (the next manager built
+    // is channel A's); an instrument the process keeps keeps its own.
+    static void ResetForTests();
 
     // ---- Measurement cycle and published values ----
     // One pass: polls the sensor, publishes, forms the computed channel,

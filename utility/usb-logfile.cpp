@@ -246,6 +246,17 @@ void USBLogFile::CloseAll()
         file->Close();
 }
 
+void USBLogFile::ResetForTests()
+{
+    for (USBLogFile* file : Registry()) {
+        file->Close();
+        file->ForgetRun();
+    }
+    SetDataSource(nullptr);
+    SetWriteFailed(nullptr);
+    RemoteLogFile::SetTextMask(nullptr);
+}
+
 std::string USBLogFile::FormatElapsed(double t)
 {
     if (!std::isfinite(t))
@@ -289,6 +300,15 @@ bool GraphLogFile::AppendFile(const std::string& name, int selection)
 }
 
 std::string GraphLogFile::TimeStamp() { return StampSince(m_clock, m_firstStamp); }
+
+void GraphLogFile::ForgetRun()
+{
+    m_selection = 0;
+    m_firstStamp = 0;
+    m_lineCounter = 0;
+    m_csv = false;
+    m_series.clear();
+}
 
 void GraphLogFile::WriteHeader()
 {
@@ -380,6 +400,8 @@ void GraphLogFile::AddPoint(const std::string& series, const std::string& line, 
 // ---- RemoteLogFile ------------------------------------------------------
 
 std::string RemoteLogFile::TimeStamp() { return StampSince(m_clock, m_firstStamp); }
+
+void RemoteLogFile::ForgetRun() { m_firstStamp = 0; }
 
 void RemoteLogFile::WriteHeader()
 {

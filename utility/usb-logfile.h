@@ -80,6 +80,9 @@ public:
 
     static void CloseAll();
     static const std::vector<USBLogFile*>& Files();
+    // Tests: every log closed and as the program's start has it (no record
+    // written yet, no data source, no write-failure call, no text mask).
+    static void ResetForTests();
 
     std::string GetFileName() const { return m_name; }
     bool IsOpen() const { return m_fd >= 0; }
@@ -103,6 +106,8 @@ protected:
     virtual void WriteHeader() = 0;
     // The time stamp of a record.
     virtual std::string TimeStamp() = 0;
+    // What the log keeps between its files, as at the program's start.
+    virtual void ForgetRun() = 0;
 
     // Adds to the record being built, printf's way or the bytes as they are.
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -147,6 +152,7 @@ public:
 protected:
     void WriteHeader() override;
     std::string TimeStamp() override;
+    void ForgetRun() override;
 
 private:
     // Adds a point to the record being built.
@@ -183,6 +189,7 @@ public:
 protected:
     void WriteHeader() override;
     std::string TimeStamp() override;
+    void ForgetRun() override;
 
 private:
     void WriteRecord(const char* tag, int portType, const std::string& data);

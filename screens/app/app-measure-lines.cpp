@@ -612,6 +612,14 @@ const cMString* cAppMeasure::TemperatureText(bool, unsigned channel)
     return &text;
 }
 
+void cAppMeasure::ForgetLeakLines()
+{
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        g_leakStart[channel] = true;
+        g_leakText[channel] = cMString();
+    }
+}
+
 const cMString* cAppMeasure::LeakText(bool, unsigned channel)
 {
     if (channel >= kChannelCount)

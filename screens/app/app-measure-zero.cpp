@@ -7,6 +7,7 @@
 // BARATRON_ZERO channel C is zeroed against the vacuum read on channel A,
 // and its zero button acts only while that vacuum has held its band.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command/command.h"
@@ -71,10 +72,12 @@ constexpr TextId kVacuumReasonOther = 242;
 // the band (started at its first use).
 unsigned g_zeroReadings = 0;
 int g_lastVacuumState = cAppMeasure::VACUUM_GOOD;
+std::optional<cTimer> g_vacuumStopwatch;
 cTimer& VacuumStopwatch()
 {
-    static cTimer stopwatch;
-    return stopwatch;
+    if (!g_vacuumStopwatch)
+        g_vacuumStopwatch.emplace();
+    return *g_vacuumStopwatch;
 }
 
 // Held down while touched, every press running the down-state command.
@@ -196,6 +199,13 @@ const cResponse* cAppMeasure::Zero(cMessage& message)
 }
 
 // ---- counting and completing ----
+
+void cAppMeasure::ForgetZero()
+{
+    g_zeroReadings = 0;
+    g_lastVacuumState = VACUUM_GOOD;
+    g_vacuumStopwatch.reset();
+}
 
 void cAppMeasure::CountZeroReading(int channel)
 {

@@ -99,6 +99,13 @@ void cAppMeasure::SetStartup(bool startup) { g_startup = startup; }
 
 bool cAppMeasure::IsStartup() { return g_startup; }
 
+void cAppMeasure::ResetForTests()
+{
+    g_startup = true;
+    ForgetLeakLines();
+    ForgetZero();
+}
+
 void cAppMeasure::Activate(const cMessage& message)
 {
     cMessage shown = message;

@@ -75,6 +75,10 @@ public:
     // buttons are never drawn on their own.
     static void SetStartup(bool startup);
     static bool IsStartup();
+    // Tests: what the screens share for the program's run (the start-up
+    // flag, the leak lines, the zero's count and vacuum stopwatch) as at its
+    // start.
+    static void ResetForTests();
 
     // The stored line types and calibration display of every channel to the
     // frames showing it (a temperature line only while the module reports a
@@ -125,6 +129,9 @@ public:
     cInputNumeric& ZeroKeypad() { return m_zeroKeypad; }
 
 private:
+    // The run's leak lines and zero state at the program's start.
+    static void ForgetLeakLines();
+    static void ForgetZero();
     enum eAsker { ASKER_UNITS_BUTTON, ASKER_LINE };
     // The text of a window, asked with the channel at each drawing.
     using tLineText = const cMString* (cAppMeasure::*)(bool, unsigned);

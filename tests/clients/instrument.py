@@ -7,6 +7,7 @@ again. The build folder and the source folder come from the environment
 """
 
 import os
+import re
 import socket
 import subprocess
 import tempfile
@@ -212,6 +213,51 @@ class Instrument:
 
     def _run(self, argv):
         subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+
+    def answered_late_since(self, channel, since):
+        """Whether the module of the channel, since the time given (seconds
+        since the epoch, its transcript's clock), was sent a frame while it
+        still owed the reply to a reading request: the instrument sends
+        nothing more to a module before its reply or the request's
+        time-out, so the module answered late (a loaded machine held the
+        simulator back). A module that answers in time never does."""
+        owed = False
+        try:
+            with open(self.path("/module-%s.log" % channel), errors="replace") as transcript:
+                for line in transcript:
+                    stamp, _, record = line.rstrip("\n").partition(" ")
+                    try:
+                        if float(stamp) < since:
+                            continue
+                    except ValueError:
+                        continue
+                    if record.startswith("RX ") and owed:
+                        return True
+                    if record.startswith("TX "):
+                        owed = False
+                    elif record in ("NOTE query ", "NOTE query PRESS"):
+                        owed = True
+        except OSError:
+            pass
+        return False
+
+    def earned_silence(self, error, since, deadline=10.0):
+        """Whether the error is a silence record of A's or B's module
+        ("CHANNEL B MODULE NOT ANSWERING", in any set's letters) that the
+        module earned since the time given: it answered late
+        (answered_late_since). The transcript is waited for a while, as a
+        simulator held back catches up later. The silence record of a
+        module that answered in time is not earned."""
+        found = re.search(r"channel ([ab]) module not answering", error.lower())
+        if not found:
+            return False
+        channel = found.group(1).upper()
+        end = time.monotonic() + deadline
+        while not self.answered_late_since(channel, since):
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.05)
+        return True
 
     @property
     def gpib_control(self):

@@ -317,6 +317,7 @@ class ReferenceTest(unittest.TestCase):
         self.prepare(host)
         self.assertEqual(host.errors(host.exchange()[1]), [], "errors before the first example")
         stream = None
+        errors_read = time.time()
         for row, steps in rows:
             for step in steps:
                 line = step.line.replace(DOCUMENTED_PORT, str(self.instrument.tcp_port))
@@ -336,7 +337,14 @@ class ReferenceTest(unittest.TestCase):
                     while stream and replies and stream.same(replies[0]):
                         replies.pop(0)
                     stream = None
-                    errors = host.errors(identity)
+                    # A reading a module answered late meanwhile (a loaded
+                    # machine held its simulator back past the time-out) is
+                    # that reading's true record, not the line's: left out
+                    # when the module's transcript shows it. The queue is
+                    # read whole each time, so its records came since.
+                    since, errors_read = errors_read - 2.0, time.time()
+                    errors = [error for error in host.errors(identity)
+                              if not self.instrument.earned_silence(error, since)]
                     if step.reply is None:
                         self.assertEqual(replies, [], "no reply")
                     else:

@@ -232,15 +232,15 @@ protected:
     }
 
     // The pending errors, joined by "; ".
-    // A reading a module missed while the instrument waited on a write (a
-    // loaded machine slows a simulator past its time-out) is that reading's
-    // record, not the road's: left out. The readings are checked apart.
+    // A reading a module answered late while the instrument waited on a
+    // write (a loaded machine slowed its simulator past its time-out) is
+    // that reading's true record, not the road's: left out when the
+    // module's transcript shows it. The readings are checked apart.
     std::string Errors()
     {
         std::string joined;
-        for (const std::string& error : TakeErrors())
-            if (error.find(" module not answering") == std::string::npos)
-                joined += (joined.empty() ? "" : "; ") + error;
+        for (const std::string& error : TakeErrorsButEarnedSilences())
+            joined += (joined.empty() ? "" : "; ") + error;
         return joined;
     }
     // The texts at the dialog level now.
@@ -296,13 +296,19 @@ protected:
 
     // The native host's error queue after a line to the channel: the
     // replies, joined.
+    // A module's late reading is left out as in Errors: the queue is read
+    // whole each time, so its records came since the last reading of it.
     std::string HostErrors()
     {
+        const double since = m_hostErrorsRead - 2.0;
+        m_hostErrorsRead = TranscriptNow();
         std::string errors;
         for (std::string error; errors.size() < 400 && (error = TcpReply("ERRORNO?\r\n")) != " NO ERROR OCCURRED\r\n";)
-            errors += error;
+            if (!IsEarnedSilence(error, since))
+                errors += error;
         return errors;
     }
+    double m_hostErrorsRead = TranscriptNow();
     std::string HostLine(const sTruthChannel& c, const std::string& line)
     {
         const std::string chosen = TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");

@@ -100,15 +100,6 @@ protected:
                 levels[window.level - 2] = window.className;
         return levels[0] + " " + levels[1];
     }
-    // Two passes of the main loop (each clears a remote-view touch at its
-    // start), so that input sent before has been read.
-    bool WaitLoopPasses()
-    {
-        for (int pass = 0; pass < 2; ++pass)
-            if (!Tap(1, 1))
-                return false;
-        return true;
-    }
     std::string Backlight() const { return cSandbox::ReadFile(m_sandbox.Path("/sys/class/pwm/ecap.0/duty_percent")); }
 
     std::vector<std::unique_ptr<cModuleSim>> m_modules;
@@ -193,7 +184,7 @@ TEST_F(E2eDisplay, RemoteHostsSetTheDisplayAndShowScreensBehindTheirPortsPasswor
 
     // On the RS-232 line: given there, it holds there until go-to-local.
     ASSERT_TRUE(m_rs232->Send("INSTPW 271828\r\n"));
-    ASSERT_TRUE(WaitLoopPasses());
+    ASSERT_TRUE(WaitForRs232Line("INSTPW ******"));
     ASSERT_TRUE(m_rs232->Send("APP OPTIONS\r\n"));
     EXPECT_TRUE(WaitUntil([&] { return Text("QRY_CURRENT_APP") == "20"; }));
     EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
@@ -206,9 +197,9 @@ TEST_F(E2eDisplay, RemoteHostsSetTheDisplayAndShowScreensBehindTheirPortsPasswor
 
     // Setting the RS-232 line up again ends its session too.
     ASSERT_TRUE(m_rs232->Send("INSTPW 271828\r\n"));
-    ASSERT_TRUE(WaitLoopPasses());
+    ASSERT_TRUE(WaitForRs232Line("INSTPW ******"));
     ASSERT_TRUE(m_rs232->Send("APP USAGE\r\n"));
-    ASSERT_TRUE(WaitLoopPasses());
+    ASSERT_TRUE(WaitForRs232Line("APP USAGE"));
     EXPECT_EQ(TcpReply("ERRORNO?\r\n"), kNoError);
     EXPECT_EQ(Outcome("--param 8 CMD_SDATA"), "1 17");
     EXPECT_EQ(ErrorOf(*m_rs232, "APP OPTIONS\r\n"), serviceRequired);

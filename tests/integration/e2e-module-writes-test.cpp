@@ -109,9 +109,13 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
         if (*c.outcome != '\0') {
             EXPECT_TRUE(ShowsAtLevel3(c.outcome)) << c.label << ": " << TextsAt3();
         }
+        // A reading another module answered late while the instrument
+        // waited on this write (a loaded machine slowed its simulator past
+        // its time-out) is that reading's true record, not the write's: left
+        // out when the module's transcript shows it.
         std::vector<std::string> errors;
         EXPECT_TRUE(WaitUntil([&] {
-            const std::vector<std::string> taken = TakeErrors();
+            const std::vector<std::string> taken = TakeErrorsButEarnedSilences();
             errors.insert(errors.end(), taken.begin(), taken.end());
             return !errors.empty();
         })) << c.label;
@@ -137,20 +141,27 @@ TEST_F(E2eModuleWrites, AWriteTheModuleDidNotTakeIsNeverReportedDone)
         {MODULE_A, "withhold-ack on", "withhold-ack off", "CHAN A\r\nSAVE_CAL\r\n",
          {" MODULE WRITE FAILED: USER CALIBRATION\r\n"}},
     };
-    // A reading the other channel's module missed while the instrument
-    // waited on this write (a loaded machine slows a simulator past its
-    // time-out) is that reading's record, not the write's: left out.
-    const auto otherChannelsSilence = [](eModule module, const std::string& error) {
-        const std::string own = module == MODULE_A ? " CHANNEL A " : " CHANNEL B ";
-        return error.find(" MODULE NOT ANSWERING") != std::string::npos && error.compare(0, own.size(), own) != 0;
-    };
+    // A reading the other module answered late meanwhile is left out as
+    // above, once its transcript shows it.
     for (const sHostCase& c : hostCases) {
+        const double since = TranscriptNow();
         ASSERT_TRUE(Module(c.module).Control(c.fault)) << c.lines;
+        std::vector<std::string> queue;
+        for (std::string error = TcpErrorAfter(c.lines); queue.size() < 5 && error != " NO ERROR OCCURRED\r\n";
+             error = TcpReply("ERRORNO?\r\n"))
+            queue.push_back(error);
+        // A reply is marked E while more errors wait, a record left out
+        // among them: the mark due there is compared as the blank of a last
+        // one, any other as it came.
         std::vector<std::string> errors;
-        errors.push_back(TcpErrorAfter(c.lines));
-        for (std::string error; errors.size() < 5 && (error = TcpReply("ERRORNO?\r\n")) != " NO ERROR OCCURRED\r\n";)
-            if (!otherChannelsSilence(c.module, error))
-                errors.push_back(error);
+        for (size_t i = 0; i < queue.size(); ++i) {
+            if (IsEarnedSilence(queue[i], since - 2.0))
+                continue;
+            std::string error = queue[i];
+            if (i + 1 < queue.size() && !error.empty())
+                error[0] = error[0] == 'E' ? ' ' : '?';
+            errors.push_back(error);
+        }
         EXPECT_EQ(errors, c.errors) << c.lines;
         ASSERT_TRUE(Module(c.module).Control(c.end)) << c.lines;
     }

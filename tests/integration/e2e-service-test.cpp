@@ -268,25 +268,29 @@ TEST_F(E2eService, OptionsShowTheirStateAndTheDialogSwitchesThem)
 TEST_F(E2eService, TheTroubleshootScreenListsRemoteLinesMaskedAndErrors)
 {
     StartProgram();
-    // A password and a query on the RS-232 line.
-    ASSERT_TRUE(m_rs232->Send("INSTPW 123456\r\n"));
-    ASSERT_TRUE(WaitLoopPasses());
-    const std::string reply = LineReply(*m_rs232, "DECPT?\r\n");
-    ASSERT_FALSE(reply.empty());
     ASSERT_NE(Exec("CMD_APP_TROUBLESHOOT").find("ok=1"), std::string::npos);
     ASSERT_TRUE(WaitForApp(7));
     ASSERT_TRUE(TapWindow(2, 'r'));
-
-    const std::string sent = "RS232 SEND:" + reply.substr(0, reply.find_first_of("\r\n"));
     const auto lines = [&] { return Texts(2); };
     const auto at = [](const std::vector<std::string>& texts, const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) - texts.begin();
     };
     std::vector<std::string> shown;
-    EXPECT_TRUE(WaitUntil([&] {
-        shown = lines();
-        return at(shown, sent) < static_cast<long>(shown.size());
-    }));
+    const auto listed = [&](const std::string& text) {
+        return WaitUntil([&] {
+            shown = lines();
+            return at(shown, text) < static_cast<long>(shown.size());
+        });
+    };
+
+    // A password and a query on the RS-232 line. The screen takes a port's
+    // last line at each reading: the next line goes once the last is listed.
+    ASSERT_TRUE(m_rs232->Send("INSTPW 123456\r\n"));
+    ASSERT_TRUE(listed("RS232 RECV:INSTPW ******"));
+    const std::string reply = LineReply(*m_rs232, "DECPT?\r\n");
+    ASSERT_FALSE(reply.empty());
+    const std::string sent = "RS232 SEND:" + reply.substr(0, reply.find_first_of("\r\n"));
+    EXPECT_TRUE(listed(sent));
     EXPECT_LT(at(shown, "RS232 RECV:INSTPW ******"), at(shown, "RS232 RECV:DECPT?"));
     EXPECT_LT(at(shown, "RS232 RECV:DECPT?"), at(shown, sent));
     for (const std::string& text : shown)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "managers/chanmgr.h"
@@ -34,22 +35,30 @@ TEST(HostFlood, AModuleRequestWaitsForAtMostARoundOfTheHostsRequests)
         host.Send("?\r\n");
     });
     // From a pass that finds the request due (its last reply taken, so the
-    // channel's next turn sends it) to the pass that finds it sent: the
-    // host's lines taken meanwhile. The channels take one pass each.
+    // channel's next turn sends it) to the pass that finds it sent (open,
+    // awaiting its reply): the host's lines taken meanwhile. The channels
+    // take one pass each. Sent is told by the open request, not by the
+    // request no longer being due: a loaded machine that holds the program
+    // back for a reading period after the send makes the next one due
+    // before the pass looks.
     long dueAt = -1;
     std::vector<long> waits;
     bench.OnPass([&] {
         host.TakeWritten();
-        const bool due = sensor.IsReadingRequestDue();
-        if (due && dueAt < 0 && !sensor.GetProtocol()->IsExpectingResponse())
-            dueAt = sent;
-        else if (!due && dueAt >= 0) {
+        const bool open = sensor.GetProtocol()->IsExpectingResponse();
+        if (dueAt >= 0 && open) {
             waits.push_back(sent - dueAt);
             dueAt = -1;
+        } else if (dueAt < 0 && !open && sensor.IsReadingRequestDue()) {
+            dueAt = sent;
         }
     });
     ASSERT_TRUE(bench.RunUntil([&] { return waits.size() >= 20; }));
-    EXPECT_LE(*std::max_element(waits.begin(), waits.end()), kChannelCount) << sent << " lines";
+    std::string counted;
+    for (long wait : waits)
+        counted += " " + std::to_string(wait);
+    EXPECT_LE(*std::max_element(waits.begin(), waits.end()), kChannelCount)
+        << "host lines taken while a request was due:" << counted << " (" << sent << " lines)";
     // Each pass answered a line, at least.
     EXPECT_GT(sent, 20 * kChannelCount);
 }

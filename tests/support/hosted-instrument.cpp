@@ -106,8 +106,14 @@ std::vector<double> HostedInstrument::AnsweredReadingTimes(const cModuleSim& mod
 
 bool HostedInstrument::WaitAnsweredReadings(const cModuleSim& module, size_t more)
 {
-    const size_t target = AnsweredReadings(module) + more;
-    return WaitUntil([&] { return AnsweredReadings(module) >= target; }, std::chrono::seconds(20));
+    size_t answered = AnsweredReadings(module);
+    const size_t target = answered + more;
+    while (answered < target) {
+        const size_t before = answered;
+        if (!WaitUntil([&] { return (answered = AnsweredReadings(module)) > before; }, kReadingStall))
+            return false;
+    }
+    return true;
 }
 
 std::string HostedInstrument::ReadingReply(double value)

@@ -35,8 +35,12 @@ protected:
     // since the epoch).
     static size_t AnsweredReadings(const cModuleSim& module);
     static std::vector<double> AnsweredReadingTimes(const cModuleSim& module);
-    // Waits until the module answered this many more reading requests.
+    // Waits until the module answered this many more reading requests:
+    // judged by the answers, not by the wall time a loaded machine
+    // stretches, it fails only when none comes for kReadingStall (the
+    // program or the module stopped).
     static bool WaitAnsweredReadings(const cModuleSim& module, size_t more);
+    static constexpr std::chrono::seconds kReadingStall{20};
 
     // Waits until the main loop has run two passes (each clears a
     // remote-view touch at its start), so input sent before has been read.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,35 @@ std::vector<cModuleSim::sTimedRecord> cModuleSim::TimedRecords(const std::string
             records.push_back({std::strtod(line.c_str(), nullptr), line.substr(stamp + marker.size())});
     }
     return records;
+}
+
+bool cModuleSim::AnsweredLateSince(double since) const { return !LateAnswerSince(since).empty(); }
+
+std::string cModuleSim::LateAnswerSince(double since) const
+{
+    // A reading request's note ("query " addressed, "query PRESS" keyword)
+    // queues its reply, unless the module is made silent; a TX sends it.
+    constexpr size_t kAround = 4;
+    const std::vector<std::string> lines = cSandbox::ReadLines(m_transcript);
+    bool owed = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        char* end = nullptr;
+        const double seconds = std::strtod(lines[i].c_str(), &end);
+        if (seconds < since || *end != ' ')
+            continue;
+        const std::string record = end + 1;
+        if (record.rfind("RX ", 0) == 0 && owed) {
+            std::string evidence;
+            for (size_t j = i > 2 * kAround ? i - 2 * kAround : 0; j < std::min(lines.size(), i + kAround); ++j)
+                evidence += lines[j] + "\n";
+            return evidence;
+        }
+        if (record.rfind("TX ", 0) == 0)
+            owed = false;
+        else if (record == "NOTE query " || record == "NOTE query PRESS")
+            owed = true;
+    }
+    return std::string();
 }
 
 bool cModuleSim::WaitRecord(const std::string& tag, const std::string& text, int timeoutMs) const

@@ -45,6 +45,16 @@ public:
         std::string text;
     };
     std::vector<sTimedRecord> TimedRecords(const std::string& tag) const;
+    // Whether the module, since the time given (seconds since the epoch),
+    // was sent a frame while it still owed the reply to a reading request:
+    // the instrument sends nothing more to a module before its reply or the
+    // request's time-out, so the module answered that request late (a
+    // loaded machine held the simulator back). A module that answers in
+    // time never does; its "not answering" record would be a fault.
+    bool AnsweredLateSince(double since) const;
+    // The transcript's records around the first such frame since the time
+    // given, one a line ("" when there is none): the evidence.
+    std::string LateAnswerSince(double since) const;
     // Waits until a record with the tag and exactly this text is there.
     bool WaitRecord(const std::string& tag, const std::string& text, int timeoutMs = 5000) const;
     // The records with the tag since the last call (the first: since the

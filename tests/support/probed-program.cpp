@@ -156,6 +156,14 @@ std::string ProbedProgram::Exec(const std::string& arguments)
     return answer.compare(0, 3, "OK ") == 0 ? answer.substr(3) : answer;
 }
 
+bool ProbedProgram::WaitForRs232Line(const std::string& text)
+{
+    constexpr int kRs232Source = 4;
+    const std::string shown = "text=\"" + text;
+    return WaitUntil(
+        [&] { return Exec("--source " + std::to_string(kRs232Source) + " QRY_LAST_INPUT").find(shown) != std::string::npos; });
+}
+
 std::vector<std::string> ProbedProgram::TakeErrors()
 {
     std::vector<std::string> errors;

@@ -61,6 +61,13 @@ protected:
     // The program's pending errors, oldest first, taken by its own query
     // (QRY_ERROR): "code message".
     std::vector<std::string> TakeErrors();
+    // Waits until the last line the RS-232 port took is the text, as the
+    // program keeps it (passwords masked; QRY_LAST_INPUT). A line without a
+    // reply on a serial port is waited for so before the next is sent: a
+    // pseudo-terminal hands the bytes on in a kernel worker of its own,
+    // late on a loaded machine, so passes of the loop prove nothing, and a
+    // line sent before the last was taken would join it.
+    bool WaitForRs232Line(const std::string& text);
 
     // A line of the driver's test-only opener screen
     // (tools/cmdbus-driver/test-opener.h): what followed "OK" (escapes

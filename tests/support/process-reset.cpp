@@ -8,9 +8,16 @@
 #include <string>
 
 #include "command/command.h"
+#include "command/response.h"
+#include "communications/comm-rs232.h"
+#include "communications/port-roles.h"
 #include "gui/gui-wincoll.h"
+#include "hosted-board/beeper-pin.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
+#include "managers/parsermgr.h"
+#include "managers/senmgr.h"
+#include "screens/app/app-measure.h"
 #include "support/language-hook.h"
 #include "utility/error.h"
 #include "utility/log.h"
@@ -18,6 +25,7 @@
 #include "utility/poweron.h"
 #include "utility/system-call.h"
 #include "utility/units.h"
+#include "utility/usb-logfile.h"
 
 namespace {
 
@@ -54,9 +62,20 @@ void PutProcessBack()
         cGWinCollection::SetFocus(nullptr, level);
     cCommand::DeleteInstance();
     cCommand::RestoreUnitServices();
+    cResponse::SetDefaultNumericFormat(FORMAT_FIXED_0);
+    USBLogFile::ResetForTests();
+    // The port factory's kept objects and the serial ports' device rows
+    // closed: they may hold a device of a board root that is gone.
+    PortRoles::CloseKeptPortsForTests();
+    cCommRs232::ResetRows();
+    cSensorMgr::ResetForTests();
+    cParserMgr::ResetParsersForTests();
+    cAppMeasure::ResetForTests();
     cOption::DeleteInstance();
     cPowerOn::ResetForTests();
     cSystemCall::ResetForTests();
+    SetBeepEnabled(false);
+    ClearRecordedBeeperPulses();
     cLanguageTestHook::Reset();
     ResetUnitsForTests();
     cError::ClearAll();
