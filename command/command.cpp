@@ -270,8 +270,10 @@ const cResponse* cCommand::Execute(int id, const cMessage& message)
         double value = s_units.convert(replyChannel, work.GetUnitsFrom(), to, m_response.GetDouble());
         m_response.SetValue(work.GetSource(), work.GetNumericFormat(), value);
     } else if (IsCommandId(id) && work.IsRemote() && !m_response.GetRawText().empty() &&
-               id != CMD_SAVE_SETTINGS_AND_EXEC_TO_PERMANENT) {
-        // Remote callers get the bare line end of a command.
+               id != CMD_SAVE_SETTINGS_AND_EXEC_TO_PERMANENT &&
+               !(!m_response.IsOk() && m_response.GetErrorCode() == ERR_FAILED_COMMAND)) {
+        // Remote callers get the bare line end of a command; a refusal keeps
+        // its reason, which the remote manager puts into the set's error.
         std::string trimmed = m_response.GetTrimmedText();
         if (!trimmed.empty()) {
             std::string name = GetName(id);

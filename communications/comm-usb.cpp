@@ -256,6 +256,8 @@ bool cCommUsb::Connect(cCommSettings settings)
 
     m_connected = true;
     m_connectionChanged = true;
+    // A device opened anew: a session of its own.
+    EndSession();
     m_lineEndMode = 1;
     m_auxMode = 3;
     m_lineReady = false;
@@ -269,6 +271,8 @@ bool cCommUsb::Disconnect()
     if (m_connected) {
         m_connected = false;
         m_connectionChanged = true;
+        // What came over the device before is of a session that has ended.
+        EndSession();
     }
     if (m_fd >= 0) {
         // On a line whose peer has gone both calls fail at once.

@@ -99,11 +99,15 @@ const std::string& cProtocolPell::Query(const std::string& command)
 {
     s_queryResult.clear();
     m_command = command;
-    Write(m_command);
-    if (m_command.find('?') == std::string::npos)
+    std::string reply;
+    if (!QueryReply(m_command, reply))
         return s_queryResult;
-    if (WaitResponse(m_responseTimeout, true))
-        s_queryResult = GetResponse();
+    // A prompt line (a refusal, or a late acknowledgement) answers no query.
+    for (const char* prompt : kPrompts)
+        if (reply == prompt)
+            return s_queryResult;
+    s_queryResult = reply;
+    Answered(s_queryResult);
     return s_queryResult;
 }
 

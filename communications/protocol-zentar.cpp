@@ -91,15 +91,12 @@ const std::string& cProtocolZentar::Query(const std::string& command)
 {
     s_queryResult.clear();
     m_command = command;
-    size_t mark = m_command.find('?');
-    Write(m_command);
-    if (mark == std::string::npos)
+    std::string reply;
+    if (!QueryReply(m_command, reply))
         return s_queryResult;
+    const size_t mark = m_command.find('?');
     std::string keyword = TrimLeadingBlanks(m_command.substr(0, mark));
     keyword = keyword.substr(0, keyword.find(' '));
-    if (!WaitResponse(m_responseTimeout, true))
-        return s_queryResult;
-    std::string reply = GetResponse();
     std::string rest = TrimLeadingBlanks(reply.empty() ? reply : reply.substr(1));
     std::string token;
     size_t blank = rest.find(' ');
@@ -112,7 +109,9 @@ const std::string& cProtocolZentar::Query(const std::string& command)
         s_queryResult.clear();
         Report(ERR_COMMUNICATION, "Improper response:" + std::to_string(m_port->GetPortIndex()) + " cmd:" + keyword +
                                       " rsp:" + token + " Sent:" + m_command + " Recv:" + reply);
+        return s_queryResult;
     }
+    Answered(s_queryResult);
     return s_queryResult;
 }
 

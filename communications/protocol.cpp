@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
+#include "command/message.h"
 #include "communications/comm.h"
 #include "communications/unlock-sequence.h"
 
@@ -196,6 +197,8 @@ bool cProtocol::SpinForReply(int timeoutMicroseconds, bool logTimeout, const cha
         if (!m_replyReady)
             m_port->AwaitDevice(timeoutMicroseconds - static_cast<int64_t>(elapsed));
     }
+    // The reply awaited has come: none is expected any more.
+    m_expectingReply = false;
     return true;
 }
 
@@ -261,35 +264,36 @@ bool cProtocol::SetBaudIndex(int index)
 
 // --- Typed queries ------------------------------------------------------
 
+namespace {
+
+// The widest integers the typed queries hold.
+constexpr double kIntMin = static_cast<double>(INT_MIN);
+constexpr double kIntMax = static_cast<double>(INT_MAX);
+constexpr double kWordMin = -2147483648.0;  // a negative word in two's complement
+constexpr double kWordMax = 4294967295.0;
+
+} // namespace
+
 int cProtocol::QueryInt(const std::string& command)
 {
-    std::string value = Query(command);
-    if (value.empty())
-        return 0;
-    long number = LeadingLong(value);
-    if (number > INT_MAX)
-        return INT_MAX;
-    if (number < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(number);
+    return static_cast<int>(NumberOf(Query(command), 0.0, kIntMin, kIntMax, true));
 }
 
 long cProtocol::QueryLong(const std::string& command)
 {
-    std::string value = Query(command);
-    return value.empty() ? 0 : LeadingLong(value);
+    // An int's range: a long is no wider on the board.
+    return static_cast<long>(NumberOf(Query(command), 0.0, kIntMin, kIntMax, true));
 }
 
 uint32_t cProtocol::QueryWord(const std::string& command)
 {
-    const std::string value = Query(command);
-    return value.empty() ? 0 : LeadingWord(value);
+    const double word = NumberOf(Query(command), 0.0, kWordMin, kWordMax, true);
+    return word < 0.0 ? static_cast<uint32_t>(static_cast<int32_t>(word)) : static_cast<uint32_t>(word);
 }
 
 double cProtocol::QueryDouble(const std::string& command)
 {
-    std::string value = Query(command);
-    return value.empty() ? 1.0 : LeadingDouble(value);
+    return NumberOf(Query(command), 1.0, -HUGE_VAL, HUGE_VAL, false);
 }
 
 double cProtocol::QueryIndexed(const std::string& command, int index)
@@ -299,8 +303,58 @@ double cProtocol::QueryIndexed(const std::string& command, int index)
 
 char cProtocol::QueryChar(const std::string& command)
 {
-    const std::string& value = Query(command);
-    return value.empty() ? '\0' : value[0];
+    const std::string value = cMessage::Trim(cMessage::Line(Query(command)));
+    if (m_answered && value.size() == 1)
+        return value[0];
+    m_answered = false;
+    return '\0';
+}
+
+void cProtocol::SetQueryMode(eQueryMode mode, const std::string& reply)
+{
+    m_queryMode = mode;
+    m_replayed = reply;
+}
+
+bool cProtocol::QueryReply(const std::string& command, std::string& reply)
+{
+    m_answered = false;
+    m_answeredText.clear();
+    if (m_queryMode != eQueryMode::kReplay)
+        Write(command);
+    if (command.find('?') == std::string::npos)
+        return false;
+    switch (m_queryMode) {
+    case eQueryMode::kWait:
+        if (!WaitResponse(m_responseTimeout, true))
+            return false;
+        reply = GetResponse();
+        return true;
+    case eQueryMode::kSend:
+        return false;
+    case eQueryMode::kReplay:
+        reply = m_replayed;
+        return true;
+    }
+    return false;
+}
+
+void cProtocol::Answered(const std::string& text)
+{
+    m_answered = true;
+    m_answeredText = text;
+}
+
+double cProtocol::NumberOf(const std::string& text, double none, double low, double high, bool whole)
+{
+    double value = 0.0;
+    if (m_answered && cMessage::ReadNumber(text, value) && value >= low && value <= high &&
+        (!whole || value == std::trunc(value))) {
+        m_answeredText = text;
+        return value;
+    }
+    m_answered = false;
+    return none;
 }
 
 // --- Helpers ------------------------------------------------------------
@@ -321,87 +375,6 @@ unsigned char cProtocol::ParseHexByte(const std::string& text)
     return static_cast<unsigned char>(high * 16 + low);
 }
 
-namespace {
-
-size_t SkipBlanks(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size() && isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    return i;
-}
-
-size_t SkipDigits(const std::string& text, size_t i)
-{
-    while (i < text.size() && isdigit(static_cast<unsigned char>(text[i])))
-        ++i;
-    return i;
-}
-
-// The leading decimal integer's text (blanks skipped, a sign kept); empty
-// without digits.
-std::string LeadingInteger(const std::string& text)
-{
-    const size_t start = SkipBlanks(text);
-    size_t i = start;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    const size_t end = SkipDigits(text, i);
-    return end == i ? std::string() : text.substr(start, end - start);
-}
-
-} // namespace
-
-long cProtocol::LeadingLong(const std::string& text)
-{
-    const std::string number = LeadingInteger(text);
-    return number.empty() ? 0 : strtol(number.c_str(), nullptr, 10);
-}
-
-uint32_t cProtocol::LeadingWord(const std::string& text)
-{
-    const std::string number = LeadingInteger(text);
-    if (number.empty())
-        return 0;
-    const long long value = std::strtoll(number.c_str(), nullptr, 10);
-    return static_cast<uint32_t>(std::clamp<long long>(value, INT32_MIN, UINT32_MAX));
-}
-
-double cProtocol::LeadingDouble(const std::string& text)
-{
-    // Only decimal forms count as a number (no "inf", "nan" or hex forms).
-    size_t i = SkipBlanks(text);
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    size_t start = i;
-    size_t end = SkipDigits(text, i);
-    bool digits = end > start;
-    if (end < text.size() && text[end] == '.') {
-        size_t fraction = SkipDigits(text, end + 1);
-        digits = digits || fraction > end + 1;
-        end = fraction;
-    }
-    if (!digits)
-        return 0.0;
-    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-        size_t exponent = end + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
-            ++exponent;
-        size_t exponentEnd = SkipDigits(text, exponent);
-        if (exponentEnd > exponent)
-            end = exponentEnd;
-    }
-    std::string number = text.substr(start, end - start);
-    if (!number.empty() && number[0] == '.')
-        number.insert(0, "0");
-    double value = 0.0;
-    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
-        value = strtod(number.c_str(), nullptr);
-    return negative ? -value : value;
-}
-
 std::string cProtocol::FormatDouble(double value)
 {
     char text[64];
@@ -417,7 +390,7 @@ double cProtocol::ValueAfterBlank(const std::string& text, int skips)
         if (blank != std::string::npos)
             value.erase(0, blank + 1);
     }
-    return value.empty() ? 1.0 : LeadingDouble(value);
+    return NumberOf(value, 1.0, -HUGE_VAL, HUGE_VAL, false);
 }
 
 std::string cProtocol::DeviceText(const char* what, int port, uint32_t elapsed) const

@@ -65,19 +65,39 @@ public:
     // it comes (true) or the time-out passes (false).
     virtual bool WaitReady(int timeoutMicroseconds);
 
-    // Typed queries over Query: 0, 0, 1.0 and NUL for an empty value.
+    // Typed queries over Query. A value that is not read whole as the type
+    // asked (a number: ReadNumber's form, an integer without a fraction
+    // within the type; a character: one) is no answer, as none at all:
+    // 0, 0, 1.0 and NUL, and WasAnswered() false.
     virtual int QueryInt(const std::string& command);
     virtual long QueryLong(const std::string& command);
     virtual double QueryDouble(const std::string& command);
     virtual double QueryIndexed(const std::string& command, int index);
     virtual char QueryChar(const std::string& command);
-    // A module word: the leading decimal integer as 32 bits unsigned (a
-    // negative one in two's complement, beyond the range the nearer end);
-    // 0 for an empty value.
+    // A module word: a whole number from -2^31 to 2^32 - 1 as 32 bits
+    // unsigned (a negative one in two's complement); 0 for no answer.
     uint32_t QueryWord(const std::string& command);
     // Writes the command; with a '?' waits for the reply and gives its value.
     // The text is one per protocol class: copy it before the next query.
     virtual const std::string& Query(const std::string& command) = 0;
+
+    // Whether the last query was answered with the value it asked for: a
+    // reply came in time, it answers the command asked (an addressed reply
+    // echoes its keyword; a keyword module's prompt line answers nothing),
+    // and a typed query's text is its type whole. Everything a module's
+    // value is read from goes by it: a reply that is not the asked value
+    // is no answer, never a value.
+    bool WasAnswered() const { return m_answered; }
+    // The value text of the last answered query, as it came (the digits
+    // tell the precision the module answered with).
+    const std::string& GetAnsweredText() const { return m_answeredText; }
+
+    // How Query reaches its reply. kWait: it waits for it. kSend: it sends
+    // the command and returns unanswered; the caller takes the reply as the
+    // poll takes a reading's (Update, GetResponse). kReplay: it sends
+    // nothing and reads the reply given, as if it had just come.
+    enum class eQueryMode { kWait, kSend, kReplay };
+    void SetQueryMode(eQueryMode mode, const std::string& reply = std::string());
 
     // --- Module command set --------------------------------------------
     // One operation per module command. A family that lacks a command sends
@@ -231,16 +251,8 @@ public:
     cLog& GetLog() { return m_log; }
     cError& GetError() { return m_error; }
 
-    // Number helpers shared by both framings ('.' as the decimal point,
-    // whatever the locale).
-    // The leading decimal integer (blanks skipped); 0 without digits.
-    static long LeadingLong(const std::string& text);
-    // The same as a module word, as QueryWord reads it.
-    static uint32_t LeadingWord(const std::string& text);
-    // The leading decimal floating-point number (blanks skipped); 0.0
-    // without one.
-    static double LeadingDouble(const std::string& text);
-    // 7 digits after the point, signed exponent of two digits at least.
+    // Numbers go to devices with '.' as the decimal point, whatever the
+    // locale: 7 digits after the point, signed exponent of two digits at least.
     static std::string FormatDouble(double value);
 
 protected:
@@ -269,9 +281,17 @@ protected:
     // WaitResponse of both framings; timeoutWhat opens the time-out line.
     bool SpinForReply(int timeoutMicroseconds, bool logTimeout, const char* timeoutWhat);
 
-    // The text after the first blank (the whole text without one): empty
-    // gives 1.0, otherwise the leading number.
-    static double ValueAfterBlank(const std::string& text, int skips);
+    // The number after the first skips blank-separated fields (the whole
+    // text without a blank), read whole: 1.0 and unanswered otherwise.
+    double ValueAfterBlank(const std::string& text, int skips);
+    // A typed query's value: the number read whole, within low..high and
+    // without a fraction when whole is set; none and unanswered otherwise.
+    double NumberOf(const std::string& text, double none, double low, double high, bool whole);
+    // A query's reply as the mode gives it: waited for, none (the command
+    // only sent), or the one replayed. False without one; unanswered.
+    bool QueryReply(const std::string& command, std::string& reply);
+    // The query was answered with this value text (before its type is read).
+    void Answered(const std::string& text);
     // "<what> device:<port> Received <n> characters uS:<e>\n".
     std::string DeviceText(const char* what, int port, uint32_t elapsed) const;
     // Log and record an error (code and message) in one step.
@@ -294,6 +314,10 @@ protected:
     unsigned long m_framesWritten = 0;
     bool m_lastReady = false;
     bool m_lastRefused = false;
+    bool m_answered = false;
+    std::string m_answeredText;
+    eQueryMode m_queryMode = eQueryMode::kWait;
+    std::string m_replayed;
     std::string m_reply;
     std::string m_response;
     std::string m_literal;

@@ -497,6 +497,12 @@ const sTextEntry kEnglishEntries[] = {
     // The leak-test screen's status of a test without a result.
     {880, "Module not answering"},
     {881, "Did not complete"},
+    // What a module uses and did not save, told as the zero's text 536 is;
+    // the other languages show them in English.
+    {882, "Linearity not saved\nin module"},
+    {883, "Restore factory cal\nnot saved in module"},
+    {884, "Date not saved\nin module"},
+    {885, "Interval not saved\nin module"},
 };
 
 } // namespace

@@ -34,6 +34,7 @@ struct sRefusal {
 constexpr sRefusal kZeroDisabled = {ERR_FAILED_COMMAND, "COMMAND ERROR: ZERO. SEE CALDISABLE", true};
 constexpr sRefusal kZeroTare = {ERR_FAILED_COMMAND, "COMMAND ERROR: ZERO. TURN TARE OFF"};
 constexpr sRefusal kSpanDisabled = {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN. SEE CALDISABLE", true};
+constexpr sRefusal kStaleReadings = {ERR_FAILED_COMMAND, "Two-point readings taken under another calibration"};
 constexpr sRefusal kSpanTare = {ERR_FAILED_COMMAND, "COMMAND ERROR: SPAN. TURN TARE OFF"};
 // Local (0) and remote (1).
 constexpr sRefusal kSpanLow[] = {{ERR_PARAMETER, "CAL ERROR: PRESSURE TOO LOW"},
@@ -262,25 +263,42 @@ const cResponse* cSensorMgr::OnHighPointReference(cMessage& message)
 
 // CMD_LOW_POINT_READING, CMD_HIGH_POINT_READING: within 1 % of the
 // reference entered, and 1 % of the span.
+// Each reading keeps what the sensor's reading was made under when it was
+// entered: the fit is refused once the calibration is another.
 const cResponse* cSensorMgr::OnLowPointReading(cMessage& message)
 {
-    const double span = GetSensorForMessage(message)->GetRangeSpan();
+    const cPSensor* sensor = GetSensorForMessage(message);
+    const double span = sensor->GetRangeSpan();
     const double reference = m_twoPoint.lowReference;
-    return SetTwoPointEntry(message, (1.0 - kOnePercent) * reference - kOnePercent * span,
-                            (1.0 + kOnePercent) * reference + kOnePercent * span, m_twoPoint.lowReading);
+    const cResponse* entered = SetTwoPointEntry(message, (1.0 - kOnePercent) * reference - kOnePercent * span,
+                                                (1.0 + kOnePercent) * reference + kOnePercent * span,
+                                                m_twoPoint.lowReading);
+    if (entered->IsOk()) {
+        m_twoPoint.lowBasis = sensor->GetReadingBasis();
+        m_twoPoint.lowEntered = true;
+    }
+    return entered;
 }
 
 const cResponse* cSensorMgr::OnHighPointReading(cMessage& message)
 {
-    const double span = GetSensorForMessage(message)->GetRangeSpan();
+    const cPSensor* sensor = GetSensorForMessage(message);
+    const double span = sensor->GetRangeSpan();
     const double reference = m_twoPoint.highReference;
-    return SetTwoPointEntry(message, (1.0 - kOnePercent) * reference - kOnePercent * span,
-                            (1.0 + kOnePercent) * reference + kOnePercent * span, m_twoPoint.highReading);
+    const cResponse* entered = SetTwoPointEntry(message, (1.0 - kOnePercent) * reference - kOnePercent * span,
+                                                (1.0 + kOnePercent) * reference + kOnePercent * span,
+                                                m_twoPoint.highReading);
+    if (entered->IsOk()) {
+        m_twoPoint.highBasis = sensor->GetReadingBasis();
+        m_twoPoint.highEntered = true;
+    }
+    return entered;
 }
 
 // CMD_2PT: low reference, low reading, high reference, high reading in the
 // unit of display 0. The fit goes into the module unsaved, whole or not at
-// all; CMD_SAVE_CAL saves it.
+// all; CMD_SAVE_CAL saves it. Readings entered under another calibration
+// than the one in effect are refused, with the record that says so.
 const cResponse* cSensorMgr::OnTwoPoint(cMessage& message)
 {
     m_response.Clear();
@@ -288,6 +306,14 @@ const cResponse* cSensorMgr::OnTwoPoint(cMessage& message)
     for (int i = 0; i < 4; ++i)
         bar[i] = ConvertUnits(m_channel, UNIT_DISPLAY0, UNIT_BAR, message.GetFieldDouble(i));
     cPSensor* sensor = GetSensorForMessage(message);
+    const sReadingBasis now = sensor->CurrentBasis();
+    if ((m_twoPoint.lowEntered && m_twoPoint.lowBasis != now) ||
+        (m_twoPoint.highEntered && m_twoPoint.highBasis != now)) {
+        PushCalibrationError(kStaleReadings.code, kStaleReadings.text);
+        m_response = RESPONSE_FAIL;
+        m_response.SetErrorCode(kStaleReadings.code);
+        return &m_response;
+    }
     const cModuleWriteWatch writes(*sensor);
     return AnswerWrite(m_response, message, writes, sensor->TwoPointCal(bar[0], bar[1], bar[2], bar[3]));
 }

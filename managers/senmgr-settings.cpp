@@ -138,6 +138,8 @@ bool cSensorMgr::ApplyStoredSettings()
     m_message.SetParam(sensor->GetRangeMax());
     Replay(CMD_HIGH_POINT_REFERENCE);
     Replay(CMD_HIGH_POINT_READING);
+    // Presets, no readings taken.
+    m_twoPoint.lowEntered = m_twoPoint.highEntered = false;
 
     Replay(CMD_FIXFILT, PresetName(ReadByte(SETTING_FILTER_PRESET, m_channel)));
 
@@ -260,6 +262,7 @@ bool cSensorMgr::ApplyDefaultSettings()
     m_message.SetParam(sensor->GetRangeMin());
     Replay(CMD_LOW_POINT_REFERENCE);
     Replay(CMD_LOW_POINT_READING);
+    m_twoPoint.lowEntered = m_twoPoint.highEntered = false;
     m_message.SetParam("");
     ResetPeaks();
     return true;

@@ -190,6 +190,11 @@ private:
     static const int kCommandCount;
     // The handler of an id of the table; null for any other id.
     static tHandler HandlerOf(int id);
+    // Registered in place of the table's handler: a query of a module value
+    // answers as for a module that does not answer while the value is in
+    // doubt; a command runs after the sensor's pending load and save.
+    const cResponse* QueryModuleValue(cMessage& message);
+    const cResponse* RunAfterPending(cMessage& message);
 
     // Command handlers: one per row of the table, each in the source file
     // of its family. Each fills the manager's response (or gives a shared
@@ -335,6 +340,12 @@ private:
         double lowReading = 0.0;
         double highReference = 0.0;
         double highReading = 0.0;
+        // What the sensor's reading was made under when each reading was
+        // entered (a fit sent without entries has none).
+        bool lowEntered = false;
+        bool highEntered = false;
+        sReadingBasis lowBasis;
+        sReadingBasis highBasis;
     };
     sTwoPoint m_twoPoint;
     bool m_hotPlugged = false;

@@ -1,6 +1,9 @@
 // cPSensor: zero, span, one-point, two-point, factory values, tare and the
 // checks of the calibration screens.
 //
+// What is computed from the reading is computed from one made under the
+// calibration in effect: a module is asked for one first (AwaitCurrentReading).
+//
 // A module reading is span factor x raw + zero, so a correction by gain g and
 // offset o becomes span factor x g and zero x g + o. Windows are inclusive
 // and in bar; 1 % of span is 0.01 x (range maximum - range minimum).
@@ -31,7 +34,7 @@ bool Within(double value, double low, double high) { return value >= low && valu
 
 bool cPSensor::Zero(double target)
 {
-    if (!Within(target, GetMinZeroPressure(), GetMaxZeroPressure()))
+    if (!AwaitCurrentReading() || !Within(target, GetMinZeroPressure(), GetMaxZeroPressure()))
         return false;
     m_calibration.zero += target - m_pressure.reading;
     return true;
@@ -39,7 +42,7 @@ bool cPSensor::Zero(double target)
 
 bool cPSensor::OnePoint(double target)
 {
-    if (!Within(target, GetMinZeroPressure(), GetMaxZeroPressure()))
+    if (!AwaitCurrentReading() || !Within(target, GetMinZeroPressure(), GetMaxZeroPressure()))
         return false;
     m_calibration.onePoint.value += target - m_pressure.reading;
     return true;
@@ -75,7 +78,7 @@ bool cPSensor::ClearOnePoint()
 bool cPSensor::Span(double target)
 {
     // Negative readings are refused too: a span needs a positive reading.
-    if (!(m_pressure.reading >= kMinSpanReading))
+    if (!AwaitCurrentReading() || !(m_pressure.reading >= kMinSpanReading))
         return false;
     const double gain = target / m_pressure.reading;
     if (!Within(m_calibration.span * gain, kMinSpanFactor, kMaxSpanFactor))
@@ -125,6 +128,9 @@ bool cPSensor::TwoPointCal(double lowReference, double lowReading, double highRe
 
 bool cPSensor::AdjustFactoryZero(double target)
 {
+    // Nothing is computed from a value the module may no longer hold.
+    if (!AreModuleValuesKnown(MODULE_VALUE_FACTORY_ZERO) || !AwaitCurrentReading())
+        return false;
     m_calibration.factoryZero += target - m_pressure.reading;
     return true;
 }
@@ -137,7 +143,8 @@ bool cPSensor::ClearFactoryZero()
 
 bool cPSensor::AdjustFactorySpan(double target)
 {
-    if (!(std::fabs(m_pressure.reading) >= kMinSpanReading))
+    if (!AreModuleValuesKnown(MODULE_VALUE_FACTORY_SPAN) || !AwaitCurrentReading() ||
+        !(std::fabs(m_pressure.reading) >= kMinSpanReading))
         return false;
     m_calibration.factorySpan *= target / m_pressure.reading;
     return true;

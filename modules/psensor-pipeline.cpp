@@ -70,6 +70,14 @@ bool cPSensor::ProcessReading()
 {
     sPressureValues& p = m_pressure;
     p.reading = m_reply.rawReading;
+    CarryOverTo(m_reply.basis);
+    // The module's side as its request went out; the instrument's own
+    // corrections are those applied now.
+    const sReadingBasis now = CurrentBasis();
+    p.basis = m_reply.basis;
+    p.basis.onePoint = now.onePoint;
+    p.basis.onePointOn = now.onePointOn;
+    p.basis.linearityOn = now.linearityOn;
     if (m_switches.linearity)
         p.reading = GetLinearitySlopeAt(p.reading) * p.reading + GetLinearityInterceptAt(p.reading);
     p.unfiltered = p.reading;
@@ -102,6 +110,32 @@ bool cPSensor::ProcessReading()
     ApplyMeasureTypeEmulation();
     UpdateAirdata();
     return true;
+}
+
+// A reading made under another zero and span of the module than the one
+// before: what the pipeline holds of the readings before is carried over
+// to the new calibration (module reading = span x raw + zero), so that the
+// filtered reading is one under the calibration in effect at once. After a
+// link anew or values in doubt nothing carries over: it starts afresh.
+void cPSensor::CarryOverTo(const sReadingBasis& basis)
+{
+    const sReadingBasis& was = m_pressure.basis;
+    const bool sameModuleSide = was.zero == basis.zero && was.span == basis.span &&
+                                was.factoryZero == basis.factoryZero && was.factorySpan == basis.factorySpan &&
+                                was.link == basis.link && was.known == basis.known;
+    // Nothing to carry before the first reading of a module.
+    if (sameModuleSide || was.link == 0)
+        return;
+    double gain = 0.0;
+    double offset = m_reply.rawReading;
+    if (was.known && basis.known && was.link == basis.link && was.factoryZero == basis.factoryZero &&
+        was.factorySpan == basis.factorySpan && was.span != 0.0) {
+        gain = basis.span / was.span;
+        offset = basis.zero - gain * was.zero;
+    }
+    m_filters.grid[0][0].Rescale(gain, offset);
+    m_filters.averaging.Rescale(gain, offset);
+    m_pressure.previousUnfiltered = gain * m_pressure.previousUnfiltered + offset;
 }
 
 bool cPSensor::UpdateTurndownRange()

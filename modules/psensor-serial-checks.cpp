@@ -41,15 +41,27 @@ constexpr sLimits kLinearityLimits[] = {
 
 } // namespace
 
-bool cPSensorSerial::ReadLinearityInto(double (cProtocol::*getter)(int), bool factoryTables, bool stopOnTimeout)
+bool cPSensorSerial::ReadLinearityInto(double (cProtocol::*getter)(int), bool factoryTables, bool stopOnTimeout,
+                                       bool* complete)
 {
     // Breakpoints and intercepts arrive in the module's unit, also on a
     // module whose linearity writes use psi.
+    bool whole = true;
     for (int i = 0; i < kLinearityCoefficients; ++i) {
         const double value = (Active().*getter)(i);
+        Active().TestTimeout();
+        // A breakpoint not answered whole (silence, or a reply that is no
+        // number) ends it.
+        const bool answered = Active().WasAnswered();
+        if (i < kFirstSlope && stopOnTimeout && !answered) {
+            if (complete)
+                *complete = false;
+            return false;
+        }
+        whole = whole && answered;
+        if (complete && !answered)
+            continue;
         if (i < kFirstSlope) {
-            if (stopOnTimeout && Active().TestTimeout())
-                return false;
             const unsigned point = static_cast<unsigned>(i);
             const double bar = FromModule(value);
             if (factoryTables) {
@@ -68,6 +80,8 @@ bool cPSensorSerial::ReadLinearityInto(double (cProtocol::*getter)(int), bool fa
             factoryTables ? SetFactoryLinearityIntercept(segment, bar) : SetLinearityIntercept(segment, bar);
         }
     }
+    if (complete)
+        *complete = whole;
     return true;
 }
 
@@ -77,15 +91,17 @@ bool cPSensorSerial::ReadLinearity()
         return false;
     SetLinearityPoints(kLinearityPoints);
     EndTransaction();
-    if (!ReadLinearityInto(&cProtocol::GetUserLinearityCoefficient, false, true))
+    bool userWhole = false;
+    if (!ReadLinearityInto(&cProtocol::GetUserLinearityCoefficient, false, true, &userWhole))
         return false;
     SetLinearityEnabled(false);
     SetFactoryLinearityPoints(kLinearityPoints);
     EndTransaction();
-    ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, true, false);
+    bool factoryWhole = false;
+    ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, true, false, &factoryWhole);
     SetLinearityEnabled(false);
     m_linearity.loadedFromModule = true;
-    return true;
+    return userWhole && factoryWhole;
 }
 
 cPSensorSerial::sLinearityCheck cPSensorSerial::CheckLinearityReasonable()

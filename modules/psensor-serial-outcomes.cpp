@@ -1,12 +1,13 @@
 // cPSensorSerial: what became of the module writes. One record per failed
 // operation says what the module holds; a write that went unanswered is
-// read back with the module's own query; values the module did not answer
-// for are in doubt until it answers again and they are read once more, as
-// the transfer reads them.
+// read back with the module's own query, and the value is known only from
+// an answer that is that value whole (else it is in doubt,
+// psensor-serial-doubt.cpp).
 #include "modules/psensor-serial.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "command/message.h"
@@ -34,36 +35,93 @@ const sOutcomeRecord& RecordOf(int outcome)
     return kOutcomeRecords[known ? outcome : MODULE_WRITE_FAILED];
 }
 
-// The queries that read a written value back, by its setter, with the group
-// of values its loss leaves in doubt.
+// The queries that read a written value back, by its setter, with the
+// module value it writes and the field's range (an answer outside it is
+// none).
 struct sNumberReadBack {
     bool (cProtocol::*setter)(double);
     double (cProtocol::*getter)();
-    unsigned group;
+    unsigned value;
+    bool (*valid)(double);
 };
 struct sIndexedReadBack {
     bool (cProtocol::*setter)(int, double);
     double (cProtocol::*getter)(int);
-    unsigned group;
+    unsigned value;
 };
 struct sTextReadBack {
     bool (cProtocol::*setter)(const std::string&);
     const std::string& (cProtocol::*getter)();
-    unsigned group;
+    unsigned value;
+    bool (*valid)(const std::string&);
 };
 struct sWordReadBack {
     bool (cProtocol::*setter)(unsigned);
     int (cProtocol::*getter)();
-    unsigned group;
+    unsigned value;
+    int high;
 };
 
-// The module keeps what it was sent to eight digits; two values closer
-// than this part of the larger are the same.
-constexpr double kSameValue = 1e-6;
+using tFields = cPSensorSerial::sFieldRanges;
+const sNumberReadBack kNumberReadBacks[] = {
+    {&cProtocol::SetUserZero, &cProtocol::GetUserZero, MODULE_VALUE_ZERO, tFields::AnyNumber},
+    {&cProtocol::SetUserSpan, &cProtocol::GetUserSpan, MODULE_VALUE_SPAN, tFields::Span},
+    {&cProtocol::SetFactoryZero, &cProtocol::GetFactoryZero, MODULE_VALUE_FACTORY_ZERO, tFields::AnyNumber},
+    {&cProtocol::SetFactorySpan, &cProtocol::GetFactorySpan, MODULE_VALUE_FACTORY_SPAN, tFields::Span},
+    {&cProtocol::SetAnalogRangeMin, &cProtocol::GetAnalogRangeMin, MODULE_VALUE_ANALOG_MIN, tFields::AnyNumber},
+    {&cProtocol::SetAnalogRangeMax, &cProtocol::GetAnalogRangeMax, MODULE_VALUE_ANALOG_MAX, tFields::AnyNumber},
+    {&cProtocol::SetAnalogUserZero, &cProtocol::GetAnalogUserZero, MODULE_VALUE_ANALOG_ZERO, tFields::AnyNumber},
+    {&cProtocol::SetAnalogUserSpan, &cProtocol::GetAnalogUserSpan, MODULE_VALUE_ANALOG_SPAN, tFields::AnyNumber},
+    {&cProtocol::SetAnalogFactoryZero, &cProtocol::GetAnalogFactoryZero, MODULE_VALUE_ANALOG_FACTORY_ZERO,
+     tFields::AnyNumber},
+    {&cProtocol::SetAnalogFactorySpan, &cProtocol::GetAnalogFactorySpan, MODULE_VALUE_ANALOG_FACTORY_SPAN,
+     tFields::AnyNumber},
+    {&cProtocol::SetZdc, &cProtocol::GetZdc, MODULE_VALUE_ZDC, tFields::AnyNumber},
+    {&cProtocol::SetSdc, &cProtocol::GetSdc, MODULE_VALUE_SDC, tFields::AnyNumber},
+};
+const sIndexedReadBack kIndexedReadBacks[] = {
+    {&cProtocol::SetUserLinearityCoefficient, &cProtocol::GetUserLinearityCoefficient, MODULE_VALUE_LINEARITY},
+    {&cProtocol::SetFactoryLinearityCoefficient, &cProtocol::GetFactoryLinearityCoefficient, MODULE_VALUE_LINEARITY},
+};
+const sTextReadBack kTextReadBacks[] = {
+    {&cProtocol::SetCalDate, &cProtocol::GetCalDate, MODULE_VALUE_DATE, tFields::Date},
+    {&cProtocol::SetCertificate, &cProtocol::GetCertificate, MODULE_VALUE_CERTIFICATE, tFields::AnyText},
+};
+const sWordReadBack kWordReadBacks[] = {
+    {&cProtocol::SetCalInterval, &cProtocol::GetCalInterval, MODULE_VALUE_INTERVAL, tFields::kMaxInterval},
+    {&cProtocol::SetOc, &cProtocol::GetOc, MODULE_VALUE_OUTPUT_CODE, tFields::kMaxOutputCode},
+};
 
-bool SameValue(double held, double sent)
+template <typename tRow, size_t N, typename tSetter>
+unsigned ValueOfSetter(const tRow (&rows)[N], tSetter setter)
 {
-    return std::fabs(held - sent) <= kSameValue * std::max(std::fabs(held), std::fabs(sent));
+    for (const tRow& row : rows)
+        if (row.setter == setter)
+            return row.value;
+    return 0;
+}
+
+// The module answers a number with the digits it keeps: the value sent and
+// the one answered are the same when they differ by no more than half a
+// unit of the answer's last digit (and the rounding of the value sent to
+// the eight digits it went out with).
+constexpr double kSentDigits = 1e-7;
+
+double LastDigitUnit(const std::string& text)
+{
+    const size_t point = text.find('.');
+    const size_t exponent = text.find_first_of("eE");
+    const size_t digitsEnd = exponent == std::string::npos ? text.find_last_of("0123456789") + 1 : exponent;
+    int fraction = 0;
+    if (point != std::string::npos && point < digitsEnd)
+        fraction = static_cast<int>(digitsEnd - point - 1);
+    const int power = exponent == std::string::npos ? 0 : std::atoi(text.c_str() + exponent + 1);
+    return std::pow(10.0, power - fraction);
+}
+
+bool SameAsAnswered(double held, const std::string& answered, double sent)
+{
+    return std::fabs(held - sent) <= 0.5 * LastDigitUnit(answered) + kSentDigits * std::fabs(sent);
 }
 
 } // namespace
@@ -71,18 +129,27 @@ bool SameValue(double held, double sent)
 // ---------------------------------------------------------------------------
 // Write reports
 
-cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check)
+cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check,
+                                         unsigned subjects)
     : m_sensor(sensor), m_failuresBefore(sensor.GetFailedModuleWrites())
 {
     sWriteReport& writes = sensor.m_writes;
-    if (writes.depth++ != 0)
+    if (writes.depth++ != 0) {
+        writes.subjects |= subjects;
         return;
-    writes = sWriteReport{1, false, false, false, false, false, MODULE_WRITE_FAILED, check, name};
+    }
+    writes = sWriteReport{1, false, false, false, false, false, MODULE_WRITE_FAILED, check, name, subjects};
+    // The line free of a request that is out, so that no reply is taken for another.
+    sensor.SettleOpenRequest();
+    if (check != eWriteCheck::kChecked)
+        return;
     // Nothing goes out on values the module may no longer hold.
-    if (check == eWriteCheck::kChecked && !sensor.ReadUnknownValues()) {
+    if (!sensor.ReadValuesInDoubt()) {
         writes.blocked = true;
         sensor.NoteWriteFailure(MODULE_WRITE_UNKNOWN);
+        return;
     }
+    sensor.SettleFit();
 }
 
 cPSensorSerial::cWriteScope::~cWriteScope()
@@ -110,6 +177,14 @@ void cPSensorSerial::SettleWriteOutcome(int outcome)
         m_writes.outcome = outcome;
 }
 
+bool cPSensorSerial::RequireKnown(unsigned values)
+{
+    if (AreModuleValuesKnown(values))
+        return true;
+    NoteWriteFailure(MODULE_WRITE_UNKNOWN);
+    return false;
+}
+
 void cPSensorSerial::NoteUnanswered(int notTaken, eHeld held)
 {
     switch (held) {
@@ -129,127 +204,86 @@ void cPSensorSerial::NoteUnanswered(int notTaken, eHeld held)
 
 // ---------------------------------------------------------------------------
 // Read-back of a write that went unanswered: the module's own query, within
-// its response time-out.
+// its response time-out. Only an answer that is the value whole counts: the
+// module holds what was sent (known), or another value (the model keeps
+// what it had); none leaves the value in doubt.
 
 template <typename tRow, size_t N, typename tSetter, typename tHoldsSent>
 cPSensorSerial::eHeld cPSensorSerial::ReadBackBy(const tRow (&rows)[N], tSetter setter, tHoldsSent holdsSent)
 {
     for (const tRow& row : rows)
         if (row.setter == setter) {
-            if (!IsReachable())
-                return Silent(row.group);
-            // An acknowledgement come late is no part of the answer.
-            Active().GetComm()->Purge();
-            Active().TestTimeout();
-            const bool written = holdsSent(row);
-            return Held(row.group, written);
+            if (IsReachable()) {
+                // An acknowledgement come late is no part of the answer.
+                Active().GetComm()->Purge();
+                Active().TestTimeout();
+                bool valid = false;
+                const bool written = holdsSent(row, valid);
+                if (Active().WasAnswered() && valid) {
+                    if (!written)
+                        return eHeld::kOther;
+                    Known(row.value);
+                    return eHeld::kWritten;
+                }
+            }
+            Doubt(row.value);
+            return eHeld::kSilent;
         }
     return eHeld::kNotRead;
 }
 
 cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(double), double sent)
 {
-    static const sNumberReadBack kReadBacks[] = {
-        {&cProtocol::SetUserZero, &cProtocol::GetUserZero, VALUES_CALIBRATION},
-        {&cProtocol::SetUserSpan, &cProtocol::GetUserSpan, VALUES_CALIBRATION},
-        {&cProtocol::SetFactoryZero, &cProtocol::GetFactoryZero, VALUES_CALIBRATION},
-        {&cProtocol::SetFactorySpan, &cProtocol::GetFactorySpan, VALUES_CALIBRATION},
-        {&cProtocol::SetAnalogRangeMin, &cProtocol::GetAnalogRangeMin, VALUES_MODULE},
-        {&cProtocol::SetAnalogRangeMax, &cProtocol::GetAnalogRangeMax, VALUES_MODULE},
-        {&cProtocol::SetAnalogUserZero, &cProtocol::GetAnalogUserZero, VALUES_MODULE},
-        {&cProtocol::SetAnalogUserSpan, &cProtocol::GetAnalogUserSpan, VALUES_MODULE},
-        {&cProtocol::SetAnalogFactoryZero, &cProtocol::GetAnalogFactoryZero, VALUES_MODULE},
-        {&cProtocol::SetAnalogFactorySpan, &cProtocol::GetAnalogFactorySpan, VALUES_MODULE},
-        {&cProtocol::SetZdc, &cProtocol::GetZdc, VALUES_MODULE},
-        {&cProtocol::SetSdc, &cProtocol::GetSdc, VALUES_MODULE},
-    };
-    return ReadBackBy(kReadBacks, setter,
-                      [&](const sNumberReadBack& row) { return SameValue((Active().*row.getter)(), sent); });
+    return ReadBackBy(kNumberReadBacks, setter, [&](const sNumberReadBack& row, bool& valid) {
+        const double held = (Active().*row.getter)();
+        valid = row.valid(held);
+        return SameAsAnswered(held, Active().GetAnsweredText(), sent);
+    });
 }
 
 cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(int, double), int index, double sent)
 {
-    static const sIndexedReadBack kReadBacks[] = {
-        {&cProtocol::SetUserLinearityCoefficient, &cProtocol::GetUserLinearityCoefficient, VALUES_LINEARITY},
-        {&cProtocol::SetFactoryLinearityCoefficient, &cProtocol::GetFactoryLinearityCoefficient, VALUES_LINEARITY},
-    };
-    return ReadBackBy(kReadBacks, setter,
-                      [&](const sIndexedReadBack& row) { return SameValue((Active().*row.getter)(index), sent); });
+    return ReadBackBy(kIndexedReadBacks, setter, [&](const sIndexedReadBack& row, bool& valid) {
+        const double held = (Active().*row.getter)(index);
+        valid = true;
+        return SameAsAnswered(held, Active().GetAnsweredText(), sent);
+    });
 }
 
 cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(const std::string&), const std::string& sent)
 {
-    static const sTextReadBack kReadBacks[] = {
-        {&cProtocol::SetCalDate, &cProtocol::GetCalDate, VALUES_CALIBRATION},
-        {&cProtocol::SetCertificate, &cProtocol::GetCertificate, VALUES_CALIBRATION},
-    };
-    return ReadBackBy(kReadBacks, setter, [&](const sTextReadBack& row) {
-        return cMessage::Trim(cMessage::Line((Active().*row.getter)())) == cMessage::Trim(sent);
+    return ReadBackBy(kTextReadBacks, setter, [&](const sTextReadBack& row, bool& valid) {
+        const std::string held = cMessage::Trim(cMessage::Line((Active().*row.getter)()));
+        valid = row.valid(held);
+        return held == cMessage::Trim(sent);
     });
 }
 
 cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(unsigned), unsigned sent)
 {
-    static const sWordReadBack kReadBacks[] = {
-        {&cProtocol::SetCalInterval, &cProtocol::GetCalInterval, VALUES_CALIBRATION},
-        {&cProtocol::SetOc, &cProtocol::GetOc, VALUES_MODULE},
-    };
-    return ReadBackBy(kReadBacks, setter, [&](const sWordReadBack& row) {
+    return ReadBackBy(kWordReadBacks, setter, [&](const sWordReadBack& row, bool& valid) {
         const int held = (Active().*row.getter)();
-        return held >= 0 && static_cast<unsigned>(held) == sent;
+        valid = held >= 0 && held <= row.high;
+        return valid && static_cast<unsigned>(held) == sent;
     });
 }
 
-cPSensorSerial::eHeld cPSensorSerial::Held(unsigned group, bool written)
+unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(double))
 {
-    if (Active().TestTimeout())
-        return Silent(group);
-    return written ? eHeld::kWritten : eHeld::kOther;
+    return ValueOfSetter(kNumberReadBacks, setter);
 }
 
-cPSensorSerial::eHeld cPSensorSerial::Silent(unsigned group)
+unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(int, double))
 {
-    MarkUnknown(group);
-    return eHeld::kSilent;
+    return ValueOfSetter(kIndexedReadBacks, setter);
 }
 
-// ---------------------------------------------------------------------------
-// Values in doubt
-
-void cPSensorSerial::MarkUnknown(unsigned groups)
+unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(const std::string&))
 {
-    KTR_DIAG(stderr, 1, "Module values unknown ch:%u groups:%u\n", GetChannel(), groups);
-    m_state.unknownValues |= groups;
-    // A module that comes back may have started again, locked.
-    m_state.unlocked = false;
+    return ValueOfSetter(kTextReadBacks, setter);
 }
 
-bool cPSensorSerial::ReadUnknownValues()
+unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(unsigned))
 {
-    if (m_state.unknownValues == 0)
-        return true;
-    // Whether it answers at all, before the reads that take a silence for
-    // an answer.
-    EndTransaction();
-    if (!IsReachable())
-        return false;
-    Active().GetUserZero();
-    if (Active().TestTimeout())
-        return false;
-    struct sGroupRead {
-        unsigned group;
-        void (*read)(cPSensorSerial&);
-    };
-    static const sGroupRead kGroupReads[] = {
-        {VALUES_CALIBRATION, [](cPSensorSerial& sensor) { sensor.ReadCalibrationRecord(); }},
-        {VALUES_LINEARITY, [](cPSensorSerial& sensor) { sensor.ReadLinearity(); }},
-        {VALUES_MODULE, [](cPSensorSerial& sensor) { sensor.ReadModuleValues(); }},
-    };
-    for (const sGroupRead& read : kGroupReads)
-        if (m_state.unknownValues & read.group)
-            read.read(*this);
-    EndTransaction();
-    KTR_DIAG(stderr, 1, "Module values read again ch:%u groups:%u\n", GetChannel(), m_state.unknownValues);
-    m_state.unknownValues = 0;
-    return true;
+    return ValueOfSetter(kWordReadBacks, setter);
 }

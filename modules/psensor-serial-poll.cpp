@@ -66,8 +66,12 @@ bool cPSensorSerial::Poll()
     const uint32_t sinceRequest = m_watches.poll.ElapsedMicroseconds();
     if (uint32_t* entry = SlotOf(g_timeSinceRequest, channel + index))
         *entry = sinceRequest;
+    NoteLink();
 
     const bool tunnelled = Active().GetComm()->IsTunnelled();
+    // A read-again probe whose wait ended without a reply went unanswered.
+    if (m_probe.open && !Active().IsExpectingResponse())
+        TakeReply(false);
     if (tunnelled) {
         m_state.requestDue = false;
     } else {
@@ -77,50 +81,26 @@ bool cPSensorSerial::Poll()
         }
         if (m_state.requestDue) {
             m_watches.poll.Start();
-            Active().RequestReading();
             m_state.requestDue = false;
-            m_state.requestOpen = true;
-            if (channel != kChannelC && !Active().GetComm()->IsConnected()) {
-                // A request that found the line down is no silence of the
-                // module: the port has reported the loss, and the count
-                // begins again once the module is back.
-                m_state.requestOpen = false;
-                m_state.unanswered = 0;
-            }
+            RequestReadingNow();
         }
     }
 
     if (Active().Update() && !tunnelled) {
-        m_reply.interval = m_watches.reply.ElapsedMicroseconds();
-        m_watches.reply.Start();
-        m_state.requestOpen = false;
-        m_state.unanswered = 0;
-        m_state.silenceReported = false;
-        ParseReading(Active().GetResponse());
-        // Answering again, the module is asked what it holds of values a
-        // write left in doubt, before anything more is written to it.
-        ReadUnknownValues();
+        const bool reading = !m_probe.open;
+        TakeReply(true);
+        // Between a reading's reply and the next request the line is idle:
+        // a value in doubt is asked for then, at its pace.
+        if (reading)
+            SendProbe();
     }
 
     // Keyed on the flag, not on this pass's reply: until the sensor manager
     // takes it, every poll checks and processes the same reading again.
-    if (GetNewReadingFlag(channel, index)) {
-        MarkNewReadingForAveraging(channel, index);
-        CheckRange();
-        ProcessReading();
-        if (channel == kChannelC) {
-            if (uint32_t* count = SlotOf(g_timeouts, index))
-                *count = 0;
-        }
-    } else if (!tunnelled && Active().TestTimeout()) {
-        // Only an unanswered reading request counts: the exchanges of a
-        // connect leave a time-out of their own behind.
-        if (channel == kChannelC && m_state.requestOpen)
-            CountTimeout();
-        else if (m_state.requestOpen)
-            CountSilence();
-        m_state.requestOpen = false;
-    }
+    if (GetNewReadingFlag(channel, index))
+        ProcessNewReading();
+    else if (!tunnelled && Active().TestTimeout())
+        TakeReply(false);
 
     // The loop's idle wait (on a PC) ends when the next request falls due;
     // while one is open, its reply wakes it.
@@ -131,6 +111,33 @@ bool cPSensorSerial::Poll()
         WakeWithin(this, period - std::min(period, m_watches.poll.ElapsedMicroseconds()));
     }
     return true;
+}
+
+void cPSensorSerial::RequestReadingNow()
+{
+    m_state.requestBasis = CurrentBasis();
+    Active().RequestReading();
+    m_state.requestOpen = true;
+    if (GetChannel() != kChannelC && !Active().GetComm()->IsConnected()) {
+        // A request that found the line down is no silence of the module:
+        // the port has reported the loss, and the count begins again once
+        // the module is back.
+        m_state.requestOpen = false;
+        m_state.unanswered = 0;
+    }
+}
+
+void cPSensorSerial::ProcessNewReading()
+{
+    const unsigned channel = GetChannel();
+    const unsigned index = GetSensorIndex();
+    MarkNewReadingForAveraging(channel, index);
+    CheckRange();
+    ProcessReading();
+    if (channel == kChannelC) {
+        if (uint32_t* count = SlotOf(g_timeouts, index))
+            *count = 0;
+    }
 }
 
 bool cPSensorSerial::IsReadingRequestDue()
@@ -197,6 +204,7 @@ void cPSensorSerial::ParseKeywordReading(const std::string& reply)
         !ReadPressure(fields.GetParamField(FIELD_PRESSURE), pressure))
         return;
     m_reply.rawReading = FromModule(pressure);
+    m_reply.basis = m_state.requestBasis;
     StoreRate(fields.GetParamField(FIELD_RATE));
     m_reply.uncertainty = FromModule(cMessage::ToDouble(fields.GetParamField(FIELD_UNCERTAINTY)));
     m_reply.uncertaintyPresent = true;
@@ -220,6 +228,7 @@ void cPSensorSerial::ParseAddressedReading(const std::string& reply)
     else
         m_reply.ratePresent = false;
     m_reply.rawReading = FromModule(pressure);
+    m_reply.basis = m_state.requestBasis;
     SetNewReadingFlag(GetChannel(), GetSensorIndex(), true);
 }
 

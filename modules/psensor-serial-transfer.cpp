@@ -84,6 +84,12 @@ bool cPSensorSerial::UnlockForSave()
     m_writes.lastTaken = false;
     if (m_writes.blocked)
         return false;
+    // Nothing goes out after a write that went unanswered but its read-back:
+    // each unlock would wait out its own time-out.
+    if (IsChecked() && m_writes.unanswered) {
+        NoteWriteFailure(MODULE_WRITE_FAILED);
+        return false;
+    }
     if (!IsReachable()) {
         NoteWriteFailure(MODULE_WRITE_FAILED);
         return false;
@@ -152,9 +158,8 @@ bool cPSensorSerial::TransferData()
         SetPercentRangeFactor(ChannelIndex(), 100.0 / std::max(GetRangeSpan(), kMinPercentRangeSpan));
         SetPercentRangeOffset(ChannelIndex(), GetRangeMin());
     }
-    if (ReadCalibrationRecord())
-        m_state.unknownValues = 0;
-    ReadLinearity();
+    ReadCalibrationRecord();
+    ReadValue(MODULE_VALUE_LINEARITY);
     ReadModuleCoefficients();
     SetPGain(module.GetPressureGain());
     SetTGain(module.GetTemperatureGain());
@@ -173,43 +178,44 @@ bool cPSensorSerial::TransferData()
     return true;
 }
 
-bool cPSensorSerial::ReadCalibrationRecord()
+void cPSensorSerial::ReadCalibrationRecord()
 {
-    cProtocol& module = Active();
     // The keyword protocol hands back the whole reply: its line end is no
     // part of the certificate.
-    if (m_capabilities.certificate)
-        SetCertificate(cMessage::Line(module.GetCertificate()).c_str());
-    SetDateOfCalibration(std::string(module.GetCalDate()).substr(0, kCalibrationDateLength).c_str());
-    ReadCalibrationInterval();
-
+    ReadValue(MODULE_VALUE_CERTIFICATE);
+    ReadValue(MODULE_VALUE_DATE);
+    // A module that does not answer "CI?" keeps no interval: 365 days, and
+    // none is written. One that answers it with no interval has one in doubt.
+    EndTransaction();
+    m_capabilities.calibrationInterval = true;
+    if (RowOf(MODULE_VALUE_INTERVAL)->read(*this)) {
+        Known(MODULE_VALUE_INTERVAL);
+    } else if (Active().TestTimeout()) {
+        Known(MODULE_VALUE_INTERVAL);
+        SetCalibrationInterval(sIdentity().calibrationInterval);
+        m_capabilities.calibrationInterval = false;
+    } else {
+        Doubt(MODULE_VALUE_INTERVAL);
+    }
     // As the module keeps them, without the limits of a user calibration.
-    SetFactoryZero(FromModule(module.GetFactoryZero()));
-    SetFactorySpan(module.GetFactorySpan());
-    module.TestTimeout();
-    m_calibration.zero = FromModule(module.GetUserZero());
-    m_calibration.span = module.GetUserSpan();
-    return !module.TestTimeout();
+    ReadValue(MODULE_VALUE_FACTORY_ZERO);
+    ReadValue(MODULE_VALUE_FACTORY_SPAN);
+    ReadValue(MODULE_VALUE_ZERO);
+    ReadValue(MODULE_VALUE_SPAN);
+    EndTransaction();
 }
 
 void cPSensorSerial::ReadModuleValues()
 {
-    cProtocol& module = Active();
-    if (GetProtocolType() == 0)
-        cPSensor::SetOutputCode(static_cast<uint32_t>(module.GetOc()));
-    if (m_capabilities.driftCoefficients) {
-        cPSensor::SetZdc(module.GetZdc());
-        cPSensor::SetSdc(module.GetSdc());
-    }
-    if (m_capabilities.analogOutput) {
-        cPSensor::SetAnalogRangeMin(module.GetAnalogRangeMin());
-        cPSensor::SetAnalogRangeMax(module.GetAnalogRangeMax());
-        cPSensor::SetAnalogZero(module.GetAnalogUserZero());
-        cPSensor::SetAnalogFactoryZero(module.GetAnalogFactoryZero());
-        cPSensor::SetAnalogSpan(module.GetAnalogUserSpan());
-        cPSensor::SetAnalogFactorySpan(module.GetAnalogFactorySpan());
+    static constexpr unsigned kModuleValues[] = {
+        MODULE_VALUE_OUTPUT_CODE,         MODULE_VALUE_ZDC,         MODULE_VALUE_SDC,
+        MODULE_VALUE_ANALOG_MIN,          MODULE_VALUE_ANALOG_MAX,  MODULE_VALUE_ANALOG_ZERO,
+        MODULE_VALUE_ANALOG_FACTORY_ZERO, MODULE_VALUE_ANALOG_SPAN, MODULE_VALUE_ANALOG_FACTORY_SPAN,
+    };
+    for (unsigned value : kModuleValues)
+        ReadValue(value);
+    if (m_capabilities.analogOutput)
         ReadAnalogCoefficients();
-    }
 }
 
 void cPSensorSerial::ReadAccuracy(double fullScale)
@@ -245,19 +251,6 @@ void cPSensorSerial::ReadAccuracy(double fullScale)
     }
     // The module's own answer decides.
     m_accuracy.turndown = Active().IsTurndownAccuracy();
-}
-
-void cPSensorSerial::ReadCalibrationInterval()
-{
-    EndTransaction();
-    const int days = Active().GetCalInterval();
-    if (Active().TestTimeout()) {
-        SetCalibrationInterval(sIdentity().calibrationInterval);
-        m_capabilities.calibrationInterval = false;
-    } else {
-        SetCalibrationInterval(days);
-        m_capabilities.calibrationInterval = true;
-    }
 }
 
 bool cPSensorSerial::ReadModuleCoefficients()
@@ -406,5 +399,10 @@ bool cPSensorSerial::SaveToModule()
     return scope.Clean();
 }
 
-bool cPSensorSerial::LoadFromModule() { return TransferData(); }
+bool cPSensorSerial::LoadFromModule()
+{
+    const bool loaded = TransferData();
+    SettleFit();
+    return loaded;
+}
 bool cPSensorSerial::SaveAllToModule() { return SaveToModule(); }

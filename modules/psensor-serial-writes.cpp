@@ -22,32 +22,47 @@ constexpr unsigned kLinearityTableCoefficients = 31;
 
 bool cPSensorSerial::WriteFactoryZero()
 {
-    return WriteOne("factory zero", &cProtocol::SetFactoryZero, ToModule(GetFactoryZero()), true);
+    return WriteOne("factory zero", &cProtocol::SetFactoryZero, ToModule(GetFactoryZero()), true,
+                    MODULE_VALUE_FACTORY_ZERO);
 }
 
 bool cPSensorSerial::WriteFactorySpan()
 {
-    return WriteOne("factory span", &cProtocol::SetFactorySpan, GetFactorySpan(), true);
+    return WriteOne("factory span", &cProtocol::SetFactorySpan, GetFactorySpan(), true, MODULE_VALUE_FACTORY_SPAN);
 }
 
-bool cPSensorSerial::WriteZero() { return WriteOne("zero", &cProtocol::SetUserZero, ToModule(GetZero()), false); }
+bool cPSensorSerial::WriteZero() { return WriteOne("zero", &cProtocol::SetUserZero, ToModule(GetZero()), false, 0); }
 
 bool cPSensorSerial::WriteZeroAndSave()
 {
-    return WriteOne("zero", &cProtocol::SetUserZero, ToModule(GetZero()), true);
+    return WriteOne("zero", &cProtocol::SetUserZero, ToModule(GetZero()), true, 0);
 }
 
-bool cPSensorSerial::WriteSpan() { return WriteOne("span", &cProtocol::SetUserSpan, GetSpan(), false); }
-bool cPSensorSerial::WriteSpanAndSave() { return WriteOne("span", &cProtocol::SetUserSpan, GetSpan(), true); }
+bool cPSensorSerial::WriteSpan() { return WriteOne("span", &cProtocol::SetUserSpan, GetSpan(), false, 0); }
+bool cPSensorSerial::WriteSpanAndSave() { return WriteOne("span", &cProtocol::SetUserSpan, GetSpan(), true, 0); }
 
 bool cPSensorSerial::WriteCalibrationDate()
 {
-    return WriteOne("calibration date", &cProtocol::SetCalDate, std::string(GetDateOfCalibration()), true);
+    return WriteOne("calibration date", &cProtocol::SetCalDate, std::string(GetDateOfCalibration()), true,
+                    MODULE_VALUE_DATE);
 }
 
 bool cPSensorSerial::WriteCertificate()
 {
-    return WriteOne("certificate", &cProtocol::SetCertificate, std::string(GetCertificate()), true);
+    return WriteOne("certificate", &cProtocol::SetCertificate, std::string(GetCertificate()), true,
+                    MODULE_VALUE_CERTIFICATE);
+}
+
+bool cPSensorSerial::SaveTaken(bool acknowledged)
+{
+    if (!acknowledged && !WasTaken())
+        return false;
+    // Read back taken: its SAVE is the one more write sent.
+    m_writes.unanswered = false;
+    if (SaveInModule())
+        return true;
+    SettleWriteOutcome(MODULE_WRITE_NOT_SAVED);
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -154,7 +169,7 @@ bool cPSensorSerial::WriteLinearity()
 {
     if (RefuseWithoutModuleLinearity())
         return false;
-    cWriteScope scope(*this, "linearity");
+    cWriteScope scope(*this, "linearity", eWriteCheck::kChecked, MODULE_VALUE_LINEARITY);
     return WriteLinearityTable(false);
 }
 
@@ -162,7 +177,7 @@ bool cPSensorSerial::WriteFactoryLinearity()
 {
     if (RefuseWithoutModuleLinearity())
         return false;
-    cWriteScope scope(*this, "factory linearity");
+    cWriteScope scope(*this, "factory linearity", eWriteCheck::kChecked, MODULE_VALUE_LINEARITY);
     return WriteLinearityTable(true);
 }
 
@@ -236,12 +251,13 @@ void cPSensorSerial::RestoreUserCalibration(const sCalibration& before)
 
 bool cPSensorSerial::Zero(double target)
 {
-    return Mirrored("zero", [&] { return cPSensor::Zero(target); }, &cPSensorSerial::MirrorZero);
+    return Mirrored("zero", [&] { return cPSensor::Zero(target); }, &cPSensorSerial::MirrorZero, MODULE_VALUE_ZERO,
+                    MODULE_VALUE_ZERO);
 }
 
 bool cPSensorSerial::SetZero(double value)
 {
-    return Mirrored("zero", [&] { return cPSensor::SetZero(value); }, &cPSensorSerial::MirrorZero);
+    return Mirrored("zero", [&] { return cPSensor::SetZero(value); }, &cPSensorSerial::MirrorZero, MODULE_VALUE_ZERO);
 }
 
 bool cPSensorSerial::ClearZero()
@@ -253,51 +269,59 @@ bool cPSensorSerial::ClearZero()
             const bool onePointCleared = ClearOnePoint();
             return cleared && onePointCleared;
         },
-        &cPSensorSerial::MirrorZero);
+        &cPSensorSerial::MirrorZero, MODULE_VALUE_ZERO);
 }
 
 bool cPSensorSerial::Span(double target)
 {
-    return Mirrored("span", [&] { return cPSensor::Span(target); }, &cPSensorSerial::MirrorSpan);
+    return Mirrored("span", [&] { return cPSensor::Span(target); }, &cPSensorSerial::MirrorSpan, MODULE_VALUE_SPAN,
+                    MODULE_VALUE_SPAN);
 }
 
 bool cPSensorSerial::SetSpan(double factor)
 {
-    return Mirrored("span", [&] { return cPSensor::SetSpan(factor); }, &cPSensorSerial::MirrorSpan);
+    return Mirrored("span", [&] { return cPSensor::SetSpan(factor); }, &cPSensorSerial::MirrorSpan, MODULE_VALUE_SPAN);
 }
 
 bool cPSensorSerial::ResetSpan()
 {
-    return Mirrored("span", [this] { return cPSensor::ResetSpan(); }, &cPSensorSerial::MirrorSpan);
+    return Mirrored("span", [this] { return cPSensor::ResetSpan(); }, &cPSensorSerial::MirrorSpan, MODULE_VALUE_SPAN);
 }
 
 // The fit's zero, then its span, unsaved: the fit lands whole or not at
-// all. After a failure the model is as before the fit, so that a retry
-// fits from the same zero and span; a module that took the zero and not
-// the span gets the zero before the fit back, when it still answers (an
-// unsaved zero it kept is gone at its next start). A span taken without a
-// word is a fit landed whole.
+// all. After a failure the model is as the module is: a module that took
+// the zero and refused the span (or answered that it kept its own) gets the
+// zero before the fit back, when it still answers; one whose answer about
+// the span was lost keeps the fit's zero until its span is known again,
+// and then holds the whole fit or gets the zero before it back (SettleFit).
+// A span taken without a word is a fit landed whole.
 bool cPSensorSerial::TwoPointCal(double lowReference, double lowReading, double highReference, double highReading)
 {
-    cWriteScope scope(*this, "two-point calibration");
-    if (m_writes.blocked)
+    cWriteScope scope(*this, "two-point calibration", eWriteCheck::kChecked, MODULE_VALUE_ZERO | MODULE_VALUE_SPAN);
+    if (m_writes.blocked || !RequireKnown(MODULE_VALUE_ZERO | MODULE_VALUE_SPAN))
         return false;
     const sCalibration before = m_calibration;
     if (!cPSensor::TwoPointCal(lowReference, lowReading, highReference, highReading))
         return false;
     const double fitZero = m_calibration.zero;
+    const double fitSpan = m_calibration.span;
     bool zeroTaken = false;
     bool spanTaken = false;
     if (UnlockForSave()) {
         zeroTaken = Apply(&cProtocol::SetUserZero, ToModule(fitZero)) || WasTaken();
-        spanTaken = zeroTaken && (Apply(&cProtocol::SetUserSpan, GetSpan()) || WasTaken());
+        spanTaken = zeroTaken && (Apply(&cProtocol::SetUserSpan, fitSpan) || WasTaken());
     }
     if (!spanTaken) {
         RestoreUserCalibration(before);
-        if (zeroTaken && m_state.unknownValues == 0) {
-            m_writes.unanswered = false;
-            if (!Apply(&cProtocol::SetUserZero, ToModule(before.zero)) && !WasTaken())
-                m_calibration.zero = fitZero;
+        if (zeroTaken) {
+            m_calibration.zero = fitZero;
+            if (!AreModuleValuesKnown(MODULE_VALUE_SPAN)) {
+                m_fit = {true, before.zero, before.span, fitZero, fitSpan};
+            } else {
+                m_writes.unanswered = false;
+                if (Apply(&cProtocol::SetUserZero, ToModule(before.zero)) || WasTaken())
+                    m_calibration.zero = before.zero;
+            }
         }
         SettleWriteOutcome(MODULE_WRITE_FAILED);
     }
@@ -379,7 +403,7 @@ bool cPSensorSerial::SetAnalogCoefficient(unsigned index, double value)
     if (UnlockForSave()) {
         written = Apply(&cProtocol::SetAnalogCoefficient, static_cast<int>(index), value);
         taken = written || WasTaken();
-        written = written && SaveInModule();
+        written = SaveTaken(written) && written;
     }
     if (!taken)
         cPSensor::SetAnalogCoefficient(index, previous);

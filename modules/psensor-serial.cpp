@@ -271,8 +271,12 @@ bool cPSensorSerial::Connect()
     const bool found = Identify();
     SetModuleFlagA(found);
     SetModuleFlagB(false);
-    if (found)
+    // Readings from before are of another link.
+    ++m_moduleLink;
+    if (found) {
         TransferData();
+        SettleFit();
+    }
     m_watches.poll.Start();
     m_watches.reply.Start();
     if (Active().GetComm()->GetType() == PORT_TYPE_USB_SERIAL) {
@@ -287,6 +291,11 @@ bool cPSensorSerial::Disconnect()
     m_state.found = false;
     m_state.unlocked = false;
     m_state.requestOpen = false;
+    if (m_probe.open) {
+        Active().SetResponseTimeout(m_probe.savedTimeout);
+        m_probe.open = nullptr;
+    }
+    m_fit = {};
     SetProtocolType(0);
     // The reset sets the reading period through this class: 30 000 us.
     ResetToDefaults();

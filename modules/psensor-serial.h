@@ -5,7 +5,9 @@
 // they talk to the module: detection and identity (psensor-serial.cpp,
 // psensor-serial-identity.cpp), polling (psensor-serial-poll.cpp), the
 // parameter transfer and saving (psensor-serial-transfer.cpp), the write
-// operations (psensor-serial-writes.cpp) and the keyword-module checks
+// operations (psensor-serial-writes.cpp), their outcomes and read-backs
+// (psensor-serial-outcomes.cpp), the values in doubt
+// (psensor-serial-doubt.cpp) and the keyword-module checks
 // (psensor-serial-checks.cpp).
 //
 // Values travel in the module's own unit; the model keeps bar. Every series
@@ -17,10 +19,16 @@
 // (calibration, linearity, module values, the save of all parameters) fail
 // with it and send nothing more after a write that went unacknowledged but
 // its read-back: the module's own query tells whether it took the value,
-// and the model keeps what the module holds. When the module answers no
-// read-back either, the values it may hold are unknown until it answers
-// again; they are then read as the transfer reads them, before any write.
-// The parameter transfer reads a refusal as the protocol does and goes on.
+// and the model keeps what the module holds.
+//
+// A module value is known only from a reply that is that value whole (the
+// protocol's WasAnswered): a read-back, the transfer or a read-again that
+// gets none (silence, another keyword, a text that is no number, a value
+// out of the field's range) leaves the value in doubt. A value in doubt is
+// shown and answered as not known, never written (only a new value for it
+// is), and nothing is computed from it; it is read again, one value at a
+// time between the readings, at a pace that leaves the line to them, until
+// the module answers it whole.
 #pragma once
 
 #include <cstdint>
@@ -83,8 +91,9 @@ public:
     bool ParseIdentity(const std::string& reply);
     const sCapabilities& GetCapabilities() const { return m_capabilities; }
     bool IsUnlocked() const { return m_state.unlocked; }
-    // No write left the module's values in doubt (or they were read since).
-    bool AreModuleValuesKnown() const { return m_state.unknownValues == 0; }
+    // No module value is in doubt.
+    bool AreModuleValuesKnown() const { return m_moduleDoubt == 0; }
+    using cPSensor::AreModuleValuesKnown;
     // The addressed module sent the long coefficient block (24 values).
     bool HasLongCoefficientBlock() const { return m_state.longCoefficientBlock; }
     bool SetSharedModuleWord(int word) override;
@@ -100,6 +109,9 @@ public:
     bool BeginHotPlugProbe() override;
     bool EndHotPlugProbe() override;
     unsigned GetResponseTimeout() override;
+    bool AwaitCurrentReading() override;
+    sReadingBasis GetReadingBasis() const override { return m_pressure.basis; }
+    bool RunPendingOperations() override;
     // Reachable, and no more reading requests unanswered in a row than the
     // silence the error list reports (channel C: until its time-outs
     // unplug it).
@@ -186,6 +198,7 @@ public:
     bool SupportsCalibrationInterval() override { return m_capabilities.calibrationInterval; }
 
     // ---- Keyword-module checks ----
+    // Both linearity tables; true when every coefficient was answered whole.
     bool ReadLinearity();
     sLinearityCheck CheckLinearityReasonable();
     bool CheckUncertaintyInfo();
@@ -201,11 +214,13 @@ private:
     // One write operation, for its report: the outermost scope sets how its
     // writes are read and pushes one code-4 record when any write inside it
     // failed, saying what the module holds. A checked operation first reads
-    // values left unknown; while the module does not answer, it sends
-    // nothing.
+    // the values in doubt but those it gives new values to (its subjects,
+    // eModuleValue bits, which every scope inside it adds to); while the
+    // module does not answer, it sends nothing.
     class cWriteScope {
     public:
-        cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check = eWriteCheck::kChecked);
+        cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check = eWriteCheck::kChecked,
+                    unsigned subjects = 0);
         ~cWriteScope();
         cWriteScope(const cWriteScope&) = delete;
         cWriteScope& operator=(const cWriteScope&) = delete;
@@ -226,13 +241,37 @@ private:
         kNotRead,  // the value has no query to read it back with
     };
 
-    // Groups of module values that a write left unknown, each read again
-    // as the transfer reads it.
-    enum eValueGroup : unsigned {
-        VALUES_CALIBRATION = 1,  // user and factory zero and span, date, certificate, interval
-        VALUES_LINEARITY = 2,    // both linearity tables
-        VALUES_MODULE = 4,       // output code, drift coefficients, analog output
+public:
+    // The range of each module value's field: an answer outside it is no
+    // answer. Zeros and drifts any number, spans above 0, a date MMDDYY
+    // (month to 12, day to 31), an interval or output code a whole number
+    // from 0 to the most the field holds, a certificate any text.
+    struct sFieldRanges {
+        static constexpr int kMaxInterval = 99999;
+        static constexpr int kMaxOutputCode = 255;
+        static bool AnyNumber(double) { return true; }
+        static bool Span(double value) { return value > 0.0; }
+        static bool AnyText(const std::string&) { return true; }
+        static bool Date(const std::string& text);
     };
+
+private:
+    // A module value the instrument keeps track of: its bit, whether this
+    // module has it, and its read as the transfer reads it, kept only when
+    // answered whole (true then). The read is one query, sent and taken by
+    // the poll in turn when the protocol's query mode says so; a value read
+    // with many queries has a probe of one, and is read whole once the
+    // probe is answered.
+    struct sValueRow {
+        unsigned value;
+        bool (*has)(const cPSensorSerial&);
+        bool (*read)(cPSensorSerial&);
+        bool (*probe)(cPSensorSerial&);
+    };
+    static const sValueRow kValueRows[];
+    static const size_t kValueRowCount;
+    // The row of a value bit; null for none.
+    static const sValueRow* RowOf(unsigned value);
 
     cProtocol& Active() { return *m_protocols.active; }
     // The reading of field or value in the module's unit, in bar; and back.
@@ -263,17 +302,19 @@ private:
 
     // Transfer steps.
     void ReadAccuracy(double fullScale);
-    void ReadCalibrationInterval();
     // The certificate, calibration date and interval, factory and user zero
-    // and span; false when the user zero or span went unanswered.
-    bool ReadCalibrationRecord();
-    // The output code, drift coefficients and analog output values.
+    // and span; each known or in doubt as it was answered.
+    void ReadCalibrationRecord();
+    // The output code, drift coefficients and analog output values, likewise.
     void ReadModuleValues();
+    // Reads one value (its row) and leaves it known or in doubt; true when
+    // it was answered whole.
+    bool ReadValue(unsigned value);
     // Groups of eight hex digits into the module (or analog) coefficients;
     // the number decoded.
     unsigned DecodeHexBlock(const std::string& reply, unsigned count, bool analog);
 
-    // Values in doubt (psensor-serial-readback.cpp).
+    // Read-back of a write that went unanswered (psensor-serial-outcomes.cpp).
     eHeld ReadBack(bool (cProtocol::*setter)(double), double sent);
     eHeld ReadBack(bool (cProtocol::*setter)(int, double), int index, double sent);
     eHeld ReadBack(bool (cProtocol::*setter)(const std::string&), const std::string& sent);
@@ -287,15 +328,47 @@ private:
     // was sent.
     template <typename tRow, size_t N, typename tSetter, typename tHoldsSent>
     eHeld ReadBackBy(const tRow (&rows)[N], tSetter setter, tHoldsSent holdsSent);
-    // What the read-back found: the group in doubt when it got no answer
-    // (or the port is gone, so that none can come).
-    eHeld Held(unsigned group, bool written);
-    eHeld Silent(unsigned group);
-    // The group's values are unknown: read before any further write.
-    void MarkUnknown(unsigned groups);
-    // Reads the unknown values when the module answers; false while it
-    // does not.
-    bool ReadUnknownValues();
+    // The module value a setter writes (eModuleValue); 0 for one not kept track of.
+    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(double));
+    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(int, double));
+    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(const std::string&));
+    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(unsigned));
+    template <typename tSetter>
+    static unsigned ValueWrittenBy(tSetter)
+    {
+        return 0;
+    }
+
+    // Values in doubt (psensor-serial-doubt.cpp).
+    // The values are in doubt: read before anything is computed from them;
+    // a module that comes back may have started again, locked.
+    void Doubt(unsigned values);
+    // The module was heard to hold them.
+    void Known(unsigned values);
+    // Reads the values in doubt, but the operation's subjects, waiting for
+    // each answer; stops at the first the module leaves unanswered (false:
+    // it does not answer).
+    bool ReadValuesInDoubt();
+    // A reading request or read-again probe that is out: its reply taken
+    // (or its time-out waited out) before another exchange.
+    void SettleOpenRequest();
+    // After a reading's reply: a probe of the next value in doubt when one
+    // is due (true), else nothing.
+    bool SendProbe();
+    // The probe's reply (or none): the value known when answered whole.
+    void EndProbe(bool replied);
+    // A reply come by the poll (or none, timed out), as a probe's or a reading's.
+    void TakeReply(bool replied);
+    // A two-point fit whose span was left in doubt: once the module's zero
+    // and span are known, the module holds the whole fit or gets the zero
+    // before it back.
+    void SettleFit();
+    // Sends a reading request made under the basis in effect now.
+    void RequestReadingNow();
+    // The port set up anew since the link was counted counts as a new link.
+    void NoteLink();
+    // The flagged new reading, through the range check and the pipeline.
+    void ProcessNewReading();
 
     // Writes.
     // One failed write of the operation, with what it left in the module;
@@ -322,7 +395,10 @@ private:
     bool ApplyFailingAs(int notTaken, bool (cProtocol::*setter)(tArgs...), tValues... values)
     {
         m_writes.lastTaken = false;
-        if (m_writes.blocked) {
+        const unsigned value = ValueWrittenBy(setter);
+        // Nothing is written on values the module may no longer hold, nor a
+        // copy in doubt (a new value for it is).
+        if (m_writes.blocked || (IsChecked() && !AreModuleValuesKnown(value & ~m_writes.subjects))) {
             NoteWriteFailure(MODULE_WRITE_UNKNOWN);
             return false;
         }
@@ -336,6 +412,7 @@ private:
             return acknowledged;
         if (acknowledged && !(IsChecked() && Active().WasLastReadyRefused())) {
             m_writes.lastTaken = true;
+            Known(value);
             return true;
         }
         if (!acknowledged) {
@@ -359,30 +436,41 @@ private:
     // A single value, saved when asked and the module took it. True when
     // the module took it (and the save), or when nothing was sent because
     // the module could not be unlocked (the calibration sets report that).
+    // A value the module took without a word is saved once its read-back
+    // has shown it taken.
     template <typename tArg, typename tValue>
-    bool WriteOne(const char* name, bool (cProtocol::*setter)(tArg), tValue value, bool save)
+    bool WriteOne(const char* name, bool (cProtocol::*setter)(tArg), tValue value, bool save, unsigned subjects)
     {
-        cWriteScope scope(*this, name);
+        cWriteScope scope(*this, name, eWriteCheck::kChecked, subjects);
         if (m_writes.blocked)
             return false;
-        const bool taken = !UnlockForSave() || (Apply(setter, value) && (!save || SaveInModule()));
+        if (!UnlockForSave()) {
+            EndTransaction();
+            return true;
+        }
+        const bool acknowledged = Apply(setter, value);
+        const bool saved = !save || SaveTaken(acknowledged);
         EndTransaction();
-        return taken;
+        return acknowledged && saved;
     }
+    // After the last write was taken (acknowledged, or read back): SAVE, and
+    // the outcome "not saved" when the module did not take it. False when
+    // it was not sent or not taken.
+    bool SaveTaken(bool acknowledged);
     // A module value kept in the model (pattern R): the new value is stored,
     // sent and saved; the old one comes back when the module did not take
     // it.
     template <typename tStore, typename tArg>
     bool WriteWithRestore(const char* name, tArg previous, tArg value, tStore store, bool (cProtocol::*setter)(tArg))
     {
-        cWriteScope scope(*this, name);
+        cWriteScope scope(*this, name, eWriteCheck::kChecked, ValueWrittenBy(setter));
         store(value);
         bool written = false;
         bool taken = false;
         if (UnlockForSave()) {
             written = Apply(setter, value);
             taken = written || WasTaken();
-            written = written && SaveInModule();
+            written = SaveTaken(written) && written;
         }
         EndTransaction();
         if (!taken)
@@ -395,11 +483,14 @@ private:
     // model takes the change and the module does not, the user zero, span
     // and one-point offset go back to what they were. Nothing is computed
     // from values the module may no longer hold.
+    // A change computed from values (needs) is refused while one of them is
+    // in doubt.
     template <typename tChange>
-    bool Mirrored(const char* name, tChange change, bool (cPSensorSerial::*mirror)())
+    bool Mirrored(const char* name, tChange change, bool (cPSensorSerial::*mirror)(), unsigned subject,
+                  unsigned needs = 0)
     {
-        cWriteScope scope(*this, name);
-        if (m_writes.blocked)
+        cWriteScope scope(*this, name, eWriteCheck::kChecked, subject);
+        if (m_writes.blocked || !RequireKnown(needs))
             return false;
         const sCalibration before = m_calibration;
         if (!change())
@@ -411,6 +502,9 @@ private:
         return false;
     }
     void RestoreUserCalibration(const sCalibration& before);
+    // The values are known, or the operation fails as one whose module does
+    // not answer (false).
+    bool RequireKnown(unsigned values);
     // A linearity operation that leaves the model's tables as they were
     // when the module did not take the table.
     template <typename tOperation>
@@ -434,7 +528,10 @@ private:
     // Reads the 31 coefficients (breakpoints, slopes, intercepts) into the
     // user tables (with the entered points) or the factory tables; with
     // stopOnTimeout a time-out among the breakpoints ends it with false.
-    bool ReadLinearityInto(double (cProtocol::*getter)(int), bool factoryTables, bool stopOnTimeout);
+    // complete, when given, says whether every coefficient was answered
+    // whole (one that was not is not stored).
+    bool ReadLinearityInto(double (cProtocol::*getter)(int), bool factoryTables, bool stopOnTimeout,
+                           bool* complete = nullptr);
     static std::string Starred(const char* text, size_t length);
     // The certificate as the family keeps it: a keyword module as it is, an
     // addressed one its first 16 characters with every blank as '*'.
@@ -456,9 +553,33 @@ private:
         uint32_t rateSkips = 0;   // replies whose rate was not used; never reset
         uint32_t unanswered = 0;  // reading requests in a row without a reply (A and B)
         bool silenceReported = false;  // the error list holds this silence
-        unsigned unknownValues = 0;    // eValueGroup: values a write left in doubt
+        sReadingBasis requestBasis;    // what the open reading request is made under
+        uint32_t portSession = 0;      // the port's session the link counts from
     };
     sModuleState m_state;
+
+    // The read-again of values in doubt: one probe out at a time, each
+    // after a pause some times as long as the one before held the line.
+    struct sProbe {
+        const sValueRow* open = nullptr;  // the probe out, if any
+        size_t next = 0;                  // the row to look at first next time
+        cTimer held;                      // since the open probe went out
+        cTimer since;                     // since the last probe ended
+        uint32_t pause = 0;               // microseconds before the next may go
+        int savedTimeout = 0;             // the response time-out the probe replaced
+    };
+    sProbe m_probe;
+
+    // A two-point fit whose zero the module took and whose span it left in
+    // doubt: the calibrations before and of the fit, until settled.
+    struct sPendingFit {
+        bool pending = false;
+        double zeroBefore = 0.0;
+        double spanBefore = 1.0;
+        double zero = 0.0;
+        double span = 1.0;
+    };
+    sPendingFit m_fit;
     sCapabilities m_capabilities;
 
     struct sStopwatches {
@@ -478,6 +599,7 @@ private:
         int outcome = MODULE_WRITE_FAILED;  // the gravest of the failed writes
         eWriteCheck check = eWriteCheck::kChecked;
         const char* name = "";
+        unsigned subjects = 0;  // eModuleValue: the values it gives new values to
     };
     sWriteReport m_writes;
 };

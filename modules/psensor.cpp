@@ -83,6 +83,7 @@ void cPSensor::ResetToDefaults()
     m_modes = {};
     m_switches = {};
     m_flags = {};
+    m_moduleDoubt = 0;
 
     SetNewReadingFlag(m_place.channel, m_identity.sensorIndex, false);
     std::fill(std::begin(g_averaging), std::end(g_averaging), false);
@@ -159,6 +160,24 @@ bool cPSensor::EndHotPlugProbe() { return false; }
 unsigned cPSensor::GetResponseTimeout() { return 0; }
 
 bool cPSensor::IsAnswering() { return true; }
+bool cPSensor::AwaitCurrentReading() { return true; }
+bool cPSensor::RunPendingOperations() { return false; }
+
+sReadingBasis cPSensor::CurrentBasis() const
+{
+    sReadingBasis basis;
+    basis.zero = m_calibration.zero;
+    basis.span = m_calibration.span;
+    basis.factoryZero = m_calibration.factoryZero;
+    basis.factorySpan = m_calibration.factorySpan;
+    basis.onePoint = m_calibration.onePoint.value;
+    basis.onePointOn = m_calibration.onePoint.enabled;
+    basis.linearityOn = m_switches.linearity;
+    basis.link = m_moduleLink;
+    basis.known = AreModuleValuesKnown(MODULE_VALUE_ZERO | MODULE_VALUE_SPAN | MODULE_VALUE_FACTORY_ZERO |
+                                       MODULE_VALUE_FACTORY_SPAN | MODULE_VALUE_LINEARITY);
+    return basis;
+}
 
 bool cPSensor::TransferData() { return false; }
 bool cPSensor::SaveToModule() { return false; }

@@ -44,6 +44,56 @@ struct sAccuracy {
     double percentReading = 0.0;
 };
 
+// The values a module keeps that the instrument holds a copy of and can
+// lose track of: a write that went unanswered, or a read that got no whole
+// answer, leaves the value in doubt until the module answers it whole. One
+// bit a value.
+enum eModuleValue : unsigned {
+    MODULE_VALUE_ZERO = 1u << 0,
+    MODULE_VALUE_SPAN = 1u << 1,
+    MODULE_VALUE_FACTORY_ZERO = 1u << 2,
+    MODULE_VALUE_FACTORY_SPAN = 1u << 3,
+    MODULE_VALUE_DATE = 1u << 4,
+    MODULE_VALUE_CERTIFICATE = 1u << 5,
+    MODULE_VALUE_INTERVAL = 1u << 6,
+    MODULE_VALUE_LINEARITY = 1u << 7,  // both linearity tables
+    MODULE_VALUE_OUTPUT_CODE = 1u << 8,
+    MODULE_VALUE_ZDC = 1u << 9,
+    MODULE_VALUE_SDC = 1u << 10,
+    MODULE_VALUE_ANALOG_MIN = 1u << 11,
+    MODULE_VALUE_ANALOG_MAX = 1u << 12,
+    MODULE_VALUE_ANALOG_ZERO = 1u << 13,
+    MODULE_VALUE_ANALOG_SPAN = 1u << 14,
+    MODULE_VALUE_ANALOG_FACTORY_ZERO = 1u << 15,
+    MODULE_VALUE_ANALOG_FACTORY_SPAN = 1u << 16,
+    MODULE_VALUES_ALL = (1u << 17) - 1,
+};
+
+// What a reading was made under: the module's zero and span, the
+// instrument's own corrections, and the link to the module it came over.
+// A calibration computed from a reading needs one made under what is in
+// effect now; a reading made while the module's calibration was in doubt
+// is made under none.
+struct sReadingBasis {
+    double zero = 0.0;
+    double span = 1.0;
+    double factoryZero = 0.0;
+    double factorySpan = 1.0;
+    double onePoint = 0.0;
+    bool onePointOn = false;
+    bool linearityOn = false;
+    uint32_t link = 0;   // the module's link, set up anew
+    bool known = false;  // the module's calibration was known
+
+    bool operator==(const sReadingBasis& other) const
+    {
+        return known && other.known && zero == other.zero && span == other.span &&
+               factoryZero == other.factoryZero && factorySpan == other.factorySpan && onePoint == other.onePoint &&
+               onePointOn == other.onePointOn && linearityOn == other.linearityOn && link == other.link;
+    }
+    bool operator!=(const sReadingBasis& other) const { return !(*this == other); }
+};
+
 // Uncertainty of a reading from its accuracy terms, in the inputs' unit.
 double ComputeUncertainty(bool additive, double percentFullScale, double rangeMin, double rangeMax,
                           double reading, double percentReading);
@@ -103,6 +153,13 @@ public:
     // not left more of them unanswered than the error list lets pass. True
     // for a sensor without a module.
     virtual bool IsAnswering();
+    // Makes the reading one made under the calibration in effect now (a
+    // module is asked for a new one); false when none comes. A sensor
+    // without a module has nothing to wait for.
+    virtual bool AwaitCurrentReading();
+    // The pending load and save of the module's values, run now; false
+    // when none was pending.
+    virtual bool RunPendingOperations();
     // Parameter transfer
     virtual bool TransferData();
     virtual bool SaveToModule();
@@ -325,6 +382,9 @@ public:
     // averaging flags, then runs the chain on it. The tare commands run it
     // once more after a change.
     bool ProcessReading();
+    // What the pipeline holds of earlier readings, carried over to the
+    // module calibration a reading was made under.
+    void CarryOverTo(const sReadingBasis& basis);
     bool UpdateTurndownRange();
     bool ApplyHeadCorrection();
     bool ApplyMeasureTypeEmulation();
@@ -543,6 +603,20 @@ public:
     int GetResolution() const { return m_resolution; }
     bool IsHighResolutionAllowed() const;
 
+    // ---- Module values in doubt ----
+    // The instrument knows the module to hold each of the values
+    // (eModuleValue bits) as it does: none of them is in doubt. A sensor
+    // without a module knows its own.
+    bool AreModuleValuesKnown(unsigned values) const { return (m_moduleDoubt & values) == 0; }
+    unsigned GetModuleValuesInDoubt() const { return m_moduleDoubt; }
+
+    // ---- Readings and the calibration they were made under ----
+    sReadingBasis CurrentBasis() const;
+    // The basis of the reading the pipeline holds now; a sensor without a
+    // module makes its readings under what is in effect.
+    virtual sReadingBasis GetReadingBasis() const { return CurrentBasis(); }
+    bool IsReadingCurrent() const { return GetReadingBasis() == CurrentBasis(); }
+
     // ---- Module writes ----
     // Writes into the module that failed since the sensor was built: a
     // caller tells a value the module did not take from one the model
@@ -605,6 +679,10 @@ protected:
     cLog m_log;
     unsigned m_failedModuleWrites = 0;  // never reset
     int m_moduleWriteOutcome = MODULE_WRITE_FAILED;
+    // eModuleValue: the module values in doubt; cleared by the reset.
+    unsigned m_moduleDoubt = 0;
+    // Counts the module's links set up anew (sReadingBasis::link); kept.
+    uint32_t m_moduleLink = 0;
 
     // ---- Place: set by the owner, kept by the reset ----
     struct sPlace {
@@ -757,6 +835,8 @@ protected:
         bool error = false;        // beyond the range by more than its margin
         bool overRange = false;
         bool underRange = false;
+        // The module's side of what it was made under, as its request went out.
+        sReadingBasis basis;
     };
     sModuleReply m_reply;
 
@@ -786,6 +866,7 @@ protected:
         double barometricReference;
         double maxPeak;
         double minPeak;
+        sReadingBasis basis;  // what the reading was made under
     };
     sPressureValues m_pressure{GetStandardAtmosphere()};
     // Altitude (feet) or airspeed (knots) derived from the pressure.

@@ -45,6 +45,18 @@ bool cFilter::Reset()
     return true;
 }
 
+void cFilter::Rescale(double gain, double offset)
+{
+    const auto scaled = [gain, offset](double& value) { value = gain * value + offset; };
+    scaled(m_lastOutput);
+    for (int i = 0; i < 4; ++i) {
+        scaled(m_x[i]);
+        scaled(m_y[i]);
+    }
+    for (double& value : m_ring)
+        scaled(value);
+}
+
 double cFilter::Apply(double value)
 {
     switch (m_type) {

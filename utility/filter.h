@@ -26,6 +26,10 @@ public:
 
     bool Reset();
     double Apply(double value);
+    // What the filter holds of the values before, as if each had been
+    // gain x value + offset: a linear filter of unit gain then gives the
+    // same of its output. Gain 0 starts it afresh at the offset.
+    void Rescale(double gain, double offset);
 
     bool SetType(int type);
     int GetType() const { return m_type; }

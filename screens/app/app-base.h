@@ -54,6 +54,14 @@ protected:
     // The answer of a screen's reset or set-up: the response cleared, its
     // outcome, and display code 47, on which the screen redraws.
     static const cResponse* RedrawAnswer(cResponse& response, bool ok = true);
+    // A failed command whose write into the module is in effect all the
+    // same (taken without a word, or not saved there): the screen says it
+    // is not saved in the module, not that it was not done.
+    static bool IsNotSavedInModule(const cResponse& response)
+    {
+        return !response.IsOk() && response.GetErrorCode() == ERR_COMMUNICATION &&
+               IsModuleWriteInEffect(response.GetNumber());
+    }
 
     cError m_error;
     cGIconWindow m_title;

@@ -26,6 +26,10 @@ constexpr TextId kTextSaveQuestion = 561;
 constexpr TextId kTextRestoreQuestion = 563;
 constexpr TextId kTextRestoreDone = 564;
 constexpr TextId kTextRestoreFailed = 565;
+// In effect, not saved in the module.
+constexpr TextId kTextRestoreNotSaved = 883;
+constexpr TextId kTextDateNotSaved = 884;
+constexpr TextId kTextIntervalNotSaved = 885;
 
 // The item of this screen in the menu, which every way out opens.
 constexpr int kCalMenuItem = cAppCalData::kScreenId;
@@ -255,9 +259,13 @@ const cMString* cAppCalData::GetRowValue(bool, unsigned row)
     case kZeroRow: {
         // The zero in the display unit, with one place more than the
         // reading up to six places: read whole, converted, then rounded.
+        // One not known (in doubt) shows blank, as the other rows do.
         const int format = ZeroFormat(Ask(QRY_DECPT)->GetInt());
         m_calMessage.SetNumericFormat(FORMAT_FULL);
-        const double bar = Ask(QRY_MSZERO)->GetDouble();
+        const cResponse* held = Ask(QRY_MSZERO);
+        if (!held->IsOk())
+            break;
+        const double bar = held->GetDouble();
         cResponse zero;
         zero.SetValue(SOURCE_LOCAL, format, ConvertUnits(m_channel, UNIT_BAR, UNIT_DISPLAY0, bar));
         text = CalReply(&zero);
@@ -362,7 +370,10 @@ const cResponse* cAppCalData::OnRestoreOk(cMessage& message)
         outcome = *Ask(CMD_SAVE_CAL);
         OnReset(m_calMessage);
     }
-    OpenPrompt(outcome.IsOk() ? kTextRestoreDone : kTextRestoreFailed, CMD_APP_CALDATA_RESTORE_CANCEL, CMD_NONE);
+    const TextId told = outcome.IsOk()                 ? kTextRestoreDone
+                        : IsNotSavedInModule(outcome) ? kTextRestoreNotSaved
+                                                      : kTextRestoreFailed;
+    OpenPrompt(told, CMD_APP_CALDATA_RESTORE_CANCEL, CMD_NONE);
     m_calResponse = outcome;
     return &m_calResponse;
 }
@@ -409,6 +420,13 @@ const cResponse* cAppCalData::OnNumericDone(cMessage& message)
         command = CMD_CAL_INTERVAL;
     if (command != CMD_NONE) {
         const cResponse* applied = Ask(command);
+        // In effect though not saved: the keypad closes, and a prompt says so.
+        if (IsNotSavedInModule(*applied)) {
+            OnReset(m_calMessage);
+            OpenPrompt(command == CMD_LOCALE_DOC ? kTextDateNotSaved : kTextIntervalNotSaved,
+                       CMD_APP_CALDATA_RESTORE_CANCEL, CMD_NONE);
+            return Answer(true, DCODE_NONE);
+        }
         if (!applied->IsOk()) {
             m_calResponse = *applied;
             return &m_calResponse;

@@ -5,6 +5,7 @@
 
 #include "command/command.h"
 #include "gui/framebuffer.h"
+#include "language/language.h"
 #include "language/unit-texts.h"
 #include "screens/app/app-linearize.h"
 #include "screens/display-codes.h"
@@ -29,6 +30,11 @@ constexpr TextId kTextAdjusted = 586;
 constexpr TextId kTextNotAdjusted = 587;
 constexpr TextId kTextSaved = 588;
 constexpr TextId kTextNotSaved = 589;
+constexpr TextId kTextNotSavedInModule = 882;
+// The information box takes text ids up to this one; a later text goes in
+// as its message, beneath an empty body.
+constexpr TextId kLastBoxText = 879;
+constexpr TextId kEmptyBoxText = 1;
 
 // Grid columns.
 constexpr unsigned kColumnReference = 0;
@@ -499,8 +505,9 @@ void cAppLinearize::SetInformationTexts(TextId text)
 {
     cMessage box = m_message;
     box.SetIndex(kTextInformation);
-    box.SetIndex2(text);
-    box.SetLabel(cMString());
+    const bool boxed = text <= kLastBoxText;
+    box.SetIndex2(boxed ? text : kEmptyBoxText);
+    box.SetLabel(boxed ? cMString() : cLanguage::Text(text));
     Run(CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, box);
 }
 
@@ -586,8 +593,8 @@ void cAppLinearize::RunSave()
     save.SetChannel(m_pendingSave.channel);
     save.SetSensor(0);
     save.SetSensorSelected(false);
-    const bool ok = Run(CMD_SAVE_LINEARITY, save).IsOk();
-    ShowResult(ok ? kTextSaved : kTextNotSaved);
+    const cResponse saved = Run(CMD_SAVE_LINEARITY, save);
+    ShowResult(saved.IsOk() ? kTextSaved : IsNotSavedInModule(saved) ? kTextNotSavedInModule : kTextNotSaved);
     m_pendingSave = sPending();
 }
 

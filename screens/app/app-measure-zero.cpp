@@ -241,8 +241,7 @@ void cAppMeasure::CompleteZero()
     const bool zeroed = zeroing->IsOk();
     // A zero the module uses without having saved it is no zero done, and
     // no zero undone either.
-    const bool unsaved = !zeroed && zeroing->GetErrorCode() == ERR_COMMUNICATION &&
-                         IsModuleWriteInEffect(zeroing->GetNumber());
+    const bool unsaved = IsNotSavedInModule(*zeroing);
     zero.SetUnitsTo(kUnitsNoConversion);
     if (zeroed)
         m_zeroLog.Add(ZeroLogLine());

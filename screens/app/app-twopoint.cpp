@@ -444,11 +444,17 @@ const cResponse* cAppTwoPoint::OnAdjust(cMessage& message)
     m_work.SetUnitsTo(UNIT_BASE);
     // The fit goes into the module with it, whole or not at all. One the
     // module did not take leaves the screen as a refused fit does, the
-    // module's record on the error list in place of the screen's.
+    // module's record on the error list in place of the screen's. Readings
+    // entered under another calibration than the one now in effect are
+    // refused with a record of their own, and are to be entered again.
     const cResponse fit = *command->Execute(CMD_2PT, m_work);
     if (!fit.IsOk()) {
+        if (fit.GetErrorCode() == ERR_FAILED_COMMAND) {
+            m_lowReadingEntered = m_highReadingEntered = false;
+            EnableRow(m_actionGroup, kAdjust, false);
+        }
         command->Execute(CMD_APP_TWOPT_RESET, m_work);
-        if (fit.GetErrorCode() != ERR_COMMUNICATION) {
+        if (fit.GetErrorCode() != ERR_COMMUNICATION && fit.GetErrorCode() != ERR_FAILED_COMMAND) {
             m_error.SetChannel(m_channel);
             m_error.SetMessage(kOutOfRange);
             m_error.SetCode(kOutOfRangeCode);

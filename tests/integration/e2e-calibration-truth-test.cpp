@@ -372,8 +372,8 @@ protected:
         MarkFrames(c);
         Exec("CMD_APP_LINEARIZE_SAVE");
         AwaitBackAtReadings(c);
-        const std::string result =
-            AwaitAt3({"Unable to save\n linearity.\nCheck error", "Linearity saved\nsuccessfully"});
+        const std::string result = AwaitAt3({"Unable to save\n linearity.\nCheck error", "Linearity saved\nsuccessfully",
+                                             "Linearity not saved\nin module"});
         Exec("CMD_APP_LINEARIZE_BUTTON_OK");
         return result + " / " + Errors();
     }
@@ -391,6 +391,80 @@ protected:
     {
         return [this, line](const sTruthChannel& c) { return HostLine(c, line); };
     }
+    // A native query of the channel, then the error query: the reply (or
+    // "none" when only the error query's came) and the error.
+    std::string Asked(const sTruthChannel& c, const std::string& query)
+    {
+        TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");
+        const std::string first = TcpReply(query + "\r\nERRORNO?\r\n");
+        const bool error = first.find("ERROR") != std::string::npos || first.find("MODULE") != std::string::npos;
+        const std::string reply = error ? "none" : LineOf(first);
+        return reply + " / " + LineOf(error ? first : NextTcpLine());
+    }
+    static std::string LineOf(const std::string& line)
+    {
+        const std::string text = line.substr(0, line.find_first_of("\r\n"));
+        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    }
+    // A SCPI query of the channel, then its error query, as Asked does.
+    std::string AskedScpi(const sTruthChannel& c, const std::string& query)
+    {
+        TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");
+        if (!m_host.Send("CMDSET SCPI TOVO\r\n"))
+            return "send failed";
+        const std::string first = TcpReply(query + "\n" + "SYST:ERR?\n");
+        const bool error = first.find(",\"") != std::string::npos;
+        const std::string reply = error ? "none" : LineOf(first);
+        const std::string told = LineOf(error ? first : NextTcpLine());
+        return m_host.Send("CMDSET ZENTAR\r\n") ? reply + " / " + told : "send failed";
+    }
+    // The module's frames of a command since they were last marked.
+    size_t NewFrames(const sTruthChannel& c, const std::string& frame)
+    {
+        const std::vector<std::string> frames = Module(c.module).NewRecords("RX");
+        return static_cast<size_t>(std::count(frames.begin(), frames.end(), frame));
+    }
+    // A control of the module that must take.
+    void Control(const sTruthChannel& c, const std::string& command)
+    {
+        ASSERT_TRUE(Module(c.module).Control(command)) << command;
+    }
+    // The one-point screen's zero to a target, typed on its keypad.
+    std::string OnePointZero(const sTruthChannel& c, const std::string& target)
+    {
+        ShowOn(c, "CMD_APP_ONEPT");
+        Exec(On(c, "--index 5 CMD_APP_ONEPT_NUMERIC"));
+        if (!m_program->Write("x" + target) || AwaitAt3({target}).empty())
+            return "not typed";
+        return Ok(Exec(On(c, "--index 5 CMD_APP_ONEPT_NUMERIC_EX"))) + " / " + Errors();
+    }
+    // Host lines sent at once to the channel, then its error queue once the
+    // module has seen a frame of each write (its SAVE or the last value).
+    std::string HostLinesAtOnce(const sTruthChannel& c, const std::string& lines, const std::string& last, int count)
+    {
+        if (TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n").find(c.letter) == std::string::npos)
+            return "channel not chosen";
+        MarkFrames(c);
+        if (!m_host.Send(lines))
+            return "not sent";
+        int seen = 0;
+        bool reading = false;
+        if (!WaitUntil([&] {
+                for (const std::string& frame : Module(c.module).NewRecords("RX")) {
+                    seen += frame == last;
+                    reading = frame == last ? false : reading || frame == c.readingRequest;
+                }
+                return seen >= count && reading;
+            }))
+            return "not done";
+        return HostErrors();
+    }
+    // The Calibration Data screen's row of the channel.
+    std::string CalibrationDataRow(const sTruthChannel& c, const std::string& label)
+    {
+        ShowOn(c, "CMD_APP_CALDATA");
+        return Row(label);
+    }
     // The zero target 0.2 bar above the seeded reading, the span target 0.4 %
     // above it, and what they make of the seeded calibration.
     static std::string ZeroTarget() { return Value(kSeededReading + 0.2); }
@@ -404,6 +478,11 @@ constexpr E2eCalibrationTruth::sTruthChannel E2eCalibrationTruth::kTruthChannels
 class E2eCalibrationTruthScreens : public E2eCalibrationTruth {};
 class E2eCalibrationTruthHosts : public E2eCalibrationTruth {};
 class E2eCalibrationTruthLostAnswers : public E2eCalibrationTruth {};
+class E2eCalibrationTruthSecondFaults : public E2eCalibrationTruth {};
+class E2eCalibrationTruthReadAgain : public E2eCalibrationTruth {};
+class E2eCalibrationTruthProbePace : public E2eCalibrationTruth {};
+class E2eCalibrationTruthSmaller : public E2eCalibrationTruth {};
+class E2eCalibrationTruthCurrentReading : public E2eCalibrationTruth {};
 
 } // namespace
 
@@ -582,7 +661,7 @@ TEST_F(E2eCalibrationTruthLostAnswers, TheInstrumentKeepsWhatTheModuleHolds)
          correctedByTheModule, nullptr, true},
         {"linearization save, SAVE unanswered", ChannelB(), "keyword-reply SAVE silent", "keyword-reply SAVE off",
          [&](const sTruthChannel& c) { return LinearizationSave(c); },
-         "Unable to save\n linearity.\nCheck error / 4 Module write not saved: linearity", correctedByTheModule,
+         "Linearity not saved\nin module / 4 Module write not saved: linearity", correctedByTheModule,
          nullptr, true},
     };
     for (const auto& road : roads) {
@@ -639,4 +718,424 @@ TEST_F(E2eCalibrationTruthLostAnswers, TheInstrumentKeepsWhatTheModuleHolds)
     EXPECT_TRUE(WaitUntil([&] { return Same(Held(c), taken); })) << Described(Held(c));
     EXPECT_TRUE(Same(InModule(c, false), taken));
     ExpectReadingFollowsTheModule(c);
+}
+
+// The second fault: the module's answer to the read-back of a write it was
+// sent is not the value whole (garbage, another keyword, no value) or none
+// at all. A takes each write without a word, B (keyword family) holds its
+// acknowledgement and does not take it. The road is told the module does
+// not answer; while the value is in doubt a host's query of it gets the
+// set's error for a module that does not answer and the Calibration Data
+// row is blank; once the module answers it whole the instrument holds what
+// the module holds, and the road tried again is one clean write.
+TEST_F(E2eCalibrationTruthSecondFaults, AnAnswerThatIsNotTheValueIsNoAnswer)
+{
+    StartTruth();
+    const struct {
+        const char* label;
+        const sTruthChannel& c;
+        const char* query;  // the value's query, and what answers it (escaped; null: silence)
+        const char* reply;
+        std::function<std::string(const sTruthChannel&)> run;
+        const char* told;
+        const char* asked;  // the native query of the value, its error, its row
+        const char* error;
+        const char* row;
+        std::function<void(sTruthCalibration&)> once;  // one clean write of the road
+        bool taken;                                     // the module took the first
+        // What the road tried again makes of what the first left (empty: once).
+        std::function<void(sTruthCalibration&)> retried = nullptr;
+    } roads[] = {
+        {"host set zero, garbage", ChannelA(), "ZC?", "1 ZC ***\\r\\n", Host("SETZERO 0.3"),
+         " MODULE NOT ANSWERING: ZERO\r\n", "ZERO?", "MODULE NOT ANSWERING: ZERO", "Zero",
+         [](sTruthCalibration& c) { c.zero = 0.3; }, true},
+        // A span from the reading moves a reading with a zero a little again.
+        {"host span, another keyword", ChannelA(), "SC?", "1 ZC 0.0000000e+00\\r\\n", Host("SPAN " + SpanTarget()),
+         " MODULE NOT ANSWERING: SPAN\r\n", "SPAN?", "MODULE NOT ANSWERING: SPAN", "Span", TimesSpan, true,
+         [](sTruthCalibration& c) { c.span *= std::stod(SpanTarget()) / (c.span * kTruthPressure + c.zero); }},
+        {"dialect zero, no value", ChannelA(), "ZC?", "1 ZC \\r\\n", Host("_TMQ7 CAL ZERO " + ZeroTarget()),
+         " MODULE NOT ANSWERING: ZERO\r\n", "ZERO?", "MODULE NOT ANSWERING: ZERO", "Zero", PlusZero, true},
+        {"SCPI zero, silence", ChannelA(), "ZC?", nullptr,
+         [&](const sTruthChannel& c) { return ScpiZero(c, ZeroTarget()); },
+         "999,\"Module not answering: zero\"\r\n", "ZERO?", "MODULE NOT ANSWERING: ZERO", "Zero", PlusZero, true},
+        {"host span factor on B, garbage", ChannelB(), "SPAN?", "***\\r\\n", Host("SETSPAN 1.005"),
+         " MODULE NOT ANSWERING: SPAN\r\n", "SPAN?", "MODULE NOT ANSWERING: SPAN", "Span",
+         [](sTruthCalibration& c) { c.span = 1.005; }, false},
+    };
+    for (const auto& road : roads) {
+        const sTruthChannel& c = road.c;
+        SCOPED_TRACE(std::string(road.label) + " on " + c.letter);
+        ASSERT_TRUE(Seed(c, false));
+        const sTruthCalibration before = Held(c);
+        sTruthCalibration once = before;
+        road.once(once);
+        const sTruthCalibration left = road.taken ? once : before;
+
+        Control(c, std::string("keyword-reply ") + road.query + " " + (road.reply ? road.reply : "silent"));
+        Control(c, "withhold-ack on");
+        const std::string told = road.run(c);
+        Control(c, "withhold-ack off");
+        EXPECT_EQ(told, road.told);
+        EXPECT_TRUE(Same(InModule(c, false), left));
+        EXPECT_EQ(Asked(c, road.asked), std::string("E / ") + road.error);
+        if (road.label == std::string("SCPI zero, silence")) {
+            EXPECT_EQ(AskedScpi(c, "CAL:ZERO?"), "none / 999,\"Module not answering: zero\"");
+        }
+        EXPECT_EQ(CalibrationDataRow(c, road.row), "");
+
+        Control(c, std::string("keyword-reply ") + road.query + " off");
+        EXPECT_TRUE(WaitUntil([&] { return Same(Held(c), left); })) << Described(Held(c));
+        sTruthCalibration retried = road.taken ? left : once;
+        if (road.taken && road.retried)
+            road.retried(retried);
+        EXPECT_EQ(road.run(c), road.label == std::string("SCPI zero, silence") ? "0,\"No Error\"\r\n" : "");
+        EXPECT_TRUE(Same(Held(c), retried));
+        EXPECT_TRUE(Same(InModule(c, false), retried));
+        ExpectReadingFollowsTheModule(c);
+    }
+
+    // Pulled out after it took the zero, before it acknowledged it, and
+    // plugged in again answering its zero with garbage: the zero is in
+    // doubt (no default of an empty reply, no value of the garbage) until
+    // the module answers it whole.
+    const sTruthChannel& c = ChannelA();
+    ASSERT_TRUE(Seed(c, false));
+    sTruthCalibration taken = Held(c);
+    taken.zero = 0.3;
+    ASSERT_TRUE(TcpReply("CHAN A\r\nCHAN?\r\n").find('A') != std::string::npos);
+    MarkFrames(c);
+    Control(c, "withhold-ack on");
+    ASSERT_TRUE(m_host.Send("SETZERO 0.3\r\n"));
+    ASSERT_TRUE(WaitUntil([&] { return NewFrames(c, "#*ZC 3.0000000e-01\\r") > 0; }));
+    Control(c, "unplug");
+    Control(c, "withhold-ack off");
+    Control(c, "keyword-reply ZC? xx\\r\\n");
+    std::string told;
+    EXPECT_TRUE(WaitUntil([&] {
+        told += HostErrors();
+        return told.find(" MODULE NOT ANSWERING: ZERO\r\n") != std::string::npos;
+    })) << told;
+    EXPECT_EQ(Asked(c, "ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
+    EXPECT_EQ(AskedScpi(c, "CAL:ZERO?"), "none / 999,\"Module not answering: zero\"");
+    EXPECT_EQ(CalibrationDataRow(c, "Zero"), "");
+    Control(c, "plug");
+    // Read again after the plug-in, answered with garbage: still in doubt.
+    MarkFrames(c);
+    EXPECT_TRUE(WaitUntil([&] { return NewFrames(c, "#*ZC?\\r") > 0; }));
+    Control(c, "keyword-reply ZC? 1 ZC ***\\r\\n");
+    EXPECT_EQ(Asked(c, "ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
+    EXPECT_EQ(CalibrationDataRow(c, "Zero"), "");
+    Control(c, "keyword-reply ZC? off");
+    EXPECT_TRUE(WaitUntil([&] { return Same(Held(c), taken); })) << Described(Held(c));
+    EXPECT_TRUE(Same(InModule(c, false), taken));
+    HostErrors();
+}
+
+// A read-again whose query goes unanswered while the module answers its
+// readings: the value stays in doubt (no default takes its place), and a
+// save of everything never sends it; once answered, the instrument holds
+// the module's value and a save keeps it.
+TEST_F(E2eCalibrationTruthReadAgain, AValueStaysInDoubtUntilTheModuleAnswersItWhole)
+{
+    StartTruth();
+    // A span the module took without a word, its query silent.
+    {
+        const sTruthChannel& c = ChannelA();
+        SCOPED_TRACE("span on A");
+        ASSERT_TRUE(Seed(c, false));
+        sTruthCalibration taken = Held(c);
+        taken.span = 1.005;
+        Control(c, "keyword-reply SC? silent");
+        Control(c, "withhold-ack on");
+        EXPECT_EQ(HostLine(c, "SETSPAN 1.005"), " MODULE NOT ANSWERING: SPAN\r\n");
+        Control(c, "withhold-ack off");
+        // Asked again between readings, unanswered.
+        MarkFrames(c);
+        std::vector<std::string> frames;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<std::string> more = Module(c.module).NewRecords("RX");
+            frames.insert(frames.end(), more.begin(), more.end());
+            const auto probe = std::find(frames.begin(), frames.end(), "#*SC?\\r");
+            return probe != frames.end() && std::find(probe, frames.end(), "#*?\\r") != frames.end();
+        }));
+        EXPECT_EQ(Asked(c, "SPAN?"), "E / MODULE NOT ANSWERING: SPAN");
+        EXPECT_EQ(CalibrationDataRow(c, "Span"), "");
+        Control(c, "keyword-reply SC? off");
+        EXPECT_TRUE(WaitUntil([&] { return Same(Held(c), taken); })) << Described(Held(c));
+        EXPECT_TRUE(Same(InModule(c, false), taken));
+    }
+    // A save of everything whose date went unanswered, and its read-back.
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(std::string("date on ") + c.letter);
+        const bool addressed = c.module == MODULE_A;
+        const std::string query = addressed ? "DC?" : "CAL_DATE?";
+        const std::string key = addressed ? "DC" : "CAL_DATE";
+        ASSERT_TRUE(Seed(c, false));
+        const std::string date = Asked(c, "DOC?");
+        const std::string held = ModuleText(c, key);
+        ASSERT_NE(held, "(none)");
+        Control(c, "keyword-reply " + query + " silent");
+        Control(c, "withhold-ack on");
+        EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), " MODULE NOT ANSWERING: SAVE TO MODULE\r\n");
+        Control(c, "withhold-ack off");
+        EXPECT_EQ(Asked(c, "DOC?"), "E / MODULE NOT ANSWERING: CALIBRATION DATE");
+        EXPECT_EQ(CalibrationDataRow(c, "Date of Cal"), "");
+        // Saved again while the date is in doubt: everything but the date.
+        EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), " MODULE NOT ANSWERING: SAVE TO MODULE\r\n");
+        EXPECT_EQ(ModuleText(c, key), held);
+        Control(c, "keyword-reply " + query + " off");
+        EXPECT_TRUE(WaitUntil([&] { return Asked(c, "DOC?") == date; })) << Asked(c, "DOC?");
+        EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), "");
+        EXPECT_EQ(ModuleText(c, key), held);
+    }
+}
+
+// A zero, one-point zero or span computed from the reading is computed
+// from one made under the calibration in effect, by host and screen, on
+// both families: a zero asked at once after the zero was cleared; a zero
+// tried again at once after one the module took without a word; a zero
+// asked at once after the module was plugged in again while the pressure
+// moved. Each gives the reading asked for.
+TEST_F(E2eCalibrationTruthCurrentReading, ACalibrationFromTheReadingUsesOneUnderTheCalibrationInEffect)
+{
+    StartTruth();
+    // Under the seeded span without a zero.
+    const double cleared = kSeededSpan * kTruthPressure;
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(std::string("cleared, then zeroed by host, on ") + c.letter);
+        const std::string save = c.module == MODULE_A ? "#*SAVE\\r" : "SAVE\\r";
+        ASSERT_TRUE(Seed(c, false));
+        EXPECT_EQ(HostLinesAtOnce(c, "SETZERO ?\r\nZERO " + Value(cleared - 0.02) + "\r\n", save, 2), "");
+        sTruthCalibration asked = Held(c);
+        EXPECT_NEAR(asked.zero, -0.02, 1e-4);
+        EXPECT_TRUE(Same(InModule(c, false), asked));
+        ExpectReadingFollowsTheModule(c);
+
+        SCOPED_TRACE("cleared, then zeroed by SCPI");
+        ASSERT_TRUE(Seed(c, false));
+        EXPECT_EQ(HostLinesAtOnce(c, "SETZERO ?\r\nCMDSET SCPI TOVO\r\nCAL:ZERO " + Value(cleared - 0.03) + "\nCMDSET ZENTAR\n",
+                                  save, 2),
+                  "");
+        EXPECT_NEAR(Held(c).zero, -0.03, 1e-4);
+        ExpectReadingFollowsTheModule(c);
+
+        SCOPED_TRACE("restored, then zeroed on the one-point screen");
+        ASSERT_TRUE(Seed(c, false));
+        EXPECT_EQ(CalibrationDataRestore(c), "ok=1 complete zero 0.0000 / ");
+        EXPECT_EQ(OnePointZero(c, Value(kTruthPressure - 0.01)), "ok=1 / ");
+        EXPECT_NEAR(Held(c).zero, -0.01, 1e-4);
+        ExpectReadingFollowsTheModule(c);
+    }
+
+    // Taken without a word, tried again at once: one zero.
+    {
+        const sTruthChannel& c = ChannelA();
+        SCOPED_TRACE("tried again at once on A");
+        ASSERT_TRUE(Seed(c, false));
+        sTruthCalibration once = Held(c);
+        PlusZero(once);
+        Control(c, "withhold-ack on");
+        EXPECT_EQ(HostLine(c, "ZERO " + ZeroTarget()), " MODULE WRITE NOT ACKNOWLEDGED: ZERO\r\n");
+        Control(c, "withhold-ack off");
+        EXPECT_EQ(HostLinesAtOnce(c, "ZERO " + ZeroTarget() + "\r\n", "#*SAVE\\r", 1), "");
+        EXPECT_TRUE(Same(Held(c), once));
+        EXPECT_TRUE(Same(InModule(c, false), once));
+
+        ASSERT_TRUE(Seed(c, false));
+        Control(c, "withhold-ack on");
+        EXPECT_EQ(OnePointZero(c, ZeroTarget()), "ok=0 / 4 Module write not acknowledged: zero");
+        Control(c, "withhold-ack off");
+        EXPECT_EQ(OnePointZero(c, ZeroTarget()), "ok=1 / ");
+        EXPECT_TRUE(Same(Held(c), once));
+        EXPECT_TRUE(Same(InModule(c, false), once));
+    }
+
+    // Pulled out (the instrument finds its line gone), the pressure moves,
+    // plugged in again: the zero at once.
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(std::string("zeroed at once after a plug-in on ") + c.letter);
+        const std::string save = c.module == MODULE_A ? "#*SAVE\\r" : "SAVE\\r";
+        ASSERT_TRUE(Seed(c, false));
+        Control(c, "unplug");
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const std::string& error : TakeErrors())
+                if (error.find("PutChar error") != std::string::npos)
+                    return true;
+            return false;
+        }));
+        Control(c, "pressure " + std::to_string(kTruthPressure + 0.5));
+        Control(c, "plug");
+        const double moved = kSeededSpan * (kTruthPressure + 0.5) + kSeededZero;
+        EXPECT_EQ(HostLinesAtOnce(c, "ZERO " + Value(moved + 0.05) + "\r\n", save, 1), "");
+        EXPECT_NEAR(Held(c).zero, kSeededZero + 0.05, 1e-4);
+        EXPECT_TRUE(WaitUntil([&] { return std::fabs(Reading(c) - (moved + 0.05)) < 1e-4; })) << Reading(c);
+        Control(c, "pressure " + std::to_string(kTruthPressure));
+        HostErrors();
+    }
+}
+
+// A two-point fit whose span and the span's read-back both went
+// unanswered: told the module does not answer; the module and the
+// instrument hold the fit's zero, the span is in doubt. Once the module
+// answers it, the calibration is the pre-fit one (the module did not take
+// the span, so its zero goes back), and Adjust pressed again with the same
+// readings gives one clean fit.
+TEST_F(E2eCalibrationTruthCurrentReading, ATwoPointWhoseSpanAnswerWasLostDoesNotCompound)
+{
+    StartTruth();
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(c.letter);
+        const bool addressed = c.module == MODULE_A;
+        const std::string set = addressed ? "SC" : "CAL_SPAN";
+        const std::string query = addressed ? "SC?" : "SPAN?";
+        ASSERT_TRUE(Seed(c, false));
+        const sTruthCalibration before = Held(c);
+        sTruthCalibration fitted = before;
+        TwoPointFit(fitted);
+
+        Control(c, "keyword-reply " + set + " silent");
+        Control(c, "keyword-reply " + query + " silent");
+        EXPECT_EQ(TwoPointAdjust(c), "ok=0 / 4 Module not answering: two-point calibration");
+        EXPECT_NEAR(InModule(c, false).zero, fitted.zero, 1e-6);
+        EXPECT_NEAR(Number(Exec(On(c, "--format 11 QRY_MSZERO"))), fitted.zero, 1e-6);
+        EXPECT_EQ(Asked(c, "SPAN?"), "E / MODULE NOT ANSWERING: SPAN");
+
+        Control(c, "keyword-reply " + set + " off");
+        Control(c, "keyword-reply " + query + " off");
+        EXPECT_TRUE(WaitUntil([&] { return Same(Held(c), before); })) << Described(Held(c));
+        EXPECT_TRUE(Same(InModule(c, false), before));
+        HostErrors();
+        // The readings entered under the calibration now in effect again.
+        EXPECT_EQ(Ok(Exec(On(c, "--index 4 CMD_APP_TWOPT_ADJ"))) + " / " + Errors(), "ok=1 / ");
+        EXPECT_TRUE(Same(Held(c), fitted));
+        EXPECT_TRUE(Same(InModule(c, false), fitted));
+    }
+}
+
+// While a module answers its readings and not the probe of a value in
+// doubt, the probe goes out now and then in place of a reading: the
+// channels keep their readings and a host its replies, dozens for each
+// probe (counts, no wall clock).
+TEST_F(E2eCalibrationTruthProbePace, AProbeUnansweredNeverSlowsTheInstrument)
+{
+    StartTruth();
+    const sTruthChannel& a = ChannelA();
+    const sTruthChannel& b = ChannelB();
+    ASSERT_TRUE(Seed(a, false));
+    Control(a, "keyword-reply ZC? silent");
+    Control(a, "withhold-ack on");
+    EXPECT_EQ(HostLine(a, "SETZERO 0.3"), " MODULE NOT ANSWERING: ZERO\r\n");
+    Control(a, "withhold-ack off");
+    MarkFrames(a);
+    MarkFrames(b);
+    size_t probes = 0;
+    size_t readingsA = 0;
+    size_t readingsB = 0;
+    size_t replies = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const std::string& frame : Module(a.module).NewRecords("RX")) {
+                probes += frame == "#*ZC?\\r";
+                readingsA += frame == a.readingRequest;
+            }
+            for (const std::string& frame : Module(b.module).NewRecords("RX"))
+                readingsB += frame == b.readingRequest;
+            replies += TcpReply("UNITS?\r\n").find("\r\n") != std::string::npos;
+            return probes >= 2;
+        },
+        std::chrono::seconds(60)));
+    EXPECT_GE(readingsA, 10 * probes);
+    EXPECT_GE(readingsB, 10 * probes);
+    EXPECT_GE(replies, 10 * probes);
+    Control(a, "keyword-reply ZC? off");
+    EXPECT_TRUE(WaitUntil([&] { return std::fabs(Number(Exec(On(a, "--format 11 QRY_MSZERO"))) - 0.3) < 1e-9; }));
+    HostErrors();
+}
+
+// The smaller faults: a set sent while a reload of the module's values is
+// pending is applied after it, not lost to it; a value the module took
+// without a word on a road that saves is saved once read back; a value in
+// effect and not saved says so on the screens; a refused second autozero
+// tells its reason.
+TEST_F(E2eCalibrationTruthSmaller, NothingConfirmedIsLostAndEveryOutcomeIsTold)
+{
+    // The PACE emulation installed.
+    std::string options(66, '0');
+    options[63] = '1';
+    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.options"), options));
+    StartTruth();
+    {
+        SCOPED_TRACE("a set during a pending reload");
+        const sTruthChannel& b = ChannelB();
+        ASSERT_NE(TcpReply("CHAN B\r\nCHAN?\r\n").find('B'), std::string::npos);
+        MarkFrames(b);
+        ASSERT_TRUE(m_host.Send("SENSOR.INIT\r\nSENSOR.MANUF ACME\r\n"));
+        EXPECT_EQ(TcpReply("SENSOR.MANUF?\r\n"), " ACME\r\n");
+        // The reload has run, and the readings go on.
+        std::vector<std::string> frames;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<std::string> more = Module(b.module).NewRecords("RX");
+            frames.insert(frames.end(), more.begin(), more.end());
+            const auto identity = std::find(frames.begin(), frames.end(), "*IDN?\\r");
+            return identity != frames.end() && std::find(identity, frames.end(), b.readingRequest) != frames.end();
+        }));
+        EXPECT_EQ(TcpReply("SENSOR.MANUF?\r\n"), " ACME\r\n");
+        EXPECT_EQ(HostErrors(), "");
+    }
+    {
+        SCOPED_TRACE("a date taken without a word is saved");
+        const sTruthChannel& a = ChannelA();
+        ASSERT_TRUE(Seed(a, false));
+        ASSERT_NE(TcpReply("CHAN A\r\nCHAN?\r\n").find('A'), std::string::npos);
+        MarkFrames(a);
+        Control(a, "withhold-ack on");
+        ASSERT_TRUE(m_host.Send("DOC 01/15/2026\r\n"));
+        std::vector<std::string> frames;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<std::string> more = Module(a.module).NewRecords("RX");
+            frames.insert(frames.end(), more.begin(), more.end());
+            return std::find(frames.begin(), frames.end(), a.readingRequest) != frames.end();
+        }));
+        Control(a, "withhold-ack off");
+        const std::vector<std::string> write(frames.begin(), std::find(frames.begin(), frames.end(), a.readingRequest));
+        EXPECT_EQ(write, (std::vector<std::string>{"#*DC 011526\\r", "#*DC?\\r", "#*SAVE\\r"}));
+        EXPECT_EQ(HostErrors(), " MODULE WRITE NOT SAVED: CALIBRATION DATE\r\n");
+        EXPECT_EQ(ModuleText(a, "DC"), "011526");
+    }
+    {
+        SCOPED_TRACE("in effect, not saved, on the screens");
+        const sTruthChannel& b = ChannelB();
+        ASSERT_TRUE(Seed(b, false));
+        Control(b, b.saveRefused);
+        ShowOn(b, "CMD_APP_CALDATA");
+        Exec(On(b, "--index 6 CMD_APP_CALDATA_NUMERIC"));
+        EXPECT_EQ(Ok(Exec(On(b, "--index 6 --param 123 CMD_APP_CALDATA_NUMERIC_EX"))), "ok=1");
+        EXPECT_TRUE(ShownAt3("Interval not saved\nin module"));
+        EXPECT_EQ(Row("Cal Interval"), "123");
+        Exec("CMD_APP_CALDATA_RESTORE_CANCEL");
+        Exec(On(b, "--index 5 CMD_APP_CALDATA_NUMERIC"));
+        EXPECT_EQ(Ok(Exec(On(b, "--index 5 --param 01/15/26 CMD_APP_CALDATA_NUMERIC_EX"))), "ok=1");
+        EXPECT_TRUE(ShownAt3("Date not saved\nin module"));
+        EXPECT_EQ(Row("Date of Cal"), "01/15/2026");
+        Exec("CMD_APP_CALDATA_RESTORE_CANCEL");
+        Exec("CMD_APP_CALDATA_RESTORE");
+        EXPECT_EQ(Ok(Exec("CMD_APP_CALDATA_RESTORE_OK")), "ok=0");
+        EXPECT_TRUE(ShownAt3("Restore factory cal\nnot saved in module"));
+        Exec("CMD_APP_CALDATA_RESTORE_CANCEL");
+        Control(b, "keyword-reply SAVE off");
+        EXPECT_EQ(Errors(), "4 Module write not saved: user calibration; 4 Module write not saved: calibration date; "
+                            "4 Module write not saved: user calibration");
+    }
+    {
+        SCOPED_TRACE("a second autozero");
+        ASSERT_NE(TcpReply("CHAN B\r\nCHAN?\r\n").find('B'), std::string::npos);
+        ASSERT_TRUE(m_host.Send("CMDSET PACE\r\n"));
+        EXPECT_EQ(TcpReply(":SYST:ERR?\r\n"), ":SYST:ERR 0, NO ERROR\r\n");
+        ASSERT_TRUE(m_host.Send(":CAL2:ZERO:AUTO 1\r\n"));
+        ASSERT_TRUE(m_host.Send(":CAL2:ZERO:AUTO 1\r\n"));
+        EXPECT_EQ(TcpReply(":SYST:ERR?\r\n"),
+                  ":SYST:ERR 999,\"COMMAND ERROR: :CAL2:ZERO:AUTO 1 : AUTOZERO ALREADY RUNNING\"\r\n");
+        ASSERT_TRUE(m_host.Send(":CAL2:ZERO:AUTO 0\r\nCMDSET ZENTAR\r\n"));
+        HostErrors();
+    }
 }

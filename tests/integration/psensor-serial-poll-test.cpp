@@ -3,10 +3,8 @@
 // hot-plug probe, the pending module operations and the reading period.
 //
 // After the module is connected the tests drive the clock by hand: every
-// stopwatch then reads exactly the time the test gave it, and the last
-// request lies long past. The connect's last query leaves its reply
-// expected (a reply taken by waiting keeps the expectation); the first
-// polls let that expectation time out.
+// stopwatch then reads exactly the time the test gave it. A first request
+// is answered (or not) before a test begins, a reading period before it.
 
 #include <gtest/gtest.h>
 
@@ -51,13 +49,16 @@ public:
             StartClock();
     }
 
-    // A new clock after a connect, and the connect's expectation timed out.
+    // A new clock after a connect; a first request and its reply, taken,
+    // and a reading period: the next request is due.
     void StartClock()
     {
         m_clock = std::make_unique<cManualClock>(Clock::Now().seconds + 3000, 0);
         Sensor().Poll();
-        Advance(kPastTimeout);
-        Sensor().Poll();
+        WaitUntil([&] { Sensor().Poll(); return !Sensor().GetProtocol()->IsExpectingResponse(); },
+                  std::chrono::seconds(10));
+        Sensor().IsNewReading();
+        Advance(kPeriod);
         m_line.TakeDiagnostics();
     }
 
@@ -217,14 +218,14 @@ TEST(PSensorSerialPoll, AddressedReadingReplies)
     cPolledLine polled(PollModule("addressed", values));
     ASSERT_TRUE(polled.Ok());
     cPSensorSerial& sensor = polled.Sensor();
-    // The first ten rates are not stored: the pipeline, told a module rate
-    // came, uses the one held before.
-    for (int reply = 1; reply <= 11; ++reply) {
+    // The first ten rates are not stored (the first reply came before the
+    // test): the pipeline, told a module rate came, uses the one held before.
+    for (int reply = 2; reply <= 11; ++reply) {
         ASSERT_TRUE(polled.Cycle()) << reply;
         EXPECT_NEAR(sensor.GetRawReading(), 10.0, 1e-12) << reply;  // the character before the comma is dropped
         EXPECT_NEAR(sensor.GetModuleRate(), reply <= 10 ? 0.0 : 0.5, 1e-12) << reply;
         EXPECT_NEAR(sensor.GetRate(), sensor.GetModuleRate(), 1e-12) << reply;
-        if (reply > 1) {
+        if (reply > 2) {
             EXPECT_EQ(sensor.GetReplyInterval(), static_cast<uint32_t>(kPeriod)) << reply;
         }
     }

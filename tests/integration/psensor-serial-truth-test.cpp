@@ -193,9 +193,11 @@ bool Seed(cTruthLine& line)
 {
     cPSensorSerial& sensor = line.Sensor();
     const double span = line.RangeSpan();
+    // The targets are set from a reading made under the calibration in effect.
     const bool seeded = sensor.SetZero(0.002 * span) && sensor.SetSpan(1.002) && sensor.ClearOnePoint() &&
-                        sensor.OnePoint(sensor.GetReading() + 0.001 * span) && sensor.SetLinearitySlope(3, 1.001) &&
-                        sensor.SetLinearityEnabled(true);
+                        sensor.AwaitCurrentReading() && sensor.OnePoint(sensor.GetReading() + 0.001 * span) &&
+                        sensor.SetLinearitySlope(3, 1.001) && sensor.SetLinearityEnabled(true) &&
+                        sensor.AwaitCurrentReading();
     cSerialSensorLine::TakeErrors();
     return seeded;
 }
@@ -580,5 +582,307 @@ TEST(PSensorSerialTruth, TheCertificateGoesToEachFamilyAsItKeepsIt)
         EXPECT_TRUE(sensor.SaveToModule());
         EXPECT_EQ(line.ModuleCertificate(), family.user);
         EXPECT_EQ(cSerialSensorLine::TakeErrors(), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
+// The module's query of its user zero, by family.
+const char* ZeroQueryOf(const sTruthModule& module) { return &module == &kTruthAddressed ? "ZC?" : "ZERO?"; }
+
+// A module's frames that write a value of the command ("ZC 1.0e-02").
+size_t WritesOf(const std::vector<std::string>& frames, const std::string& command)
+{
+    return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [&](const std::string& frame) {
+        return frame.find(command + " ") != std::string::npos;
+    }));
+}
+
+// Polls as the sensor manager does until the predicate holds.
+template <typename tPredicate>
+bool PollUntil(cTruthLine& line, tPredicate predicate, std::chrono::milliseconds deadline = kDefaultDeadline)
+{
+    return WaitUntil(
+        [&] {
+            line.Sensor().Poll();
+            line.Sensor().IsNewReading();
+            return predicate();
+        },
+        deadline);
+}
+
+} // namespace
+
+// The second fault: the module takes a zero without a word, and the
+// read-back's answer is not the zero whole (garbage, another keyword or a
+// prompt, nothing but the keyword, or silence). The zero is in doubt: the
+// record says the module does not answer, nothing is computed from it and
+// no write sends it (the save of everything leaves it out) until the module
+// answers it whole; then the model holds what the module holds, and a
+// retry is one clean write.
+TEST(PSensorSerialTruth, AReadBackThatIsNotTheValueLeavesItInDoubtUntilAnsweredWhole)
+{
+    const struct {
+        const sTruthModule& module;
+        const char* reply;  // escaped as module-sim's send takes it; null: silence
+    } cases[] = {
+        {kTruthAddressed, "1 ZC ***\\r\\n"},
+        {kTruthAddressed, "1 SC 1.0000000e+00\\r\\n"},
+        {kTruthAddressed, "1 ZC \\r\\n"},
+        {kTruthAddressed, nullptr},
+        {kTruthKeyword, "***\\r\\n"},
+        {kTruthKeyword, "Unknown command\\r\\n"},
+        {kTruthKeyword, "\\r\\n"},
+        {kTruthKeyword, nullptr},
+    };
+    // An addressed module holding its acknowledgement takes the value; a
+    // keyword module does not.
+    cTruthLines lines;
+    for (const auto& c : cases) {
+        const std::string query = ZeroQueryOf(c.module);
+        SCOPED_TRACE(std::string(c.module.family) + ", " + query + " " + (c.reply ? c.reply : "silent"));
+        cTruthLine& line = lines.Of(c.module);
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        ASSERT_TRUE(Seed(line));
+        const double zero = 0.005 * line.RangeSpan();
+        const double held = &c.module == &kTruthAddressed ? zero : sensor.GetZero();
+        const std::function<bool()> queryUnanswered = c.reply ? std::function<bool()>([] { return false; })
+                                                              : line.Command(query);
+        const std::function<bool()> sets = line.Sets();
+
+        ASSERT_TRUE(line.Line().Sim().Control("keyword-reply " + query + " " + (c.reply ? c.reply : "silent")));
+        ASSERT_TRUE(line.Fault("withhold-ack on", [&] { return sets() || queryUnanswered(); }));
+        EXPECT_FALSE(sensor.SetZero(zero));
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{"4 0 Module not answering: zero"});
+        EXPECT_FALSE(sensor.AreModuleValuesKnown(MODULE_VALUE_ZERO));
+        EXPECT_TRUE(WaitUntil([&] { return std::fabs(line.ModuleZero() - held) < 1e-9; }));
+
+        // Acknowledged again, the zero still not answered whole: a zero
+        // computed from it is refused, and the save of everything leaves
+        // it out.
+        ASSERT_TRUE(line.Fault("withhold-ack off", queryUnanswered));
+        const cSerialSensorLine::sMark mark = line.Line().Mark();
+        EXPECT_FALSE(sensor.Zero(sensor.GetReading()));
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{"4 0 Module not answering: zero"});
+        EXPECT_FALSE(sensor.SaveToModule());
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{"4 0 Module not answering: save to module"});
+        const std::vector<std::string> frames = line.Line().FramesSince(mark);
+        EXPECT_EQ(WritesOf(frames, &c.module == &kTruthAddressed ? "ZC" : "CAL_ZERO"), 0u);
+        EXPECT_NEAR(line.ModuleZero(), held, 1e-9);
+        EXPECT_FALSE(sensor.AreModuleValuesKnown(MODULE_VALUE_ZERO));
+
+        // Answered whole, it is known: the model holds the module's zero.
+        ASSERT_TRUE(line.Lift("keyword-reply " + query + " off"));
+        EXPECT_TRUE(PollUntil(line, [&] { return sensor.AreModuleValuesKnown(); }));
+        EXPECT_NEAR(sensor.GetZero(), held, 1e-9);
+        ExpectOneCalibration(line);
+        EXPECT_TRUE(sensor.SetZero(zero));
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{});
+        ExpectOneCalibration(line);
+    }
+}
+
+// A save of everything whose first write went unanswered and whose
+// read-back got no answer either: nothing more goes out (no unlock for each
+// value that follows), and the date is in doubt. Read again while its query
+// is still unanswered, it stays in doubt: no default takes its place, and a
+// save sends no date; once answered, the module's date is the instrument's.
+TEST(PSensorSerialTruth, ADateInDoubtIsNeitherReadAsADefaultNorSaved)
+{
+    for (const sTruthModule* module : {&kTruthAddressed, &kTruthKeyword}) {
+        SCOPED_TRACE(module->family);
+        const bool addressed = module == &kTruthAddressed;
+        const std::string query = addressed ? "DC?" : "CAL_DATE?";
+        const std::string dateKey = addressed ? "DC" : "CAL_DATE";
+        cTruthLine line(*module);
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        // Saved once, the module's memory holds its date.
+        ASSERT_TRUE(sensor.SaveToModule());
+        const std::string date = sensor.GetDateOfCalibration();
+        const std::string held = line.Line().Sim().Memory()[dateKey];
+        ASSERT_EQ(date.size(), 6u);
+        ASSERT_FALSE(held.empty());
+        const std::function<bool()> sets = line.Sets();
+        const std::function<bool()> dateUnanswered = line.Command(query);
+
+        ASSERT_TRUE(line.Line().Sim().Control("keyword-reply " + query + " silent"));
+        ASSERT_TRUE(line.Fault("withhold-ack on", [&] { return sets() || dateUnanswered(); }));
+        cSerialSensorLine::sMark mark = line.Line().Mark();
+        EXPECT_FALSE(sensor.SaveToModule());
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{"4 0 Module not answering: save to module"});
+        const std::vector<std::string> frames = line.Line().FramesSince(mark);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1], addressed ? AddressedFrame(query) : KeywordFrame(query));
+        EXPECT_FALSE(sensor.AreModuleValuesKnown(MODULE_VALUE_DATE));
+
+        // The module answers again but not its date: a probe asks for it,
+        // gets nothing, and the readings go on; the date stays in doubt.
+        ASSERT_TRUE(line.Fault("withhold-ack off", dateUnanswered));
+        mark = line.Line().Mark();
+        EXPECT_TRUE(PollUntil(line, [&] {
+            const std::vector<std::string> since = line.Line().FramesSince(mark);
+            const auto probe = std::find(since.begin(), since.end(), addressed ? AddressedFrame(query) : KeywordFrame(query));
+            return probe != since.end() && probe + 1 != since.end();
+        }));
+        EXPECT_FALSE(sensor.AreModuleValuesKnown(MODULE_VALUE_DATE));
+        EXPECT_EQ(std::string(sensor.GetDateOfCalibration()), date);
+        mark = line.Line().Mark();
+        EXPECT_FALSE(sensor.SaveToModule());
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{"4 0 Module not answering: save to module"});
+        EXPECT_EQ(WritesOf(line.Line().FramesSince(mark), addressed ? "DC" : "CAL_DATE"), 0u);
+        EXPECT_EQ(line.Line().Sim().Memory()[dateKey], held);
+
+        ASSERT_TRUE(line.Lift("keyword-reply " + query + " off"));
+        EXPECT_TRUE(PollUntil(line, [&] { return sensor.AreModuleValuesKnown(); }));
+        EXPECT_EQ(std::string(sensor.GetDateOfCalibration()), date);
+        EXPECT_TRUE(sensor.SaveToModule());
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{});
+        EXPECT_EQ(line.Line().Sim().Memory()[dateKey], held);
+    }
+}
+
+// A module that answers its zero with fewer digits than it was sent: the
+// same value at the digits it answered is the value sent, taken; another is
+// not.
+TEST(PSensorSerialTruth, AReadBackIsJudgedAtTheDigitsTheModuleAnswered)
+{
+    const struct {
+        const sTruthModule& module;
+        const char* answer;
+        const char* record;
+        bool taken;
+    } cases[] = {
+        {kTruthAddressed, "1 ZC 1.2346E-02\\r\\n", "4 0 Module write not acknowledged: zero", true},
+        {kTruthAddressed, "1 ZC 1.2347E-02\\r\\n", "4 0 Module write failed: zero", false},
+        {kTruthKeyword, "0.012346\\r\\n", "4 0 Module write not acknowledged: zero", true},
+        {kTruthKeyword, "0.012356\\r\\n", "4 0 Module write failed: zero", false},
+    };
+    cTruthLines lines;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.module.family) + " " + c.answer);
+        cTruthLine& line = lines.Of(c.module);
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        ASSERT_TRUE(Seed(line));
+        const double before = sensor.GetZero();
+        const double sent = 0.01234567;
+        ASSERT_TRUE(line.Line().Sim().Control(std::string("keyword-reply ") + ZeroQueryOf(c.module) + " " + c.answer));
+        EXPECT_EQ(line.FailedUnder("withhold-ack on", "withhold-ack off", line.Sets(),
+                                   [&](cTruthLine&) { return sensor.SetZero(sent); }),
+                  std::vector<std::string>{c.record});
+        ASSERT_TRUE(line.Line().Sim().Control(std::string("keyword-reply ") + ZeroQueryOf(c.module) + " off"));
+        EXPECT_TRUE(sensor.AreModuleValuesKnown());
+        EXPECT_DOUBLE_EQ(sensor.GetZero(), c.taken ? sent : before);
+    }
+}
+
+// What is computed from the reading is computed from one made under the
+// calibration in effect: a zero asked at once after the zero was cleared,
+// a zero tried again at once after one the module took without a word, a
+// zero asked at once after the module was plugged in again while the
+// pressure moved. Each gives the reading the zero was asked for.
+TEST(PSensorSerialTruth, ARelativeCalibrationComputesFromAReadingUnderTheCalibrationInEffect)
+{
+    for (const sTruthModule* module : {&kTruthAddressed, &kTruthKeyword}) {
+        SCOPED_TRACE(module->family);
+        cTruthLine line(*module);
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        const double span = line.RangeSpan();
+        const double pressure = 0.5 * span;
+        // The module answers to five decimals; a reading from before the
+        // change is off by the change, 0.002 of the span or more.
+        const double near = 1e-5 * span;
+        ASSERT_TRUE(line.Line().Sim().Control("pressure " + std::to_string(pressure)));
+        // The reading settled (the filter too) on the module's zero.
+        const auto readsAt = [&](double target) {
+            return PollUntil(line, [&] {
+                return sensor.IsReadingCurrent() && std::fabs(sensor.GetReading() - target) < 1e-9 * span;
+            });
+        };
+
+        ASSERT_TRUE(sensor.SetZero(0.005 * span) && sensor.ClearOnePoint());
+        ASSERT_TRUE(readsAt(pressure + 0.005 * span));
+        ASSERT_TRUE(sensor.ClearZero());
+        EXPECT_TRUE(sensor.Zero(pressure - 0.002 * span));
+        EXPECT_NEAR(sensor.GetZero(), -0.002 * span, near);
+        EXPECT_TRUE(readsAt(pressure - 0.002 * span));
+
+        // Taken without a word (an addressed module holding its
+        // acknowledgement takes the value), then tried again at once: the
+        // same zero.
+        const double target = pressure + 0.003 * span;
+        if (module == &kTruthAddressed) {
+            EXPECT_EQ(line.FailedUnder("withhold-ack on", "withhold-ack off", line.Sets(),
+                                       [&](cTruthLine&) { return sensor.Zero(target); }),
+                      std::vector<std::string>{"4 0 Module write not acknowledged: zero"});
+        }
+        EXPECT_TRUE(sensor.Zero(target));
+        EXPECT_NEAR(sensor.GetZero(), 0.003 * span, near);
+        EXPECT_NEAR(line.ModuleZero(), sensor.GetZero(), near);
+        EXPECT_TRUE(readsAt(target));
+
+        // Pulled out (the poll finds the line gone), the pressure moves,
+        // plugged in: the zero at once.
+        ASSERT_TRUE(line.Line().Sim().Control("unplug"));
+        EXPECT_TRUE(PollUntil(line, [&] { return !line.Line().Port().IsConnected(); }));
+        ASSERT_TRUE(line.Line().Sim().Control("pressure " + std::to_string(pressure + 0.004 * span)));
+        ASSERT_TRUE(line.Line().Sim().Control("plug"));
+        EXPECT_TRUE(sensor.Zero(pressure + 0.004 * span));
+        EXPECT_NEAR(sensor.GetZero(), 0.0, near);
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{});
+        EXPECT_TRUE(readsAt(pressure + 0.004 * span));
+    }
+}
+
+// A fit whose span and the span's read-back both went unanswered: the
+// module holds the fit's zero (the model too), its span is in doubt. Once
+// the module answers it, the calibration is the pre-fit one (the module
+// did not take the span: its zero goes back) or the whole fit; a fit tried
+// again from the same readings is then one clean fit.
+TEST(PSensorSerialTruth, AFitWhoseSpanAnswerWasLostSettlesWholeOrNotAtAll)
+{
+    const struct {
+        const sTruthModule& module;
+        const char* set;
+        const char* query;
+    } cases[] = {
+        {kTruthAddressed, "SC", "SC?"},
+        {kTruthKeyword, "CAL_SPAN", "SPAN?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module.family);
+        cTruthLine line(c.module);
+        ASSERT_TRUE(line.Ok());
+        cPSensorSerial& sensor = line.Sensor();
+        ASSERT_TRUE(Seed(line));
+        const sHeld before = HeldBy(sensor);
+        sHeld fitted = before;
+        ExpectFit(line, fitted);
+        const std::function<bool()> set = line.Command(c.set);
+        const std::function<bool()> query = line.Command(c.query);
+
+        ASSERT_TRUE(line.Line().Sim().Control(std::string("keyword-reply ") + c.query + " silent"));
+        ASSERT_TRUE(line.Fault(std::string("keyword-reply ") + c.set + " silent", [&] { return set() || query(); }));
+        EXPECT_FALSE(FitTwoPoints(line));
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{"4 0 Module not answering: two-point calibration"});
+        EXPECT_NEAR(sensor.GetZero(), fitted.zero, 1e-12);
+        EXPECT_NEAR(line.ModuleZero(), fitted.zero, 1e-9);
+        EXPECT_FALSE(sensor.AreModuleValuesKnown(MODULE_VALUE_SPAN));
+
+        ASSERT_TRUE(line.Line().Sim().Control(std::string("keyword-reply ") + c.set + " off"));
+        ASSERT_TRUE(line.Lift(std::string("keyword-reply ") + c.query + " off"));
+        EXPECT_TRUE(PollUntil(line, [&] { return sensor.AreModuleValuesKnown(); }));
+        EXPECT_NEAR(sensor.GetZero(), before.zero, 1e-12);
+        EXPECT_DOUBLE_EQ(sensor.GetSpan(), before.span);
+        ExpectOneCalibration(line);
+        EXPECT_EQ(ModuleRecords(), std::vector<std::string>{});
+
+        EXPECT_TRUE(FitTwoPoints(line));
+        EXPECT_NEAR(sensor.GetZero(), fitted.zero, 1e-12);
+        EXPECT_NEAR(sensor.GetSpan(), fitted.span, 1e-12);
+        ExpectOneCalibration(line);
     }
 }

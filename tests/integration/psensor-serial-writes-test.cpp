@@ -94,12 +94,12 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
     line.Addressed().SetReadyTimeout(200000);
     ASSERT_TRUE(line.Sim().Control("keyword-reply ZC silent"));
     // Unanswered, the zero is read back: the module holds the zero sent
-    // (it had it), so it is not acknowledged, and not saved.
+    // (it had it), so it is not acknowledged; once read back it is saved.
     Check(line, {
         {"zero", [](cPSensorSerial& s) { return s.WriteZero(); }, false,
          AddressedWrites({"ZC 0.0000000e+00", "ZC?"}), {"4 0 Module write not acknowledged: zero"}},
         {"zero and save", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false,
-         AddressedWrites({"ZC 0.0000000e+00", "ZC?"}), {"4 0 Module write not acknowledged: zero"}},
+         AddressedWrites({"ZC 0.0000000e+00", "ZC?", "SAVE"}), {"4 0 Module write not acknowledged: zero"}},
         // Mirrored: false, and the model keeps the zero the module holds.
         {"mirrored zero", [](cPSensorSerial& s) { return s.SetZero(0.05); }, false,
          AddressedWrites({"ZC 5.0000000e-02", "ZC?"}), {"4 0 Module write failed: zero"}},
@@ -113,7 +113,8 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
 // After a refusal the other values of a set and its SAVE still go out, the
 // values of a linearity table do not; after a write that went
 // unacknowledged nothing more is sent but its read-back, by which a module
-// that holds the value sent (here: it had it already) took it.
+// that holds the value sent (here: it had it already) took it, and the
+// SAVE of a single value read back taken (itself unanswered: not saved).
 TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
 {
     const struct {
@@ -132,17 +133,18 @@ TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
         std::function<bool(cPSensorSerial&)> run;
         bool saves;       // SAVE after the refused values
         bool oneWrite;    // all it sends is one value, which the module already holds
+        bool savesTaken;  // and its SAVE once that is read back taken
     } operations[] = {
-        {"user calibration", [](cPSensorSerial& s) { return s.WriteUserCalibration(); }, true, false},
-        {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, true, false},
-        {"linearity", [](cPSensorSerial& s) { return s.WriteLinearity(); }, false, false},
-        {"factory linearity", [](cPSensorSerial& s) { return s.WriteFactoryLinearity(); }, false, false},
-        {"user calibration reset", [](cPSensorSerial& s) { return s.ResetUserCalibration(); }, false, false},
-        {"factory linearity load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false, false},
-        {"default linearity", [](cPSensorSerial& s) { return s.WriteDefaultLinearity(); }, false, false},
-        {"zero", [](cPSensorSerial& s) { return s.SetZero(0.0); }, false, true},
-        {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false, true},
-        {"span", [](cPSensorSerial& s) { return s.WriteSpanAndSave(); }, false, true},
+        {"user calibration", [](cPSensorSerial& s) { return s.WriteUserCalibration(); }, true, false, false},
+        {"factory calibration", [](cPSensorSerial& s) { return s.WriteFactoryCalibration(); }, true, false, false},
+        {"linearity", [](cPSensorSerial& s) { return s.WriteLinearity(); }, false, false, false},
+        {"factory linearity", [](cPSensorSerial& s) { return s.WriteFactoryLinearity(); }, false, false, false},
+        {"user calibration reset", [](cPSensorSerial& s) { return s.ResetUserCalibration(); }, false, false, false},
+        {"factory linearity load", [](cPSensorSerial& s) { return s.LoadFactoryLinearity(); }, false, false, false},
+        {"default linearity", [](cPSensorSerial& s) { return s.WriteDefaultLinearity(); }, false, false, false},
+        {"zero", [](cPSensorSerial& s) { return s.SetZero(0.0); }, false, true, false},
+        {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false, true, true},
+        {"span", [](cPSensorSerial& s) { return s.WriteSpanAndSave(); }, false, true, true},
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(std::string(fault.family) + ", " + fault.fault);
@@ -163,16 +165,20 @@ TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
             const cSerialSensorLine::sMark mark = line.Mark();
             EXPECT_FALSE(operation.run(sensor)) << operation.record;
             const bool taken = !fault.refusedInPlace && operation.oneWrite;
-            EXPECT_EQ(cSerialSensorLine::TakeErrors(),
-                      tFrames{std::string(taken ? "4 0 Module write not acknowledged: " : "4 0 Module write failed: ") +
-                              operation.record})
+            const char* told = !taken                  ? "4 0 Module write failed: "
+                               : operation.savesTaken ? "4 0 Module write not saved: "
+                                                      : "4 0 Module write not acknowledged: ";
+            EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{std::string(told) + operation.record})
                 << operation.record;
             const tFrames frames = line.FramesSince(mark);
             if (!fault.refusedInPlace) {
                 ASSERT_FALSE(frames.empty()) << operation.record;
-                EXPECT_LE(frames.size(), 2u) << operation.record;
-                if (frames.size() == 2u) {
+                EXPECT_LE(frames.size(), taken && operation.savesTaken ? 3u : 2u) << operation.record;
+                if (frames.size() >= 2u) {
                     EXPECT_NE(frames[1].find('?'), std::string::npos) << operation.record;
+                }
+                if (taken && operation.savesTaken) {
+                    EXPECT_EQ(frames.back(), addressed ? AddressedFrame("SAVE") : KeywordFrame("SAVE"));
                 }
             } else if (operation.saves) {
                 ASSERT_FALSE(frames.empty()) << operation.record;

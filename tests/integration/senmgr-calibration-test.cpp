@@ -85,11 +85,25 @@ std::string Number(double value)
 
 } // namespace
 
+// A zero computed from the reading asks for one made under the zero in
+// effect first: the writes are the frames but the reading requests.
 TEST(SensorMgrCalibration, AZeroIsSavedInTheModuleWhenRemoteClearedOrAskedFor)
 {
     sTenBar ten(0.05);
     ASSERT_TRUE(ten.ok);
-    cModuleFrames frames(ten.bench, kChannelA);
+    cModuleFrames module(ten.bench, kChannelA);
+    struct {
+        cModuleFrames& all;
+        void Mark() { all.Mark(); }
+        tTexts Since()
+        {
+            tTexts writes;
+            for (const std::string& frame : all.Since())
+                if (frame != AddressedFrame("?"))
+                    writes.push_back(frame);
+            return writes;
+        }
+    } frames{module};
 
     // From the screen: into the module (the model's mirror, then the zero),
     // unsaved; saved only through CMD_ZERO_AND_SAVE.
@@ -226,10 +240,11 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
     const auto withLinearity = [&](cPSensor& s) {
         return zeroAndSpan(s) + " " + number(s.GetLinearitySegment(10)) + (s.IsLinearityEnabled() ? " on" : " off");
     };
-    // Nothing at a default: a zero, a span, the instrument's linearity on.
+    // Nothing at a default: a zero, a span, the instrument's linearity on
+    // (an identity table: the module's own table is all zeros).
     const auto seed = [&] {
         return Send(CMD_ZEROA, kChannelA, "0.03").IsOk() && Send(CMD_SPANA, kChannelA, "1.002").IsOk() &&
-               sensor->SetLinearityEnabled(true);
+               sensor->SetDefaultLinearity() && sensor->SetLinearityEnabled(true);
     };
     const struct {
         const char* label;
@@ -303,8 +318,9 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
     cModuleFrames frames(ten.bench, kChannelA);
     cResponse saved;
     {
-        // The mirror, the screen's zero and the zero again before its SAVE.
-        const cSilenceClock silence(framesWritten, 3);
+        // A reading under the seeded calibration, the mirror, the screen's
+        // zero and the zero again before its SAVE.
+        const cSilenceClock silence(framesWritten, 4);
         ASSERT_TRUE(sim.Control("keyword-reply SAVE silent"));
         saved = Send(CMD_ZERO_AND_SAVE, kChannelA, "6.02");
     }

@@ -179,3 +179,47 @@ TEST(Filter, StateSurvivesTypeChanges)
 }
 
 }  // namespace
+
+// What a filter holds of the values before, rescaled: its output goes on as
+// that of a filter fed the rescaled values all along (linear filters of
+// unit gain: Butterworth, boxcar; the exponential smoother within its
+// band); a gain of 0 starts it afresh at the offset.
+TEST(Filter, RescaledStateGoesOnAsTheRescaledInputWould)
+{
+    const double gain = 1.002;
+    const double offset = -0.05;
+    const std::vector<double> before = {5.0, 5.01, 4.995, 5.02, 5.0, 4.99, 5.005};
+    const std::vector<double> after = {5.01, 5.0, 4.998, 5.003};
+    const auto makeAll = [](cFilter& filter, int type) {
+        if (type == cFilter::BUTTERWORTH)
+            filter.SetCutoff(2.0);
+        else if (type == cFilter::BOXCAR)
+            filter.SetLength(4);
+        else
+            filter.SetBand(1.0);
+    };
+    for (int type : {cFilter::EXPONENTIAL, cFilter::BUTTERWORTH, cFilter::BOXCAR}) {
+        cFilter rescaled;
+        cFilter reference;
+        makeAll(rescaled, type);
+        makeAll(reference, type);
+        // Settled first, each on its own values: no start value of 0 left.
+        for (int i = 0; i < 4000; ++i) {
+            rescaled.Apply(before[0]);
+            reference.Apply(gain * before[0] + offset);
+        }
+        for (double x : before) {
+            rescaled.Apply(x);
+            reference.Apply(gain * x + offset);
+        }
+        rescaled.Rescale(gain, offset);
+        for (double x : after)
+            EXPECT_NEAR(rescaled.Apply(gain * x + offset), reference.Apply(gain * x + offset), 1e-9) << type;
+    }
+    cFilter fresh;
+    fresh.SetCutoff(2.0);
+    for (double x : before)
+        fresh.Apply(x);
+    fresh.Rescale(0.0, 7.0);
+    EXPECT_NEAR(fresh.Apply(7.0), 7.0, 1e-12);
+}

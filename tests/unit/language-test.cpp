@@ -139,7 +139,7 @@ TEST_F(Language, LookupsAndNotTranslated)
 
     const cMString& missing = cLanguage::GetText(0, 196);
     EXPECT_EQ(Utf8(missing), "Not Translated");
-    for (TextId id : {-1, 3, 64, 192, 477, 809, 854, 882, 5000})
+    for (TextId id : {-1, 3, 64, 192, 477, 809, 854, 886, 5000})
         EXPECT_EQ(&cLanguage::GetText(0, id), &missing) << id;
 
     // A language outside 0..17 reads as English.
@@ -333,14 +333,14 @@ TEST_F(Language, EnglishMapMatchesTheGoldenList)
         expected[std::stoi(line.substr(0, tab))] = text;  // a later entry stands
         ++entries;
     }
-    EXPECT_EQ(entries, 483 - 4);
+    EXPECT_EQ(entries, 487 - 4);
 
     std::map<TextId, std::string> built;
     for (const auto& [id, text] : cLanguageTestHook::TextMap(0))
         if (id < 728 || id > 731)
             built[id] = Utf8(text);
     EXPECT_EQ(built, expected);
-    EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 482u);
+    EXPECT_EQ(cLanguageTestHook::TextMap(0).size(), 486u);
     EXPECT_EQ(built[461], "Sec");
 }
 
@@ -373,7 +373,7 @@ TEST_F(LanguageStartUp, FirstConstructionBuildsLaterOnesDoNot)
     EXPECT_FALSE(cLanguageTestHook::NeedsBuild());
     // Each map holds its own table's distinct ids; nothing
     // was copied from one language into another.
-    const size_t distinct[cLanguage::kLanguages] = {482, 6, 8, 360, 11, 386, 386, 11, 385,
+    const size_t distinct[cLanguage::kLanguages] = {486, 6, 8, 360, 11, 386, 386, 11, 385,
                                                     384, 387, 385, 385, 382, 401, 393, 375, 252};
     for (int language = 0; language < cLanguage::kLanguages; ++language)
         EXPECT_EQ(cLanguageTestHook::TextMap(language).size(), distinct[language]) << language;

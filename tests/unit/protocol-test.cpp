@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -286,7 +287,9 @@ TEST_F(ProtocolTest, UpdateTimesOutOnlyWhileAReplyIsExpectedAndNothingWaits)
     EXPECT_FALSE(zentar.TestTimeout());
 }
 
-TEST_F(ProtocolTest, AfterWaitResponseAReplyIsStillExpectedSoUpdateCanTimeOut)
+// A reply taken by waiting is the one expected: none is expected after it,
+// and no time-out follows (the poll may ask again at once).
+TEST_F(ProtocolTest, AReplyTakenByWaitingIsNoLongerExpected)
 {
     cProtocolZentar zentar(&port);
     cProtocolPell pell(&port);
@@ -295,11 +298,11 @@ TEST_F(ProtocolTest, AfterWaitResponseAReplyIsStillExpectedSoUpdateCanTimeOut)
         port.Feed("1 ID x\r\n");
         EXPECT_TRUE(protocol->WaitResponse(50000, true));
         EXPECT_EQ(protocol->GetResponse(), "1 ID x\r\n");
-        EXPECT_TRUE(protocol->IsExpectingResponse());
+        EXPECT_FALSE(protocol->IsExpectingResponse());
         protocol->Update();
         clock.AdvanceMicroseconds(60000);
         EXPECT_FALSE(protocol->Update());
-        EXPECT_TRUE(protocol->TestTimeout());
+        EXPECT_FALSE(protocol->TestTimeout());
     }
 }
 
@@ -486,39 +489,56 @@ TEST_F(ProtocolTest, TypedQueriesOfASilentDeviceGiveTheirDefaultsAfterTheTimeOut
     }
 }
 
-TEST_F(ProtocolTest, TypedQueriesConvertTheLeadingNumber)
+// A reply that is not the value asked for whole (text after a number, a
+// fraction where a whole number is asked, no number, a non-finite one, the
+// wrong keyword, a keyword module's prompt) is no answer: the typed query
+// gives its default and says so.
+TEST_F(ProtocolTest, TypedQueriesTakeOnlyAValueReadWhole)
 {
+    constexpr int kNoWhole = 1 << 30;  // no answer
     struct sCase {
         const char* value;
-        double asDouble;
+        double asDouble;  // NAN: no answer
         int asInt;
-        char asChar;
+        char asChar;      // NUL: no answer
     };
     const sCase cases[] = {
-        {"abc", 0.0, 0, 'a'},
-        {"12.7", 12.7, 12, '1'},
-        {"  -3.5e2x", -350.0, -3, ' '},
-        {"1.5", 1.5, 1, '1'},
-        {".25", 0.25, 0, '.'},
-        {"nan", 0.0, 0, 'n'},
-        {"+7", 7.0, 7, '+'},
+        {"abc", NAN, kNoWhole, '\0'},   {"12.7", 12.7, kNoWhole, '\0'}, {"  -3.5e2x", NAN, kNoWhole, '\0'},
+        {"1.5", 1.5, kNoWhole, '\0'},   {".25", 0.25, kNoWhole, '\0'},  {"nan", NAN, kNoWhole, '\0'},
+        {"+7", 7.0, 7, '\0'},     {"-350 ", -350.0, -350, '\0'}, {"A", NAN, kNoWhole, 'A'},
+        {"5 bar", NAN, kNoWhole, '\0'}, {"1e309", NAN, kNoWhole, '\0'}, {"", NAN, kNoWhole, '\0'},
+        {"3", 3.0, 3, '3'},
     };
     for (const sCase& c : cases) {
         for (bool keyword : {false, true}) {
             cScriptedPort line(18, 1, '1');
             std::string reply = keyword ? std::string(c.value) + "\r\n" : std::string("1 V ") + c.value + "\r\n";
-            line.Reply("\r", {reply});
-            line.Reply("\r", {reply});
-            line.Reply("\r", {reply});
+            for (int i = 0; i < 3; ++i)
+                line.Reply("\r", {reply});
             std::unique_ptr<cProtocol> protocol = MakeProtocol(keyword, line);
-            EXPECT_DOUBLE_EQ(protocol->QueryDouble("V?"), c.asDouble) << c.value;
-            EXPECT_EQ(protocol->QueryInt("V?"), c.asInt) << c.value;
-            if (!keyword) // the addressed value starts after the blanks
-                EXPECT_EQ(protocol->QueryChar("V?"), c.asChar == ' ' ? '-' : c.asChar) << c.value;
-            else
-                EXPECT_EQ(protocol->QueryChar("V?"), c.asChar) << c.value;
+            const std::string label = std::string(keyword ? "keyword " : "addressed ") + "\"" + c.value + "\"";
+            const double number = protocol->QueryDouble("V?");
+            EXPECT_EQ(protocol->WasAnswered(), !std::isnan(c.asDouble)) << label;
+            EXPECT_DOUBLE_EQ(number, std::isnan(c.asDouble) ? 1.0 : c.asDouble) << label;
+            const int whole = protocol->QueryInt("V?");
+            EXPECT_EQ(protocol->WasAnswered(), c.asInt != kNoWhole) << label;
+            EXPECT_EQ(whole, c.asInt == kNoWhole ? 0 : c.asInt) << label;
+            EXPECT_EQ(protocol->QueryChar("V?"), c.asChar) << label;
+            EXPECT_EQ(protocol->WasAnswered(), c.asChar != '\0') << label;
         }
     }
+
+    // A reply to another keyword, and a keyword module's prompt, answer nothing.
+    cScriptedPort addressed(18, 1, '1');
+    addressed.Reply("\r", {"1 SC 5\r\n"});
+    cProtocolZentar zentar(&addressed);
+    EXPECT_DOUBLE_EQ(zentar.QueryDouble("ZC?"), 1.0);
+    EXPECT_FALSE(zentar.WasAnswered());
+    cScriptedPort keywordLine(18, 1, '1');
+    keywordLine.Reply("\r", {"Unknown command\r\n"});
+    cProtocolPell pell(&keywordLine);
+    EXPECT_EQ(pell.Query("ZERO?"), "");
+    EXPECT_FALSE(pell.WasAnswered());
 }
 
 TEST_F(ProtocolTest, KeywordQueryGivesTheWholeLine)

@@ -689,8 +689,9 @@ TEST_F(RemoteRoad, APasswordIsMaskedInErrorsLastInputAndLogs)
     std::vector<std::string> texts;
     for (const sPending& error : TakePending())
         texts.push_back(error.message);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Parameter error: INSTPW ******", "Command error: instpw=****** : ",
-                                               "Command error: INSTPW ****** : "}));
+    // A refusal's reason follows the masked line.
+    EXPECT_EQ(texts, (std::vector<std::string>{"Parameter error: INSTPW ******", "Command error: instpw=****** : locked",
+                                               "Command error: INSTPW ****** : locked"}));
     EXPECT_EQ(m_remote->LastInput(REMOTE_ETHERNET), "INSTPW ******");
     const std::vector<std::string> logged = DrainLogQueue();
     EXPECT_FALSE(logged.empty());
