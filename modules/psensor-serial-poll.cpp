@@ -117,6 +117,7 @@ void cPSensorSerial::RequestReadingNow()
 {
     m_state.requestBasis = CurrentBasis();
     Active().RequestReading();
+    ++m_state.requestsSent;
     m_state.requestOpen = true;
     if (GetChannel() != kChannelC && !Active().GetComm()->IsConnected()) {
         // A request that found the line down is no silence of the module:

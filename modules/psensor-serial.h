@@ -102,6 +102,7 @@ public:
     // ---- Polling and hot plug ----
     bool Poll() override;
     bool IsReadingRequestDue() override;
+    uint32_t GetReadingRequestsSent() const override { return m_state.requestsSent; }
     bool SendPendingOperations();
     bool SetReadingPeriod(uint32_t microseconds) override;
     bool IsNewReading() override;
@@ -551,6 +552,7 @@ private:
         bool requestOpen = false; // a reading request awaits its reply
         bool longCoefficientBlock = false;
         uint32_t rateSkips = 0;   // replies whose rate was not used; never reset
+        uint32_t requestsSent = 0;  // reading requests sent; never reset
         uint32_t unanswered = 0;  // reading requests in a row without a reply (A and B)
         bool silenceReported = false;  // the error list holds this silence
         sReadingBasis requestBasis;    // what the open reading request is made under

@@ -144,6 +144,8 @@ public:
     // such a module its turn before a host's further lines. False for a
     // sensor that sends none.
     virtual bool IsReadingRequestDue();
+    // The reading requests sent so far (0 for a sensor that sends none).
+    virtual uint32_t GetReadingRequestsSent() const { return 0; }
     virtual bool SetReadingPeriod(uint32_t microseconds);
     virtual uint32_t GetReadingPeriod();
     virtual bool BeginHotPlugProbe();

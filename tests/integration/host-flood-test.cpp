@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,22 +36,26 @@ TEST(HostFlood, AModuleRequestWaitsForAtMostARoundOfTheHostsRequests)
         host.Send("?\r\n");
     });
     // From a pass that finds the request due (its last reply taken, so the
-    // channel's next turn sends it) to the pass that finds it sent (open,
-    // awaiting its reply): the host's lines taken meanwhile. The channels
-    // take one pass each. Sent is told by the open request, not by the
-    // request no longer being due: a loaded machine that holds the program
-    // back for a reading period after the send makes the next one due
-    // before the pass looks.
+    // channel's next turn sends it) to the pass that finds it sent: the
+    // host's lines taken meanwhile. The channels take one pass each. Sent
+    // is told by the count of requests, not by the request being open nor
+    // by it no longer being due: on a loaded machine a reply can come
+    // within the pass that sent its request (the module's answer to the
+    // request before, late past its time-out), and the program held back
+    // for a reading period after the send makes the next one due before
+    // the pass looks.
     long dueAt = -1;
+    uint32_t requestsAtDue = 0;
     std::vector<long> waits;
     bench.OnPass([&] {
         host.TakeWritten();
-        const bool open = sensor.GetProtocol()->IsExpectingResponse();
-        if (dueAt >= 0 && open) {
+        const uint32_t requests = sensor.GetReadingRequestsSent();
+        if (dueAt >= 0 && requests != requestsAtDue) {
             waits.push_back(sent - dueAt);
             dueAt = -1;
-        } else if (dueAt < 0 && !open && sensor.IsReadingRequestDue()) {
+        } else if (dueAt < 0 && !sensor.GetProtocol()->IsExpectingResponse() && sensor.IsReadingRequestDue()) {
             dueAt = sent;
+            requestsAtDue = requests;
         }
     });
     ASSERT_TRUE(bench.RunUntil([&] { return waits.size() >= 20; }));
