@@ -128,12 +128,12 @@ protected:
             30s);
     }
 
-    // Both targets tapped: A at raw (500, 600), B at (3500, 3400).
+    // Both targets tapped: A at raw (450, 560), B at (3660, 3590).
     void CalibrateByTaps()
     {
         ASSERT_TRUE(WaitUntil([this] { return m_display->ShowsTargetA(); }, 60s)) << Output();
-        ASSERT_TRUE(TapUntil(500, 600, [this] { return m_display->ShowsTargetB(); })) << Output();
-        ASSERT_TRUE(TapUntil(3500, 3400, [this] {
+        ASSERT_TRUE(TapUntil(450, 560, [this] { return m_display->ShowsTargetB(); })) << Output();
+        ASSERT_TRUE(TapUntil(3660, 3590, [this] {
             return m_display->ShowsCalibrationEnd() || m_program->HasExited();
         })) << Output();
     }
