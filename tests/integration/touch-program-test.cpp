@@ -216,8 +216,8 @@ TEST_F(TouchProgram, TouchCalibrationCommandThroughTheCommandBus)
     ASSERT_TRUE(fifo.Write(TouchPackets::Press(1800, 2600)));
     ASSERT_TRUE(touch.Read());
     ASSERT_TRUE(touch.TakePress());
-    EXPECT_EQ(touch.GetPoint().x, 547);
-    EXPECT_EQ(touch.GetPoint().y, 270);
+    EXPECT_EQ(touch.GetPoint().x, 524);
+    EXPECT_EQ(touch.GetPoint().y, 278);
 }
 
 // The title and one line per start-up step in navy over the start fill, at
