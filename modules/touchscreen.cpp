@@ -143,18 +143,26 @@ struct sMapping {
     float yScale;
 };
 
+// The panel as built: the default calibration and its scales.
+sMapping FactoryMapping()
+{
+    const cTouchScreen::sCalibration& d = cTouchScreen::kDefaultCalibration;
+    float xScale = 1.0f;
+    float yScale = 1.0f;
+    AxisScale(d.displayA.x, d.displayB.x, d.touchA.x, d.touchB.x, xScale);
+    AxisScale(d.displayA.y, d.displayB.y, d.touchA.y, d.touchB.y, yScale);
+    return {d, xScale, yScale};
+}
+
 // Where a new calibration is judged: the screen's corners and its centre.
 // A mapping is a straight line on each axis, so the difference of two is
 // largest at the corners: no point of the screen moves further.
 constexpr cTouchScreen::sPoint kJudgedPoints[] = {{0, 0}, {799, 0}, {0, 479}, {799, 479}, {400, 240}};
 
 // How far the mapping given moves a pixel that the reference maps from the
-// panel, on one axis, exactly (no truncation); infinite for a reference
-// whose scale maps nothing.
+// panel, on one axis, exactly (no truncation).
 double AxisShift(int pixel, int touch, int display, float scale, int newTouch, int newDisplay, float newScale)
 {
-    if (scale == 0.0f || !std::isfinite(scale))
-        return HUGE_VAL;
     const double raw = touch + (pixel - display) / static_cast<double>(scale);
     return std::fabs(newDisplay + (raw - newTouch) * static_cast<double>(newScale) - pixel);
 }
@@ -435,30 +443,19 @@ cTouchScreen::eFault cTouchScreen::Judge(const sCalibration& candidate) const
         !AxisScale(c.displayA.y, c.displayB.y, c.touchA.y, c.touchB.y, yScale))
         return eFault::NotApart;
 
-    // A calibration is judged against the calibration in use and against
-    // the defaults: a calibration in use that has gone wrong is mended by
-    // touches where the defaults expect them. Against either, both touches
-    // must lie near their targets and the new mapping must keep the whole
-    // screen within the tolerance: touches each near its target but towards
-    // each other would stretch the screen by several times.
-    const sCalibration& d = kDefaultCalibration;
-    float defaultX = 1.0f;
-    float defaultY = 1.0f;
-    AxisScale(d.displayA.x, d.displayB.x, d.touchA.x, d.touchB.x, defaultX);
-    AxisScale(d.displayA.y, d.displayB.y, d.touchA.y, d.touchB.y, defaultY);
-    const sMapping candidateMapping{c, xScale, yScale};
-    bool nearTargets = false;
-    for (const sMapping& reference : {sMapping{m_calibration, m_xScale, m_yScale}, sMapping{d, defaultX, defaultY}}) {
-        const auto onTarget = [&](const sPoint& raw, const sPoint& target) {
-            return NearTarget(MapPoint(reference.calibration, reference.xScale, reference.yScale, raw), target);
-        };
-        if (!onTarget(c.touchA, c.displayA) || !onTarget(c.touchB, c.displayB))
-            continue;
-        nearTargets = true;
-        if (KeepsTheScreen(reference, candidateMapping))
-            return eFault::None;
-    }
-    return nearTargets ? eFault::MovesTheScreen : eFault::FarFromTargets;
+    // Judged against the panel as built, never against the calibration in
+    // use: a calibration in use that has gone wrong does not stop right
+    // touches, and accepted calibrations cannot walk away from the panel
+    // one after the other. Both touches must lie near their targets and the
+    // new mapping must keep the whole screen near: touches each near its
+    // target but towards each other would stretch the screen.
+    const sMapping factory = FactoryMapping();
+    const auto onTarget = [&](const sPoint& raw, const sPoint& target) {
+        return NearTarget(MapPoint(factory.calibration, factory.xScale, factory.yScale, raw), target);
+    };
+    if (!onTarget(c.touchA, c.displayA) || !onTarget(c.touchB, c.displayB))
+        return eFault::FarFromTargets;
+    return KeepsTheScreen(factory, {c, xScale, yScale}) ? eFault::None : eFault::MovesTheScreen;
 }
 
 void cTouchScreen::SetCalibrating(bool calibrating)

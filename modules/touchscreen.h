@@ -51,11 +51,13 @@ public:
     // The display points the calibration procedure uses, and the defaults.
     static constexpr sCalibration kDefaultCalibration = {{32, 447}, {767, 32}, {407, 523}, {3720, 3633}};
     // How far on each axis, in pixels, a calibration touch may map from its
-    // target by the calibration in use or by the defaults, and how far the
-    // new calibration may move the screen's corners and centre from where
-    // that calibration puts them: generous, a panel that drifted still
-    // calibrates, a touch on another place does not.
-    static constexpr int kTargetTolerance = 150;
+    // target by the default calibration (the panel as built), and how far
+    // the new calibration may move any point of the screen from where the
+    // defaults put it. A touch anywhere on a drawn 64 px target moves no
+    // point more than 37 px; below half a menu cell (106 x 122 px), so a
+    // finger on a cell lands on it under any calibration taken, also after
+    // any number of them (each is judged against the defaults alone).
+    static constexpr int kTargetTolerance = 40;
 
     // Opens the device (or reports "no touchscreen found..." and works on
     // without one), installs the defaults, flushes and loads the
@@ -98,11 +100,12 @@ public:
     // failed save is reported and the new calibration stays in use). A
     // calibration that did not complete (a target not touched within its
     // wait), whose touches are not apart on both axes, or that is far from
-    // both the calibration in use and the defaults is refused: false, the
-    // calibration in use stays, unsaved, and CalibrationFault says why. Far
-    // from one: its touches, mapped by it, lie more than kTargetTolerance
-    // pixels from their targets on an axis, or the new mapping moves a
-    // corner or the centre of the screen more than that from where it maps.
+    // the defaults is refused: false, the calibration in use stays, unsaved,
+    // and CalibrationFault says why. Far: its touches, mapped by the
+    // defaults, lie more than kTargetTolerance pixels from their targets on
+    // an axis, or the new mapping moves a corner or the centre of the
+    // screen more than that from where the defaults map it. The
+    // calibration in use plays no part: right touches mend a wrong one.
     bool Calibrate();
     // Why the last calibration was refused: "touch calibration failed: ...";
     // empty after one that was taken.

@@ -119,7 +119,10 @@ int cAppCalData::ZeroFormat(int decimalPlaces) { return decimalPlaces <= 6 ? dec
 
 void cAppCalData::Activate(const cMessage& message)
 {
+    // The screen asks as the panel does, whoever showed it: a host's
+    // message would have the commands answer the host (with no text).
     m_calMessage = message;
+    m_calMessage.SetSource(SOURCE_LOCAL);
     m_calMessage.SetUnitsTo(kUnitsNoConversion);
     m_calMessage.SetChannel(m_channel);
     m_sensorChannels = Ask(CMD_SETUP_APP_CHAN)->GetInt();

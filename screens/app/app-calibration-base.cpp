@@ -74,7 +74,10 @@ void cAppCalibrationBase::FinishPanel()
 
 int cAppCalibrationBase::Activate(const cMessage& message)
 {
+    // The screen asks as the panel does, whoever showed it: a host's
+    // message would have the commands answer the host (with no text).
     m_work = message;
+    m_work.SetSource(SOURCE_LOCAL);
     m_work.SetChannel(m_channel);
     m_sensorCount = std::atoi(cCommand::Instance()->Execute(CMD_ENTER_CAL_SCREEN, m_work)->GetText().c_str());
     StartCalibration();

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -23,9 +24,12 @@
 #include "gui/screen-buffer.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
+#include "screens/app/app-caldata.h"
 #include "screens/app/app-headpressure.h"
+#include "screens/app/app-onepoint.h"
 #include "screens/app/app-twopoint.h"
 #include "support/instmgr-loop.h"
+#include "support/sensor-presence.h"
 #include "support/touch-panel.h"
 #include "utility/option.h"
 
@@ -595,4 +599,89 @@ TEST_F(MenuRoads, TwoPointDrawsEveryRowWithAUnitAgainOnAHostsUnit)
     EXPECT_NE(header.find("14.5038 psi"), std::string::npos) << header;
     ASSERT_EQ(afterUnit.size(), redrawn.size());
     EXPECT_TRUE(afterUnit == redrawn) << "the screen shows rows in the old unit";
+}
+
+// Calibration Data, One Point and Two Point shown by a host's APP are the
+// screens a finger opens from the menu's calibration page: with sensors on
+// A and B, pixel for pixel the same (the host's showed the channel row
+// flat, as with one sensor), and a tap on the channel row opens the
+// channel dialog on both roads.
+TEST_F(MenuRoads, ACalibrationScreenShownByAHostIsTheOneAFingerOpens)
+{
+    cSensorPresence presence;
+    presence.Set(kChannelA, true);
+    presence.Set(kChannelB, true);
+    const struct {
+        const char* name;
+        int screen;
+        std::function<cGIconButton*()> channelRow;
+    } screens[] = {
+        {"CALDATA", cAppCalData::kScreenId,
+         [] { return dynamic_cast<cAppCalData&>(*cGWinCollection::GetFocus(cScreenMgr::kLevelScreen)).Rows().GetButton(0, 0); }},
+        {"ONEPT", cAppOnePoint::kScreenId,
+         [] {
+             return dynamic_cast<cAppOnePoint&>(*cGWinCollection::GetFocus(cScreenMgr::kLevelScreen))
+                 .Rows()
+                 .GetButton(cAppOnePoint::kChannelRow, 0);
+         }},
+        {"TWOPT", cAppTwoPoint::kScreenId,
+         [] {
+             return dynamic_cast<cAppTwoPoint&>(*cGWinCollection::GetFocus(cScreenMgr::kLevelScreen))
+                 .ChannelGroup()
+                 .GetButton(0, 0);
+         }},
+    };
+    // The calibration page opened on the panel: the password keypad of the
+    // Calibrate screen, the password typed on its keys.
+    const Point passwordEnter = {static_cast<int>(0.584 * 800), static_cast<int>(0.591 * 480)};
+    std::vector<tStep> steps = Join({Line(Host(), std::string("INSTPW ") + kMenuCalibrationPassword),
+                                     {[] { MenuReturn(cAppService::kCalibrationScreenId); }},
+                                     PanelTap([passwordEnter] { return passwordEnter; })});
+    for (const char* key = kMenuCalibrationPassword; *key; ++key)
+        steps = Join({steps, KeyPress(*key)});
+    steps = Join({steps, KeyPress('\n')});
+
+    std::map<std::string, std::vector<uint8_t>> pictures;
+    std::vector<std::string> seen;
+    std::vector<std::string> expected;
+    const auto keep = [&](const std::string& road) {
+        return tStep([&, road] {
+            const uint8_t* back = cScreenBuffer::BackPixels();
+            pictures[road] = std::vector<uint8_t>(back, back + cScreenBuffer::kBytes);
+            seen.push_back(road + ": screen " + std::to_string(Screen()));
+        });
+    };
+    for (const auto& s : screens) {
+        const std::function<cGIconButton*()> row = s.channelRow;
+        const auto tapRow = [&, row](const std::string& road) {
+            return Join({PanelTap([row] { return Centre(*row()); }),
+                         {[&, road] {
+                             const bool dialog = dynamic_cast<cInputChannel*>(
+                                                     cGWinCollection::GetFocus(cScreenMgr::kLevelDialog)) != nullptr;
+                             seen.back() += dialog ? ", the channel row opens the channel dialog"
+                                                   : ", the channel row opens nothing";
+                         }}});
+        };
+        const std::string touch = std::string(s.name) + " by touch";
+        const std::string host = std::string(s.name) + " by a host";
+        for (const std::string& road : {touch, host})
+            expected.push_back(road + ": screen " + std::to_string(s.screen) +
+                               ", the channel row opens the channel dialog");
+        steps = Join({steps,
+                      // The menu on the calibration page, over another of its screens.
+                      {[] { MenuReturn(cAppLinearize::kScreenId); }}, Idle(1), PanelTap(CellOf(s.screen)),
+                      {keep(touch)}, tapRow(touch), {[] { MenuReturn(0); }}, Idle(1),
+                      Line(Host(), std::string("APP ") + s.name), {keep(host)}, tapRow(host)});
+    }
+    RunSteps(steps);
+    EXPECT_EQ(seen, expected);
+    for (const auto& s : screens) {
+        const std::vector<uint8_t>& byTouch = pictures[std::string(s.name) + " by touch"];
+        const std::vector<uint8_t>& byHost = pictures[std::string(s.name) + " by a host"];
+        ASSERT_EQ(byTouch.size(), byHost.size()) << s.name;
+        int differing = 0;
+        for (size_t i = 0; i < byTouch.size(); i += cScreenBuffer::kBytesPerPixel)
+            differing += std::equal(&byTouch[i], &byTouch[i] + cScreenBuffer::kBytesPerPixel, &byHost[i]) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << s.name << ": pixels that differ";
+    }
 }

@@ -128,12 +128,12 @@ protected:
             30s);
     }
 
-    // Both targets tapped: A at raw (500, 600), B at (3500, 3400).
+    // Both targets tapped: A at raw (450, 560), B at (3660, 3590).
     void CalibrateByTaps()
     {
         ASSERT_TRUE(WaitUntil([this] { return m_display->ShowsTargetA(); }, 60s)) << Output();
-        ASSERT_TRUE(TapUntil(500, 600, [this] { return m_display->ShowsTargetB(); })) << Output();
-        ASSERT_TRUE(TapUntil(3500, 3400, [this] {
+        ASSERT_TRUE(TapUntil(450, 560, [this] { return m_display->ShowsTargetB(); })) << Output();
+        ASSERT_TRUE(TapUntil(3660, 3590, [this] {
             return m_display->ShowsCalibrationEnd() || m_program->HasExited();
         })) << Output();
     }
@@ -216,8 +216,8 @@ TEST_F(TouchProgram, TouchCalibrationCommandThroughTheCommandBus)
     ASSERT_TRUE(fifo.Write(TouchPackets::Press(1800, 2600)));
     ASSERT_TRUE(touch.Read());
     ASSERT_TRUE(touch.TakePress());
-    EXPECT_EQ(touch.GetPoint().x, 547);
-    EXPECT_EQ(touch.GetPoint().y, 270);
+    EXPECT_EQ(touch.GetPoint().x, 524);
+    EXPECT_EQ(touch.GetPoint().y, 278);
 }
 
 // The title and one line per start-up step in navy over the start fill, at

@@ -17,14 +17,15 @@
 #include "utility/clock.h"
 
 // The calibration file with the default calibration, and after the taps
-// the tests give: target A at raw (ABS_Y, ABS_X) (500, 600), B at (3500, 3400).
+// the tests give: target A at raw (ABS_Y, ABS_X) (450, 560), B at (3660, 3590),
+// each some 10 px inside its target on the panel as built.
 constexpr const char* kDefaultCalibrationFile =
     "Display A:32,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n";
 constexpr const char* kTappedCalibrationFile =
-    "Display A:32,447\nDisplay B:767,32\nTouchscreen A:500,600\nTouchscreen B:3500,3400\n";
+    "Display A:32,447\nDisplay B:767,32\nTouchscreen A:450,560\nTouchscreen B:3660,3590\n";
 
 // The calibration of kTappedCalibrationFile.
-constexpr cTouchScreen::sCalibration kTappedCalibration = {{32, 447}, {767, 32}, {500, 600}, {3500, 3400}};
+constexpr cTouchScreen::sCalibration kTappedCalibration = {{32, 447}, {767, 32}, {450, 560}, {3660, 3590}};
 
 // The raw values a press must carry for the calibration (the default one
 // unless given) to map it to the screen point.

@@ -127,7 +127,7 @@ TEST_F(TouchCalibrationGolden, ScreensOfTheProcedure)
 {
     Build();
     TapAt(1500 * 1000, 500, 600);
-    TapAt(3000 * 1000, 3500, 3400);
+    TapAt(3000 * 1000, 3660, 3590);
     EXPECT_TRUE(Calibrate());
     ASSERT_EQ(m_shown.size(), 3u);
     for (const auto& shown : m_shown)
@@ -141,15 +141,15 @@ TEST_F(TouchCalibration, PressesAfterEachWaitsFirstSecondAreTaken)
     Build();
     const int64_t start = Now();
     TapAt(kSecond / 2, 100, 100);         // target A's first second: dropped
-    TapAt(1500 * 1000, 500, 600);         // target A
+    TapAt(1500 * 1000, 450, 560);         // target A
     TapAt(2000 * 1000, 200, 200);         // target B's first second: dropped
-    TapAt(3000 * 1000, 3500, 3400);       // target B
+    TapAt(3000 * 1000, 3660, 3590);       // target B
     EXPECT_TRUE(Calibrate());
     // Target B was shown when A's press was taken; the end just after B's.
     ASSERT_EQ(m_flushTimes.size(), 3u);
     EXPECT_NEAR(m_flushTimes[1] - start, 1500 * 1000, 20 * kCalibrationStep);
     EXPECT_NEAR(m_flushTimes[2] - start, 3000 * 1000, 20 * kCalibrationStep);
-    EXPECT_EQ(PressAt(1000, 1000), "155,389");
+    EXPECT_EQ(PressAt(1000, 1000), "158,388");
     EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
 }
 
@@ -205,11 +205,10 @@ TEST_F(TouchCalibration, ARefusedCalibrationKeepsTheOneInUseAlsoAfterARestart)
         tapsLandWhereTheyDid();
         m_touch.reset();
     }
-    // Touches near the targets still calibrate, judged by the calibration
-    // in use or by the defaults.
+    // Touches near the targets still calibrate, judged by the defaults.
     Build();
-    TapAt(1500 * 1000, 500, 600);
-    TapAt(3000 * 1000, 3500, 3400);
+    TapAt(1500 * 1000, 450, 560);
+    TapAt(3000 * 1000, 3660, 3590);
     EXPECT_TRUE(Calibrate());
     EXPECT_STREQ(m_touch->CalibrationFault(), "");
 }
@@ -227,7 +226,7 @@ TEST_F(TouchCalibration, EqualTouchValuesOnAnAxisFailAndKeepTheCalibrationInUse)
     } cases[] = {
         {100, 200, 100, 900, false, 150, 300, "-24,477"},  // x not apart: the defaults stay
         {100, 200, 800, 200, false, 200, 300, "-13,477"},  // y not apart
-        {500, 600, 3500, 3400, true, 1000, 1000, "155,389"},
+        {450, 560, 3660, 3590, true, 1000, 1000, "158,388"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.point);
@@ -247,14 +246,14 @@ TEST_F(TouchCalibration, DisplayPointsOtherThanTheProceduresCalibrateAtStartUp)
 {
     m_board.WriteFile(m_board.Path(kTouchCalibrationFile),
                       "Display A:30,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n");
-    TapAt(1500 * 1000, 500, 600);
-    TapAt(3000 * 1000, 3500, 3400);
+    TapAt(1500 * 1000, 450, 560);
+    TapAt(3000 * 1000, 3660, 3590);
     m_clock.SetAutoStep(kCalibrationStep);
     Build();
     m_clock.SetAutoStep(0);
     EXPECT_EQ(m_flushTimes.size(), 3u);
     EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
-    EXPECT_EQ(PressAt(1000, 1000), "155,389");
+    EXPECT_EQ(PressAt(1000, 1000), "158,388");
 }
 
 // A calibration that cannot be saved stays in use and is reported.
@@ -263,30 +262,30 @@ TEST_F(TouchCalibration, ACalibrationThatCannotBeSavedStaysInUse)
     Build();
     cError::ClearAll();
     m_board.MakeDirectory(cFileReplacement::TemporaryPath(m_board.Path(kTouchCalibrationFile)));
-    TapAt(1500 * 1000, 500, 600);
-    TapAt(3000 * 1000, 3500, 3400);
+    TapAt(1500 * 1000, 450, 560);
+    TapAt(3000 * 1000, 3660, 3590);
     EXPECT_TRUE(Calibrate());
-    EXPECT_EQ(PressAt(1000, 1000), "155,389");
+    EXPECT_EQ(PressAt(1000, 1000), "158,388");
     EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
     EXPECT_EQ(cError::PeekMessage(), "touch calibration not saved");
     const std::vector<std::string> reports = TakeReports();
     EXPECT_NE(std::find(reports.begin(), reports.end(), "touch calibration not saved\n"), reports.end());
 }
 
-// A calibration is judged by where it puts the whole screen, against the
-// calibration in use and against the defaults: touches each within the
-// tolerance of its target but towards each other (A 148 px right of and
-// above its target, B as far left of and below its: the old judge took
-// them, stretching y by 3.5) are refused, on either axis alone too, and a
-// finger on five menu cells lands on them, also after a restart. A panel
-// that drifted by 60 and 50 px is calibrated, and a stretched calibration in use
-// is mended by touches on the targets. The finger's raw values come from
-// the panel as it is (its true mapping), never from the calibration judged.
+// A calibration is judged by where it puts the whole screen against the
+// panel as built (the defaults), never against the calibration in use:
+// touches each within the tolerance of its target but towards each other
+// (A 38 px right of and above its target, B as far left of and below its)
+// are refused, on either axis alone too, and a finger on five menu cells
+// lands on them, also after a restart. A panel that drifted by 20 and 15 px
+// is calibrated, and a stretched calibration in use is mended by touches on
+// the targets. The finger's raw values come from the panel as it is (its
+// true mapping), never from the calibration judged.
 TEST_F(TouchCalibration, ACalibrationIsJudgedByWhereItPutsTheWholeScreen)
 {
     const cTouchScreen::sCalibration& panel = cTouchScreen::kDefaultCalibration;
-    // The panel reads 60 px to the right of and 50 px below where it did.
-    const cTouchScreen::sCalibration drifted = {{92, 497}, {827, 82}, panel.touchA, panel.touchB};
+    // The panel reads 20 px to the right of and 15 px below where it did.
+    const cTouchScreen::sCalibration drifted = {{52, 462}, {787, 47}, panel.touchA, panel.touchB};
     const char* const stretchedFile =
         "Display A:32,447\nDisplay B:767,32\nTouchscreen A:1074,1625\nTouchscreen B:3057,2524\n";
     constexpr const char* kMoves = "touch calibration failed: the touches would distort the screen";
@@ -297,9 +296,9 @@ TEST_F(TouchCalibration, ACalibrationIsJudgedByWhereItPutsTheWholeScreen)
         int ax, ay, bx, by;  // where the touches land on the screen
         const char* fault;   // nullptr: taken
     } cases[] = {
-        {"towards each other", kDefaultCalibrationFile, panel, 180, 300, 620, 180, kMoves},
-        {"towards each other on x", kDefaultCalibrationFile, panel, 180, 447, 620, 32, kMoves},
-        {"towards each other on y", kDefaultCalibrationFile, panel, 32, 300, 767, 180, kMoves},
+        {"towards each other", kDefaultCalibrationFile, panel, 70, 409, 729, 70, kMoves},
+        {"towards each other on x", kDefaultCalibrationFile, panel, 70, 447, 729, 32, kMoves},
+        {"towards each other on y", kDefaultCalibrationFile, panel, 32, 409, 767, 70, kMoves},
         {"a drifted panel", kDefaultCalibrationFile, drifted, 32, 447, 767, 32, nullptr},
         {"the stretched one mended", stretchedFile, panel, 32, 447, 767, 32, nullptr},
     };

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -118,13 +122,13 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchCalibrationCommand,
     ::testing::Values(
-        sCalibrationCase{"Calibrated", {{1.5, 500, 600}, {3.0, 3500, 3400}}, true, 1000, 1000, "155,389", true, nullptr},
+        sCalibrationCase{"Calibrated", {{1.5, 450, 560}, {3.0, 3660, 3590}}, true, 1000, 1000, "158,388", true, nullptr},
         sCalibrationCase{"PressesInTheFirstSecondDropped",
-                         {{0.5, 100, 100}, {1.5, 500, 600}, {2.0, 200, 200}, {3.0, 3500, 3400}},
+                         {{0.5, 100, 100}, {1.5, 450, 560}, {2.0, 200, 200}, {3.0, 3660, 3590}},
                          true,
                          1000,
                          1000,
-                         "155,389",
+                         "158,388",
                          true,
                          nullptr},
         // Refused: the default calibration stays in use, nothing is saved.
@@ -197,8 +201,8 @@ TEST_F(TouchCommands, AHostsFailedCalibrationSaysSoAndTapsStillLand)
 // them.
 TEST_F(TouchCommands, ACalibrationThatWouldStretchTheScreenIsRefusedByHostAndByScreen)
 {
-    const sRawPoint nearA = RawOfScreenPoint(180, 300);
-    const sRawPoint nearB = RawOfScreenPoint(620, 180);
+    const sRawPoint nearA = RawOfScreenPoint(70, 409);
+    const sRawPoint nearB = RawOfScreenPoint(729, 70);
     const int cells[][2] = {{706, 115}, {706, 360}, {600, 237}, {600, 360}, {600, 115}};
     constexpr const char* kFault = "touch calibration failed: the touches would distort the screen";
     std::unique_ptr<cTouchScript> script;
@@ -256,9 +260,179 @@ TEST_F(TouchCommands, ACalibrationThatWouldStretchTheScreenIsRefusedByHostAndByS
     tEntries touches = Calls("cScreenMgr::OnTouch");
     // The release of a procedure's last press, should the clock have
     // reached it, comes first.
-    touches.erase(std::remove(touches.begin(), touches.end(), "Up 620,180"), touches.end());
+    touches.erase(std::remove(touches.begin(), touches.end(), "Up 729,70"), touches.end());
     EXPECT_EQ(touches, expected);
     EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
+}
+
+namespace {
+
+// Where the touches of one calibration land, in pixels from targets A
+// (32, 447) and B (767, 32) on the panel as built, and whether the
+// calibration is taken.
+struct sTouchedTargets {
+    int ax, ay, bx, by;
+    bool taken;
+};
+// Both targets moved by (x, y); both moved towards the centre of the
+// screen by x and y (the screen scaled about its centre), negative out.
+sTouchedTargets Shifted(int x, int y, bool taken) { return {x, y, x, y, taken}; }
+sTouchedTargets Scaled(int x, int y, bool taken) { return {x, -y, -x, y, taken}; }
+
+// The calibration file of touches at screen points of the panel as built.
+std::string CalibrationFileOf(int ax, int ay, int bx, int by)
+{
+    const sRawPoint a = RawOfScreenPoint(ax, ay);
+    const sRawPoint b = RawOfScreenPoint(bx, by);
+    return "Display A:32,447\nDisplay B:767,32\nTouchscreen A:" + std::to_string(a.absY) + "," +
+           std::to_string(a.absX) + "\nTouchscreen B:" + std::to_string(b.absY) + "," + std::to_string(b.absX) +
+           "\n";
+}
+
+// The middles of the menu's 2 x 3 cells, each 106 x 122 px.
+constexpr int kFingerCells[][2] = {{600, 115}, {706, 115}, {600, 237}, {706, 237}, {600, 360}, {706, 360}};
+constexpr int kHalfCellWidth = 53;
+constexpr int kHalfCellHeight = 61;
+
+} // namespace
+
+// Calibrations shifted, and scaled about the screen's centre, on one axis
+// and on both by 40 to 150 px, alone and in chains of three that walk
+// further each time, by a host's TOUCHCAL and by the panel's own question:
+// none that would move a point of the screen by half a menu cell is taken,
+// and after each case a finger on every menu cell lands on it. Right
+// touches, and touches anywhere on the drawn targets, are taken, also over
+// a calibration in use that is off.
+TEST_F(TouchCommands, NoCalibrationTakenMovesAFingerOffItsMenuCell)
+{
+    const std::string factory = kDefaultCalibrationFile;
+    // The calibration an earlier judge took: x squeezed by 80 px a side.
+    const std::string off = CalibrationFileOf(112, 447, 687, 32);
+    const struct {
+        const char* name;
+        const std::string& inUse;
+        std::vector<sTouchedTargets> chain;
+    } cases[] = {
+        {"right touches", factory, {Shifted(0, 0, true)}},
+        {"touches on the drawn targets", factory, {Scaled(25, 20, true), Scaled(-25, -20, true), Shifted(-20, 25, true)}},
+        {"shifted on x by 45", factory, {Shifted(45, 0, false)}},
+        {"shifted on y by 60", factory, {Shifted(0, -60, false)}},
+        {"shifted on both by 100", factory, {Shifted(100, 100, false)}},
+        {"shifted on x by 150", factory, {Shifted(-150, 0, false)}},
+        {"scaled on x by 40", factory, {Scaled(40, 0, false)}},
+        {"scaled on x by 80", factory, {Scaled(80, 0, false)}},
+        {"scaled on y by 55", factory, {Scaled(0, 55, false)}},
+        {"scaled on both by 100", factory, {Scaled(100, 100, false)}},
+        // Squeezed: no point moves more than 39 px.
+        {"scaled out on both by 40", factory, {Scaled(-40, -40, true)}},
+        {"scaled on x by 150", factory, {Scaled(150, 0, false)}},
+        {"a chain of shifts on x", factory, {Shifted(30, 0, true), Shifted(60, 0, false), Shifted(90, 0, false)}},
+        {"a chain of shifts on both", factory, {Shifted(-30, 30, true), Shifted(-60, 60, false), Shifted(-90, 90, false)}},
+        {"a chain of scales on x", factory, {Scaled(20, 0, true), Scaled(40, 0, false), Scaled(80, 0, false)}},
+        {"a chain of scales on both", factory, {Scaled(20, 20, true), Scaled(50, 50, false), Scaled(100, 100, false)}},
+        {"right touches over one that is off", off, {Shifted(0, 0, true)}},
+        {"the same squeeze again over it", off, {Scaled(80, 0, false), Scaled(160, 0, false), Shifted(0, 0, true)}},
+    };
+    cTouchScreen* touch = cInstMgr::TouchScreen();
+    std::unique_ptr<cTouchScript> script;
+    // The procedure spins on the clock: it moves on at every reading.
+    const auto touchTargets = [&](const sTouchedTargets& t) {
+        const sRawPoint a = RawOfScreenPoint(32 + t.ax, 447 + t.ay);
+        const sRawPoint b = RawOfScreenPoint(767 + t.bx, 32 + t.by);
+        script = std::make_unique<cTouchScript>(*m_clock, *m_fifo);
+        const sTimeOfDay now = m_clock->Peek();
+        const int64_t start = static_cast<int64_t>(now.seconds) * kCommandSecond + now.microseconds;
+        script->At(start + 3 * kCommandSecond / 2, Press(a.absX, a.absY));
+        script->At(start + 16 * kCommandSecond / 10, Release());
+        script->At(start + 3 * kCommandSecond, Press(b.absX, b.absY));
+        script->At(start + 31 * kCommandSecond / 10, Release());
+        m_clock->SetAutoStep(1000);
+    };
+    const auto touchesDone = [&] {
+        m_clock->SetAutoStep(0);
+        script.reset();
+    };
+    // The cells a finger missed, with where it landed, from the touches the
+    // screen manager was given since the mark.
+    size_t mark = 0;
+    const auto misses = [&] {
+        std::vector<std::string> downs;
+        const tEntries touches = Calls("cScreenMgr::OnTouch");
+        for (size_t i = mark; i < touches.size(); ++i)
+            if (touches[i].rfind("Down ", 0) == 0)
+                downs.push_back(touches[i].substr(5));
+        std::string missed;
+        for (size_t i = 0; i < std::size(kFingerCells); ++i) {
+            const int* cell = kFingerCells[i];
+            int x = -1000;
+            int y = -1000;
+            if (i >= downs.size() || sscanf(downs[i].c_str(), "%d,%d", &x, &y) != 2 ||
+                std::abs(x - cell[0]) >= kHalfCellWidth || std::abs(y - cell[1]) >= kHalfCellHeight)
+                missed += " " + std::to_string(cell[0]) + "," + std::to_string(cell[1]) + " at " +
+                          (i < downs.size() ? downs[i] : std::string("nothing"));
+        }
+        return missed.empty() ? std::string(" every cell") : missed;
+    };
+
+    // Per road and case, one step a pass: the calibration in use put in
+    // place, each calibration of the chain (a host's line is taken at the
+    // pass's remote poll, its outcome read at the next), then a finger on
+    // each cell, where the panel as built reads it, and the check.
+    std::vector<std::string> expected;
+    std::vector<std::string> seen;
+    std::vector<std::function<void()>> steps;
+    const auto outcome = [&] { seen.back() += *touch->CalibrationFault() ? " refused" : " taken"; };
+    for (const bool byHost : {true, false})
+        for (const auto& c : cases) {
+            const std::string title = std::string(byHost ? "host, " : "panel, ") + c.name + ":";
+            std::string result = title;
+            steps.push_back([&, title] {
+                ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path(kTouchCalibrationFile), c.inUse));
+                touch->LoadCalibration();
+                cError::ClearAll();
+                seen.push_back(title);
+            });
+            for (const sTouchedTargets& t : c.chain) {
+                result += t.taken ? " taken" : " refused";
+                if (byHost) {
+                    steps.push_back([&, t] {
+                        touchTargets(t);
+                        m_remotePorts[REMOTE_ETHERNET].Send("TOUCHCAL\r\n");
+                    });
+                    steps.push_back([&] {
+                        touchesDone();
+                        m_remotePorts[REMOTE_ETHERNET].TakeWritten();
+                        outcome();
+                    });
+                } else {
+                    steps.push_back([&, t] {
+                        Run(CMD_APP_TOUCHCAL);
+                        touchTargets(t);
+                        Run(CMD_APP_TOUCHCAL_OK);
+                        touchesDone();
+                        outcome();
+                    });
+                }
+            }
+            steps.push_back([&] { mark = Calls("cScreenMgr::OnTouch").size(); });
+            for (const auto& cell : kFingerCells) {
+                const sRawPoint raw = RawOfScreenPoint(cell[0], cell[1]);
+                steps.push_back([&, raw] {
+                    m_clock->AdvanceMicroseconds(kCommandSecond);
+                    m_fifo->Write(Press(raw.absX, raw.absY));
+                });
+                steps.push_back([&] { m_fifo->Write(Release()); });
+            }
+            steps.push_back([&] { seen.back() += ", lands on" + misses(); });
+            expected.push_back(result + ", lands on every cell");
+        }
+    size_t next = 0;
+    m_onPass = [&](int pass) {
+        if (pass >= 5 && next < steps.size())
+            steps[next++]();
+    };
+    EXPECT_FALSE(RunPasses(static_cast<int>(steps.size()) + 10));
+    EXPECT_EQ(seen, expected);
 }
 
 // Unlocking the keypad drops the panel input that came in meanwhile;

@@ -359,7 +359,7 @@ TEST_F(TouchPanel, CalibrationFile)
         const char* contentAfter;  // null: no file
     } cases[] = {
         {"no file: defaults, written", Card, nullptr, false, "down 164,384", kDefaultCalibrationFile},
-        {"a file of its own is used as it is", Card, kTappedCalibrationFile, false, "down 155,389", kTappedCalibrationFile},
+        {"a file of its own is used as it is", Card, kTappedCalibrationFile, false, "down 158,388", kTappedCalibrationFile},
         {"a lock file left behind: defaults, written", Card, kTappedCalibrationFile, true, "down 164,384", kDefaultCalibrationFile},
         {"a line that does not read keeps its default", Card,
          "Display A:32,447\nDisplay B:767,32\nTouchscreen A:x,y\nTouchscreen B:3500,3400\n", false, "down 173,379",
