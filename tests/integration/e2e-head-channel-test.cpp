@@ -51,6 +51,9 @@ TEST_F(E2eHeadChannel, AHostsHeadSettingsGoToTheOneRemoteHeadChannel)
         ASSERT_EQ(TcpReply("CHAN?\r\n"), " B\r\n");
         ASSERT_TRUE(Send("HEIGHT 3"));
         EXPECT_EQ(TcpReply("HEIGHT?\r\n"), " +3.00000E+00\r\n");
+        // In the head unit system, inches on a fresh board.
+        if (!*before)
+            EXPECT_EQ(TcpReply("HEADHEIGHT?\r\n"), " +3.00000E+00\r\n");
         EXPECT_EQ(HeightOn(0), 3.0);
         EXPECT_EQ(HeightOn(1), 0.0);
         // Another host, on its own port and channel, addresses the same.
