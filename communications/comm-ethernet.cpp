@@ -18,6 +18,7 @@
 #include "hosted-board/board-net.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/idle-wait.h"
+#include "utility/medium-errors.h"
 #include "utility/usb-logfile.h"
 #include "utility/whole-file.h"
 
@@ -965,12 +966,15 @@ bool cCommEthernet::cStoreConfig()
     struct stat info {};
     if (stat(m_directory.c_str(), &info) != 0)
         mkdir(m_directory.c_str(), 0700);
-    if (!ReplaceFile(GetSettingsFile(), NetConfig::Format(m_net))) {
-        m_error.SetCode(ERR_DEVICE_OPEN);
-        m_error.SetMessage("Store file open error cCommEthernet::cStoreConfig");
-        return false;
-    }
-    return true;
+    const std::string bytes = NetConfig::Format(m_net);
+    cFileReplacement file(GetSettingsFile());
+    if (file.Write(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    // Told as every setting the settings medium does not take.
+    m_error.SetCode(ERR_FAILED_COMMAND);
+    m_error.SetMessage(MediumFailureText(kSettingNotSaved, SettingsMedium(), file.Error()));
+    m_error.PushUnlessPending();
+    return false;
 }
 
 bool cCommEthernet::SetDefaultConfig()

@@ -61,6 +61,8 @@ bool cSensorMgr::RegisterCommands()
         tHandler handler = row.handler;
         if (ModuleValueQueryOf(row.id))
             handler = &cSensorMgr::QueryModuleValue;
+        else if (IsHeadRequest(row.id))
+            handler = &cSensorMgr::OnHeadRequest;
         else if (IsCommandId(row.id))
             handler = &cSensorMgr::RunAfterPending;
         bus->RegisterCmd(m_channel, row.id, this, handler);

@@ -3,16 +3,22 @@
 // The record, its limits and arithmetic are cHeadCorrection's. Setters
 // (but the enable switch and the gravity) go to this channel and, when the
 // head channels are linked, to the other present head channels, each
-// storing its accepted value. Local and internal messages give and take
+// storing its accepted value. A host's requests go to the remote
+// head-pressure channel, one for every host, unless that is ALL: then to
+// the port's channel, and setters to every head channel. Local and
+// internal messages give and take
 // values in the record's base units; remote ones in the metric or imperial
 // unit of the channel's unit system. Twin commands and queries use the
 // imperial unit from any source.
 #include "managers/senmgr.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
+#include "command/cmd-internal.h"
 #include "command/command.h"
 #include "command/head-units.h"
 #include "managers/senmgr-replies.h"
@@ -96,15 +102,15 @@ double ValueIn(const cMessage& message, unsigned base, unsigned to, double value
 // Byte getters of the record for the linked setters.
 unsigned MetricOf(const cHeadCorrection& record) { return record.IsMetric() ? kMetric : kImperial; }
 
-bool ApplyMedia(cSensorMgr& manager, unsigned media)
+bool ApplyMedia(cSensorMgr& manager, const cMessage& request, unsigned media)
 {
-    return manager.ApplyToLinkedChannels(media, SETTING_HEAD_MEDIUM, &cHeadCorrection::SetMedia,
+    return manager.ApplyToLinkedChannels(request, media, SETTING_HEAD_MEDIUM, &cHeadCorrection::SetMedia,
                                          &cHeadCorrection::GetMedia);
 }
 
-bool ApplyGasType(cSensorMgr& manager, unsigned gas)
+bool ApplyGasType(cSensorMgr& manager, const cMessage& request, unsigned gas)
 {
-    return manager.ApplyToLinkedChannels(gas, SETTING_HEAD_GAS_TYPE, &cHeadCorrection::SetGasType,
+    return manager.ApplyToLinkedChannels(request, gas, SETTING_HEAD_GAS_TYPE, &cHeadCorrection::SetGasType,
                                          &cHeadCorrection::GetGasType);
 }
 
@@ -115,16 +121,16 @@ bool ApplyDensity(cSensorMgr& manager, const cMessage& message, unsigned from)
 {
     unsigned gas = 0;
     if (Choose(kDensityGases, message.GetParamUpper(), gas)) {
-        const bool gaseous = ApplyMedia(manager, cHeadCorrection::MEDIA_GAS);
-        const bool typed = ApplyGasType(manager, gas);
+        const bool gaseous = ApplyMedia(manager, message, cHeadCorrection::MEDIA_GAS);
+        const bool typed = ApplyGasType(manager, message, gas);
         return gaseous && typed;
     }
     const double density = NumberIn(message, from, kDensity.base);
     if (!WithinHeadLimit(HEAD_LIMIT_DENSITY, density))
         return false;
-    const bool liquid = ApplyMedia(manager, cHeadCorrection::MEDIA_LIQUID);
-    const bool set = manager.ApplyToLinkedChannels(density, SETTING_MEDIUM_DENSITY, &cHeadCorrection::SetDensity,
-                                                   &cHeadCorrection::GetDensity);
+    const bool liquid = ApplyMedia(manager, message, cHeadCorrection::MEDIA_LIQUID);
+    const bool set = manager.ApplyToLinkedChannels(message, density, SETTING_MEDIUM_DENSITY,
+                                                   &cHeadCorrection::SetDensity, &cHeadCorrection::GetDensity);
     return liquid && set;
 }
 
@@ -140,7 +146,49 @@ bool ApplyGravity(const cMessage& message, unsigned from)
     return true;
 }
 
+// The head-correction values of a channel's record, set and asked: a host
+// addresses them on the remote head-pressure channel.
+constexpr int kHeadRequests[] = {
+    CMD_HEADEN,       CMD_HEADHEIGHT, CMD_HHEIGHT,            CMD_HEADPRESSUREMED, CMD_HEADPRESSUREGASTYPE,
+    CMD_MEDIADENSITY, CMD_GASDENSITY, CMD_MEDIADENSITY_UNITS, CMD_MEDIATEMP,       CMD_GASTEMP,
+    CMD_HEADUNITSCATEGORY,
+    QRY_HEADEN,       QRY_HEADHEIGHT, QRY_HHEIGHT,            QRY_HEADPRESSUREMED, QRY_HEADPRESSUREGASTYPE,
+    QRY_MEDIADENSITY, QRY_GASDENSITY, QRY_MEDIADENSITY_UNITS, QRY_MEDIATEMP,       QRY_GASTEMP,
+    QRY_HEADUNITSCATEGORY,
+};
 } // namespace
+
+bool cSensorMgr::IsHeadRequest(int id)
+{
+    return std::find(std::begin(kHeadRequests), std::end(kHeadRequests), id) != std::end(kHeadRequests);
+}
+
+int cSensorMgr::HeadChannelOf(const cMessage& request)
+{
+    if (!request.IsRemote())
+        return m_channel;
+    cCommand* bus = cCommand::Instance();
+    if (bus->Execute(QRY_HEADPRESS_CHAN_ALL, request)->GetFieldBool(0))
+        return m_channel;
+    const cResponse* selection = bus->Execute(QRY_HEADPRESS_CHAN, request);
+    const int channel = selection->IsOk() ? selection->GetNumber() : m_channel;
+    return channel >= kChannelA && channel <= kChannelC && GetManager(channel) ? channel : m_channel;
+}
+
+const cResponse* cSensorMgr::OnHeadRequest(cMessage& message)
+{
+    const int id = message.GetCommand();
+    const int channel = HeadChannelOf(message);
+    if (channel == m_channel)
+        return IsCommandId(id) ? RunAfterPending(message) : (this->*HandlerOf(id))(message);
+    // The bus has already converted the units this request carries.
+    cMessage forwarded = message;
+    forwarded.SetChannel(channel);
+    forwarded.SetUnitsFrom(kUnitsNoConversion);
+    forwarded.SetUnitsTo(kUnitsNoConversion);
+    m_response = *cCommand::Instance()->Execute(id, forwarded);
+    return &m_response;
+}
 
 // CMD_HEADEN: this channel's record only.
 const cResponse* cSensorMgr::OnHeadEnable(cMessage& message)
@@ -158,7 +206,7 @@ const cResponse* cSensorMgr::OnHeadEnable(cMessage& message)
 const cResponse* cSensorMgr::OnHeadHeight(cMessage& message)
 {
     const double meters = NumberIn(message, HeadUnitOf(message, HEAD_LIMIT_HEIGHT), kHeight.base);
-    const bool ok = std::isfinite(meters) && ApplyToLinkedChannels(meters, SETTING_HEAD_HEIGHT,
+    const bool ok = std::isfinite(meters) && ApplyToLinkedChannels(message, meters, SETTING_HEAD_HEIGHT,
                                                                    &cHeadCorrection::SetHeight,
                                                                    &cHeadCorrection::GetHeight);
     return AnswerResult(m_response, ok, kDisplayCodeCalibration);
@@ -168,7 +216,7 @@ const cResponse* cSensorMgr::OnHeadHeight(cMessage& message)
 const cResponse* cSensorMgr::OnHeadHeightInches(cMessage& message)
 {
     const double meters = NumberIn(message, kHeight.imperial, kHeight.base);
-    const bool ok = std::isfinite(meters) && ApplyToLinkedChannels(meters, SETTING_HEAD_HEIGHT,
+    const bool ok = std::isfinite(meters) && ApplyToLinkedChannels(message, meters, SETTING_HEAD_HEIGHT,
                                                                    &cHeadCorrection::SetHeight,
                                                                    &cHeadCorrection::GetHeight);
     return AnswerResult(m_response, ok, kDisplayCodeCalibration);
@@ -178,7 +226,7 @@ const cResponse* cSensorMgr::OnHeadHeightInches(cMessage& message)
 const cResponse* cSensorMgr::OnHeadMedium(cMessage& message)
 {
     unsigned media = 0;
-    const bool ok = Choose(kMedia, message.GetParamUpper(), media) && ApplyMedia(*this, media);
+    const bool ok = Choose(kMedia, message.GetParamUpper(), media) && ApplyMedia(*this, message, media);
     return AnswerResult(m_response, ok, kDisplayCodeHeadMedium);
 }
 
@@ -188,8 +236,8 @@ const cResponse* cSensorMgr::OnHeadGasType(cMessage& message)
     unsigned gas = 0;
     bool ok = Choose(kGasTypes, message.GetParamUpper(), gas);
     if (ok) {
-        const bool typed = ApplyGasType(*this, gas);
-        const bool gaseous = ApplyMedia(*this, cHeadCorrection::MEDIA_GAS);
+        const bool typed = ApplyGasType(*this, message, gas);
+        const bool gaseous = ApplyMedia(*this, message, cHeadCorrection::MEDIA_GAS);
         ok = typed && gaseous;
     }
     return AnswerResult(m_response, ok, kDisplayCodeCalibration);
@@ -223,7 +271,8 @@ const cResponse* cSensorMgr::OnMediumTemperature(cMessage& message)
 {
     const double celsius = NumberIn(message, HeadUnitOf(message, HEAD_LIMIT_TEMPERATURE), kTemperature.base);
     const bool ok = std::isfinite(celsius) &&
-                    ApplyToLinkedChannels(celsius, SETTING_MEDIUM_TEMPERATURE, &cHeadCorrection::SetTemperature,
+                    ApplyToLinkedChannels(message, celsius, SETTING_MEDIUM_TEMPERATURE,
+                                          &cHeadCorrection::SetTemperature,
                                           &cHeadCorrection::GetTemperature);
     return AnswerResult(m_response, ok, kDisplayCodeCalibration);
 }
@@ -233,7 +282,8 @@ const cResponse* cSensorMgr::OnGasTemperature(cMessage& message)
 {
     const double celsius = NumberIn(message, kTemperature.imperial, kTemperature.base);
     const bool ok = std::isfinite(celsius) &&
-                    ApplyToLinkedChannels(celsius, SETTING_MEDIUM_TEMPERATURE, &cHeadCorrection::SetTemperature,
+                    ApplyToLinkedChannels(message, celsius, SETTING_MEDIUM_TEMPERATURE,
+                                          &cHeadCorrection::SetTemperature,
                                           &cHeadCorrection::GetTemperature);
     return AnswerResult(m_response, ok, kDisplayCodeCalibration);
 }
@@ -255,7 +305,8 @@ const cResponse* cSensorMgr::OnHeadUnitsCategory(cMessage& message)
 {
     unsigned system = kImperial;
     const bool ok = Choose(kUnitSystems, message.GetParamUpper(), system) &&
-                    ApplyToLinkedChannels(system, SETTING_HEAD_UNITS_CATEGORY, &cHeadCorrection::SetMetric, MetricOf);
+                    ApplyToLinkedChannels(message, system, SETTING_HEAD_UNITS_CATEGORY, &cHeadCorrection::SetMetric,
+                                          MetricOf);
     return AnswerResult(m_response, ok, kDisplayCodeCalibration);
 }
 

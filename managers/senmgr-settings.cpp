@@ -363,11 +363,13 @@ bool cSensorMgr::CheckPrimarySerialNumber()
 // ---------------------------------------------------------------------------
 // Linked channels
 
-int cSensorMgr::LinkedChannels(int channels[3])
+int cSensorMgr::LinkedChannels(const cMessage& request, int channels[3])
 {
     int count = 0;
     channels[count++] = m_channel;
-    if (m_startingUp || !cCommand::Instance()->Execute(QRY_HEADPRESS_CHAN_ALL, m_message)->GetFieldBool(0))
+    // The request's own source picks its selection, whatever the manager's
+    // work message last carried.
+    if (m_startingUp || !cCommand::Instance()->Execute(QRY_HEADPRESS_CHAN_ALL, request)->GetFieldBool(0))
         return count;
     for (int channel = kChannelA; channel <= kChannelC; ++channel)
         if (channel != m_channel)
@@ -376,12 +378,12 @@ int cSensorMgr::LinkedChannels(int channels[3])
 }
 
 template <typename tValue, typename tSetter, typename tGetter, typename tStore>
-bool cSensorMgr::ApplyLinked(tValue value, tSetter setter, tGetter getter, tStore store)
+bool cSensorMgr::ApplyLinked(const cMessage& request, tValue value, tSetter setter, tGetter getter, tStore store)
 {
     if (!IsSensorChannel())
         return false;
     int channels[3];
-    const int count = LinkedChannels(channels);
+    const int count = LinkedChannels(request, channels);
     bool accepted = true;
     for (int i = 0; i < count; ++i) {
         cSensorMgr* manager = GetManager(channels[i]);
@@ -397,17 +399,19 @@ bool cSensorMgr::ApplyLinked(tValue value, tSetter setter, tGetter getter, tStor
     return accepted;
 }
 
-bool cSensorMgr::ApplyToLinkedChannels(unsigned value, int settingId, tByteSetter setter, tByteGetter getter)
+bool cSensorMgr::ApplyToLinkedChannels(const cMessage& request, unsigned value, int settingId, tByteSetter setter,
+                                       tByteGetter getter)
 {
-    return ApplyLinked(value, setter, getter, [settingId](unsigned stored, int channel) {
+    return ApplyLinked(request, value, setter, getter, [settingId](unsigned stored, int channel) {
         SettingStore()->SetByte(settingId, static_cast<uint8_t>(stored), channel);
     });
 }
 
-bool cSensorMgr::ApplyToLinkedChannels(double value, int settingId, tDoubleSetter setter, tDoubleGetter getter)
+bool cSensorMgr::ApplyToLinkedChannels(const cMessage& request, double value, int settingId, tDoubleSetter setter,
+                                       tDoubleGetter getter)
 {
     // Head height, density and temperature are kept as 4-byte floats.
-    return ApplyLinked(value, setter, getter, [settingId](double stored, int channel) {
+    return ApplyLinked(request, value, setter, getter, [settingId](double stored, int channel) {
         SettingStore()->SetFloat(settingId, static_cast<float>(stored), channel);
     });
 }

@@ -142,17 +142,20 @@ public:
     // stored primary module.
     bool CheckPrimarySerialNumber();
     // A head-correction value applied to this channel and, once start-up is
-    // over and the head-pressure channels are linked, to the other present
-    // channels among A, B, C; each accepted value is stored under the
-    // setting for its channel. False when a present channel refused.
-    // The setter and getter are those of the record, e.g.
-    // &cHeadCorrection::SetMedia and &cHeadCorrection::GetMedia.
+    // over and the head-pressure channels are linked for the request's
+    // source (its selection is ALL), to the other present channels among
+    // A, B, C; each accepted value is stored under the setting for its
+    // channel. False when a present channel refused. The setter and getter
+    // are those of the record, e.g. &cHeadCorrection::SetMedia and
+    // &cHeadCorrection::GetMedia.
     using tByteSetter = std::function<bool(cHeadCorrection&, unsigned)>;
     using tByteGetter = std::function<unsigned(const cHeadCorrection&)>;
     using tDoubleSetter = std::function<bool(cHeadCorrection&, double)>;
     using tDoubleGetter = std::function<double(const cHeadCorrection&)>;
-    bool ApplyToLinkedChannels(unsigned value, int settingId, tByteSetter setter, tByteGetter getter);
-    bool ApplyToLinkedChannels(double value, int settingId, tDoubleSetter setter, tDoubleGetter getter);
+    bool ApplyToLinkedChannels(const cMessage& request, unsigned value, int settingId, tByteSetter setter,
+                               tByteGetter getter);
+    bool ApplyToLinkedChannels(const cMessage& request, double value, int settingId, tDoubleSetter setter,
+                               tDoubleGetter getter);
 
     // Range of the computed channel in a mode (1..9 differences and sums of
     // A, B, C; any other mode 0..1) from the ranges of A, B and C.
@@ -195,6 +198,17 @@ private:
     // doubt; a command runs after the sensor's pending load and save.
     const cResponse* QueryModuleValue(cMessage& message);
     const cResponse* RunAfterPending(cMessage& message);
+    // Registered in place of the handler of a head-correction value's
+    // command or query: a host's request goes to the remote head-pressure
+    // channel (below), the others to this channel.
+    const cResponse* OnHeadRequest(cMessage& message);
+    // The head-correction values a host addresses on the remote
+    // head-pressure channel (not the gravity, which all channels share).
+    static bool IsHeadRequest(int id);
+    // The channel a head request addresses: a host's the remote
+    // head-pressure channel while that is one of A, B, C (HEADCHANALL NO
+    // made it the channel of the port that sent it); else this channel.
+    int HeadChannelOf(const cMessage& request);
 
     // Command handlers: one per row of the table, each in the source file
     // of its family. Each fills the manager's response (or gives a shared
@@ -308,10 +322,11 @@ private:
     // The channel's selected display-0 and display-1 units of the categories.
     void ReplaySelectedUnits(unsigned category0, unsigned category1);
     void ReplayHeadRecord(cHeadCorrection& record);
-    // This channel, and the other head-pressure channels when linked.
-    int LinkedChannels(int channels[3]);
+    // This channel, and the other head-pressure channels when linked for
+    // the request's source.
+    int LinkedChannels(const cMessage& request, int channels[3]);
     template <typename tValue, typename tSetter, typename tGetter, typename tStore>
-    bool ApplyLinked(tValue value, tSetter setter, tGetter getter, tStore store);
+    bool ApplyLinked(const cMessage& request, tValue value, tSetter setter, tGetter getter, tStore store);
 
     static sPublished s_published;
 

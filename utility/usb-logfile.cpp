@@ -134,21 +134,36 @@ bool USBLogFile::Open(const std::string& name, int flags)
 {
     Close();
     const std::string path = StickFile(name);
-    m_fd = OpenMediumFile(path, flags | O_WRONLY | O_NOCTTY | O_CLOEXEC, kLogFileMode);
+    constexpr int kWriting = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    // Created here, or (appending) the file that was there: a file this
+    // open made is known, so that a header that does not fit takes it away.
+    m_fd = OpenMediumFile(path, flags | O_CREAT | O_EXCL | kWriting, kLogFileMode);
+    const bool created = m_fd >= 0;
+    if (m_fd < 0 && errno == EEXIST && (flags & O_EXCL) == 0)
+        m_fd = OpenMediumFile(path, (flags & ~O_CREAT) | kWriting, kLogFileMode);
     if (m_fd < 0)
-        return false;
+        return Refused(errno);
     struct stat info {};
     m_end = fstat(m_fd, &info) == 0 ? info.st_size : 0;
     m_name = name;
     m_record.clear();
     WriteHeader();
-    if (WriteOut() == 0)
+    const int error = WriteOut();
+    if (error == 0)
         return true;
     // A header that does not fit: the file stays as it was (a new one goes).
-    const bool created = (flags & O_EXCL) != 0;
     CutBackAndClose();
     if (created)
         unlink(path.c_str());
+    return Refused(error);
+}
+
+bool USBLogFile::Refused(int error)
+{
+    // A name taken is the caller's to tell; the stick's failure is told as
+    // a failed write's.
+    if (error != EEXIST && WriteFailed())
+        WriteFailed()(*this, error);
     return false;
 }
 
@@ -158,10 +173,10 @@ bool USBLogFile::OpenFile(const std::string& name)
     if (!IsPlainLogName(name) || lstat(StickFile(name).c_str(), &info) == 0)
         return false;
     // Exclusive: a file that appeared since the check is not truncated.
-    return Open(name, O_CREAT | O_EXCL);
+    return Open(name, O_EXCL);
 }
 
-bool USBLogFile::AppendFile(const std::string& name) { return IsPlainLogName(name) && Open(name, O_CREAT | O_APPEND); }
+bool USBLogFile::AppendFile(const std::string& name) { return IsPlainLogName(name) && Open(name, O_APPEND); }
 
 void USBLogFile::Close()
 {

@@ -95,9 +95,10 @@ public:
     static void SetDataSource(cLogDataSource* source);
 
     // Called when a record of an open log could not be written, after the
-    // log has closed, with the write's errno (ENOSPC: the stick is full,
-    // EROFS: read-only). Null, as before the instrument hands one in: the
-    // log only closes.
+    // log has closed, and when a log could not be opened or its header not
+    // written, with the errno (ENOSPC: the stick is full, EROFS:
+    // read-only); a name already taken is not told. Null, as before the
+    // instrument hands one in: the log only closes.
     using tWriteFailed = void (*)(USBLogFile& log, int error);
     static void SetWriteFailed(tWriteFailed tell);
 
@@ -121,9 +122,12 @@ protected:
     static std::string StampSince(cStopWatch& clock, int& firstStamp);
 
 private:
-    // Opens the file with the flags and writes the header: false, and the
-    // file as it was, when either fails.
+    // Opens the file, a new one (O_EXCL) or one to append to (O_APPEND,
+    // created when missing), and writes the header: false, and the file as
+    // it was (one it created removed), when either fails.
     bool Open(const std::string& name, int flags);
+    // Tells the failure of an open (above); false.
+    bool Refused(int error);
     // Writes the record built; the errno of a write that failed, else 0.
     int WriteOut();
     // Ends the file after its last whole record and closes the log.

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/remote-host.h"
+#include "support/tcp-client.h"
 #include "support/wait.h"
 
 namespace {
@@ -109,21 +111,32 @@ TEST_F(E2eFullMedia, AStickThatTakesNoMoreStopsEachLogWithItsErrorAndKeepsWhatWa
     const std::string kept = OnStick(kDataLogFile);
     EXPECT_TRUE(WholeLines(kept));
 
-    // A log that cannot write its header does not start.
+    // A log that cannot write its header does not start, and says why; a
+    // file the start made goes.
+    ASSERT_TRUE(m_sandbox.SetMedium("stick", "writable"));
+    ASSERT_EQ(std::remove((m_sandbox.StickDir() + "/" + kRemoteLogFile).c_str()), 0);
     for (const char* state : {"read-only", "full"}) {
         SCOPED_TRACE(state);
+        const std::string said = state[0] == 'f' ? "USB STICK FULL" : "USB STICK READ-ONLY";
         ASSERT_TRUE(m_sandbox.SetMedium("stick", state));
         ASSERT_TRUE(m_host.Send("LOG_GRAPH_START\r\n"));
         EXPECT_EQ(Value("LOG_GRAPH?"), "NO");
-        EXPECT_EQ(TakeErrors(), std::vector<std::string>{"CANNOT OPEN FILE: UNABLE TO LOG DATA"});
+        EXPECT_EQ(TakeErrors(),
+                  (std::vector<std::string>{"DATA LOG STOPPED: " + said, "CANNOT OPEN FILE: UNABLE TO LOG DATA"}));
         EXPECT_EQ(OnStick(kDataLogFile), kept);
+        ASSERT_TRUE(m_host.Send("LOG_REMOTE_START\r\n"));
+        EXPECT_EQ(Value("LOG_REMOTE?"), "NO");
+        EXPECT_EQ(TakeErrors(),
+                  (std::vector<std::string>{"REMOTE LOG STOPPED: " + said, "CANNOT OPEN FILE: UNABLE TO LOG REMOTE"}));
+        EXPECT_FALSE(cSandbox::Exists(m_sandbox.StickDir() + "/" + kRemoteLogFile));
     }
 }
 
 // A read-only card: each setting a host changes is in effect and told as
 // not saved; the next start shows what the card holds, the values stored
 // before it turned read-only. A full card takes a setting over bytes it
-// holds, but not a new option file: the option is not installed.
+// holds, but not a new option file: the option is not installed; nor a
+// new network settings file, on either: the TCP port stays.
 TEST_F(E2eFullMedia, ACardThatTakesNoMoreTellsEachSettingNotSavedAndInstallsNoOption)
 {
     Start();
@@ -150,6 +163,19 @@ TEST_F(E2eFullMedia, ACardThatTakesNoMoreTellsEachSettingNotSavedAndInstallsNoOp
     EXPECT_EQ(TakeErrors(),
               (std::vector<std::string>{"SETTING NOT SAVED: SD CARD FULL", "PARAMETER ERROR: OPTION_ADD HIGHRES"}));
     EXPECT_EQ(Value("OPTIONS?").find("HIGHRES"), std::string::npos);
+    // The TCP port's setting is the card's like any other: refused, the
+    // server stays where it is.
+    const std::string port = Value("PORT?");
+    const std::string other = std::to_string(FreeLoopbackPort());
+    for (const char* state : {"full", "read-only"}) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(m_sandbox.SetMedium("card", state));
+        ASSERT_TRUE(m_host.Send("PORT " + other + "\r\n"));
+        EXPECT_EQ(TakeErrors(), (std::vector<std::string>{std::string("SETTING NOT SAVED: SD CARD ") +
+                                                              (state[0] == 'f' ? "FULL" : "READ-ONLY"),
+                                                          "PARAMETER ERROR: PORT " + other}));
+        EXPECT_EQ(Value("PORT?"), port);
+    }
 
     ASSERT_TRUE(m_sandbox.SetMedium("card", "read-only"));
     for (const auto& s : settings) {

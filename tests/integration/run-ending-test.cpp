@@ -3,7 +3,8 @@
 // log a host started written whole, the USB stick parked, the simulators
 // ended and status 0, and the terminal says so. A second Ctrl-C during the
 // clean-up lets it finish; two in a hold of the instrument stop it at once,
-// and the terminal says how it ended. ./run runs in a checkout of its own
+// and the terminal says how it ended; so it does when the instrument is
+// killed, in ./run's words alone. ./run runs in a checkout of its own
 // (support/run-checkout.h).
 #include <gtest/gtest.h>
 
@@ -93,6 +94,15 @@ pid_t ProcessOf(const cRunCheckout& checkout, const std::string& name)
     return -1;
 }
 
+// The instrument's own process: the program the board runs.
+pid_t InstrumentOf(const cRunCheckout& checkout)
+{
+    for (const pid_t pid : checkout.Leftovers())
+        if (cSandbox::ReadFile("/proc/" + std::to_string(pid) + "/cmdline").rfind("./ktr4700ii", 0) == 0)
+            return pid;
+    return -1;
+}
+
 // The instrument's touch calibration runs: its pace says so.
 bool Calibrating(const cRunCheckout& checkout)
 {
@@ -101,7 +111,7 @@ bool Calibrating(const cRunCheckout& checkout)
            pace.calibrating;
 }
 
-enum class eEnding { KeyQ, CtrlC, Sigterm, HangUp, CtrlCInTheCleanUp, CtrlCTwiceInAHold };
+enum class eEnding { KeyQ, CtrlC, Sigterm, HangUp, CtrlCInTheCleanUp, CtrlCTwiceInAHold, KillNine };
 
 struct sEndingCase {
     eEnding ending;
@@ -182,6 +192,13 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
         EXPECT_TRUE(terminal.WaitShown("run: Ctrl-C: the instrument ends", std::chrono::seconds(10)));
         EXPECT_TRUE(terminal.Type("\x03"));
         break;
+    case eEnding::KillNine: {
+        const pid_t instrument = InstrumentOf(checkout);
+        EXPECT_GT(instrument, 0) << "no instrument";
+        if (instrument > 0)
+            EXPECT_EQ(kill(instrument, SIGKILL), 0);
+        break;
+    }
     }
     EXPECT_TRUE(WaitUntil([&] { return terminal.Ended(); }, std::chrono::seconds(60))) << terminal.Shown();
     EXPECT_EQ(terminal.ExitCode(), c.status) << terminal.Shown();
@@ -192,6 +209,9 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
             EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
         if (c.logWritten)
             EXPECT_EQ(shown.find("error! "), std::string::npos) << shown;
+        // The ending is told by ./run alone, never by the shell's report
+        // of a job with its command line.
+        EXPECT_EQ(shown.find("ktr4700ii"), std::string::npos) << shown;
     }
 
     // The simulators and helpers ended; the stick's files are parked in
@@ -235,6 +255,7 @@ TEST(RunEnding, CtrlCSigtermAndAHangUpEndTheInstrumentAsTheKeyQDoes)
         {eEnding::CtrlCTwiceInAHold, "Ctrl-C twice in a hold",
          "run: Ctrl-C again: the instrument is stopped at once, its data log is not written", 255,
          "instrument ended with status 255: stopped at once by the second Ctrl-C, its data log not written", false},
+        {eEnding::KillNine, "kill -9 of the instrument", nullptr, 137, "instrument ended with status 137", false},
     };
     constexpr size_t kCases = sizeof cases / sizeof cases[0];
     // A port for each, all different.

@@ -300,7 +300,8 @@ TEST(SensorMgrSettings, LinkedHeadSettingsReachThePresentChannelsOnceStartUpIsOv
         return bench.Manager(channel).GetCurrentSensor()->GetHeadCorrection().GetMedia();
     };
     const auto setMedia = [&bench](int channel, unsigned value) {
-        return bench.Manager(channel).ApplyToLinkedChannels(value, SETTING_HEAD_MEDIUM, &cHeadCorrection::SetMedia,
+        return bench.Manager(channel).ApplyToLinkedChannels(cMessage(), value, SETTING_HEAD_MEDIUM,
+                                                            &cHeadCorrection::SetMedia,
                                                             &cHeadCorrection::GetMedia);
     };
 
@@ -321,7 +322,8 @@ TEST(SensorMgrSettings, LinkedHeadSettingsReachThePresentChannelsOnceStartUpIsOv
     EXPECT_EQ(StoredChannelByte(SETTING_HEAD_MEDIUM, kChannelC), -1);
 
     const auto setHeight = [&bench](int channel, double value) {
-        return bench.Manager(channel).ApplyToLinkedChannels(value, SETTING_HEAD_HEIGHT, &cHeadCorrection::SetHeight,
+        return bench.Manager(channel).ApplyToLinkedChannels(cMessage(), value, SETTING_HEAD_HEIGHT,
+                                                            &cHeadCorrection::SetHeight,
                                                             &cHeadCorrection::GetHeight);
     };
     EXPECT_TRUE(setHeight(kChannelB, 0.25));

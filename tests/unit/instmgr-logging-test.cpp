@@ -12,6 +12,7 @@
 #include "command/command.h"
 #include "managers/screenmgr.h"
 #include "support/instmgr-loop.h"
+#include "support/pending-errors.h"
 #include "support/usb-log.h"
 #include "utility/error.h"
 #include "utility/stand-in-journal.h"
@@ -171,6 +172,59 @@ TEST_F(InstMgrLogging, AStickThatFillsStopsTheLogWithItsErrorAndTheScreensHearOf
     });
     EXPECT_EQ(Read("ZENTAR_DATA_LOG.csv"), whole);
     EXPECT_EQ(whole.substr(whole.size() - 4), "\r\n\r\n");
+}
+
+// A log started on a stick that takes nothing more says so in the stick's
+// words, started by a host and on the panel alike; no file is left behind
+// that the start made. The host's start also says the log did not open; a
+// name the panel finds taken only says so on the keyboard.
+TEST_F(InstMgrLogging, ALogStartOnAStickThatTakesNothingNamesTheStick)
+{
+    const auto screen = [](const std::string& name) {
+        cMessage message;
+        message.SetParam(name);
+        message.SetIndex(6);
+        message.SetSource(SOURCE_LOCAL);
+        return *cCommand::Instance()->Execute(CMD_APP_LOGGING_ALPHA_EX, message);
+    };
+    const auto messages = [] {
+        std::vector<std::string> taken;
+        for (const sPendingError& error : TakePendingErrors())
+            taken.push_back(error.message);
+        return taken;
+    };
+    ASSERT_TRUE(cSandbox::WriteFile(OnStick("TAKEN.csv"), "old\r\n"));
+    RunWithStick(27, [&](int pass) {
+        if (pass != 1)
+            return;
+        cError::ClearAll();
+        const struct {
+            const char* state;
+            const char* said;
+        } media[] = {{"full", "USB STICK FULL"}, {"read-only", "USB STICK READ-ONLY"}};
+        for (const auto& medium : media) {
+            SCOPED_TRACE(medium.state);
+            ASSERT_TRUE(m_sandbox.SetMedium("stick", medium.state));
+            EXPECT_TRUE(Run(CMD_LOG_GRAPH_START, "", 6).IsOk());
+            EXPECT_EQ(Run(QRY_LOG_GRAPH).GetRawText(), "NO\r\n");
+            EXPECT_EQ(messages(), (std::vector<std::string>{std::string("DATA LOG STOPPED: ") + medium.said,
+                                                            "CANNOT OPEN FILE: UNABLE TO LOG DATA"}));
+            EXPECT_FALSE(cSandbox::Exists(OnStick("ZENTAR_DATA_LOG.csv")));
+            EXPECT_TRUE(Run(CMD_LOG_REMOTE_START, "", 6).IsOk());
+            EXPECT_EQ(messages(), (std::vector<std::string>{std::string("REMOTE LOG STOPPED: ") + medium.said,
+                                                            "CANNOT OPEN FILE: UNABLE TO LOG REMOTE"}));
+            EXPECT_FALSE(cSandbox::Exists(OnStick("ZENTAR_REMOTE_LOG.txt")));
+
+            const cResponse typed = screen("RUN1.csv");
+            EXPECT_FALSE(typed.IsOk());
+            EXPECT_EQ(messages(), std::vector<std::string>{std::string("DATA LOG STOPPED: ") + medium.said});
+            EXPECT_FALSE(cSandbox::Exists(OnStick("RUN1.csv")));
+            EXPECT_FALSE(screen("TAKEN.csv").IsOk());
+            EXPECT_EQ(messages(), std::vector<std::string>{});
+        }
+        ASSERT_TRUE(m_sandbox.SetMedium("stick", "writable"));
+    });
+    EXPECT_EQ(Read("TAKEN.csv"), "old\r\n");
 }
 
 // An interval typed on the logging screen's keypad paces a log started

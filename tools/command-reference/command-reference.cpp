@@ -866,8 +866,8 @@ channel query (`A?`) for its own. A reply begins with a blank, or with
     out << R"(The screens `APP` shows (its parameter holds the name). A screen that
 needs a password is shown once the port has given it with `INSTPW` (for
 this connection); else nothing is shown and the error says which password
-is missing. `APP?` answers the name of the screen on show, and nothing
-while a screen without a name (Calibrate, Service, Software) is shown:
+is missing. `APP?` answers the name of the screen on show, and an empty
+line while a screen without a name (Calibrate, Service, Software) is shown:
 
 )";
     ScreenTable(out);
