@@ -64,20 +64,20 @@ struct sWordReadBack {
 
 using tFields = cPSensorSerial::sFieldRanges;
 const sNumberReadBack kNumberReadBacks[] = {
-    {&cProtocol::SetUserZero, &cProtocol::GetUserZero, MODULE_VALUE_ZERO, tFields::AnyNumber},
+    {&cProtocol::SetUserZero, &cProtocol::GetUserZero, MODULE_VALUE_ZERO, tFields::Number<eModuleField::kZero>},
     {&cProtocol::SetUserSpan, &cProtocol::GetUserSpan, MODULE_VALUE_SPAN, tFields::Span},
-    {&cProtocol::SetFactoryZero, &cProtocol::GetFactoryZero, MODULE_VALUE_FACTORY_ZERO, tFields::AnyNumber},
+    {&cProtocol::SetFactoryZero, &cProtocol::GetFactoryZero, MODULE_VALUE_FACTORY_ZERO, tFields::Number<eModuleField::kFactoryZero>},
     {&cProtocol::SetFactorySpan, &cProtocol::GetFactorySpan, MODULE_VALUE_FACTORY_SPAN, tFields::Span},
-    {&cProtocol::SetAnalogRangeMin, &cProtocol::GetAnalogRangeMin, MODULE_VALUE_ANALOG_MIN, tFields::AnyNumber},
-    {&cProtocol::SetAnalogRangeMax, &cProtocol::GetAnalogRangeMax, MODULE_VALUE_ANALOG_MAX, tFields::AnyNumber},
-    {&cProtocol::SetAnalogUserZero, &cProtocol::GetAnalogUserZero, MODULE_VALUE_ANALOG_ZERO, tFields::AnyNumber},
-    {&cProtocol::SetAnalogUserSpan, &cProtocol::GetAnalogUserSpan, MODULE_VALUE_ANALOG_SPAN, tFields::AnyNumber},
+    {&cProtocol::SetAnalogRangeMin, &cProtocol::GetAnalogRangeMin, MODULE_VALUE_ANALOG_MIN, tFields::Number<eModuleField::kAnalog>},
+    {&cProtocol::SetAnalogRangeMax, &cProtocol::GetAnalogRangeMax, MODULE_VALUE_ANALOG_MAX, tFields::Number<eModuleField::kAnalog>},
+    {&cProtocol::SetAnalogUserZero, &cProtocol::GetAnalogUserZero, MODULE_VALUE_ANALOG_ZERO, tFields::Number<eModuleField::kAnalog>},
+    {&cProtocol::SetAnalogUserSpan, &cProtocol::GetAnalogUserSpan, MODULE_VALUE_ANALOG_SPAN, tFields::Number<eModuleField::kAnalog>},
     {&cProtocol::SetAnalogFactoryZero, &cProtocol::GetAnalogFactoryZero, MODULE_VALUE_ANALOG_FACTORY_ZERO,
-     tFields::AnyNumber},
+     tFields::Number<eModuleField::kAnalog>},
     {&cProtocol::SetAnalogFactorySpan, &cProtocol::GetAnalogFactorySpan, MODULE_VALUE_ANALOG_FACTORY_SPAN,
-     tFields::AnyNumber},
-    {&cProtocol::SetZdc, &cProtocol::GetZdc, MODULE_VALUE_ZDC, tFields::AnyNumber},
-    {&cProtocol::SetSdc, &cProtocol::GetSdc, MODULE_VALUE_SDC, tFields::AnyNumber},
+     tFields::Number<eModuleField::kAnalog>},
+    {&cProtocol::SetZdc, &cProtocol::GetZdc, MODULE_VALUE_ZDC, tFields::Number<eModuleField::kZdc>},
+    {&cProtocol::SetSdc, &cProtocol::GetSdc, MODULE_VALUE_SDC, tFields::Number<eModuleField::kSdc>},
 };
 const sIndexedReadBack kIndexedReadBacks[] = {
     {&cProtocol::SetUserLinearityCoefficient, &cProtocol::GetUserLinearityCoefficient, MODULE_VALUE_LINEARITY},
