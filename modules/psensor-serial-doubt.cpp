@@ -126,7 +126,8 @@ const cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
      },
      nullptr},
     // Both tables, once the first user coefficient is answered.
-    {MODULE_VALUE_LINEARITY, "linearity", {QRY_LINEARITY_SEGMENT, QRY_LINEARITY_SLOPE, QRY_LINEARITY_INTERCEPT, QRY_FACTORY_LINEARITY_SEGMENT,
+    {MODULE_VALUE_LINEARITY, "linearity",
+     {QRY_LINEARITY_SEGMENT, QRY_LINEARITY_SLOPE, QRY_LINEARITY_INTERCEPT, QRY_FACTORY_LINEARITY_SEGMENT,
       QRY_FACTORY_LINEARITY_SLOPE, QRY_FACTORY_LINEARITY_INTERCEPT},
      [](const cPSensorSerial& s) { return s.m_capabilities.moduleLinearity; },
      [](cPSensorSerial& s) { return s.ReadLinearity(); },

@@ -264,6 +264,7 @@ public:
         {
             return IsWithinModuleField(tField, value);
         }
+        // A value whose field has no row in the table.
         static bool AnyNumber(double) { return true; }
         static bool Span(double value) { return IsWithinModuleField(eModuleField::kSpan, value); }
         static bool AnyText(const std::string&) { return true; }

@@ -576,7 +576,8 @@ const cResponse* cAppLinearize::OnRestore(cMessage&)
 
 const cResponse* cAppLinearize::OnRestoreOk(cMessage& message)
 {
-    return Confirmed(message, CMD_LINEARITY_RESTORE_FACTORY, ROW_RESTORE, {kRestoreDone, kRestoreNotSaved, kRestoreFailed});
+    return Confirmed(message, CMD_LINEARITY_RESTORE_FACTORY, ROW_RESTORE,
+                     {kRestoreDone, kRestoreNotSaved, kRestoreFailed});
 }
 
 const cResponse* cAppLinearize::OnClear(cMessage&) { return AskToConfirm(kClearQuestion, CMD_APP_LINEARIZE_CLEAR_OK); }

@@ -1364,8 +1364,11 @@ TEST_F(E2eCalibrationTruthTakenNotTold, ATwoPointLandsWholeOrNotAtAll)
     }
 
     const sTruthChannel& b = ChannelB();
-    for (const auto& reset : {std::make_pair("CMD_APP_LINEARIZE_CLEAR", "Linearity not saved\nin module"),
-                              std::make_pair("CMD_APP_LINEARIZE_RESTORE", "Restore factory cal\nnot saved in module")}) {
+    const std::pair<const char*, const char*> resets[] = {
+        {"CMD_APP_LINEARIZE_CLEAR", "Linearity not saved\nin module"},
+        {"CMD_APP_LINEARIZE_RESTORE", "Restore factory cal\nnot saved in module"},
+    };
+    for (const auto& reset : resets) {
         SCOPED_TRACE(reset.first);
         Control(b, b.saveRefused);
         ShowOn(b, "CMD_APP_LINEARIZE");
