@@ -123,7 +123,15 @@ const cResponse* cScpiCeCommand::FullScaleQuery(cMessage& message)
 const cResponse* cScpiCeCommand::CalibrationDateQuery(cMessage& message)
 {
     message.SetSensorSelected(true);
-    const std::string date = Run(QRY_MSDOC, message).GetText();
+    const cResponse& asked = Run(QRY_MSDOC, message);
+    // A date not known (in doubt) has no reply and no error of its own: its
+    // query queued the module's.
+    if (asked.IsOk() && asked.GetRawText().empty()) {
+        Reply("", false);
+        m_response.SetErrorCode(ERR_COMMUNICATION);
+        return &m_response;
+    }
+    const std::string date = asked.GetText();
     // MMDDYY
     if (date.size() != 6)
         return Reply("", false);

@@ -357,7 +357,7 @@ const cResponse* cZentarCommand::ZeroQuery(cMessage& message)
     message.SetSensorSelected(false);
     Run(QRY_ZERO, message);
     message.SetUnitsTo(kZentarNoConversion);
-    return &m_response;
+    return AnswerLine();
 }
 
 const cResponse* cZentarCommand::SpanQuery(cMessage& message)
@@ -365,7 +365,18 @@ const cResponse* cZentarCommand::SpanQuery(cMessage& message)
     m_response.Clear();
     message.SetUnitsTo(kZentarNoConversion);
     FormatFromDecimalPoint(message);
-    return &Run(QRY_SPAN, message);
+    Run(QRY_SPAN, message);
+    return AnswerLine();
+}
+
+// A query answered without a value (one in doubt: the query left its error)
+// still answers its line, as the native query does: the line that says an
+// error waits.
+const cResponse* cZentarCommand::AnswerLine()
+{
+    if (m_response.IsOk() && m_response.GetRawText().empty())
+        m_response.SetText(" ");
+    return &m_response;
 }
 
 const cResponse* cZentarCommand::TransducerQuery(cMessage& message)

@@ -78,6 +78,8 @@ private:
     // Runs an internal command with the message; the result is copied into
     // the command set's response, which is returned.
     cResponse& Run(int id, cMessage& message);
+    // The response of a query run: one without a value still answers a line.
+    const cResponse* AnswerLine();
     // The numeric format of the channel's decimal places (QRY_DECPT).
     void FormatFromDecimalPoint(cMessage& message);
 

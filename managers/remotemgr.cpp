@@ -436,8 +436,9 @@ void cRemoteMgr::RunQueue(int port, cComm& comm, const std::string& line)
                     Report(port, ERR_FAILED_COMMAND,
                            "Command error: " + m_lastInput[port] + " : " + m_response.GetText());
                     m_response.SetText("");
-                } else if (cError::PeekCode() <= ERR_STATUS_2) {
-                    // Unless the handler has recorded a more specific error.
+                } else if (cError::PeekCode() <= ERR_STATUS_2 && m_response.GetErrorCode() != ERR_COMMUNICATION) {
+                    // Unless the handler has recorded a more specific error
+                    // (a module that does not answer has its own record).
                     Report(port, ERR_PARAMETER, "Parameter error: " + m_lastInput[port]);
                 } else {
                     m_log.Write(cError::PeekMessage());

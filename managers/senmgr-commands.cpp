@@ -2,50 +2,9 @@
 #include "command/cmd-internal.h"
 #include "command/command.h"
 #include "managers/senmgr.h"
+#include "modules/psensor-serial.h"
 
-#include <iterator>
 #include <string>
-
-namespace {
-
-// The queries of the module's values, with the value and the name its
-// record gives it.
-struct sModuleValueQuery {
-    int id;
-    unsigned value;
-    const char* name;
-};
-constexpr sModuleValueQuery kModuleValueQueries[] = {
-    {QRY_ZERO, MODULE_VALUE_ZERO, "zero"},
-    {QRY_MSZERO, MODULE_VALUE_ZERO, "zero"},
-    {QRY_SPAN, MODULE_VALUE_SPAN, "span"},
-    {QRY_MZERO, MODULE_VALUE_FACTORY_ZERO, "factory zero"},
-    {QRY_MSPAN, MODULE_VALUE_FACTORY_SPAN, "factory span"},
-    {QRY_DOC, MODULE_VALUE_DATE, "calibration date"},
-    {QRY_LOCALE_DOC, MODULE_VALUE_DATE, "calibration date"},
-    {QRY_MSDOC, MODULE_VALUE_DATE, "calibration date"},
-    {QRY_CERTIFICATE, MODULE_VALUE_CERTIFICATE, "certificate"},
-    {QRY_CAL_INTERVAL, MODULE_VALUE_INTERVAL, "calibration interval"},
-    {QRY_MSOC, MODULE_VALUE_OUTPUT_CODE, "output code"},
-    {QRY_MSZDC, MODULE_VALUE_ZDC, "ZDC"},
-    {QRY_MSSDC, MODULE_VALUE_SDC, "SDC"},
-    {QRY_MSANARNGMIN, MODULE_VALUE_ANALOG_MIN, "analog range minimum"},
-    {QRY_MSANARNGMAX, MODULE_VALUE_ANALOG_MAX, "analog range maximum"},
-    {QRY_MSANAZERO, MODULE_VALUE_ANALOG_ZERO, "analog zero"},
-    {QRY_MSANAMZERO, MODULE_VALUE_ANALOG_FACTORY_ZERO, "analog factory zero"},
-    {QRY_MSANASPAN, MODULE_VALUE_ANALOG_SPAN, "analog span"},
-    {QRY_MSANAMSPAN, MODULE_VALUE_ANALOG_FACTORY_SPAN, "analog factory span"},
-};
-
-const sModuleValueQuery* ModuleValueQueryOf(int id)
-{
-    for (const sModuleValueQuery& row : kModuleValueQueries)
-        if (row.id == id)
-            return &row;
-    return nullptr;
-}
-
-} // namespace
 
 const cSensorMgr::sCommandRow cSensorMgr::kCommandTable[] = {
 #define KTR_SENMGR_CMD(id, handler) {id, &cSensorMgr::handler},
@@ -59,7 +18,7 @@ bool cSensorMgr::RegisterCommands()
     cCommand* bus = cCommand::Instance();
     for (const sCommandRow& row : kCommandTable) {
         tHandler handler = row.handler;
-        if (ModuleValueQueryOf(row.id))
+        if (cPSensorSerial::ValueOfQuery(row.id).value != 0)
             handler = &cSensorMgr::QueryModuleValue;
         else if (IsHeadRequest(row.id))
             handler = &cSensorMgr::OnHeadRequest;
@@ -85,10 +44,15 @@ cSensorMgr::tHandler cSensorMgr::HandlerOf(int id)
 const cResponse* cSensorMgr::QueryModuleValue(cMessage& message)
 {
     const int id = message.GetCommand();
-    const sModuleValueQuery* query = ModuleValueQueryOf(id);
-    if (query && !GetSensorForMessage(message)->AreModuleValuesKnown(query->value)) {
+    const cPSensorSerial::sQueriedValue query = cPSensorSerial::ValueOfQuery(id);
+    if (!GetSensorForMessage(message)->AreModuleValuesKnown(query.value)) {
         if (message.IsRemote()) {
-            PushCalibrationError(ERR_COMMUNICATION, (std::string("Module not answering: ") + query->name).c_str());
+            // One record while it is the newest: a host that polls gets
+            // the one, not a list full of it.
+            m_error.SetChannel(m_channel);
+            m_error.SetCode(ERR_COMMUNICATION);
+            m_error.SetMessage(std::string("Module not answering: ") + query.name);
+            m_error.PushUnlessPending();
             m_response = RESPONSE_OK;
         } else {
             m_response = RESPONSE_FAIL;

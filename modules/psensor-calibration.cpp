@@ -131,7 +131,14 @@ bool cPSensor::AdjustFactoryZero(double target)
     // Nothing is computed from a value the module may no longer hold.
     if (!AreModuleValuesKnown(MODULE_VALUE_FACTORY_ZERO) || !AwaitCurrentReading())
         return false;
-    m_calibration.factoryZero += target - m_pressure.reading;
+    return SetFactoryZero(m_calibration.factoryZero + target - m_pressure.reading);
+}
+
+bool cPSensor::SetFactoryZero(double value)
+{
+    if (!FitsModuleField(eModuleField::kFactoryZero, value))
+        return false;
+    m_calibration.factoryZero = value;
     return true;
 }
 
@@ -146,7 +153,14 @@ bool cPSensor::AdjustFactorySpan(double target)
     if (!AreModuleValuesKnown(MODULE_VALUE_FACTORY_SPAN) || !AwaitCurrentReading() ||
         !(std::fabs(m_pressure.reading) >= kMinSpanReading))
         return false;
-    m_calibration.factorySpan *= target / m_pressure.reading;
+    return SetFactorySpan(m_calibration.factorySpan * target / m_pressure.reading);
+}
+
+bool cPSensor::SetFactorySpan(double value)
+{
+    if (!FitsModuleField(eModuleField::kFactorySpan, value))
+        return false;
+    m_calibration.factorySpan = value;
     return true;
 }
 

@@ -41,13 +41,13 @@ bool cPSensor::SetFactoryLinearityPoints(int count)
 
 bool cPSensor::SetLinearitySegment(unsigned index, double bar)
 {
-    return StoreAt(m_linearity.user.breakpoints, index, bar);
+    return StoreField(m_linearity.user.breakpoints, index, eModuleField::kLinearityBreakpoint, bar);
 }
 double cPSensor::GetLinearitySegment(unsigned index) const { return ReadAt(m_linearity.user.breakpoints, index, kNaN); }
 
 bool cPSensor::SetLinearitySegmentInDisplay(unsigned index, double value)
 {
-    return StoreAt(m_linearity.user.breakpoints, index, FromDisplay0(value));
+    return StoreField(m_linearity.user.breakpoints, index, eModuleField::kLinearityBreakpoint, FromDisplay0(value));
 }
 
 double cPSensor::GetLinearitySegmentInDisplay(unsigned index) const
@@ -57,12 +57,12 @@ double cPSensor::GetLinearitySegmentInDisplay(unsigned index) const
 
 bool cPSensor::SetLinearitySlope(unsigned index, double slope)
 {
-    return StoreAt(m_linearity.user.slopes, index, slope);
+    return StoreField(m_linearity.user.slopes, index, eModuleField::kLinearitySlope, slope);
 }
 double cPSensor::GetLinearitySlope(unsigned index) const { return ReadAt(m_linearity.user.slopes, index, kNaN); }
 bool cPSensor::SetLinearityIntercept(unsigned index, double bar)
 {
-    return StoreAt(m_linearity.user.intercepts, index, bar);
+    return StoreField(m_linearity.user.intercepts, index, eModuleField::kLinearityIntercept, bar);
 }
 double cPSensor::GetLinearityIntercept(unsigned index) const
 {
@@ -71,7 +71,7 @@ double cPSensor::GetLinearityIntercept(unsigned index) const
 
 bool cPSensor::SetLinearityInterceptInDisplay(unsigned index, double value)
 {
-    return StoreAt(m_linearity.user.intercepts, index, FromDisplay0(value));
+    return StoreField(m_linearity.user.intercepts, index, eModuleField::kLinearityIntercept, FromDisplay0(value));
 }
 
 double cPSensor::GetLinearityInterceptInDisplay(unsigned index) const
@@ -81,7 +81,7 @@ double cPSensor::GetLinearityInterceptInDisplay(unsigned index) const
 
 bool cPSensor::SetFactoryLinearitySegment(unsigned index, double bar)
 {
-    return StoreAt(m_linearity.factory.breakpoints, index, bar);
+    return StoreField(m_linearity.factory.breakpoints, index, eModuleField::kLinearityBreakpoint, bar);
 }
 double cPSensor::GetFactoryLinearitySegment(unsigned index) const
 {
@@ -89,7 +89,7 @@ double cPSensor::GetFactoryLinearitySegment(unsigned index) const
 }
 bool cPSensor::SetFactoryLinearitySlope(unsigned index, double slope)
 {
-    return StoreAt(m_linearity.factory.slopes, index, slope);
+    return StoreField(m_linearity.factory.slopes, index, eModuleField::kLinearitySlope, slope);
 }
 double cPSensor::GetFactoryLinearitySlope(unsigned index) const
 {
@@ -97,7 +97,7 @@ double cPSensor::GetFactoryLinearitySlope(unsigned index) const
 }
 bool cPSensor::SetFactoryLinearityIntercept(unsigned index, double bar)
 {
-    return StoreAt(m_linearity.factory.intercepts, index, bar);
+    return StoreField(m_linearity.factory.intercepts, index, eModuleField::kLinearityIntercept, bar);
 }
 double cPSensor::GetFactoryLinearityIntercept(unsigned index) const
 {

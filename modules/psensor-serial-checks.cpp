@@ -50,9 +50,12 @@ bool cPSensorSerial::ReadLinearityInto(double (cProtocol::*getter)(int), bool fa
     for (int i = 0; i < kLinearityCoefficients; ++i) {
         const double value = (Active().*getter)(i);
         Active().TestTimeout();
-        // A breakpoint not answered whole (silence, or a reply that is no
-        // number) ends it.
-        const bool answered = Active().WasAnswered();
+        // A breakpoint not answered whole (silence, a reply that is no
+        // number or one outside its field) ends it.
+        const eModuleField field = i < kFirstSlope       ? eModuleField::kLinearityBreakpoint
+                                   : i < kFirstIntercept ? eModuleField::kLinearitySlope
+                                                         : eModuleField::kLinearityIntercept;
+        const bool answered = Active().WasAnswered() && IsWithinModuleField(field, value);
         if (i < kFirstSlope && stopOnTimeout && !answered) {
             if (complete)
                 *complete = false;

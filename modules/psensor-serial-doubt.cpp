@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "command/cmd-internal.h"
 #include "command/message.h"
 #include "communications/comm.h"
 #include "utility/channels.h"
@@ -27,23 +28,8 @@ constexpr uint32_t kProbePauseFactor = 80;
 // Reading requests a calibration sends at most before it gives up on a
 // reading made under the calibration in effect.
 constexpr int kCurrentReadingAttempts = 3;
-constexpr size_t kDateLength = 6;
-constexpr int kLastMonth = 12;
-constexpr int kLastDay = 31;
 
 } // namespace
-
-bool cPSensorSerial::sFieldRanges::Date(const std::string& text)
-{
-    if (text.size() != kDateLength)
-        return false;
-    for (char digit : text)
-        if (digit < '0' || digit > '9')
-            return false;
-    const int month = std::stoi(text.substr(0, 2));
-    const int day = std::stoi(text.substr(2, 2));
-    return month <= kLastMonth && day <= kLastDay;
-}
 
 // ---------------------------------------------------------------------------
 // The values and their reads: each stores what the module answered whole and
@@ -83,49 +69,56 @@ bool TookWhole(cProtocol& module, int value, int high, tStore store)
 } // namespace
 
 const cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
-    {MODULE_VALUE_CERTIFICATE, [](const cPSensorSerial& s) { return s.m_capabilities.certificate; },
+    {MODULE_VALUE_CERTIFICATE, "certificate", {QRY_CERTIFICATE},
+     [](const cPSensorSerial& s) { return s.m_capabilities.certificate; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
          return TookText(module, module.GetCertificate(), sFieldRanges::AnyText,
                          [&](const std::string& text) { s.SetCertificate(text.c_str()); });
      },
      nullptr},
-    {MODULE_VALUE_DATE, [](const cPSensorSerial&) { return true; },
+    {MODULE_VALUE_DATE, "calibration date", {QRY_DOC, QRY_LOCALE_DOC, QRY_MSDOC},
+     [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
          return TookText(module, module.GetCalDate(), sFieldRanges::Date,
                          [&](const std::string& text) { s.SetDateOfCalibration(text.c_str()); });
      },
      nullptr},
-    {MODULE_VALUE_INTERVAL, [](const cPSensorSerial& s) { return s.m_capabilities.calibrationInterval; },
+    {MODULE_VALUE_INTERVAL, "calibration interval", {QRY_CAL_INTERVAL},
+     [](const cPSensorSerial& s) { return s.m_capabilities.calibrationInterval; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
          return TookWhole(module, module.GetCalInterval(), sFieldRanges::kMaxInterval,
                           [&](int days) { s.SetCalibrationInterval(days); });
      },
      nullptr},
-    {MODULE_VALUE_FACTORY_ZERO, [](const cPSensorSerial&) { return true; },
+    {MODULE_VALUE_FACTORY_ZERO, "factory zero", {QRY_MZERO},
+     [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetFactoryZero(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetFactoryZero(), sFieldRanges::Number<eModuleField::kFactoryZero>,
                            [&](double value) { s.SetFactoryZero(s.FromModule(value)); });
      },
      nullptr},
-    {MODULE_VALUE_FACTORY_SPAN, [](const cPSensorSerial&) { return true; },
+    {MODULE_VALUE_FACTORY_SPAN, "factory span", {QRY_MSPAN},
+     [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
          return TookNumber(module, module.GetFactorySpan(), sFieldRanges::Span,
                            [&](double value) { s.SetFactorySpan(value); });
      },
      nullptr},
-    {MODULE_VALUE_ZERO, [](const cPSensorSerial&) { return true; },
+    {MODULE_VALUE_ZERO, "zero", {QRY_ZERO, QRY_MSZERO},
+     [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetUserZero(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetUserZero(), sFieldRanges::Number<eModuleField::kZero>,
                            [&](double value) { s.m_calibration.zero = s.FromModule(value); });
      },
      nullptr},
-    {MODULE_VALUE_SPAN, [](const cPSensorSerial&) { return true; },
+    {MODULE_VALUE_SPAN, "span", {QRY_SPAN},
+     [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
          return TookNumber(module, module.GetUserSpan(), sFieldRanges::Span,
@@ -133,72 +126,84 @@ const cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
      },
      nullptr},
     // Both tables, once the first user coefficient is answered.
-    {MODULE_VALUE_LINEARITY, [](const cPSensorSerial& s) { return s.m_capabilities.moduleLinearity; },
+    {MODULE_VALUE_LINEARITY, "linearity",
+     {QRY_LINEARITY_SEGMENT, QRY_LINEARITY_SLOPE, QRY_LINEARITY_INTERCEPT, QRY_FACTORY_LINEARITY_SEGMENT,
+      QRY_FACTORY_LINEARITY_SLOPE, QRY_FACTORY_LINEARITY_INTERCEPT},
+     [](const cPSensorSerial& s) { return s.m_capabilities.moduleLinearity; },
      [](cPSensorSerial& s) { return s.ReadLinearity(); },
      [](cPSensorSerial& s) {
          s.Active().GetUserLinearityCoefficient(0);
          return s.Active().WasAnswered();
      }},
-    {MODULE_VALUE_OUTPUT_CODE, [](const cPSensorSerial& s) { return s.GetProtocolType() == 0; },
+    {MODULE_VALUE_OUTPUT_CODE, "output code", {QRY_MSOC},
+     [](const cPSensorSerial& s) { return s.GetProtocolType() == 0; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
          return TookWhole(module, module.GetOc(), sFieldRanges::kMaxOutputCode,
                           [&](int code) { s.cPSensor::SetOutputCode(static_cast<uint32_t>(code)); });
      },
      nullptr},
-    {MODULE_VALUE_ZDC, [](const cPSensorSerial& s) { return s.m_capabilities.driftCoefficients; },
+    {MODULE_VALUE_ZDC, "ZDC", {QRY_MSZDC},
+     [](const cPSensorSerial& s) { return s.m_capabilities.driftCoefficients; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetZdc(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetZdc(), sFieldRanges::Number<eModuleField::kZdc>,
                            [&](double value) { s.cPSensor::SetZdc(value); });
      },
      nullptr},
-    {MODULE_VALUE_SDC, [](const cPSensorSerial& s) { return s.m_capabilities.driftCoefficients; },
+    {MODULE_VALUE_SDC, "SDC", {QRY_MSSDC},
+     [](const cPSensorSerial& s) { return s.m_capabilities.driftCoefficients; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetSdc(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetSdc(), sFieldRanges::Number<eModuleField::kSdc>,
                            [&](double value) { s.cPSensor::SetSdc(value); });
      },
      nullptr},
-    {MODULE_VALUE_ANALOG_MIN, [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
+    {MODULE_VALUE_ANALOG_MIN, "analog range minimum", {QRY_MSANARNGMIN},
+     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogRangeMin(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetAnalogRangeMin(), sFieldRanges::Number<eModuleField::kAnalog>,
                            [&](double value) { s.cPSensor::SetAnalogRangeMin(value); });
      },
      nullptr},
-    {MODULE_VALUE_ANALOG_MAX, [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
+    {MODULE_VALUE_ANALOG_MAX, "analog range maximum", {QRY_MSANARNGMAX},
+     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogRangeMax(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetAnalogRangeMax(), sFieldRanges::Number<eModuleField::kAnalog>,
                            [&](double value) { s.cPSensor::SetAnalogRangeMax(value); });
      },
      nullptr},
-    {MODULE_VALUE_ANALOG_ZERO, [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
+    {MODULE_VALUE_ANALOG_ZERO, "analog zero", {QRY_MSANAZERO},
+     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogUserZero(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetAnalogUserZero(), sFieldRanges::Number<eModuleField::kAnalog>,
                            [&](double value) { s.cPSensor::SetAnalogZero(value); });
      },
      nullptr},
-    {MODULE_VALUE_ANALOG_FACTORY_ZERO, [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
+    {MODULE_VALUE_ANALOG_FACTORY_ZERO, "analog factory zero", {QRY_MSANAMZERO},
+     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogFactoryZero(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetAnalogFactoryZero(), sFieldRanges::Number<eModuleField::kAnalog>,
                            [&](double value) { s.cPSensor::SetAnalogFactoryZero(value); });
      },
      nullptr},
-    {MODULE_VALUE_ANALOG_SPAN, [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
+    {MODULE_VALUE_ANALOG_SPAN, "analog span", {QRY_MSANASPAN},
+     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogUserSpan(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetAnalogUserSpan(), sFieldRanges::Number<eModuleField::kAnalog>,
                            [&](double value) { s.cPSensor::SetAnalogSpan(value); });
      },
      nullptr},
-    {MODULE_VALUE_ANALOG_FACTORY_SPAN, [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
+    {MODULE_VALUE_ANALOG_FACTORY_SPAN, "analog factory span", {QRY_MSANAMSPAN},
+     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogFactorySpan(), sFieldRanges::AnyNumber,
+         return TookNumber(module, module.GetAnalogFactorySpan(), sFieldRanges::Number<eModuleField::kAnalog>,
                            [&](double value) { s.cPSensor::SetAnalogFactorySpan(value); });
      },
      nullptr},
@@ -211,6 +216,15 @@ const cPSensorSerial::sValueRow* cPSensorSerial::RowOf(unsigned value)
         if (row.value == value)
             return &row;
     return nullptr;
+}
+
+cPSensorSerial::sQueriedValue cPSensorSerial::ValueOfQuery(int id)
+{
+    for (const sValueRow& row : kValueRows)
+        for (int query : row.queries)
+            if (query != 0 && query == id)
+                return {row.value, row.name};
+    return {0, nullptr};
 }
 
 // ---------------------------------------------------------------------------

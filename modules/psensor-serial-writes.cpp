@@ -313,6 +313,10 @@ bool cPSensorSerial::TwoPointCal(double lowReference, double lowReading, double 
     }
     if (!spanTaken) {
         RestoreUserCalibration(before);
+        // The zero's own answer lost: the module holds the zero of the fit or
+        // the one before, with the span before; settled once it answers.
+        if (!zeroTaken && !AreModuleValuesKnown(MODULE_VALUE_ZERO))
+            m_fit = {true, before.zero, before.span, fitZero, fitSpan};
         if (zeroTaken) {
             m_calibration.zero = fitZero;
             if (!AreModuleValuesKnown(MODULE_VALUE_SPAN)) {

@@ -31,12 +31,14 @@
 // the module answers it whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 
 #include "communications/protocol.h"
 #include "communications/protocol-commands.h"
+#include "modules/module-field-ranges.h"
 #include "modules/psensor.h"
 #include "utility/timer.h"
 
@@ -91,6 +93,13 @@ public:
     bool ParseIdentity(const std::string& reply);
     const sCapabilities& GetCapabilities() const { return m_capabilities; }
     bool IsUnlocked() const { return m_state.unlocked; }
+    // The module value a query answers, and the name its records give it,
+    // from the rows of the values kept track of; value 0 for a query of none.
+    struct sQueriedValue {
+        unsigned value;
+        const char* name;
+    };
+    static sQueriedValue ValueOfQuery(int id);
     // No module value is in doubt.
     bool AreModuleValuesKnown() const { return m_moduleDoubt == 0; }
     using cPSensor::AreModuleValuesKnown;
@@ -118,6 +127,7 @@ public:
     // unplug it).
     bool IsAnswering() override;
     bool HasModuleUncertainty() override;
+    double ToModuleLinearityUnit(double bar) const override { return ToLinearityUnit(bar); }
     double GetModuleUncertainty() override;
     // The last module reply as the poll stored it (bar, bar/s, us).
     double GetRawReading() const { return m_reply.rawReading; }
@@ -243,17 +253,22 @@ private:
     };
 
 public:
-    // The range of each module value's field: an answer outside it is no
-    // answer. Zeros and drifts any number, spans above 0, a date MMDDYY
-    // (month to 12, day to 31), an interval or output code a whole number
-    // from 0 to the most the field holds, a certificate any text.
+    // The range of each module value's field, from the one table of them
+    // (module-field-ranges.def), on the value in the module's unit: an
+    // answer outside it is no answer. A certificate is any text.
     struct sFieldRanges {
-        static constexpr int kMaxInterval = 99999;
-        static constexpr int kMaxOutputCode = 255;
+        static constexpr int kMaxInterval = static_cast<int>(RangeOfModuleField(eModuleField::kInterval).highest);
+        static constexpr int kMaxOutputCode = static_cast<int>(RangeOfModuleField(eModuleField::kOutputCode).highest);
+        template <eModuleField tField>
+        static bool Number(double value)
+        {
+            return IsWithinModuleField(tField, value);
+        }
+        // A value whose field has no row in the table.
         static bool AnyNumber(double) { return true; }
-        static bool Span(double value) { return value > 0.0; }
+        static bool Span(double value) { return IsWithinModuleField(eModuleField::kSpan, value); }
         static bool AnyText(const std::string&) { return true; }
-        static bool Date(const std::string& text);
+        static bool Date(const std::string& text) { return IsModuleDate(text); }
     };
 
 private:
@@ -262,9 +277,13 @@ private:
     // answered whole (true then). The read is one query, sent and taken by
     // the poll in turn when the protocol's query mode says so; a value read
     // with many queries has a probe of one, and is read whole once the
-    // probe is answered.
+    // probe is answered. The row names the queries that answer the value:
+    // while it is in doubt, every one of them is refused (ValueOfQuery).
+    static constexpr size_t kGuardedQueries = 6;
     struct sValueRow {
         unsigned value;
+        const char* name;                          // as the module's records name it
+        std::array<int, kGuardedQueries> queries;  // the queries that answer it (0: none)
         bool (*has)(const cPSensorSerial&);
         bool (*read)(cPSensorSerial&);
         bool (*probe)(cPSensorSerial&);

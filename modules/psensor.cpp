@@ -214,12 +214,48 @@ double cPSensor::GetModuleUncertainty() { return 0.0; }
 bool cPSensor::SupportsCertificate() { return false; }
 bool cPSensor::SupportsCalibrationInterval() { return false; }
 
-bool cPSensor::SetAnalogRangeMin(double value) { m_module.analog.rangeMin = value; return true; }
-bool cPSensor::SetAnalogRangeMax(double value) { m_module.analog.rangeMax = value; return true; }
-bool cPSensor::SetAnalogZero(double value) { m_module.analog.zero = value; return true; }
-bool cPSensor::SetAnalogSpan(double value) { m_module.analog.span = value; return true; }
-bool cPSensor::SetAnalogFactoryZero(double value) { m_module.analog.factoryZero = value; return true; }
-bool cPSensor::SetAnalogFactorySpan(double value) { m_module.analog.factorySpan = value; return true; }
+// ---------------------------------------------------------------------------
+// Module fields
+
+bool cPSensor::FitsModuleField(eModuleField field, double value) const
+{
+    switch (RangeOfModuleField(field).unit) {
+    case eModuleFieldUnit::kModulePressure:
+        value = ConvertUnits(ChannelIndex(), UNIT_BAR, static_cast<unsigned>(GetModuleUnits()), value);
+        break;
+    case eModuleFieldUnit::kLinearityPressure:
+        value = ToModuleLinearityUnit(value);
+        break;
+    case eModuleFieldUnit::kUnitless:
+        break;
+    }
+    return IsWithinModuleField(field, value);
+}
+
+double cPSensor::ToModuleLinearityUnit(double bar) const
+{
+    return ConvertUnits(ChannelIndex(), UNIT_BAR, static_cast<unsigned>(GetModuleUnits()), bar);
+}
+
+namespace {
+
+// A module's analog value, when its field holds it.
+bool StoreAnalog(const cPSensor& sensor, double& field, double value)
+{
+    if (!sensor.FitsModuleField(eModuleField::kAnalog, value))
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+bool cPSensor::SetAnalogRangeMin(double value) { return StoreAnalog(*this, m_module.analog.rangeMin, value); }
+bool cPSensor::SetAnalogRangeMax(double value) { return StoreAnalog(*this, m_module.analog.rangeMax, value); }
+bool cPSensor::SetAnalogZero(double value) { return StoreAnalog(*this, m_module.analog.zero, value); }
+bool cPSensor::SetAnalogSpan(double value) { return StoreAnalog(*this, m_module.analog.span, value); }
+bool cPSensor::SetAnalogFactoryZero(double value) { return StoreAnalog(*this, m_module.analog.factoryZero, value); }
+bool cPSensor::SetAnalogFactorySpan(double value) { return StoreAnalog(*this, m_module.analog.factorySpan, value); }
 
 bool cPSensor::SetAnalogCoefficient(unsigned index, double value)
 {
@@ -231,15 +267,28 @@ uint32_t cPSensor::GetModuleSpeed() { return m_link.speedIndex; }
 
 bool cPSensor::SetOutputCode(uint32_t value)
 {
-    if (value > 255)
+    if (!FitsModuleField(eModuleField::kOutputCode, value))
         return false;
     m_module.outputCode = value;
     // The keyword protocol has no output code of its own.
     return m_identity.protocolType != 1;
 }
 
-bool cPSensor::SetZdc(double value) { m_module.zeroDrift = value; return true; }
-bool cPSensor::SetSdc(double value) { m_module.spanDrift = value; return true; }
+bool cPSensor::SetZdc(double value)
+{
+    if (!FitsModuleField(eModuleField::kZdc, value))
+        return false;
+    m_module.zeroDrift = value;
+    return true;
+}
+
+bool cPSensor::SetSdc(double value)
+{
+    if (!FitsModuleField(eModuleField::kSdc, value))
+        return false;
+    m_module.spanDrift = value;
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Identity and module words

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 
+#include "modules/module-field-ranges.h"
 #include "utility/channels.h"
 #include "utility/error.h"
 #include "utility/filter.h"
@@ -204,6 +205,8 @@ public:
     virtual bool TwoPointCal(double lowReference, double lowReading, double highReference, double highReading);
     // Capabilities of the module
     virtual bool HasModuleLinearity();
+    // A linearity breakpoint or intercept (bar) in the unit the module takes it in.
+    virtual double ToModuleLinearityUnit(double bar) const;
     virtual bool HasModuleUncertainty();
     virtual double GetModuleUncertainty();
     virtual bool SupportsCertificate();
@@ -264,7 +267,13 @@ public:
     const char* GetCalibrationDate() const { return m_identity.calibrationDate; }
     bool SetDateOfCalibration(const char* text);
     const char* GetDateOfCalibration() const { return m_identity.dateOfCalibration; }
-    bool SetCalibrationInterval(int days) { m_identity.calibrationInterval = days; return true; }
+    bool SetCalibrationInterval(int days)
+    {
+        if (!FitsModuleField(eModuleField::kInterval, days))
+            return false;
+        m_identity.calibrationInterval = days;
+        return true;
+    }
     int GetCalibrationInterval() const { return m_identity.calibrationInterval; }
 
     // ---- Range and units ----
@@ -279,6 +288,10 @@ public:
     double GetRangeSpan() const { return m_range.max - m_range.min; }
     bool SetModuleUnits(int code) { m_range.moduleUnits = code; return true; }
     int GetModuleUnits() const { return m_range.moduleUnits; }
+    // The value (a pressure in bar) is one the module's field holds, once
+    // in the unit the module takes it in (module-field-ranges.def): every
+    // writer of a module value asks this before it keeps or sends one.
+    bool FitsModuleField(eModuleField field, double value) const;
     bool SetSensorType(int type) { m_range.sensorType = type; return true; }
     int GetSensorType() const { return m_range.sensorType; }
     // 'A' absolute, 'B' barometric, 'D', 'G' and 'V' gauge; others refused.
@@ -496,13 +509,13 @@ public:
     double GetOnePointOffset() const { return m_calibration.onePoint.value; }
     bool ShiftZero(double reference, double reading);
 
-    // ---- Factory values (no limits) ----
+    // ---- Factory values (no limits but their module fields') ----
     bool AdjustFactoryZero(double target);
-    bool SetFactoryZero(double value) { m_calibration.factoryZero = value; return true; }
+    bool SetFactoryZero(double value);
     double GetFactoryZero() const { return m_calibration.factoryZero; }
     bool ClearFactoryZero();
     bool AdjustFactorySpan(double target);
-    bool SetFactorySpan(double value) { m_calibration.factorySpan = value; return true; }
+    bool SetFactorySpan(double value);
     double GetFactorySpan() const { return m_calibration.factorySpan; }
     bool ResetFactorySpan();
     bool TwoPointCalFactory(double lowReference, double lowReading, double highReference, double highReading);
@@ -662,6 +675,12 @@ protected:
             return false;
         table[index] = value;
         return true;
+    }
+    // A store into a table of a module field: refused outside the field's range too.
+    template <typename tTable>
+    bool StoreField(tTable& table, unsigned index, eModuleField field, double value)
+    {
+        return FitsModuleField(field, value) && StoreAt(table, index, value);
     }
     template <typename tTable>
     static double ReadAt(const tTable& table, unsigned index, double beyond)

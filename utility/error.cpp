@@ -80,9 +80,13 @@ void cError::PushRecord(bool calibrationLocked)
 
 void cError::PushUnlessPending()
 {
-    if (!Pending().empty() && Pending().back().source == m_current.source &&
-        Pending().back().message == m_current.message)
-        return;
+    if (!Pending().empty()) {
+        const cErrorRecord& newest = Pending().back();
+        if (newest.source == m_current.source && newest.channel == m_current.channel &&
+            newest.channelValid == m_current.channelValid && newest.code == m_current.code &&
+            newest.message == m_current.message)
+            return;
+    }
     Push();
 }
 

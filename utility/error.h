@@ -70,8 +70,9 @@ public:
     void Push();
     // Push a refusal of the calibration lock; the record says so.
     void PushCalibrationLocked();
-    // Push, unless the newest pending record holds the same source and
-    // message: a failure that repeats before anyone took it is told once.
+    // Push, unless the newest pending record is the same (source, channel,
+    // code and message): a failure that repeats before anyone took it is
+    // told once.
     void PushUnlessPending();
 
     // Pending list.

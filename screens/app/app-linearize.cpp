@@ -29,6 +29,9 @@ constexpr TextId kRestoreDone = 564;
 constexpr TextId kRestoreFailed = 565;
 constexpr TextId kClearDone = 566;
 constexpr TextId kClearFailed = 567;
+// A reset the module took and did not save, told as the other such boxes tell it.
+constexpr TextId kClearNotSaved = 882;    // "Linearity not saved\nin module"
+constexpr TextId kRestoreNotSaved = 883;  // "Restore factory cal\nnot saved in module"
 constexpr TextId kClearQuestion = 569;
 
 // The rows of the setup page: label, release command while selected,
@@ -548,8 +551,7 @@ const cResponse* cAppLinearize::AskToConfirm(TextId question, int okCommand)
     return Answer(true, DCODE_NONE);
 }
 
-const cResponse* cAppLinearize::Confirmed(const cMessage& keys, int command, unsigned row, TextId done,
-                                          TextId failed)
+const cResponse* cAppLinearize::Confirmed(const cMessage& keys, int command, unsigned row, const sOutcomeTexts& told)
 {
     // The prompt's keys carry channel 0: the screen's channel goes back first.
     m_message = keys;
@@ -561,7 +563,8 @@ const cResponse* cAppLinearize::Confirmed(const cMessage& keys, int command, uns
 
     // The outcome has OK only. Its keys carry index 0, so its OK runs the
     // setup's own return, which reopens the menu on this screen's item.
-    Prompt(outcome.IsOk() ? done : failed, CMD_APP_LINEARIZE_SETUP_CANCEL, CMD_NONE);
+    Prompt(outcome.IsOk() ? told.done : IsNotSavedInModule(outcome) ? told.notSaved : told.failed,
+           CMD_APP_LINEARIZE_SETUP_CANCEL, CMD_NONE);
     m_response = outcome;
     return &m_response;
 }
@@ -573,14 +576,15 @@ const cResponse* cAppLinearize::OnRestore(cMessage&)
 
 const cResponse* cAppLinearize::OnRestoreOk(cMessage& message)
 {
-    return Confirmed(message, CMD_LINEARITY_RESTORE_FACTORY, ROW_RESTORE, kRestoreDone, kRestoreFailed);
+    return Confirmed(message, CMD_LINEARITY_RESTORE_FACTORY, ROW_RESTORE,
+                     {kRestoreDone, kRestoreNotSaved, kRestoreFailed});
 }
 
 const cResponse* cAppLinearize::OnClear(cMessage&) { return AskToConfirm(kClearQuestion, CMD_APP_LINEARIZE_CLEAR_OK); }
 
 const cResponse* cAppLinearize::OnClearOk(cMessage& message)
 {
-    return Confirmed(message, CMD_LINEARITY_SET_DEFAULT, ROW_CLEAR, kClearDone, kClearFailed);
+    return Confirmed(message, CMD_LINEARITY_SET_DEFAULT, ROW_CLEAR, {kClearDone, kClearNotSaved, kClearFailed});
 }
 
 const cResponse* cAppLinearize::OnSetupCancel(cMessage& message)

@@ -90,7 +90,13 @@ private:
     // The question of the restore or the clear.
     const cResponse* AskToConfirm(TextId question, int okCommand);
     // The restore or the clear run, and its outcome in the prompt.
-    const cResponse* Confirmed(const cMessage& keys, int command, unsigned row, TextId done, TextId failed);
+    // What a reset's box says: done, taken and not saved in the module, failed.
+    struct sOutcomeTexts {
+        TextId done;
+        TextId notSaved;
+        TextId failed;
+    };
+    const cResponse* Confirmed(const cMessage& keys, int command, unsigned row, const sOutcomeTexts& told);
 
     // Data page.
     const cResponse* OnData(cMessage& message);

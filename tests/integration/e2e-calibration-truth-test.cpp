@@ -1139,3 +1139,245 @@ TEST_F(E2eCalibrationTruthSmaller, NothingConfirmedIsLostAndEveryOutcomeIsTold)
         HostErrors();
     }
 }
+
+namespace {
+
+class E2eCalibrationTruthFieldRanges : public E2eCalibrationTruth {
+protected:
+    // A host line to the channel in the units given, then the error queue
+    // and the module's frames other than readings while it ran.
+    std::string Refused(const sTruthChannel& c, const std::string& units, const std::string& line)
+    {
+        if (TcpReply(std::string("CHAN ") + c.letter + "\r\nUNITS " + units + "\r\nUNITS?\r\n").empty())
+            return "units not set";
+        MarkFrames(c);
+        const std::string reply = TcpReply(line + "\r\nCHAN?\r\n");
+        std::string frames;
+        for (const std::string& frame : Module(c.module).NewRecords("RX"))
+            if (frame != c.readingRequest)
+                frames += " " + frame;
+        const std::string told = HostErrors();
+        TcpReply("UNITS BAR\r\nUNITS?\r\n");
+        return (reply.find(c.letter) == std::string::npos ? "no reply" : told) + " /" + frames;
+    }
+};
+class E2eCalibrationTruthQueriesInDoubt : public E2eCalibrationTruth {};
+class E2eCalibrationTruthTakenNotTold : public E2eCalibrationTruth {};
+
+} // namespace
+
+// Every writer of a module field and every reader of it keep to one range,
+// checked on the value in the module's own unit: a span of 0 or below, a
+// number beyond what the module's single-precision word holds once
+// converted into its unit (a pressure given in MPa), an interval beyond
+// its field, are refused by the host in each set that writes them and by
+// the keypad, before anything goes to the module; a module that answers
+// such a number is not believed.
+TEST_F(E2eCalibrationTruthFieldRanges, WritersAndReadersKeepToTheFieldsRange)
+{
+    StartTruth();
+    const char* const kSpanError = " E18-INVALID SPAN OFFSET VALUE SELECTION\r\n";
+    const char* const kZeroError = " E17-INVALID ZERO OFFSET VALUE SELECTION\r\n";
+    const struct {
+        const char* label;
+        const sTruthChannel& c;
+        const char* units;
+        const char* line;
+        const char* told;  // the native set's error for the line
+    } rows[] = {
+        {"factory span 0", ChannelA(), "BAR", "SETCALSPAN 0", kSpanError},
+        {"factory span -1", ChannelA(), "BAR", "SETCALSPAN -1", kSpanError},
+        {"factory span 0 on B", ChannelB(), "BAR", "SETCALSPAN 0", kSpanError},
+        {"factory span from a target 0 on B", ChannelB(), "BAR", "CALSPAN 0", kSpanError},
+        {"factory zero beyond the word once in bar", ChannelA(), "MPA", "SETCALZERO 3.4E+38", kZeroError},
+        {"factory zero beyond the word once in bar on B", ChannelB(), "MPA", "SETCALZERO -3.4E+38", kZeroError},
+        {"factory zero from a target beyond the word", ChannelA(), "MPA", "CALZERO 3.4E+38", kZeroError},
+        {"user intercept beyond the word on B", ChannelB(), "MPA", "LINEARITY_INT 3,3.4E+38",
+         " PARAMETER ERROR: LINEARITY_INT 3,3.4E+38\r\n"},
+        {"factory intercept beyond the word on B", ChannelB(), "MPA", "FACTORY_LINEARITY_INT 3,3.4E+38",
+         " PARAMETER ERROR: FACTORY_LINEARITY_INT 3,3.4E+38\r\n"},
+        {"user breakpoint beyond the word on A", ChannelA(), "MPA", "LINEARITY_SEG 3,3.4E+38",
+         " PARAMETER ERROR: LINEARITY_SEG 3,3.4E+38\r\n"},
+        // The set's error for a failed line that names "CAL".
+        {"interval beyond its field", ChannelA(), "BAR", "CAL_INTERVAL 100000", " E63-CAL FUNCTIONS DISABLED\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::map<std::string, std::string> memory = Module(row.c.module).Memory();
+        const std::string asked = Asked(row.c, "CALSPAN?") + " " + Asked(row.c, "CALZERO?");
+        EXPECT_EQ(Refused(row.c, row.units, row.line), std::string(row.told) + " /");
+        EXPECT_EQ(Module(row.c.module).Memory(), memory);
+        EXPECT_EQ(Asked(row.c, "CALSPAN?") + " " + Asked(row.c, "CALZERO?"), asked);
+    }
+
+    // The keypad of the Calibration Data screen.
+    {
+        SCOPED_TRACE("interval beyond its field on the keypad");
+        const sTruthChannel& b = ChannelB();
+        const std::map<std::string, std::string> memory = Module(b.module).Memory();
+        const std::string interval = CalibrationDataRow(b, "Cal Interval");
+        Exec(On(b, "--index 6 CMD_APP_CALDATA_NUMERIC"));
+        EXPECT_EQ(Ok(Exec(On(b, "--index 6 --param 100000 CMD_APP_CALDATA_NUMERIC_EX"))), "ok=0");
+        Exec("CMD_APP_CALDATA_RESTORE_CANCEL");
+        EXPECT_EQ(CalibrationDataRow(b, "Cal Interval"), interval);
+        EXPECT_EQ(Module(b.module).Memory(), memory);
+        EXPECT_EQ(Errors(), "");
+    }
+
+    // A module that answers a factory zero its word cannot hold is not
+    // believed: the value is in doubt until it answers one it holds.
+    {
+        SCOPED_TRACE("a factory zero beyond the word read");
+        const sTruthChannel& a = ChannelA();
+        const std::string zero = Asked(a, "CALZERO?");
+        Control(a, "value ZI 1.0000000e+39");
+        HostLine(a, "SENSOR.DATA.LOAD");
+        EXPECT_EQ(Asked(a, "CALZERO?"), "E / MODULE NOT ANSWERING: FACTORY ZERO");
+        Control(a, "value ZI 0.0000000e+00");
+        EXPECT_TRUE(WaitUntil([&] { return Asked(a, "CALZERO?") == zero; })) << Asked(a, "CALZERO?");
+        HostErrors();
+    }
+}
+
+// A query of a value in doubt is answered in every set as a failed query
+// is, and the one table of module values guards every query of one: the
+// dialect's line says an error waits as the native line does; PACE queues
+// the one error; a host that polls a value in doubt leaves one record
+// while it is the newest; B's linearity tables, not read at a load, are
+// refused by their queries until the module answers them.
+TEST_F(E2eCalibrationTruthQueriesInDoubt, EverySetRefusesAValueInDoubtOnce)
+{
+    // The PACE emulation installed.
+    std::string options(66, '0');
+    options[63] = '1';
+    ASSERT_TRUE(cSandbox::WriteFile(m_sandbox.Path("/media/sdcard1/nvmem/.options"), options));
+    StartTruth();
+    const sTruthChannel& a = ChannelA();
+    const sTruthChannel& b = ChannelB();
+    ASSERT_TRUE(Seed(a, false));
+    // Each in doubt alone: a write to a module with a value in doubt is
+    // refused without going out.
+    {
+        SCOPED_TRACE("the span in doubt on A");
+        Control(a, "keyword-reply SC? silent");
+        Control(a, "withhold-ack on");
+        EXPECT_EQ(HostLine(a, "SETSPAN 1.005"), " MODULE NOT ANSWERING: SPAN\r\n");
+        Control(a, "withhold-ack off");
+        EXPECT_EQ(Asked(a, "_TMQ7 SPAN?"), "E / MODULE NOT ANSWERING: SPAN");
+        Control(a, "keyword-reply SC? off");
+        EXPECT_TRUE(WaitUntil([&] { return std::fabs(Held(a).span - 1.005) < 1e-9; })) << Described(Held(a));
+        HostErrors();
+    }
+    {
+        SCOPED_TRACE("the zero in doubt on A");
+        ASSERT_TRUE(Seed(a, false));
+        Control(a, "keyword-reply ZC? silent");
+        Control(a, "withhold-ack on");
+        EXPECT_EQ(HostLine(a, "SETZERO 0.3"), " MODULE NOT ANSWERING: ZERO\r\n");
+        Control(a, "withhold-ack off");
+        EXPECT_EQ(Asked(a, "_TMQ7 ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
+        // Polled: one record while it is the newest.
+        std::string replies;
+        for (int poll = 0; poll < 20; ++poll)
+            replies += LineOf(TcpReply("ZERO?\r\n"));
+        EXPECT_EQ(replies, std::string(20, 'E'));
+        EXPECT_EQ(HostErrors(), " MODULE NOT ANSWERING: ZERO\r\n");
+        Control(a, "keyword-reply ZC? off");
+        EXPECT_TRUE(WaitUntil([&] { return std::fabs(Held(a).zero - 0.3) < 1e-9; })) << Described(Held(a));
+        EXPECT_EQ(LineOf(TcpReply("ZERO?\r\n")).substr(0, 1), "+");
+        HostErrors();
+    }
+    {
+        SCOPED_TRACE("the calibration date in doubt on B, asked in PACE");
+        ASSERT_TRUE(Seed(b, false));
+        Control(b, "keyword-reply CAL_DATE? silent");
+        Control(b, "withhold-ack on");
+        EXPECT_EQ(HostLine(b, "DOC 01/15/2026"), " MODULE NOT ANSWERING: CALIBRATION DATE\r\n");
+        Control(b, "withhold-ack off");
+        ASSERT_TRUE(m_host.Send("CMDSET PACE\r\n"));
+        EXPECT_EQ(TcpReply(":INST:SENS2:CALD?\r\n:SYST:ERR?\r\n"),
+                  ":SYST:ERR 999,\"MODULE NOT ANSWERING: CALIBRATION DATE\"\r\n");
+        EXPECT_EQ(TcpReply(":SYST:ERR?\r\n"), ":SYST:ERR 0, NO ERROR\r\n");
+        ASSERT_TRUE(m_host.Send("CMDSET ZENTAR\r\n"));
+        Control(b, "keyword-reply CAL_DATE? off");
+        EXPECT_TRUE(WaitUntil([&] { return Asked(b, "DOC?").find("/") != std::string::npos; })) << Asked(b, "DOC?");
+        HostErrors();
+    }
+    {
+        SCOPED_TRACE("B's linearity not read at a load");
+        const std::string segment = Asked(b, "LINEARITY_SEG? 1");
+        const std::string factorySegment = Asked(b, "FACTORY_LINEARITY_SEG? 1");
+        ASSERT_EQ(segment.find("E /"), std::string::npos) << segment;
+        Control(b, "keyword-reply LIN_COEFF? silent");
+        Control(b, "keyword-reply ZEN_LIN_COEFF? silent");
+        HostLine(b, "SENSOR.DATA.LOAD");
+        EXPECT_EQ(Asked(b, "LINEARITY_SEG? 1"), "E / MODULE NOT ANSWERING: LINEARITY");
+        EXPECT_EQ(Asked(b, "FACTORY_LINEARITY_SEG? 1"), "E / MODULE NOT ANSWERING: LINEARITY");
+        EXPECT_EQ(Asked(b, "LINEARITY_INT? 1"), "E / MODULE NOT ANSWERING: LINEARITY");
+        Control(b, "keyword-reply LIN_COEFF? off");
+        Control(b, "keyword-reply ZEN_LIN_COEFF? off");
+        EXPECT_TRUE(WaitUntil([&] { return Asked(b, "LINEARITY_SEG? 1") == segment; })) << Asked(b, "LINEARITY_SEG? 1");
+        EXPECT_EQ(Asked(b, "FACTORY_LINEARITY_SEG? 1"), factorySegment);
+        HostErrors();
+    }
+}
+
+// What the module took without a word is settled as a whole: a two-point
+// fit whose zero the module took and whose zero's read-back went
+// unanswered is told as not answering, and once the module answers, the
+// fit is undone in both (its span never went out), by the screen's Adjust
+// and by a host's two-point. A reset of the linearity on the Linearize
+// screen that the module took and did not save says so.
+TEST_F(E2eCalibrationTruthTakenNotTold, ATwoPointLandsWholeOrNotAtAll)
+{
+    StartTruth();
+    const sTruthChannel& a = ChannelA();
+    const struct {
+        const char* label;
+        std::function<std::string()> run;
+        const char* told;  // a host is answered ok, the module's record on the list
+    } roads[] = {
+        {"the screen's Adjust", [&] { return TwoPointAdjust(a); },
+         "ok=0 / 4 Module not answering: two-point calibration"},
+        {"a host's two-point",
+         [&] { return Ok(Exec(On(a, "--source 6 --param 0,0.1,100,100.2 CMD_2PT"))) + " / " + Errors(); },
+         "ok=1 / 4 Module not answering: two-point calibration"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.label);
+        ASSERT_TRUE(Seed(a, false));
+        const sTruthCalibration before = Held(a);
+        sTruthCalibration fitted = before;
+        TwoPointFit(fitted);
+        Control(a, "keyword-reply ZC? silent");
+        Control(a, "withhold-ack on");
+        EXPECT_EQ(road.run(), road.told);
+        Control(a, "withhold-ack off");
+        EXPECT_NEAR(InModule(a, false).zero, fitted.zero, 1e-6);
+        EXPECT_NEAR(InModule(a, false).span, before.span, 1e-9);
+        EXPECT_EQ(Asked(a, "ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
+        Control(a, "keyword-reply ZC? off");
+        EXPECT_TRUE(WaitUntil([&] { return Same(InModule(a, false), before) && Same(Held(a), before); }))
+            << Described(Held(a)) << "\n  module " << Described(InModule(a, false));
+        ExpectReadingFollowsTheModule(a);
+        HostErrors();
+    }
+
+    const sTruthChannel& b = ChannelB();
+    const std::pair<const char*, const char*> resets[] = {
+        {"CMD_APP_LINEARIZE_CLEAR", "Linearity not saved\nin module"},
+        {"CMD_APP_LINEARIZE_RESTORE", "Restore factory cal\nnot saved in module"},
+    };
+    for (const auto& reset : resets) {
+        SCOPED_TRACE(reset.first);
+        Control(b, b.saveRefused);
+        ShowOn(b, "CMD_APP_LINEARIZE");
+        Exec(reset.first);
+        Exec(std::string(reset.first) + "_OK");
+        EXPECT_EQ(AwaitAt3({reset.second, "Unable to clear\nexisting linearity", "Unable to restore\nfactory cal"}),
+                  reset.second);
+        Exec("CMD_APP_LINEARIZE_SETUP_CANCEL");
+        Control(b, "keyword-reply SAVE off");
+        Errors();
+    }
+}

@@ -464,11 +464,14 @@ TEST(PSensorSerialTransfer, NoNumberPassesTheLinearityCheck)
     ASSERT_TRUE(sensor.Connect());
     const cSerialSensorLine::sMark mark = line.Mark();
     EXPECT_TRUE(sensor.CheckLinearityReasonable().withinLimits);
+    // A slope's field holds no such number: the table refuses it, and the
+    // check still finds the table within its limits.
     for (double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-        sensor.SetLinearitySlope(4, odd);
+        EXPECT_FALSE(sensor.SetLinearitySlope(4, odd)) << odd;
+        EXPECT_FALSE(sensor.SetFactoryLinearitySlope(4, odd)) << odd;
         const cPSensorSerial::sLinearityCheck check = sensor.CheckLinearityReasonable();
         EXPECT_TRUE(check.performed);
-        EXPECT_FALSE(check.withinLimits) << odd;
+        EXPECT_TRUE(check.withinLimits) << odd;
     }
     // The linearity was read at the connect: the check asks nothing.
     EXPECT_EQ(line.WrittenSince(mark), 0u);
