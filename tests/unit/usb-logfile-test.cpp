@@ -319,15 +319,16 @@ TEST_F(UsbLogFileTest, AStickThatTakesNoMoreEndsTheLogAfterItsLastWholeRecordAnd
     }
 }
 
-// A log that cannot write its header does not start, and leaves the stick as
-// it was: an appended file keeps what it held, a new one goes.
+// A log that cannot write its header does not start, leaves the stick as it
+// was (an appended file keeps what it held, a new one goes) and tells the
+// stick's failure once for each start.
 TEST_F(UsbLogFileTest, ALogWhoseHeaderDoesNotFitDoesNotStart)
 {
     USBLogFile::SetWriteFailed(&RecordFailure);
-    g_toldFailures.clear();
     ASSERT_TRUE(cSandbox::WriteFile(OnStick("old.csv"), "kept\r\n"));
-    for (const char* state : {"free 20", "read-only"}) {
+    for (const auto& [state, error] : {std::pair{"free 20", ENOSPC}, std::pair{"read-only", EROFS}}) {
         SCOPED_TRACE(state);
+        g_toldFailures.clear();
         ASSERT_TRUE(m_sandbox.SetMedium("stick", state));
         EXPECT_FALSE(gGraphLogFile.AppendFile("old.csv", 0));
         EXPECT_FALSE(gGraphLogFile.IsOpen());
@@ -335,6 +336,10 @@ TEST_F(UsbLogFileTest, ALogWhoseHeaderDoesNotFitDoesNotStart)
         EXPECT_FALSE(gRemoteLogFile.OpenFile("new.txt"));
         EXPECT_FALSE(gRemoteLogFile.IsOpen());
         EXPECT_FALSE(cSandbox::Exists(OnStick("new.txt")));
+        ASSERT_EQ(g_toldFailures.size(), 2u);
+        EXPECT_EQ(g_toldFailures[0].log, &gGraphLogFile);
+        EXPECT_EQ(g_toldFailures[1].log, &gRemoteLogFile);
+        for (const sToldFailure& told : g_toldFailures)
+            EXPECT_EQ(told.error, error);
     }
-    EXPECT_TRUE(g_toldFailures.empty());
 }
