@@ -302,7 +302,9 @@ void cRemoteMgr::AnswerTalkRequest(int port, cComm& comm)
 
 std::string cRemoteMgr::Cleaned(const std::string& line)
 {
-    std::string cleaned = MaskPasswords(ApplyBackspaces(line));
+    // Masked as received: the mask reads the line as the road and the
+    // parsers do, the DQuartz write-enable prefix cut before the editing.
+    std::string cleaned = ApplyBackspaces(MaskPasswords(line));
     RemoveAll(cleaned, "\r\n");
     return cleaned;
 }
