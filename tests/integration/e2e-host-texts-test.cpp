@@ -1,8 +1,9 @@
 // End to end, texts a host sets that come back in replies: a serial number
-// with control bytes is refused, and one a card already holds is answered
-// with a blank for each control byte, by every query that carries it, in
-// every command set, on TCP, RS-232, the USB device port and GPIB, through
-// the remote manager's own replies, the parsers' replies and the repeat.
+// with control bytes is refused, and one a card already holds, like the
+// texts the native set keeps as sent, is answered with a blank for each
+// control byte, by every query that carries it, in every command set, on
+// TCP, RS-232, the USB device port and GPIB, through the remote manager's
+// own replies, the parsers' replies and the repeat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,31 +85,48 @@ TEST_F(HostTextReplies, AControlByteOfAKeptTextIsAnsweredAsABlankAndAHostCannotS
     cGpibSim board(m_sandbox.Root());
     ASSERT_TRUE(board.Ready());
     Start();
+    // Texts a host sets as sent, control bytes and all.
+    for (const char* keyword : {"ASSET_TAG", "SEQLABEL", "SEQNOTES", "DEVIATION"})
+        ASSERT_TRUE(m_host.Send(std::string(keyword) + " " + kKeptSerial + "\r\n")) << keyword;
 
-    // Every query whose reply carries the serial number, by command set:
-    // the remote manager's own "*IDN?" in every set, and the parsers'.
+    // Every query whose reply carries a host's text, by command set: the
+    // serial number in the remote manager's own "*IDN?" in every set and in
+    // the parsers' replies, and the native set's texts. A sequence's texts
+    // are 16-bit texts, which send a character they cannot say as '?'.
+    const std::string sequenceText = "K??????Z";
+    struct sQuery {
+        std::string line;
+        std::string shown;
+    };
     const struct {
         const char* set;
-        std::vector<std::string> queries;
+        std::vector<sQuery> queries;
     } sets[] = {
-        {"ZENTAR", {"*IDN?", "ID?", "_TMQ7 ID?"}},
-        {"SCPI", {"*IDN?", ":*IDN?"}},
-        {"PACE", {"*IDN?", ":INST:SN?"}},
-        {"RWS", {"*IDN?"}},
+        {"ZENTAR",
+         {{"*IDN?", kShownSerial},
+          {"ID?", kShownSerial},
+          {"_TMQ7 ID?", kShownSerial},
+          {"ASSET_TAG?", kShownSerial},
+          {"DEVIATION?", kShownSerial},
+          {"SEQLABEL?", sequenceText},
+          {"SEQNOTES?", sequenceText}}},
+        {"SCPI", {{"*IDN?", kShownSerial}, {":*IDN?", kShownSerial}}},
+        {"PACE", {{"*IDN?", kShownSerial}, {":INST:SN?", kShownSerial}}},
+        {"RWS", {{"*IDN?", kShownSerial}}},
     };
     enum eRoad { ROAD_TCP, ROAD_RS232, ROAD_USB, ROAD_GPIB };
     const char* const roadNames[] = {"TCP", "RS-232", "USB", "GPIB"};
     for (const auto& set : sets) {
         ASSERT_TRUE(m_host.Send(std::string("CMDSET ") + set.set + "\r\n"));
-        for (const std::string& query : set.queries)
+        for (const sQuery& query : set.queries)
             for (eRoad road : {ROAD_TCP, ROAD_RS232, ROAD_USB, ROAD_GPIB}) {
-                const std::string line = query + "\r\n";
+                const std::string line = query.line + "\r\n";
                 const std::string reply = road == ROAD_TCP     ? TcpReply(line)
                                           : road == ROAD_RS232 ? LineReply(*m_rs232, line)
                                           : road == ROAD_USB   ? LineReply(*m_usb, line)
                                                                : GpibReply(board, line);
-                const std::string what = std::string(set.set) + " " + query + " on " + roadNames[road] + ": ";
-                EXPECT_NE(reply.find(kShownSerial), std::string::npos) << what << EscapeBytes(reply);
+                const std::string what = std::string(set.set) + " " + query.line + " on " + roadNames[road] + ": ";
+                EXPECT_NE(reply.find(query.shown), std::string::npos) << what << EscapeBytes(reply);
                 EXPECT_FALSE(HasControlByteBeforeLineEnd(reply)) << what << EscapeBytes(reply);
             }
     }
