@@ -94,8 +94,7 @@ const cPasswordKeywords& Keywords()
 // editing, a write-enable prefix or a channel address takes out.
 bool MayBeReadOtherwise(const std::string& text)
 {
-    static constexpr char kWriteEnableMark[] = "EW";
-    return text.find_first_of("\b*") != std::string::npos || text.find(kWriteEnableMark) != std::string::npos;
+    return text.find_first_of("\b*") != std::string::npos || cDQuartzParser::WriteEnableLength(text) != 0;
 }
 
 // The text as the DQuartz parser may read it, each reading with the places
