@@ -43,6 +43,23 @@ constexpr sChannelAddress kChannelAddresses[] = {
 constexpr const char* kWriteEnableMark = "EW";
 constexpr size_t kWriteEnablePrefix = 7;
 
+// Takes the first occurrence of each channel address out of the text, in
+// table order, calling taken (address, place) after each; stops when it
+// answers false, and answers false then.
+template <class tTaken>
+bool TakeChannelAddresses(std::string& text, tTaken taken)
+{
+    for (const sChannelAddress& address : kChannelAddresses) {
+        const size_t at = text.find(address.address);
+        if (at == std::string::npos)
+            continue;
+        text.erase(at, std::strlen(address.address));
+        if (!taken(address, at))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 size_t cDQuartzParser::WriteEnableLength(const std::string& line)
@@ -50,23 +67,35 @@ size_t cDQuartzParser::WriteEnableLength(const std::string& line)
     return line.find(kWriteEnableMark) == std::string::npos ? 0 : std::min(kWriteEnablePrefix, line.size());
 }
 
+std::string cDQuartzParser::Edited(const std::string& line, std::vector<size_t>* places)
+{
+    std::string text = ApplyBackspaces(line, places);
+    const size_t lineEnds = std::min(text.find_first_not_of("\r\n"), text.size());
+    text.erase(0, lineEnds);
+    if (places)
+        places->erase(places->begin(), places->begin() + static_cast<std::ptrdiff_t>(lineEnds));
+    return text;
+}
+
 cDQuartzParser::sReading cDQuartzParser::Reading(const std::string& line)
 {
     sReading reading;
-    const size_t start = WriteEnableLength(line);
-    reading.text = line.substr(start);
-    for (size_t at = start; at < line.size(); ++at)
-        reading.from.push_back(at);
+    reading.text = Edited(line, &reading.from);
     // The addresses are digits: case does not change where they stand.
-    for (const sChannelAddress& address : kChannelAddresses) {
-        const size_t at = reading.text.find(address.address);
-        if (at == std::string::npos)
-            continue;
-        const size_t length = std::strlen(address.address);
-        reading.text.erase(at, length);
-        reading.from.erase(reading.from.begin() + static_cast<std::ptrdiff_t>(at),
-                           reading.from.begin() + static_cast<std::ptrdiff_t>(at + length));
-    }
+    TakeChannelAddresses(reading.text, [&reading](const sChannelAddress& address, size_t at) {
+        const auto first = reading.from.begin() + static_cast<std::ptrdiff_t>(at);
+        reading.from.erase(first, first + static_cast<std::ptrdiff_t>(std::strlen(address.address)));
+        return true;
+    });
+    return reading;
+}
+
+cDQuartzParser::sReading cDQuartzParser::ReceivedReading(const std::string& received)
+{
+    const size_t cut = WriteEnableLength(received);
+    sReading reading = Reading(received.substr(cut));
+    for (size_t& from : reading.from)
+        from += cut;
     return reading;
 }
 
@@ -92,10 +121,8 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
 {
     // Passwords never show: a host may send one in another set's syntax.
     WriteMasked(m_log, "received:", line);
-    std::string text = ApplyBackspaces(cMessage::Upper(line));
+    std::string text = Edited(cMessage::Upper(line));
     WriteMasked(m_log, "edited:", text);
-    text.erase(0, text.find_first_not_of("\r\n"));
-    WriteMasked(m_log, "stripped:", text);
     if (text.empty())
         return true;
 
@@ -130,18 +157,14 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
 bool cDQuartzParser::SelectChannels(std::string& text, cMessage& message)
 {
     cCommand* bus = cCommand::Instance();
-    for (const sChannelAddress& address : kChannelAddresses) {
-        const size_t at = text.find(address.address);
-        if (at == std::string::npos)
-            continue;
-        text.erase(at, std::strlen(address.address));
+    return TakeChannelAddresses(text, [&](const sChannelAddress& address, size_t) {
         message.SetParam(address.name);
         message.SetChannel(address.channel);
         if (!bus->Execute(QRY_PRESENT, message)->GetFieldBool(0))
             return false;
         bus->Execute(CMD_CHAN, message);
-    }
-    return true;
+        return true;
+    });
 }
 
 std::string cDQuartzParser::ResponseText(int id)

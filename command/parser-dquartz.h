@@ -32,18 +32,27 @@ public:
 
     cDQuartzCommand& CommandSet() { return m_commandSet; }
 
-    // The write-enable prefix a line of this set loses before it is parsed:
-    // its first seven characters ("*0100EW") when it holds "EW" anywhere.
+    // The write-enable prefix a line of this set loses on the remote road
+    // before it is parsed: its first seven characters ("*0100EW") when it
+    // holds "EW" anywhere.
     static size_t WriteEnableLength(const std::string& line);
 
-    // A line as this parser reads it, its write-enable prefix and channel
-    // addresses gone ("I*0100NSTPW 1" reads "INSTPW 1"), with the place in
-    // the line of each character left.
+    // A line as Parse reads it before its addresses: backspace editing
+    // ("*0100EW" BS BS "IN" reads "*0100IN"), then the line ends before the
+    // keyword go. With places, the place in the line of each character left.
+    static std::string Edited(const std::string& line, std::vector<size_t>* places = nullptr);
+
+    // A line as this parser reads it, edited and its channel addresses gone
+    // ("I*0100NSTPW 1" reads "INSTPW 1"), with the place in the line of each
+    // character left; ReceivedReading reads a line as the remote road
+    // receives it, its write-enable prefix cut before the parser edits it
+    // ("*0100EW" BS BS "IN*0200STPW 1" reads "INSTPW 1").
     struct sReading {
         std::string text;
         std::vector<size_t> from;
     };
     static sReading Reading(const std::string& line);
+    static sReading ReceivedReading(const std::string& received);
 
 private:
     // Applies every channel address of the text, in table order, removing

@@ -90,71 +90,93 @@ const cPasswordKeywords& Keywords()
     return keywords;
 }
 
-// Each line of the text as the DQuartz parser reads it, when that differs
-// from the line and may hold a keyword: a password keyword its addresses or
-// write-enable prefix cut in two ("IN*0100STPW 1") is read whole there.
-template <class tEachLine>
-void ForEachDQuartzReading(const std::string& text, tEachLine each)
+// Whether a reading of the text may differ from the text: what a parser's
+// editing, a write-enable prefix or a channel address takes out.
+bool MayBeReadOtherwise(const std::string& text)
 {
-    static constexpr char kWriteEnableMark[] = "EW";
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+    return text.find_first_of("\b*") != std::string::npos || cDQuartzParser::WriteEnableLength(text) != 0;
+}
+
+// The text as the DQuartz parser may read it, each reading with the places
+// in the text of its characters: a password keyword a backspace, its
+// addresses or its write-enable prefix cut in two ("IN*0100STPW 1") is read
+// whole there. The whole text and each of its lines, each read as the
+// remote road hands a received line on (its write-enable prefix cut first)
+// and as the parser was handed it.
+template <class tEachReading>
+void ForEachDQuartzReading(const std::string& text, tEachReading each)
+{
+    const auto read = [&](size_t start, size_t end) {
         const auto first = text.begin() + static_cast<std::ptrdiff_t>(start);
         const auto last = text.begin() + static_cast<std::ptrdiff_t>(end);
-        const bool cut = std::find(first, last, '*') != last ||
-                         std::search(first, last, kWriteEnableMark, kWriteEnableMark + 2) != last;
-        if (cut && Keywords().MayBeAssembledIn(first, last)) {
-            const cDQuartzParser::sReading reading = cDQuartzParser::Reading(text.substr(start, end - start));
-            if (reading.text.size() != end - start)
-                each(start, reading);
-        }
+        if (!Keywords().MayBeAssembledIn(first, last))
+            return;
+        const std::string part = text.substr(start, end - start);
+        if (!MayBeReadOtherwise(part))
+            return;
+        each(start, cDQuartzParser::ReceivedReading(part));
+        each(start, cDQuartzParser::Reading(part));
+    };
+    read(0, text.size());
+    const size_t firstEnd = text.find('\n');
+    if (firstEnd == std::string::npos || firstEnd + 1 == text.size())
+        return;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        read(start, end);
         start = end;
     }
 }
 
+// Whether any reading of the text (as it stands, as the native and PACE
+// parsers read it after backspace editing, as the DQuartz parser reads it)
+// holds a password keyword.
 bool HeldInAnyReading(const std::string& text)
 {
-    bool held = Keywords().HeldIn(text);
+    if (Keywords().HeldIn(text))
+        return true;
+    // Every reading only takes characters out.
+    if (!MayBeReadOtherwise(text) || !Keywords().MayBeAssembledIn(text.begin(), text.end()))
+        return false;
+    bool held = text.find('\b') != std::string::npos && Keywords().HeldIn(ApplyBackspaces(text));
     if (!held)
         ForEachDQuartzReading(text, [&](size_t, const cDQuartzParser::sReading& reading) {
-            held |= Keywords().HeldIn(reading.text);
+            held = held || Keywords().HeldIn(reading.text);
         });
     return held;
 }
 
-// The text read by every parser's reading; what the DQuartz reading masks
-// is masked where it stands in the text.
-void MaskEveryReading(std::string& text)
+// The text with what every parser's reading masks masked where it stands
+// in the text; shown after backspace editing when it has backspaces, so
+// that a code typed and erased is not shown either.
+std::string MaskEveryReading(const std::string& text)
 {
-    const std::string sent = text;
-    MaskDirectReadings(text);
-    ForEachDQuartzReading(sent, [&](size_t start, const cDQuartzParser::sReading& reading) {
-        std::string masked = reading.text;
+    std::string masked = text;
+    const auto maskReading = [&masked](size_t start, const cDQuartzParser::sReading& reading) {
+        std::string read = reading.text;
+        MaskDirectReadings(read);
+        for (size_t at = 0; at < read.size(); ++at)
+            if (read[at] != reading.text[at])
+                masked[start + reading.from[at]] = '*';
+    };
+    const bool edited = text.find('\b') != std::string::npos;
+    if (edited) {
+        cDQuartzParser::sReading reading;
+        reading.text = ApplyBackspaces(text, &reading.from);
+        maskReading(0, reading);
+    } else {
         MaskDirectReadings(masked);
-        for (size_t at = 0; at < masked.size(); ++at)
-            if (masked[at] != reading.text[at])
-                text[start + reading.from[at]] = '*';
-    });
+    }
+    ForEachDQuartzReading(text, maskReading);
+    return edited ? ApplyBackspaces(masked) : masked;
 }
 
 } // namespace
 
 std::string MaskPasswords(const std::string& text)
 {
-    if (text.find('\b') == std::string::npos) {
-        // Most lines name no password command: they are not read through.
-        if (!HeldInAnyReading(text))
-            return text;
-        std::string masked = text;
-        MaskEveryReading(masked);
-        return masked;
-    }
-    // Shown as edited, so that a code typed and erased is not shown either.
-    std::string edited = ApplyBackspaces(text);
-    if (!HeldInAnyReading(edited) && !Keywords().HeldIn(text))
-        return text;
-    MaskEveryReading(edited);
-    return edited;
+    // Most lines name no password command: they are not read through.
+    return HeldInAnyReading(text) ? MaskEveryReading(text) : text;
 }
 
 void WriteMasked(const cLog& log, const char* label, const std::string& text)

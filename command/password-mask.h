@@ -9,16 +9,19 @@
 // line ("INSTPW"; the calibration-enable header "CEN"/"CENABLE" of the
 // PACE emulation in every spelling, after a path, relative after a ';',
 // glued to its code, behind the DQuartz write-enable prefix, inside a
-// sequence step). Each line is read as well as the DQuartz parser reads
-// it, its channel addresses and write-enable prefix gone, so that a keyword
-// they cut in two ("IN*0100STPW") is read whole. What follows such a
-// keyword, to the next ';' or the line end (for the native reading, to the
+// sequence step). The text and each of its lines are read as well as the
+// DQuartz parser reads them, with its own editing: as the remote road hands
+// a received line on (the write-enable prefix cut before the backspaces
+// are applied) and as they stand; so that a keyword that an address, the
+// prefix, a backspace or a second line of one write cuts in two
+// ("IN*0100STPW", "*0100EW" BS BS "IN*0200STPW") is read whole. What
+// follows such a keyword, to the next ';' or the line end (for the native reading, to the
 // line end), becomes one asterisk per character, where it stands in the
 // line. The parameters of other commands are never touched.
 //
-// A text with backspaces is read and shown after backspace editing, when
-// it or its edited form holds a password keyword: a code typed and erased
-// is not shown either. A text that holds none of the parsers' password
+// A text with backspaces is shown after backspace editing when one of its
+// readings holds a password keyword: a code typed and erased is not shown
+// either; a port's last input is masked as received, then edited. A text that holds none of the parsers' password
 // keywords (in any case) comes back as it is, at the cost of a look at
 // each byte: most lines are not read through.
 #pragma once

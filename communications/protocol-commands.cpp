@@ -1,11 +1,10 @@
 #include "communications/protocol-commands.h"
 
+#include "utility/control-bytes.h"
+
 bool IsModuleTextArgument(const std::string& text)
 {
-    for (unsigned char ch : text)
-        if (ch < 0x20 || ch == 0x7F || ch == '#')
-            return false;
-    return true;
+    return !ContainsControlByte(text) && text.find('#') == std::string::npos;
 }
 
 const std::string& NoModuleText()

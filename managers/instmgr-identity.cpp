@@ -6,6 +6,7 @@
 #include "communications/comm-gpib.h"
 #include "managers/instmgr.h"
 #include "managers/remotemgr.h"
+#include "utility/control-bytes.h"
 #include "utility/mstring.h"
 #include "utility/os-version.h"
 #include "utility/poweron.h"
@@ -61,10 +62,14 @@ void cInstMgr::RedrawInformationScreen()
 // CMD_INST: not implemented.
 const cResponse* cInstMgr::SetInstrument(cMessage&) { return CommandError("Not Implemented"); }
 
-// CMD_INSTSN: the whole text in memory, its first 8 characters stored.
+// CMD_INSTSN: the whole text in memory, its first 8 characters stored. A
+// text with a control byte is refused: the number goes into every identity
+// reply, file header and screen as it is kept.
 const cResponse* cInstMgr::SetSerialNumber(cMessage& message)
 {
     m_response.Clear();
+    if (ContainsControlByte(message.GetParam()))
+        return &m_response;
     StoreSerialNumber(message.GetParam());
     m_response.SetOk(true);
     return &m_response;

@@ -14,6 +14,7 @@
 #include "hosted-board/pass-record.h"
 #include "managers/parsermgr.h"
 #include "utility/channels.h"
+#include "utility/control-bytes.h"
 #include "utility/line-edit.h"
 #include "utility/option.h"
 #include "utility/poweron.h"
@@ -67,13 +68,13 @@ void RemoveAll(std::string& text, const char* bytes)
                text.end());
 }
 
-// A control byte (a host's NUL or TAB quoted in an error text) shows as a
-// blank: a reply holds no control byte but its line end.
-void BlankControlBytes(std::string& text)
+// A reply's text as every reply path sends it: a control byte (a host's
+// NUL or TAB quoted in an error text, one kept in a stored text) shows as a
+// blank, so that a reply holds none but its line end.
+std::string WireText(std::string text)
 {
-    std::replace_if(
-        text.begin(), text.end(),
-        [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) == 0x7F; }, ' ');
+    BlankControlBytes(text);
+    return text;
 }
 
 const cResponse* RunOnBus(int id, const cMessage& message) { return cCommand::Instance()->Execute(id, message); }
@@ -301,7 +302,9 @@ void cRemoteMgr::AnswerTalkRequest(int port, cComm& comm)
 
 std::string cRemoteMgr::Cleaned(const std::string& line)
 {
-    std::string cleaned = MaskPasswords(ApplyBackspaces(line));
+    // Masked as received: the mask reads the line as the road and the
+    // parsers do, the DQuartz write-enable prefix cut before the editing.
+    std::string cleaned = ApplyBackspaces(MaskPasswords(line));
     RemoveAll(cleaned, "\r\n");
     return cleaned;
 }
@@ -375,18 +378,15 @@ bool cRemoteMgr::HandleLine(int port, cComm& comm)
 bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
 {
     const std::string upper = cMessage::Upper(line);
-    const int kind = m_parserMgr->GetKind(port);
-    const bool errorMarker = kind == KIND_ZENTAR && cError::HasErrors();
-    auto marker = [&](const char* scpiGeMarker) {
-        return std::string(errorMarker ? "E" : kind == KIND_SCPI_GE ? scpiGeMarker : " ");
-    };
-
-    std::string reply;
     m_message.SetSource(port);
+    std::string text;
+    const char* scpiGeMarker = "";
     if (BeginsWith(upper, "*IDN?")) {
-        reply = marker("*IDN ") + RunOnBus(QRY_ID, m_message)->GetText();
+        text = RunOnBus(QRY_ID, m_message)->GetText();
+        scpiGeMarker = "*IDN ";
     } else if (BeginsWith(upper, "CMDSET?")) {
-        reply = marker("CMDSET ") + cMessage::Upper(m_parserMgr->PortKindName(port));
+        text = cMessage::Upper(m_parserMgr->PortKindName(port));
+        scpiGeMarker = "CMDSET ";
     } else if (BeginsWith(upper, "CMDSET")) {
         std::string name = line.substr(6);
         if (BeginsWith(name, " "))
@@ -400,10 +400,14 @@ bool cRemoteMgr::AnswerFastPath(int port, cComm& comm, const std::string& line)
         }
         return true;
     } else if (BeginsWith(upper, "OPTIONS?")) {
-        reply = marker("OPTIONS ") + RunOnBus(QRY_OPTION, m_message)->GetText();
+        text = RunOnBus(QRY_OPTION, m_message)->GetText();
+        scpiGeMarker = "OPTIONS ";
     } else {
         return false;
     }
+    const int kind = m_parserMgr->GetKind(port);
+    std::string reply = kind == KIND_ZENTAR && cError::HasErrors() ? "E" : kind == KIND_SCPI_GE ? scpiGeMarker : " ";
+    reply += WireText(text);
     const int terminator = m_terminator[port];
     reply += terminator >= 0 && terminator < 3 ? kTerminators[terminator] : "\r\n";
     comm.WriteString(reply);
@@ -488,8 +492,7 @@ void cRemoteMgr::RunRequest(cParser& parser, int kind)
 const std::string& cRemoteMgr::FormatReply(const cMessage& message, const cResponse& response)
 {
     static std::string reply;
-    std::string text = response.GetText();
-    BlankControlBytes(text);
+    std::string text = WireText(response.GetText());
     m_message = message;
     const int kind = CommandSetOf(m_message);
     if (kind != KIND_SCPI)

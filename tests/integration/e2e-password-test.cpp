@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "command/message.h"
+#include "support/gpib-sim.h"
 #include "support/probed-instrument.h"
 #include "support/remote-host.h"
 #include "support/wait.h"
+#include "tools/common/text-escape.h"
 
 namespace {
 
@@ -193,6 +195,45 @@ protected:
         }
     }
 
+    // The error queue's replies, read away by the native error query over
+    // TCP; none may hold a control byte but its line end.
+    std::string TakeErrorReplies()
+    {
+        std::string errors;
+        for (int i = 0; i <= 400; ++i) {
+            const std::string reply = TcpReply("ERROR?\r\n");
+            if (reply.empty() || reply.find("NO ERROR OCCURRED") != std::string::npos)
+                break;
+            EXPECT_FALSE(HoldsControlByte(reply)) << reply;
+            errors += reply;
+        }
+        return errors;
+    }
+
+    // Every file of the board and the stick (the remote log among them),
+    // but the sequence files, which keep their steps as stored, the
+    // calibration-enable code's file, and the GPIB board simulator's
+    // transcript, the wire's record of what the controller sent.
+    void LookInEveryFile()
+    {
+        for (const std::string& folder : {m_sandbox.Root(), m_sandbox.StickDir()})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+                const std::string path = entry.path().string();
+                if (entry.is_symlink() || !entry.is_regular_file() || path.find("/seq/") != std::string::npos ||
+                    entry.path().filename() == ".calcode" || entry.path().filename() == "gpib-sim.log")
+                    continue;
+                Look(path, cSandbox::ReadFile(path));
+            }
+    }
+
+    std::string Found() const
+    {
+        std::string found;
+        for (const std::string& text : m_found)
+            found += text + "\n";
+        return found;
+    }
+
     std::vector<sPasswordLine> m_lines;
     std::vector<std::string> m_found;
 };
@@ -338,14 +379,7 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
 
     // Every line refused at its first header left its error, masked; no
     // reply holds a control byte but its line end.
-    std::string errors;
-    for (int i = 0; i <= 400; ++i) {
-        const std::string reply = TcpReply("ERROR?\r\n");
-        if (reply.empty() || reply.find("NO ERROR OCCURRED") != std::string::npos)
-            break;
-        EXPECT_FALSE(HoldsControlByte(reply)) << reply;
-        errors += reply;
-    }
+    const std::string errors = TakeErrorReplies();
     Look("error queue", errors);
     for (const sPasswordLine& sent : m_lines) {
         const bool refused = sent.set == "PACE" && sent.road == ROAD_SHOWN &&
@@ -385,18 +419,105 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
         }
     EXPECT_NE(log.find("SYNTAX ERROR:*CLS;:SYST:PASS:CEN *******\r\n"), std::string::npos) << log;
 
-    // Every file of the board and the stick (the remote log among them),
-    // but the sequence files, which keep their steps as stored.
-    for (const std::string& folder : {m_sandbox.Root(), m_sandbox.StickDir()})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            const std::string path = entry.path().string();
-            if (entry.is_symlink() || !entry.is_regular_file() || path.find("/seq/") != std::string::npos ||
-                entry.path().filename() == ".calcode")
-                continue;
-            Look(path, cSandbox::ReadFile(path));
-        }
-    std::string found;
-    for (const std::string& text : m_found)
-        found += text + "\n";
-    EXPECT_EQ(found, "");
+    LookInEveryFile();
+    EXPECT_EQ(Found(), "");
+}
+
+// A DQuartz password keyword that a backspace or a second line of one write
+// leaves cut in two in the line as sent: the remote road cuts the
+// write-enable prefix ("*0100EW") from the line as received, before the
+// parser's backspace editing, and a serial port takes the lines of one write
+// as one line; the parser reads "INSTPW" all the same. On every road, in the
+// DQuartz and the native set, the code shows nowhere: the port's last
+// input, the troubleshoot screen's remote view, the error queue and view,
+// the log on the stick, every file of the board.
+TEST_F(PasswordInRefusedLines, ADQuartzKeywordBehindABackspaceOrASecondLineIsMaskedOnEveryRoad)
+{
+    std::string options(66, '0');
+    options[55] = '1';  // DQuartz
+    ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/.options", options));
+    cGpibSim board(m_sandbox.Root());
+    ASSERT_TRUE(board.Ready());
+    StartProgram();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return m_host.Send("LOG_REMOTE_START\r\n") && TcpReply("LOG_REMOTE?\r\n").substr(1) == "YES\r\n"; },
+        std::chrono::seconds(30)));
+    ASSERT_NE(Exec("CMD_APP_TROUBLESHOOT").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([&] { return Exec("QRY_CURRENT_APP").find("text=\"7\\r\\n\"") != std::string::npos; }));
+    ASSERT_TRUE(TapWindow(2, 'r'));
+
+    enum eRoad { ROAD_TCP, ROAD_RS232, ROAD_USB, ROAD_GPIB };
+    const struct {
+        eRoad road;
+        int source;         // the port's remote port index
+        const char* label;  // of its lines in the remote view
+    } roads[] = {{ROAD_TCP, 6, "ENET"}, {ROAD_RS232, 4, "RS232"}, {ROAD_USB, 5, "USB"}, {ROAD_GPIB, 2, "GPIB"}};
+    // As the last input and the remote view show them: edited, the line
+    // ends gone, what follows the keyword masked to the line end.
+    const struct {
+        const char* spelling;
+        const char* shown;
+        bool serialWrite;  // lines of one write, which only a serial port takes as one
+    } forms[] = {
+        {"*0100EW\b\bIN*0200STPW # EW", "*0100IN*0200STPW #***", false},
+        {"*0100EW\b\b\b\b\b\b\bIN*0200STPW #", "IN*0200STPW #", false},
+        {"UNITS?X\r\nIN*0200STPW # EW", "UNITS?XIN*0200STPW #***", true},
+    };
+    for (const char* set : {"RWS", "ZENTAR"}) {
+        ASSERT_TRUE(m_host.Send(std::string("CMDSET ") + set + "\r\n"));
+        for (const auto& road : roads)
+            for (const auto& form : forms) {
+                if (form.serialWrite && (road.road == ROAD_TCP || road.road == ROAD_GPIB))
+                    continue;
+                const sPasswordLine& sent = Add(set, form.spelling, form.shown);
+                const std::string bytes = sent.line + "\r\n";
+                const bool written = road.road == ROAD_TCP     ? m_host.Send(bytes)
+                                     : road.road == ROAD_RS232 ? m_rs232->Send(bytes)
+                                     : road.road == ROAD_USB   ? m_usb->Send(bytes)
+                                                               : board.Ok("line " + EscapeBytes(bytes));
+                ASSERT_TRUE(written) << sent.line << " on " << road.label;
+                // The remote view takes the port's last input at the next
+                // reading: masked, or, were it not, with the code.
+                const std::string received = std::string(road.label) + " RECV:";
+                std::vector<std::string> texts;
+                const auto shows = [&] {
+                    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                        return text == received + sent.shown || (text.rfind(received, 0) == 0 && text.find(sent.code) != std::string::npos);
+                    });
+                };
+                EXPECT_TRUE(WaitUntil([&] {
+                    texts = Texts(2);
+                    return shows();
+                })) << sent.line << " on " << road.label;
+                EXPECT_NE(std::find(texts.begin(), texts.end(), received + sent.shown), texts.end())
+                    << sent.line << " on " << road.label;
+                for (const std::string& text : texts)
+                    Look(std::string("remote view ") + road.label, text);
+                Look(std::string("last input ") + road.label,
+                     Exec("--source " + std::to_string(road.source) + " QRY_LAST_INPUT"));
+            }
+    }
+    ASSERT_TRUE(m_host.Send("CMDSET ZENTAR\r\n"));
+
+    // Each line is refused: its error quotes the last input, or the keyword
+    // the DQuartz parser read.
+    const std::string errors = TakeErrorReplies();
+    Look("error queue", errors);
+    EXPECT_NE(errors.find("SYNTAX ERROR:INSTPW\r\n"), std::string::npos) << errors;
+    ASSERT_TRUE(TapWindow(2, 'e'));
+    std::vector<std::string> texts;
+    EXPECT_TRUE(WaitUntil([&] {
+        texts = Texts(2);
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& text) { return text.rfind("Error:Syntax error:", 0) == 0; });
+    }));
+    for (const std::string& text : texts)
+        Look("error view", text);
+
+    ASSERT_TRUE(m_host.Send("LOG_REMOTE_STOP\r\n"));
+    EXPECT_EQ(TcpReply("LOG_REMOTE?\r\n").substr(1), "NO\r\n");
+    const std::string log = cSandbox::ReadFile(m_sandbox.StickDir() + "/ZENTAR_REMOTE_LOG.txt");
+    EXPECT_NE(log.find("<data>*0100IN*0200STPW "), std::string::npos) << log;
+    LookInEveryFile();
+    EXPECT_EQ(Found(), "");
 }

@@ -94,6 +94,14 @@ TEST(PasswordMask, ThePasswordOfEverySpellingBecomesAsterisks)
         {"XXXXXEWINSTPW 9701301", "XXXXXEWINSTPW *******"},
         {"*0100EW*0200INS*0500TPW=9701302", "*0100EW*0200INS*0500TPW=*******"},
         {"UNITS PSI\nIN*0100STPW 9701303", "UNITS PSI\nIN*0100STPW *******"},
+        // Read as the remote road reads a received line: the write-enable
+        // prefix cut before the backspaces are applied, lines of one write
+        // read as one line.
+        {"*0100EW\b\bIN*0200STPW 9831023 EW", "*0100IN*0200STPW **********"},
+        {"*0100EW\b\b\b\b\b\b\bIN*0200STPW 9831024\r\n", "IN*0200STPW *******\r\n"},
+        {"*0100EW\bX\bIN*0200STPW 9831025", "*0100EIN*0200STPW *******"},
+        {"UNITS?X\r\nIN*0200STPW 9850100 EW\r\n", "UNITS?X\r\nIN*0200STPW **********\r\n"},
+        {"UNITS?X\r\nI*0200NSTPW 9850101 EW\r\nUNITS?\r\n", "UNITS?X\r\nI*0200NSTPW **********\r\nUNITS?\r\n"},
         // Typed and erased: shown as edited, so the code is gone.
         {"INSTPW 860417\b\b\b\b\b\b\r\n", "INSTPW \r\n"},
         {"INSTPW 86\b\b\b\b\b\b\b\b\bUNITS PSI", "UNITS PSI"},
