@@ -17,15 +17,17 @@ namespace {
 
 // CMD_INPUT_MENU's items that keep the screen on show; a larger index
 // counts as the first.
-constexpr int kMenuKeepScreen = 25;
-constexpr int kMenuKeepScreenLast = 26;
+constexpr int kMenuKeepScreen = cInputMenu::kCurrentItem;
+constexpr int kMenuKeepScreenLast = cInputMenu::kNoScreenItem;
+static_assert(kMenuKeepScreenLast == kMenuKeepScreen + 1, "the menu's items that keep the screen run on");
+static_assert(cInputMenu::kUpgradeItem == cAppUpgrade::kScreenId, "the upgrade screen's item is its ScreenId");
 
 // The touch calibration prompt returns to the screen it came from when
 // that is one of these, else to the service screen; while it is open the
-// current ScreenId is kTouchCalibrationScreen.
+// current ScreenId is its menu item's.
 constexpr int kTouchReturnFirst = cAppService::kServiceScreenId;
-constexpr int kTouchReturnLast = 21;
-constexpr int kTouchCalibrationScreen = 21;
+constexpr int kTouchReturnLast = cInputMenu::kTouchCalibrationItem;
+constexpr int kTouchCalibrationScreen = cInputMenu::kTouchCalibrationItem;
 
 // Questions of the prompts.
 constexpr TextId kResetOperatingTimeQuestion = 867;

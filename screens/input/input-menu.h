@@ -26,6 +26,13 @@ public:
     // Item ids from 0 (the cells' and 24 to 26); 25 in a command stands for
     // the current item.
     static constexpr int kCurrentItem = 25;
+    // Items without a cell, which reset the current item: the upgrade
+    // screen's and one that shows no screen.
+    static constexpr int kUpgradeItem = 24;
+    static constexpr int kNoScreenItem = 26;
+    // The touch calibration's cell; its item is the ScreenId its prompt
+    // sets.
+    static constexpr int kTouchCalibrationItem = 21;
     // A page's marked cell when it has none.
     static constexpr GridCell kNoCell = {3, 2};
 
@@ -49,6 +56,8 @@ public:
     static GridCell ItemCell(int item);
     // The item of a page's cell; 0 outside the grid or the pages.
     static int CellItem(int page, unsigned row, unsigned column);
+    // The item's cell shows a screen (it is not blank).
+    static bool ShowsAScreen(int item);
     // The page of an item: 25 is the current item; 24 and 26 make the
     // current item 0. 0 for an item without a cell.
     int ItemPage(int item);

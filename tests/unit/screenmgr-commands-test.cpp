@@ -167,6 +167,25 @@ protected:
 // The screen on show stays, is reset by its table row (options 49, logging
 // 24, the others 47, none for the information screen) and gets the reset's
 // code twice; the menu opens on its item.
+// Every cell of the menu shows the screen of its item, its ScreenId (the
+// touch calibration's prompt sets its own); a blank cell shows none.
+TEST_F(ScreenMgrCommands, EveryMenuCellShowsTheScreenOfItsItem)
+{
+    int cells = 0;
+    for (int page = 0; page < cInputMenu::kPages; ++page)
+        for (unsigned row = 0; row < cInputMenu::kRows; ++row)
+            for (unsigned column = 0; column < cInputMenu::kColumns; ++column) {
+                const int item = cInputMenu::CellItem(page, row, column);
+                ASSERT_TRUE(Run(CMD_APP_MEASURE).IsOk());
+                Run(CMD_INPUT_MENU_SELECT, item);
+                const bool shows = cInputMenu::ShowsAScreen(item);
+                EXPECT_EQ(m_manager->GetCurrentScreen(), shows ? item : cAppMeasure::kScreenId)
+                    << "page " << page << " row " << row << " column " << column << ": item " << item;
+                cells += shows ? 1 : 0;
+            }
+    EXPECT_GT(cells, 0);
+}
+
 TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnItsItem)
 {
     const struct {
