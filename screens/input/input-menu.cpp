@@ -251,6 +251,12 @@ bool cInputMenu::ShowsAScreen(int item)
     return record >= 0 && kMenuItems[record].show != CMD_NONE;
 }
 
+IconId cInputMenu::ItemIcon(int item)
+{
+    const int record = RecordOf(item);
+    return record < 0 ? kNoIcon : kMenuItems[record].icon;
+}
+
 bool cInputMenu::IsItem(int item) { return static_cast<unsigned>(item) < static_cast<unsigned>(kMenuItemCount); }
 
 bool cInputMenu::HasCell(int item) { return IsItem(item) && item != kUpgradeItem && item != kNoScreenItem; }

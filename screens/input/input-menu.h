@@ -15,6 +15,7 @@
 #include "command/message.h"
 #include "command/response.h"
 #include "gui/gui-radio.h"
+#include "gui/icon-table.h"
 #include "screens/input/input-base.h"
 
 class cInputMenu : public cInputBase {
@@ -58,6 +59,8 @@ public:
     static int CellItem(int page, unsigned row, unsigned column);
     // The item's cell shows a screen (it is not blank).
     static bool ShowsAScreen(int item);
+    // The picture of the item's cell; kNoIcon for an item without one.
+    static IconId ItemIcon(int item);
     // The page of an item: 25 is the current item; 24 and 26 make the
     // current item 0. 0 for an item without a cell.
     int ItemPage(int item);
