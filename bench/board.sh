@@ -49,19 +49,22 @@ board_make() {
   done
 }
 
-# What ./run adds to this board (keep in step with ./run): channel C's
-# module waiting unplugged for a hot plug, and the RS-232 port and the USB
-# device port joined to a host program's devices (tools/host-lines). Started
-# before the instrument, as ./run starts them; board_run_extras_stop ends
-# them.
+# What ./run adds to this board: channel C's module waiting unplugged for a
+# hot plug, as ./run starts it (tools/sandbox/hot-plug-module.sh), and the
+# RS-232 port and the USB device port joined to a host program's devices
+# (tools/host-lines). Started before the instrument, as ./run starts them;
+# board_run_extras_stop ends them.
+source "$top/tools/sandbox/hot-plug-module.sh"
 board_run_extras_start() {
-  KTR_ROOT=$board "$tool_bin/module-sim/module-sim" --device /dev/ttyUSB2 --family addressed --pressure 2 \
-    --serial 600457 --unplugged --control "$board/module-4.ctl" --transcript "$board/module-4.log" </dev/null &
+  local module=("${hot_plug_module[@]}") role=$hot_plug_module_role
+  KTR_ROOT=$board "$tool_bin/module-sim/module-sim" --device "${module[0]}" --family "${module[1]}" \
+    --pressure "${module[2]}" "${module[@]:3}" --control "$board/module-$role.ctl" \
+    --transcript "$board/module-$role.log" </dev/null &
   board_extras+=($!)
   KTR_ROOT=$board "$tool_bin/host-lines/host-lines" </dev/null &
   board_extras+=($!)
   local path
-  for path in "$board/module-4.ctl" "$board"/dev/{ttyUSB3,ttyO0} "$board"/host/{rs232,usb}; do
+  for path in "$board/module-$role.ctl" "$board"/dev/{ttyUSB3,ttyO0} "$board"/host/{rs232,usb}; do
     for _ in $(seq 200); do [ -e "$path" ] && break; sleep 0.05; done
     [ -e "$path" ] || { echo "bench: $path did not come" >&2; return 1; }
   done

@@ -28,8 +28,8 @@ constexpr int kCommandSlots = CMD_END + 1;
 constexpr int kLastCommandId = 2999;
 constexpr int kFirstQueryId = 3001;
 
-inline bool IsCommandId(int32_t id) { return id <= kLastCommandId; }
-inline bool IsQueryId(int32_t id) { return id >= kFirstQueryId; }
+constexpr bool IsCommandId(int32_t id) { return id <= kLastCommandId; }
+constexpr bool IsQueryId(int32_t id) { return id >= kFirstQueryId; }
 
 class cInternalCommand {
 public:

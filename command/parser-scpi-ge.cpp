@@ -38,7 +38,7 @@ constexpr int KindAt(const char* kinds, int level)
 }
 
 constexpr ScpiGeTreeRecord ScpiGeCommandTree[] = {
-#define KTR_SCPI_GE_NODE(row, l0, l1, l2, l3, l4, l5, longKeyword, shortKeyword, flags, kinds, code)            \
+#define KTR_SCPI_GE_NODE(l0, l1, l2, l3, l4, l5, longKeyword, shortKeyword, flags, kinds, code)                 \
     {{l0, l1, l2, l3, l4, l5, 0},                                                                              \
      longKeyword,                                                                                              \
      shortKeyword,                                                                                             \
@@ -51,21 +51,6 @@ constexpr ScpiGeTreeRecord ScpiGeCommandTree[] = {
 #include "command/scpi-ge-tree.def"
 #undef KTR_SCPI_GE_NODE
 };
-
-// Every row stands at its own number.
-constexpr int kScpiGeTreeRowNumbers[] = {
-#define KTR_SCPI_GE_NODE(row, ...) row,
-#include "command/scpi-ge-tree.def"
-#undef KTR_SCPI_GE_NODE
-};
-constexpr bool ScpiGeRowsInOrder()
-{
-    for (int row = 0; row < cScpiGeParser::kTreeRows; ++row)
-        if (kScpiGeTreeRowNumbers[row] != row)
-            return false;
-    return true;
-}
-static_assert(ScpiGeRowsInOrder(), "PACE-emulation tree rows stand at their numbers");
 
 constexpr ScpiCommonRecord ScpiGeCommonCommands[] = {
     {"*ESR?", 3}, {"*ESR", 164}, {"*STB?", 4}, {"*STB", 164}, {nullptr, 0},

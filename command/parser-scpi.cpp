@@ -12,26 +12,11 @@ namespace {
 constexpr const char* kScpiParserSource = "parser-scpi";
 
 constexpr ScpiTreeRecord ScpiCommandTree[] = {
-#define KTR_SCPI_NODE(row, l0, l1, l2, l3, longKeyword, shortKeyword, isDefault, code) \
+#define KTR_SCPI_NODE(l0, l1, l2, l3, longKeyword, shortKeyword, isDefault, code) \
     {{l0, l1, l2, l3, 0, 0}, longKeyword, shortKeyword, isDefault, code},
 #include "command/scpi-tree.def"
 #undef KTR_SCPI_NODE
 };
-
-// Every row stands at its own number.
-constexpr int kTreeRowNumbers[] = {
-#define KTR_SCPI_NODE(row, ...) row,
-#include "command/scpi-tree.def"
-#undef KTR_SCPI_NODE
-};
-constexpr bool RowsInOrder()
-{
-    for (int row = 0; row < cScpiParser::kTreeRows; ++row)
-        if (kTreeRowNumbers[row] != row)
-            return false;
-    return true;
-}
-static_assert(RowsInOrder(), "SCPI tree rows stand at their numbers");
 
 // The IEEE-488.2 common commands: only "*IDN?" does something.
 constexpr ScpiCommonRecord ScpiCommonCommands[] = {

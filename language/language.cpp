@@ -1,5 +1,6 @@
 #include "language/language.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -229,6 +230,17 @@ void cLanguage::ApplyStoredSettings()
 int cLanguage::FallbackLanguage(int language)
 {
     return IsLanguage(language) ? kLanguageRows[language].fallback : 0;
+}
+
+TextId cLanguage::LastTextId()
+{
+    static const TextId last = [] {
+        TextId largest = 0;
+        for (size_t i = 0; i < kEnglishTexts.count; ++i)
+            largest = std::max(largest, kEnglishTexts.entries[i].id);
+        return largest;
+    }();
+    return last;
 }
 
 const cMString& cLanguage::GetText(int language, TextId id)

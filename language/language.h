@@ -81,6 +81,10 @@ public:
     static const cMString& TextIn(int language, TextId id) { return GetText(language, id); }
     static const cMString& Text(TextId id) { return GetText(s_current, id); }
 
+    // The largest id of the English table, the reference every language
+    // falls back to.
+    static TextId LastTextId();
+
     // The English text as 8 bits, in cMString's shared conversion buffer.
     static const char* EnglishText(TextId id);
     // The English text cut to 79 characters, ASCII letters capitalised, in

@@ -5,6 +5,7 @@
 #include "command/command.h"
 #include "communications/comm-gpib.h"
 #include "managers/instmgr.h"
+#include "managers/instmgr-text-settings.h"
 #include "managers/remotemgr.h"
 #include "utility/control-bytes.h"
 #include "utility/mstring.h"
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr const char* kMaker = "ZENTAR";
-
-// Setting widths.
-constexpr int kSalesSpecialLength = 8;
-constexpr int kDeviationLength = 15;
-constexpr int kAssetTagLength = 16;
 
 // The longest deviation mark a command takes.
 constexpr size_t kMaxDeviation = 14;
@@ -113,7 +109,7 @@ const cResponse* cInstMgr::SetSalesSpecial(cMessage& message)
             return &m_response;
     }
     m_salesSpecial = mark;
-    m_powerOn->SetString(SETTING_SALES_SPECIAL, mark, kSalesSpecialLength);
+    m_powerOn->SetText(kSalesSpecialSetting, mark);
     m_response.SetOk(true);
     RedrawInformationScreen();
     return &m_response;
@@ -135,7 +131,7 @@ const cResponse* cInstMgr::SetDeviation(cMessage& message)
             return &m_response;
     }
     m_deviation = mark;
-    m_powerOn->SetString(SETTING_DEVIATION, mark, kDeviationLength);
+    m_powerOn->SetText(kDeviationSetting, mark);
     m_response.SetOk(true);
     RedrawInformationScreen();
     return &m_response;
@@ -145,8 +141,8 @@ const cResponse* cInstMgr::SetDeviation(cMessage& message)
 // manager's response stays as it was.
 const cResponse* cInstMgr::SetAssetTag(cMessage& message)
 {
-    m_assetTag = message.GetParam().substr(0, kAssetTagLength);
-    m_powerOn->SetString(SETTING_ASSET_TAG, m_assetTag, kAssetTagLength);
+    m_assetTag = message.GetParam().substr(0, kAssetTagSetting.kLength);
+    m_powerOn->SetText(kAssetTagSetting, m_assetTag);
     return &RESPONSE_OK;
 }
 

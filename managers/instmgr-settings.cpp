@@ -5,6 +5,7 @@
 
 #include "managers/chanmgr.h"
 #include "managers/instmgr.h"
+#include "managers/instmgr-text-settings.h"
 #include "managers/screenmgr.h"
 #include "managers/senmgr.h"
 #include "utility/channels.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-constexpr int kPasswordLength = 6;
-constexpr int kSerialNumberLength = 8;
-constexpr int kStoredSalesSpecialLength = 8;
-constexpr int kStoredDeviationLength = 15;
-constexpr int kStoredAssetTagLength = 16;
 constexpr int kUserUnitNameLength = 8;
 constexpr int kStoredHeadChannelLength = 16;
 
@@ -62,12 +58,12 @@ bool cInstMgr::LoadNvMem()
     }
 
     // 2. to 4. Passwords, serial number, the customer-order marks.
-    m_powerOn->GetString(SETTING_MASTER_PASSWORD, m_masterPassword, kPasswordLength);
-    m_powerOn->GetString(SETTING_CALIBRATION_PASSWORD, m_calibrationPassword, kPasswordLength);
-    m_powerOn->GetString(SETTING_SERVICE_PASSWORD, m_servicePassword, kPasswordLength);
-    m_powerOn->GetString(SETTING_INSTRUMENT_SERIAL_NUMBER, m_serialNumber, kSerialNumberLength);
-    m_powerOn->GetString(SETTING_SALES_SPECIAL, m_salesSpecial, kStoredSalesSpecialLength);
-    m_powerOn->GetString(SETTING_DEVIATION, m_deviation, kStoredDeviationLength);
+    m_powerOn->GetText(kMasterPasswordSetting, m_masterPassword);
+    m_powerOn->GetText(kCalibrationPasswordSetting, m_calibrationPassword);
+    m_powerOn->GetText(kServicePasswordSetting, m_servicePassword);
+    m_powerOn->GetText(kSerialNumberSetting, m_serialNumber);
+    m_powerOn->GetText(kSalesSpecialSetting, m_salesSpecial);
+    m_powerOn->GetText(kDeviationSetting, m_deviation);
 
     // 5. Date of manufacture; an item never stored keeps its default.
     uint8_t month = static_cast<uint8_t>(m_month);
@@ -109,7 +105,7 @@ bool cInstMgr::LoadNvMem()
     }
 
     // 7. Asset tag; 8. data-log interval.
-    m_powerOn->GetString(SETTING_ASSET_TAG, m_assetTag, kStoredAssetTagLength);
+    m_powerOn->GetText(kAssetTagSetting, m_assetTag);
     LoadLogInterval();
 
     // 9. Head-pressure channel selections, through the handler itself; a
@@ -159,28 +155,28 @@ void cInstMgr::RebuildDateText()
 bool cInstMgr::StoreSerialNumber(const std::string& serialNumber)
 {
     m_serialNumber = serialNumber;
-    m_powerOn->SetString(SETTING_INSTRUMENT_SERIAL_NUMBER, serialNumber, kSerialNumberLength);
+    m_powerOn->SetText(kSerialNumberSetting, serialNumber);
     return true;
 }
 
 bool cInstMgr::StoreMasterPassword(const std::string& password)
 {
     m_masterPassword = password;
-    m_powerOn->SetString(SETTING_MASTER_PASSWORD, password, kPasswordLength);
+    m_powerOn->SetText(kMasterPasswordSetting, password);
     return true;
 }
 
 bool cInstMgr::StoreCalibrationPassword(const std::string& password)
 {
     m_calibrationPassword = password;
-    m_powerOn->SetString(SETTING_CALIBRATION_PASSWORD, password, kPasswordLength);
+    m_powerOn->SetText(kCalibrationPasswordSetting, password);
     return true;
 }
 
 bool cInstMgr::StoreServicePassword(const std::string& password)
 {
     m_servicePassword = password;
-    m_powerOn->SetString(SETTING_SERVICE_PASSWORD, password, kPasswordLength);
+    m_powerOn->SetText(kServicePasswordSetting, password);
     return true;
 }
 

@@ -17,15 +17,17 @@ namespace {
 
 // CMD_INPUT_MENU's items that keep the screen on show; a larger index
 // counts as the first.
-constexpr int kMenuKeepScreen = 25;
-constexpr int kMenuKeepScreenLast = 26;
+constexpr int kMenuKeepScreen = cInputMenu::kCurrentItem;
+constexpr int kMenuKeepScreenLast = cInputMenu::kNoScreenItem;
+static_assert(kMenuKeepScreenLast == kMenuKeepScreen + 1, "the menu's items that keep the screen run on");
+static_assert(cInputMenu::kUpgradeItem == cAppUpgrade::kScreenId, "the upgrade screen's item is its ScreenId");
 
 // The touch calibration prompt returns to the screen it came from when
 // that is one of these, else to the service screen; while it is open the
-// current ScreenId is kTouchCalibrationScreen.
+// current ScreenId is its menu item's.
 constexpr int kTouchReturnFirst = cAppService::kServiceScreenId;
-constexpr int kTouchReturnLast = 21;
-constexpr int kTouchCalibrationScreen = 21;
+constexpr int kTouchReturnLast = cInputMenu::kTouchCalibrationItem;
+constexpr int kTouchCalibrationScreen = cInputMenu::kTouchCalibrationItem;
 
 // Questions of the prompts.
 constexpr TextId kResetOperatingTimeQuestion = 867;
@@ -34,12 +36,11 @@ constexpr TextId kTouchCalibrationQuestion = 358;
 // Limits of the dialog setters; values are taken unsigned, so a negative
 // one is refused with the rest.
 constexpr unsigned kAlphaTypes = 2;
-constexpr unsigned kLastIcon = 119;
+constexpr unsigned kLastIcon = kIconCount - 1;
 constexpr unsigned kLastInternalId = CMD_END;
 constexpr unsigned kLastAlphaLength = 63;
-constexpr unsigned kLastTextId = 879;
 constexpr unsigned kLastBoxCommand = 2999;
-// An information-box text id out of range shows this one.
+// An information-box text id past the English table's shows this one.
 constexpr TextId kEmptyText = 1;
 
 // The install error stays on the screen this long, the program stopped.
@@ -509,8 +510,9 @@ const cResponse* cScreenMgr::OnAlphaLength(cMessage& message)
 const cResponse* cScreenMgr::OnInformationTexts(cMessage& message)
 {
     m_message = message;
-    const bool titleOk = IsAtMost(message.GetIndex(), kLastTextId);
-    const bool bodyOk = IsAtMost(message.GetIndex2(), kLastTextId);
+    const unsigned lastTextId = static_cast<unsigned>(cLanguage::LastTextId());
+    const bool titleOk = IsAtMost(message.GetIndex(), lastTextId);
+    const bool bodyOk = IsAtMost(message.GetIndex2(), lastTextId);
     m_inputInformation.SetTextFields(titleOk ? message.GetIndex() : kEmptyText,
                                      bodyOk ? message.GetIndex2() : kEmptyText, message.GetLabel());
     return Answer(titleOk && bodyOk);

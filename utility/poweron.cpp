@@ -307,6 +307,18 @@ int cPowerOn::Locate(int id, int length, int a, int b, int c)
     return place.address;
 }
 
+int cPowerOn::LocateWrite(int id, int length, int a, int b, int c)
+{
+    const int address = Locate(id, length, a, b, c);
+    if (address < 0) {
+        m_error.SetCode(ERR_FAILED_COMMAND);
+        m_error.SetMessage(std::string(kSettingNotSaved) + ": NO ROW HOLDS IT");
+        m_error.PushUnlessPending();
+        m_log.Write(cError::PeekMessage());
+    }
+    return address;
+}
+
 std::string cPowerOn::ImagePath(const std::string& base) const
 {
     std::string path = BoardPath(SettingsFolderOf(base)) + "/.poweron";
@@ -436,7 +448,7 @@ bool cPowerOn::NotStored(int error)
 
 template <typename T> bool cPowerOn::SetValue(int id, T value, int a, int b, int c)
 {
-    const int address = Locate(id, sizeof(T), a, b, c);
+    const int address = LocateWrite(id, sizeof(T), a, b, c);
     return address >= 0 && Write(address, &value, sizeof(T));
 }
 
@@ -487,7 +499,7 @@ bool cPowerOn::GetWidened(int id, int& value, int a, int b, int c, bool zeroPast
 
 bool cPowerOn::SetData(int id, const void* data, int length, int a, int b, int c)
 {
-    const int address = Locate(id, length, a, b, c);
+    const int address = LocateWrite(id, length, a, b, c);
     return address >= 0 && Write(address, data, length);
 }
 

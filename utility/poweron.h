@@ -27,6 +27,29 @@ enum eSettingId : int {
 // How a setting's users store it.
 enum class eSettingKind { Byte, Char, UShort, Int, Float, Double, Text };
 
+// The width of a named setting's row in bytes, from the list.
+constexpr int SettingWidth(eSettingId id)
+{
+    switch (id) {
+#define KTR_SETTING(id, name, kind, width) \
+    case name:                             \
+        return width;
+#include "utility/setting-ids.def"
+#undef KTR_SETTING
+    }
+    return 0;
+}
+
+// A text setting and the longest text its users write and read back: one
+// fact for the handler that stores it and the start-up that loads it. The
+// build refuses a row narrower than the text.
+template <eSettingId tId, int tLength>
+struct tcTextSetting {
+    static_assert(tLength > 0 && tLength <= SettingWidth(tId), "the setting's row is narrower than its text");
+    static constexpr eSettingId kId = tId;
+    static constexpr int kLength = tLength;
+};
+
 class cPowerOn {
 public:
     static constexpr int kConfigurations = 5;
@@ -54,7 +77,8 @@ public:
 
     // Typed accessors: true on success. A getter leaves its output untouched
     // when nothing could be read; an access wider than the setting's row
-    // gives false and touches no file.
+    // gives false and touches no file, and a setter refused so tells the
+    // error lists as a write the medium refused does.
     bool SetChar(int id, int8_t value, int a = 0, int b = 0, int c = 0);
     bool GetChar(int id, int8_t& value, int a = 0, int b = 0, int c = 0);
     bool SetByte(int id, uint8_t value, int a = 0, int b = 0, int c = 0);
@@ -85,6 +109,17 @@ public:
     bool SetString(int id, const std::string& text, int maxLength, int a = 0, int b = 0, int c = 0);
     // Reads n = min(maxLength, 79) bytes; the text up to the first zero byte.
     bool GetString(int id, std::string& text, int maxLength, int a = 0, int b = 0, int c = 0);
+    // The same for a text setting, its length checked against its row.
+    template <eSettingId tId, int tLength>
+    bool SetText(tcTextSetting<tId, tLength>, const std::string& text, int a = 0, int b = 0, int c = 0)
+    {
+        return SetString(tId, text, tLength, a, b, c);
+    }
+    template <eSettingId tId, int tLength>
+    bool GetText(tcTextSetting<tId, tLength>, std::string& text, int a = 0, int b = 0, int c = 0)
+    {
+        return GetString(tId, text, tLength, a, b, c);
+    }
 
     // Raw transfer between the current image and memory.
     bool Read(int offset, void* buffer, int length);
@@ -111,6 +146,9 @@ private:
     bool GetWidened(int id, int& value, int a, int b, int c, bool zeroPastEnd);
     // The setting's offset when a transfer of length bytes fits its row, else -1.
     static int Locate(int id, int length, int a, int b, int c);
+    // As Locate for a write; a write that does not fit its row is told to
+    // the error lists.
+    int LocateWrite(int id, int length, int a, int b, int c);
     bool OpenFailed(int code, const char* message);
     // A write that did not reach the medium, for its errno: the error lists
     // are told (once while the same record waits unread); false.

@@ -60,25 +60,35 @@ constexpr sMenuItem kMenuItems[] = {
 static_assert(std::size(kMenuItems) == static_cast<size_t>(cInputMenu::kPages * kCellsPerPage),
               "a record for every cell of every page");
 
+// Each item has one cell and each screen one cell that shows it: a cell
+// that names another's show command shows the wrong screen.
+constexpr bool EachItemAndShowOnce()
+{
+    for (size_t i = 0; i < std::size(kMenuItems); ++i)
+        for (size_t j = i + 1; j < std::size(kMenuItems); ++j)
+            if (kMenuItems[i].item == kMenuItems[j].item ||
+                (kMenuItems[i].show != CMD_NONE && kMenuItems[i].show == kMenuItems[j].show))
+                return false;
+    return true;
+}
+static_assert(EachItemAndShowOnce(), "each item and each show command in one cell");
+
 constexpr int kCalibrationPage = 2;
 constexpr int kServicePage = 3;
 // The Frames cell, which option 64 hides.
 constexpr int kFramesItem = 2;
-// Items without a cell that reset the current item.
-constexpr int kUpgradeItem = 24;
-constexpr int kNoScreenItem = 26;
-// Item ids run from 0 to the largest of the cells' and these.
+// Item ids run from 0 to the largest of the cells' and the items without
+// a cell.
 constexpr int LargestMenuItem()
 {
-    int largest = kNoScreenItem;
+    int largest = cInputMenu::kNoScreenItem;
     for (const sMenuItem& record : kMenuItems)
         largest = record.item > largest ? record.item : largest;
     return largest;
 }
 constexpr int kMenuItemCount = LargestMenuItem() + 1;
-// The touch calibration's cell is never shown down; its page marks the
-// service screen instead.
-constexpr int kTouchCalibrationItem = 21;
+// The touch calibration's cell (cInputMenu::kTouchCalibrationItem) is
+// never shown down; its page marks the service screen instead.
 constexpr int kServiceItem = 18;
 
 // The page the arrows move to, by the current page: forward, backward
@@ -233,6 +243,18 @@ int cInputMenu::ItemPage(int item)
     }
     const int record = RecordOf(item);
     return record < 0 ? 0 : record / kCellsPerPage;
+}
+
+bool cInputMenu::ShowsAScreen(int item)
+{
+    const int record = RecordOf(item);
+    return record >= 0 && kMenuItems[record].show != CMD_NONE;
+}
+
+IconId cInputMenu::ItemIcon(int item)
+{
+    const int record = RecordOf(item);
+    return record < 0 ? kNoIcon : kMenuItems[record].icon;
 }
 
 bool cInputMenu::IsItem(int item) { return static_cast<unsigned>(item) < static_cast<unsigned>(kMenuItemCount); }

@@ -15,6 +15,7 @@
 #include "command/message.h"
 #include "command/response.h"
 #include "gui/gui-radio.h"
+#include "gui/icon-table.h"
 #include "screens/input/input-base.h"
 
 class cInputMenu : public cInputBase {
@@ -26,6 +27,13 @@ public:
     // Item ids from 0 (the cells' and 24 to 26); 25 in a command stands for
     // the current item.
     static constexpr int kCurrentItem = 25;
+    // Items without a cell, which reset the current item: the upgrade
+    // screen's and one that shows no screen.
+    static constexpr int kUpgradeItem = 24;
+    static constexpr int kNoScreenItem = 26;
+    // The touch calibration's cell; its item is the ScreenId its prompt
+    // sets.
+    static constexpr int kTouchCalibrationItem = 21;
     // A page's marked cell when it has none.
     static constexpr GridCell kNoCell = {3, 2};
 
@@ -49,6 +57,10 @@ public:
     static GridCell ItemCell(int item);
     // The item of a page's cell; 0 outside the grid or the pages.
     static int CellItem(int page, unsigned row, unsigned column);
+    // The item's cell shows a screen (it is not blank).
+    static bool ShowsAScreen(int item);
+    // The picture of the item's cell; kNoIcon for an item without one.
+    static IconId ItemIcon(int item);
     // The page of an item: 25 is the current item; 24 and 26 make the
     // current item 0. 0 for an item without a cell.
     int ItemPage(int item);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/menu-cells.h"
 #include "support/probed-program.h"
 #include "support/wait.h"
 
@@ -58,34 +59,34 @@ protected:
 TEST_F(E2eMenu, CellsShowTheirScreensWhileTheMenuStays)
 {
     StartProgram();
-    EXPECT_TRUE(WaitForCells("40* 77 19 81 73 24"));
+    EXPECT_TRUE(WaitForCells(MenuPageCells(0, 0)));
 
     ASSERT_TRUE(Key("F"));
-    EXPECT_TRUE(WaitForCells("27* 16 91"));
+    EXPECT_TRUE(WaitForCells(MenuPageCells(1, 6)));
     EXPECT_TRUE(WaitForApp(6));
 
     ASSERT_TRUE(TapCell(0, 1));
-    EXPECT_TRUE(WaitForCells("27 16* 91"));
+    EXPECT_TRUE(WaitForCells(MenuPageCells(1, 7)));
     EXPECT_TRUE(WaitForApp(7));
 
     // Hot keys of the page on show: 'l' is the leak test here.
     ASSERT_TRUE(Key("l"));
-    EXPECT_TRUE(WaitForCells("27* 16 91"));
+    EXPECT_TRUE(WaitForCells(MenuPageCells(1, 6)));
     EXPECT_TRUE(WaitForApp(6));
 
     // The next page is the locked calibration page: its first cell only.
     ASSERT_TRUE(Key("F"));
-    EXPECT_TRUE(WaitForCells("75*"));
+    EXPECT_TRUE(WaitForCells(MenuPageCells(2, 12, true)));
 
     // The service password opens the service page, on which the service
     // screen reopens the menu; the arrows then skip the calibration page.
     EXPECT_NE(Exec("--index 18 CMD_INPUT_MENU_UNLOCK").find("ok=1"), std::string::npos);
     EXPECT_NE(Exec("--index 18 CMD_INPUT_MENU").find("ok=1"), std::string::npos);
-    EXPECT_TRUE(WaitForCells("75* 93 94 95"));
+    EXPECT_TRUE(WaitForCells(MenuPageCells(3, 18)));
     ASSERT_TRUE(Key("F"));
-    EXPECT_TRUE(WaitForCells("40* 77 19 81 73 24"));
+    EXPECT_TRUE(WaitForCells(MenuPageCells(0, 0)));
     EXPECT_TRUE(WaitForApp(0));
     ASSERT_TRUE(Key("B"));
-    EXPECT_TRUE(WaitForCells("75* 93 94 95"));
+    EXPECT_TRUE(WaitForCells(MenuPageCells(3, 18)));
     EXPECT_EQ(Exec("--index 27 CMD_INPUT_MENU_UNLOCK").find("ok=1"), std::string::npos);
 }

@@ -29,6 +29,7 @@
 #include "screens/app/app-onepoint.h"
 #include "screens/app/app-twopoint.h"
 #include "support/instmgr-loop.h"
+#include "support/menu-cells.h"
 #include "support/sensor-presence.h"
 #include "support/touch-panel.h"
 #include "utility/option.h"
@@ -46,18 +47,15 @@ constexpr int kMenuWaitPasses = 200;
 constexpr int kMenuErrorSymbol = 3;
 constexpr int kMenuUsbSymbol = 4;
 
-// The cells a user sees on each page: item and picture. The calibration
-// and service pages are locked (no password given on the panel): only
-// "Calibrate" and "Service" show.
-struct sShownCell {
-    int item;
-    const char* icon;
-};
+// The cells a user sees on each page, item and picture, as the menu's
+// table has them. The calibration and service pages are locked (no
+// password given on the panel): only "Calibrate" and "Service" show.
+using sShownCell = sMenuCellShown;
 const std::vector<sShownCell> kMenuPages[] = {
-    {{0, "40"}, {1, "77"}, {2, "19"}, {3, "81"}, {4, "73"}, {5, "24"}},
-    {{6, "27"}, {7, "16"}, {8, "91"}},
-    {{12, "75"}},
-    {{18, "75"}},
+    MenuCellsShown(0),
+    MenuCellsShown(1),
+    MenuCellsShown(2, true),
+    MenuCellsShown(3, true),
 };
 
 int PageOfItem(int item) { return item < 6 ? 0 : item < 12 ? 1 : item < 18 ? 2 : 3; }
@@ -83,7 +81,7 @@ std::string PageCells(int page, int marked)
 {
     std::string cells;
     for (const sShownCell& cell : kMenuPages[page])
-        cells += (cells.empty() ? "" : " ") + std::string(cell.icon) + (cell.item == marked ? "*" : "");
+        cells += (cells.empty() ? "" : " ") + cell.icon + (cell.item == marked ? "*" : "");
     return cells;
 }
 

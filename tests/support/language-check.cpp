@@ -14,7 +14,7 @@
 
 namespace {
 
-// Ids outside the tables' 0..879 are scanned too: a stray id must show.
+// Ids outside the tables' 0..885 are scanned too: a stray id must show.
 constexpr TextId kFirstScanned = -16;
 constexpr TextId kLastScanned = 1023;
 
@@ -109,8 +109,10 @@ void CheckIdsAndOrder(const sLanguageSpec& spec)
         const std::set<TextId> lacking = Expand(spec.lacking);
         for (TextId id : lacking)
             EXPECT_TRUE(HoldsText(0, id)) << "lacking id " << id << " is no English id";
+        // An English text newer than the descriptions is held or falls
+        // back, as the language's table has it.
         for (TextId id : HeldIds(0))
-            if (!lacking.count(id))
+            if (!lacking.count(id) && (id <= kLastDescribedEnglishId || HoldsText(spec.language, id)))
                 expected.insert(id);
         for (const sExtraRow& extra : spec.extra) {
             EXPECT_FALSE(HoldsText(0, extra.id)) << "extra id " << extra.id << " is an English id";

@@ -1,8 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <set>
+#include <vector>
 
 #include "command/cmd-internal.h"
+
+namespace {
+
+// The numbers just past each block of the list, and -1: ids without a row.
+std::vector<int> NumbersWithoutARow()
+{
+    const std::set<int> listed = {
+#define KTR_CMD(number, name, flag) number,
+#include "command/cmd-ids.def"
+#undef KTR_CMD
+    };
+    std::vector<int> numbers = {-1};
+    for (int id : listed)
+        if (listed.count(id + 1) == 0)
+            numbers.push_back(id + 1);
+    return numbers;
+}
+
+} // namespace
 
 TEST(InternalCommand, NamesByNumber)
 {
@@ -17,14 +38,16 @@ TEST(InternalCommand, NamesByNumber)
         {1505, "QRY_GUI_AUXILIARY_DISPLAY"},
         {3000, "QRY_START"},       {3008, "QRY_INPUT_LANGUAGE_PG"},
         {3302, "CMD_LOCALE_AREA"}, {3303, "QRY_LANGUAGE"},
-        {3989, "QRY_ZERO_LOG"},    {4154, "CMD_END"},
-        // Numbers without an entry.
-        {30, ""}, {99, ""}, {2999, ""}, {3040, ""}, {4155, ""}, {-1, ""},
+        {3989, "QRY_ZERO_LOG"},    {CMD_END, "CMD_END"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.GetName(c.id), c.name) << c.id;
+    const std::vector<int> unlisted = NumbersWithoutARow();
+    EXPECT_GT(unlisted.size(), 2u);
+    for (int id : unlisted)
+        EXPECT_EQ(table.GetName(id), "") << id;
     EXPECT_EQ(table.FindId("QRY_PRESSURE"), 3109);
-    EXPECT_EQ(table.FindId("CMD_END"), 4154);
+    EXPECT_EQ(table.FindId("CMD_END"), CMD_END);
     EXPECT_EQ(table.FindId("CMD_NOTHING"), -1);
     EXPECT_EQ(table.FindId(""), -1);
 }
@@ -69,13 +92,13 @@ TEST(InternalCommand, UnitConversionFlags)
                    3801, 3806, 3810, 3923, 3953, 3970, 3977, 3983})
         EXPECT_TRUE(table.IsUnitsConversion(id)) << id;
     // The module's span (3901) is a factor, no pressure.
-    for (int id : {0, 7, 289, 1113, 1163, 3000, 3012, 3100, 3102, 3115, 3507, 3800, 3901, 3984, 4154})
+    for (int id : {0, 7, 289, 1113, 1163, 3000, 3012, 3100, 3102, 3115, 3507, 3800, 3901, 3984, int{CMD_END}})
         EXPECT_FALSE(table.IsUnitsConversion(id)) << id;
     EXPECT_EQ(table.GetError().GetCode(), 0);
 
     // An id without an entry: unflagged, reported on the table's error object
     // without reaching the pending list.
-    EXPECT_FALSE(table.IsUnitsConversion(30));
+    EXPECT_FALSE(table.IsUnitsConversion(NumbersWithoutARow().back()));
     EXPECT_EQ(table.GetError().GetCode(), 6);
     EXPECT_EQ(table.GetError().Current().message, "Unmapped internal command units conversion");
     EXPECT_EQ(table.GetError().Current().source, "cmd-internal");

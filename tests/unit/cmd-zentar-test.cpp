@@ -7,6 +7,7 @@
 
 #include "command/cmd-internal.h"
 #include "command/cmd-zentar.h"
+#include "command/zentar-codes.h"
 #include "support/recording-bus.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(ZentarCommand, ConvertRefusesWithoutQueuing)
         EXPECT_FALSE(m_set.Convert(kCodeLinearitySegment, message)) << param;
     }
     cMessage message;
-    EXPECT_FALSE(m_set.Convert(5, message));    // no row of either kind
+    EXPECT_FALSE(m_set.Convert(kEmulationLastCode + 1, message));  // no row of either kind
     EXPECT_FALSE(m_set.Convert(531, message));  // emulation code without a row
     EXPECT_FALSE(m_set.HasMessage());
 }

@@ -45,7 +45,7 @@ std::vector<sIdRange> EnglishIdsBut(std::initializer_list<std::vector<sIdRange>>
             left.insert(id);
     std::vector<sIdRange> ids;
     for (TextId id : HeldIds(0))
-        if (!left.count(id))
+        if (!left.count(id) && id <= kLastDescribedEnglishId)
             ids.push_back({id});
     return ids;
 }

@@ -77,17 +77,47 @@ using tConverted = std::vector<sConverted>;
 
 } // namespace
 
+// The row of a node, found by its path (levels 0 to 5) and long keyword; -1
+// when the tree has none.
+int GeRowOf(std::vector<int> path, const char* longKeyword)
+{
+    path.resize(cScpiGeParser::kLevels, 0);
+    for (int row = 0; row < cScpiGeParser::kTreeRows; ++row) {
+        const ScpiGeTreeRecord& record = cScpiGeParser::Row(row);
+        if (std::string(record.longKeyword) != longKeyword)
+            continue;
+        bool same = true;
+        for (int level = 0; level < cScpiGeParser::kLevels; ++level)
+            same = same && record.path[level] == path[static_cast<size_t>(level)];
+        if (same)
+            return row;
+    }
+    return -1;
+}
+
 TEST_F(ScpiGeParser, TreeIsTheTableOfRows)
 {
-    EXPECT_STREQ(cScpiGeParser::Row(160).shortKeyword, "USB?");
-    EXPECT_EQ(cScpiGeParser::Row(286).code, 6);
-    EXPECT_TRUE(cScpiGeParser::Tree().IsSentinel(0));
-    EXPECT_TRUE(cScpiGeParser::Row(184).isDefault && cScpiGeParser::Row(184).noHeader &&
-                cScpiGeParser::Row(184).emptyHeader);
-    EXPECT_EQ(cScpiGeParser::Row(217).suffixKinds[0], SUFFIX_MODULE);
-    EXPECT_EQ(cScpiGeParser::Row(217).suffixKinds[1], SUFFIX_SENSOR);
-    EXPECT_EQ(cScpiGeParser::Row(217).suffixKinds[2], SUFFIX_IGNORED);
-    EXPECT_EQ(cScpiGeParser::Row(239).path[5], 1);
+    const cScpiTree& tree = cScpiGeParser::Tree();
+    ASSERT_EQ(tree.Rows(), cScpiGeParser::kTreeRows);
+    EXPECT_TRUE(tree.IsSentinel(0));
+    EXPECT_TRUE(tree.IsSentinel(cScpiGeParser::kTreeRows - 1));
+    for (int row = 1; row < cScpiGeParser::kTreeRows - 1; ++row)
+        EXPECT_FALSE(tree.IsSentinel(row)) << row;
+    EXPECT_EQ(cScpiGeParser::Row(cScpiGeParser::kTreeRows - 1).code, 6);
+
+    const int usb = GeRowOf({6, 16}, "USB");
+    ASSERT_GE(usb, 0);
+    EXPECT_STREQ(cScpiGeParser::Row(usb).shortKeyword, "USB?");
+    const int isolation = GeRowOf({8, 11}, "ISOLATION");
+    ASSERT_GE(isolation, 0);
+    EXPECT_TRUE(cScpiGeParser::Row(isolation).isDefault && cScpiGeParser::Row(isolation).noHeader &&
+                cScpiGeParser::Row(isolation).emptyHeader);
+    const int serial = GeRowOf({10, 12, 7}, "SN?");
+    ASSERT_GE(serial, 0);
+    EXPECT_EQ(cScpiGeParser::Row(serial).suffixKinds[0], SUFFIX_MODULE);
+    EXPECT_EQ(cScpiGeParser::Row(serial).suffixKinds[1], SUFFIX_SENSOR);
+    EXPECT_EQ(cScpiGeParser::Row(serial).suffixKinds[2], SUFFIX_IGNORED);
+    EXPECT_GE(GeRowOf({11, 2, 2, 2, 2, 1}, "VENT?"), 0);
 }
 
 TEST_F(ScpiGeParser, LinesGiveCodesChannelsIndexesAndHeaders)

@@ -2,12 +2,14 @@
 // errors it records, the reverse lookup and the keyword table itself.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "command/cmd-internal.h"
 #include "command/parser-zentar.h"
+#include "command/zentar-codes.h"
 #include "support/log-queue.h"
 #include "support/recording-bus.h"
 
@@ -170,22 +172,21 @@ TEST_F(ZentarParser, ResponseTextIsTheFirstKeywordOfTheFirstRow)
     EXPECT_EQ(m_parser.ResponseText(CMD_DISPLAY_CLEAR), std::to_string(CMD_DISPLAY_CLEAR) + "\r\n");
 }
 
+// The parser knows every keyword of the list, by its code, and nothing else;
+// a query asks with a query code.
 TEST_F(ZentarParser, TheKeywordTable)
 {
+    std::map<std::string, int32_t> listed;
+#define KTR_KEYWORD(code, keyword) listed[keyword] = code;
+#include "command/zentar-keywords.def"
+#undef KTR_KEYWORD
     const auto& keywords = m_parser.Keywords();
-    EXPECT_EQ(keywords.size(), 435u);
-    std::set<int> codes;
+    EXPECT_EQ(keywords, listed);
     for (const auto& [keyword, code] : keywords) {
-        codes.insert(code);
         const bool query = !keyword.empty() && keyword.back() == '?';
-        if (code >= 1 && code <= 252) {
-            EXPECT_FALSE(query) << keyword;
-        }
-        if (code >= 253) {
-            EXPECT_TRUE(query) << keyword;
-        }
+        if (code != 0)
+            EXPECT_EQ(code >= kZentarFirstQueryCode, query) << keyword;
     }
-    EXPECT_EQ(codes.size(), 370u);
     // Byte order: the empty keyword first, then the common commands.
     EXPECT_EQ(keywords.begin()->first, "");
     EXPECT_EQ(std::next(keywords.begin())->first, "*AAD");

@@ -117,16 +117,23 @@ TEST_F(PowerOnTest, TypedAccessorsRoundTripInLittleEndian)
     EXPECT_STREQ(buffer, "KTR4700X"); // a zero byte after the 8 read
 }
 
+// A write the layout refuses is told, once while the record waits unread,
+// as one the medium refuses; a read so refused tells nothing.
 TEST_F(PowerOnTest, AnAccessWiderThanItsRowOrOfAnUnknownIdTouchesNoFile)
 {
     double value = 7;
-    EXPECT_FALSE(store->SetDouble(108, 1.0)); // 8 bytes would spill into id 109
     EXPECT_FALSE(store->GetDouble(220, value));
-    EXPECT_FALSE(store->SetString(60, "ABCDEFGHIJ", 100)); // 79 bytes in an 8-byte row
-    EXPECT_FALSE(store->SetInt(71, 1));
     EXPECT_FALSE(store->GetDouble(259, value));
     EXPECT_EQ(value, 7);
+    EXPECT_FALSE(cError::HasErrors());
+    EXPECT_FALSE(store->SetDouble(108, 1.0)); // 8 bytes would spill into id 109
+    EXPECT_FALSE(store->SetString(60, "ABCDEFGHIJ", 100)); // 79 bytes in an 8-byte row
+    EXPECT_FALSE(store->SetInt(71, 1));
     EXPECT_FALSE(board.Exists(board.Path("/media/sdcard1/nvmem/.poweron")));
+    const std::vector<sPendingError> pending = TakePendingErrors();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].message, "SETTING NOT SAVED: NO ROW HOLDS IT");
+    EXPECT_EQ(pending[0].code, ERR_FAILED_COMMAND);
 }
 
 TEST_F(PowerOnTest, TextsAreZeroPaddedFieldsReadUpToTheFirstZero)

@@ -262,10 +262,11 @@ TEST(ScpiScan, RulesEndTheLine)
 TEST(ScpiScan, TheTreeAsData)
 {
     const cScpiTree& tree = cScpiParser::Tree();
-    ASSERT_EQ(tree.Rows(), 108);
+    const int last = tree.Rows() - 1;
+    ASSERT_EQ(tree.Rows(), cScpiParser::kTreeRows);
     EXPECT_TRUE(tree.IsSentinel(0));
-    EXPECT_TRUE(tree.IsSentinel(107));
-    for (int row = 1; row < 107; ++row) {
+    EXPECT_TRUE(tree.IsSentinel(last));
+    for (int row = 1; row < last; ++row) {
         EXPECT_FALSE(tree.IsSentinel(row)) << row;
         // No node below a level the row does not use.
         int level = 0;
@@ -276,8 +277,11 @@ TEST(ScpiScan, TheTreeAsData)
         EXPECT_LE(std::string(tree.ShortKeyword(row)).size(), kScpiHeaderLimit) << row;
         EXPECT_LE(std::string(tree.LongKeyword(row)).size(), kScpiHeaderLimit) << row;
     }
-    EXPECT_EQ(tree.Node(200, 0), 0);
-    EXPECT_STREQ(tree.LongKeyword(83), "SYSTEMSAVE");
+    EXPECT_EQ(tree.Node(tree.Rows(), 0), 0);
+    int systemSave = 1;
+    while (systemSave < last && std::string(tree.LongKeyword(systemSave)) != "SYSTEMSAVE")
+        ++systemSave;
+    EXPECT_STREQ(tree.ShortKeyword(systemSave), "SYSTSAV");
     EXPECT_EQ(FindScpiCommonCode(cScpiParser::CommonCommands(), "*IDN?"), 48);
     EXPECT_EQ(FindScpiCommonCode(cScpiParser::CommonCommands(), "*WAI"), 45);
     EXPECT_EQ(FindScpiCommonCode(cScpiParser::CommonCommands(), ""), -1);

@@ -14,7 +14,9 @@
 
 #include "command/command.h"
 #include "communications/comm.h"
+#include "gui/icon-table.h"
 #include "gui/screen-buffer.h"
+#include "language/language.h"
 #include "managers/remotemgr.h"
 #include "managers/screenmgr.h"
 #include "screens/screen-style.h"
@@ -165,6 +167,25 @@ protected:
 // The screen on show stays, is reset by its table row (options 49, logging
 // 24, the others 47, none for the information screen) and gets the reset's
 // code twice; the menu opens on its item.
+// Every cell of the menu shows the screen of its item, its ScreenId (the
+// touch calibration's prompt sets its own); a blank cell shows none.
+TEST_F(ScreenMgrCommands, EveryMenuCellShowsTheScreenOfItsItem)
+{
+    int cells = 0;
+    for (int page = 0; page < cInputMenu::kPages; ++page)
+        for (unsigned row = 0; row < cInputMenu::kRows; ++row)
+            for (unsigned column = 0; column < cInputMenu::kColumns; ++column) {
+                const int item = cInputMenu::CellItem(page, row, column);
+                ASSERT_TRUE(Run(CMD_APP_MEASURE).IsOk());
+                Run(CMD_INPUT_MENU_SELECT, item);
+                const bool shows = cInputMenu::ShowsAScreen(item);
+                EXPECT_EQ(m_manager->GetCurrentScreen(), shows ? item : cAppMeasure::kScreenId)
+                    << "page " << page << " row " << row << " column " << column << ": item " << item;
+                cells += shows ? 1 : 0;
+            }
+    EXPECT_GT(cells, 0);
+}
+
 TEST_F(ScreenMgrCommands, TheMenuReturnResetsTheScreenOnShowAndOpensTheMenuOnItsItem)
 {
     const struct {
@@ -343,33 +364,39 @@ TEST_F(ScreenMgrCommands, DialogsArePreparedForTheScreenThatOpensThem)
 // The setters of the keyboard and the information box refuse what lies
 // outside their limits, negative values included, and change nothing
 // then; the text-field setter sets text 1 for an id out of range and
-// answers not ok. None of them opens a dialog.
+// answers not ok. The limits follow their lists: the last picture, the
+// last internal id, the last English text. None of them opens a dialog.
 TEST_F(ScreenMgrCommands, DialogSettersTakeValuesWithinTheirLimitsOnly)
 {
+    const int lastIcon = kIconCount - 1;
+    const int lastText = cLanguage::LastTextId();
+    const std::string icon = std::to_string(lastIcon);
+    const std::string end = std::to_string(CMD_END);
+    const std::string text = std::to_string(lastText);
     const struct {
         int id;
         int index;
         int index2;
         const char* param;
         bool ok;
-        const char* change;  // the dialogs' state that changed; "" nothing
+        std::string change;  // the dialogs' state that changed; "" nothing
     } cases[] = {
         {CMD_INPUT_ALPHA_TYPE, 1, 0, "", true, "type=1 "},
         {CMD_INPUT_ALPHA_TYPE, 2, 0, "", false, ""},
         {CMD_INPUT_ALPHA_TYPE, -1, 0, "", false, ""},
         {CMD_INPUT_ALPHA_EXT, 0, 0, ".csv\r\nLOST", true, "ext=.csv "},
-        {CMD_INPUT_ALPHA_ICON, 119, 0, "", true, "icon=119 "},
-        {CMD_INPUT_ALPHA_ICON, 120, 0, "", false, ""},
+        {CMD_INPUT_ALPHA_ICON, lastIcon, 0, "", true, "icon=" + icon + " "},
+        {CMD_INPUT_ALPHA_ICON, lastIcon + 1, 0, "", false, ""},
         {CMD_INPUT_ALPHA_ICON, -1, 0, "", false, ""},
-        {CMD_INPUT_ALPHA_FCN, 4154, 348, "", true, "ok=4154 cancel=348 "},
-        {CMD_INPUT_ALPHA_FCN, 4155, 348, "", false, ""},
+        {CMD_INPUT_ALPHA_FCN, CMD_END, 348, "", true, "ok=" + end + " cancel=348 "},
+        {CMD_INPUT_ALPHA_FCN, CMD_END + 1, 348, "", false, ""},
         {CMD_INPUT_ALPHA_FCN, 347, -1, "", false, ""},
         {CMD_INPUT_ALPHA_FCN, -1, 348, "", false, ""},
         {CMD_INPUT_ALPHA_EDIT, 0, 0, "63", true, "max=63 "},
         {CMD_INPUT_ALPHA_EDIT, 0, 0, "64", false, ""},
         {CMD_INPUT_ALPHA_EDIT, 0, 0, "-1", false, ""},
-        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 879, 3, "", true, "title=879 body=3 "},
-        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 880, 3, "", false, "title=1 body=3 "},
+        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, lastText, 3, "", true, "title=" + text + " body=3 "},
+        {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, lastText + 1, 3, "", false, "title=1 body=3 "},
         {CMD_INPUT_INFORMATION_SET_TEXT_FIELDS, 2, -4, "", false, "title=2 body=1 "},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, 2999, 0, "", true, "box-ok=2999 "},
         {CMD_INPUT_INFORMATION_LOAD_FUNCTION_OK, 3000, 0, "", false, ""},
@@ -414,7 +441,7 @@ TEST_F(ScreenMgrCommands, DialogSettersTakeValuesWithinTheirLimitsOnly)
         const std::string before = state();
         EXPECT_EQ(Run(c.id, c.index, c.param, SOURCE_LOCAL, c.index2).IsOk(), c.ok) << what;
         const std::string after = state();
-        if (*c.change)
+        if (!c.change.empty())
             EXPECT_NE(after.find(c.change), std::string::npos) << what << ": " << after;
         else
             EXPECT_EQ(after, before) << what;
