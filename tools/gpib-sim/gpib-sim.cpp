@@ -190,25 +190,25 @@ private:
 
     // A switch of the board: "on" or "off".
     template <class tSet>
-    static std::string Switch(const char* verb, const std::string& argument, tSet set)
+    static std::string Switch(const std::string& argument, tSet set)
     {
         bool on = false;
         if (!ReadOnOff(argument, on))
-            return std::string("ERR ") + verb + " takes on or off";
+            return kNotOfItsForm;
         set(on);
         return "OK";
     }
     std::string OutputReady(const std::string& argument)
     {
-        return Switch("output-ready", argument, [this](bool on) { m_board.SetOutputReady(on); });
+        return Switch(argument, [this](bool on) { m_board.SetOutputReady(on); });
     }
     std::string WithholdAck(const std::string& argument)
     {
-        return Switch("withhold-ack", argument, [this](bool on) { m_board.SetWithholdAck(on); });
+        return Switch(argument, [this](bool on) { m_board.SetWithholdAck(on); });
     }
     std::string BootStray(const std::string& argument)
     {
-        return Switch("boot-stray", argument, [this](bool on) { m_board.SetStray(on); });
+        return Switch(argument, [this](bool on) { m_board.SetStray(on); });
     }
 
     std::string StatusBits(const std::string& argument)
@@ -229,7 +229,7 @@ private:
         else if (argument == "short")
             m_board.SetStatusReply(cGpibBoard::eStatusReply::Short);
         else
-            return "ERR normal, withhold or short";
+            return kNotOfItsForm;
         return "OK";
     }
 
@@ -246,7 +246,7 @@ private:
         else if (argument.size() == 1)
             m_board.SetReplyAddress(argument[0]);
         else
-            return "ERR one character or off";
+            return kNotOfItsForm;
         return "OK";
     }
 
@@ -265,19 +265,15 @@ private:
         return "OK";
     }
 
-    std::string Status(const std::string& argument)
+    std::string Status(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR status takes nothing";
         char word[16];
         snprintf(word, sizeof word, "%04X", m_board.StatusWord());
         return std::string("OK ") + word;
     }
 
-    std::string Address(const std::string& argument)
+    std::string Address(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR address takes nothing";
         return "OK " + std::to_string(m_board.PrimaryAddress());
     }
 
@@ -303,7 +299,7 @@ private:
         else if (argument == "none")
             m_board.SetCatch(cGpibBoard::eCatch::None);
         else
-            return "ERR c, cb, late-b or none";
+            return kNotOfItsForm;
         return "OK";
     }
 
@@ -325,26 +321,20 @@ private:
         return "OK";
     }
 
-    std::string BootMode(const std::string& argument)
+    std::string BootMode(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR boot-mode takes nothing";
         static constexpr const char* kModes[] = {"firmware", "reset", "loading", "receiving"};
         return std::string("OK ") + kModes[static_cast<int>(m_board.Mode())];
     }
 
-    std::string BootAbort(const std::string& argument)
+    std::string BootAbort(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR boot-abort takes nothing";
         m_board.AbortBoot();
         return "OK";
     }
 
-    std::string BootRecords(const std::string& argument)
+    std::string BootRecords(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR boot-records takes nothing";
         return "OK " + std::to_string(m_board.Records().size()) + (m_board.BinaryRecords() ? " binary" : " text");
     }
 

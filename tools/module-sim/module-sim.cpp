@@ -302,25 +302,25 @@ private:
     std::string Ping(const std::string&) { return "OK"; }
 
     // A switch of the module: "on" or "off".
-    static std::string Switch(const char* verb, const std::string& argument, const std::function<void(bool)>& set)
+    static std::string Switch(const std::string& argument, const std::function<void(bool)>& set)
     {
         bool on = false;
         if (!ReadOnOff(argument, on))
-            return std::string("ERR ") + verb + " takes on or off";
+            return kNotOfItsForm;
         set(on);
         return "OK";
     }
     std::string Silent(const std::string& argument)
     {
-        return Switch("silent", argument, [this](bool on) { m_silent = on; });
+        return Switch(argument, [this](bool on) { m_silent = on; });
     }
     std::string NoLineFeed(const std::string& argument)
     {
-        return Switch("no-lf", argument, [this](bool on) { m_module.SetNoLineFeed(on); });
+        return Switch(argument, [this](bool on) { m_module.SetNoLineFeed(on); });
     }
     std::string WithholdAck(const std::string& argument)
     {
-        return Switch("withhold-ack", argument, [this](bool on) { m_module.SetWithholdAck(on); });
+        return Switch(argument, [this](bool on) { m_module.SetWithholdAck(on); });
     }
 
     std::string WrongAddress(const std::string& argument)
@@ -330,14 +330,14 @@ private:
         else if (argument.size() == 1)
             m_module.SetWrongAddress(argument[0]);
         else
-            return "ERR wrong-address takes one character or off";
+            return kNotOfItsForm;
         return "OK";
     }
 
     std::string Refuse(const std::string& argument)
     {
         if (argument.empty())
-            return "ERR refuse takes a prompt or off";
+            return kNotOfItsForm;
         m_module.SetRefusal(argument == "off" ? "" : argument);
         return "OK";
     }
@@ -347,7 +347,7 @@ private:
     {
         const size_t space = argument.find(' ');
         if (space == std::string::npos || space == 0)
-            return "ERR keyword-reply needs a key and silent, off or a reply";
+            return kNotOfItsForm;
         const std::string key = argument.substr(0, space);
         const std::string what = argument.substr(space + 1);
         std::string bytes;
@@ -365,7 +365,7 @@ private:
     std::string Unknown(const std::string& argument)
     {
         if (argument != "silent" && argument != "reply")
-            return "ERR unknown takes silent or reply";
+            return kNotOfItsForm;
         m_module.SetUnknownReply(argument == "reply");
         return "OK";
     }
@@ -392,7 +392,7 @@ private:
     {
         const size_t space = argument.find(' ');
         if (space == std::string::npos)
-            return "ERR value needs a key and a value";
+            return kNotOfItsForm;
         if (!m_module.SetValue(argument.substr(0, space), argument.substr(space + 1)))
             return "ERR unknown keyword";
         return "OK";
@@ -401,7 +401,7 @@ private:
     std::string Pressure(const std::string& argument)
     {
         m_module.SetTime(SteadySeconds());
-        return m_module.SetPressure(argument) ? "OK" : "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU";
+        return m_module.SetPressure(argument) ? "OK" : kNotOfItsForm;
     }
 
     std::string Send(const std::string& argument)
@@ -424,25 +424,21 @@ private:
         std::string bytes;
         if (space == std::string::npos || !ReadNumberText(argument.substr(0, space), 1L, LONG_MAX, requests) ||
             !UnescapeBytes(argument.substr(space + 1), bytes))
-            return "ERR cut needs a count of requests and the bytes";
+            return kNotOfItsForm;
         if (!m_line.IsOpen())
             return "ERR unplugged";
         m_cut = sCut{requests, bytes};
         return "OK";
     }
 
-    std::string UnplugVerb(const std::string& argument)
+    std::string UnplugVerb(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR unplug takes nothing";
         Unplug();
         return "OK";
     }
 
-    std::string PlugVerb(const std::string& argument)
+    std::string PlugVerb(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR plug takes nothing";
         if (m_line.IsOpen())
             return "OK";
         return Plug() ? "OK" : "ERR cannot plug";
