@@ -143,13 +143,14 @@ eControlReach SendControlLine(const std::string& path, const std::string& line, 
     return eControlReach::Sent;
 }
 
-int RunControlClient(const char* tool, const std::vector<std::string>& args, eControlAccept accept)
+int RunControlClient(const char* tool, const std::string& socket, const std::vector<std::string>& words,
+                     eControlAccept accept)
 {
     std::string line;
-    for (size_t i = 2; i < args.size(); ++i)
-        line += (i > 2 ? " " : "") + args[i];
+    for (const std::string& word : words)
+        line += (line.empty() ? "" : " ") + word;
     std::string answer;
-    switch (SendControlLine(args.at(1), line, answer)) {
+    switch (SendControlLine(socket, line, answer)) {
     case eControlReach::Sent: break;
     case eControlReach::PathTooLong: return 2;
     case eControlReach::NoSocket:

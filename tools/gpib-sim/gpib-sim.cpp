@@ -50,6 +50,8 @@ int64_t NowMicroseconds()
 bool IsSpeed(long baud) { return baud >= 9600 && cPtyLink::IsLineSpeed(baud); }
 
 struct sOptions {
+    std::string send; // the control socket of --send
+    std::vector<std::string> words; // the words after the options
     std::string device = "/dev/ttyO2";
     long baud = 57600;
     std::string control;
@@ -405,10 +407,12 @@ void Usage(FILE* out = stderr)
 }
 
 // The options; false for a command line the usage does not allow.
-bool ParseOptions(int argc, char** argv, sOptions& options)
+eSimMode ParseOptions(int argc, char** argv, sOptions& options)
 {
-    enum : int { kDevice = 1000, kBaud, kControl, kTranscript, kTranscriptLimit };
+    enum : int { kSend = 1000, kDevice, kBaud, kControl, kTranscript, kTranscriptLimit };
     static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"send", required_argument, nullptr, kSend},
         {"device", required_argument, nullptr, kDevice},
         {"baud", required_argument, nullptr, kBaud},
         {"control", required_argument, nullptr, kControl},
@@ -416,43 +420,47 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
         {"transcript-limit", required_argument, nullptr, kTranscriptLimit},
         {nullptr, 0, nullptr, 0},
     };
-    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+    bool help = false;
+    for (int option; (option = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         switch (option) {
+        case 'h': help = true; break;
+        case kSend: options.send = value; break;
         case kDevice: options.device = value; break;
         case kBaud:
             if (!ReadNumberText(value, options.baud) || !IsSpeed(options.baud))
-                return false;
+                return eSimMode::Mistake;
             break;
         case kControl: options.control = value; break;
         case kTranscript: options.transcript = value; break;
         case kTranscriptLimit:
             options.transcriptLimit = cTranscript::ParseLimit(value);
             if (options.transcriptLimit < 0)
-                return false;
+                return eSimMode::Mistake;
             break;
-        default: return false;
+        default: return eSimMode::Mistake;
         }
     }
-    return optind == argc;
+    for (int word = optind; word < argc; ++word)
+        options.words.emplace_back(argv[word]);
+    if (help)
+        return eSimMode::Help;
+    if (!options.send.empty())
+        return options.words.empty() ? eSimMode::Mistake : eSimMode::Send;
+    return options.words.empty() ? eSimMode::Run : eSimMode::Mistake;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    // Client mode: one command line to a running board; answers carry values.
-    if (args.size() >= 3 && args[0] == "--send")
-        return RunControlClient("gpib-sim", args, eControlAccept::OkPrefixed);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        Usage(stdout);
-        return 0;
-    }
     sOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        Usage();
-        return 2;
+    switch (ParseOptions(argc, argv, options)) {
+    case eSimMode::Run: break;
+    case eSimMode::Help: Usage(stdout); return 0;
+    // Client mode: one command line to a running simulator.
+    case eSimMode::Send: return RunControlClient("gpib-sim", options.send, options.words, eControlAccept::OkPrefixed);
+    case eSimMode::Mistake: Usage(); return 2;
     }
     // Off the board the device link must lie in a sandbox, never in /dev.
     if (!IsHostedBoard()) {

@@ -59,6 +59,8 @@ double SteadySeconds()
 }
 
 struct sOptions {
+    std::string send; // the control socket of --send
+    std::vector<std::string> words; // the words after the options
     std::string device;
     eSimFamily family = SIM_ADDRESSED;
     char address = '1';
@@ -516,11 +518,13 @@ void Usage(FILE* out)
 }
 
 // The options; false for a command line the usage does not allow.
-bool ParseOptions(int argc, char** argv, sOptions& options)
+eSimMode ParseOptions(int argc, char** argv, sOptions& options)
 {
-    enum : int { kDevice = 1000, kFamily, kAddress, kBaud, kControl, kTranscript, kTranscriptLimit, kUnknown,
+    enum : int { kSend = 1000, kDevice, kFamily, kAddress, kBaud, kControl, kTranscript, kTranscriptLimit, kUnknown,
                  kValue, kPressure, kUnplugged, kModel, kSerial, kMemory };
     static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"send", required_argument, nullptr, kSend},
         {"device", required_argument, nullptr, kDevice},
         {"family", required_argument, nullptr, kFamily},
         {"address", required_argument, nullptr, kAddress},
@@ -537,39 +541,42 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
         {"memory", required_argument, nullptr, kMemory},
         {nullptr, 0, nullptr, 0},
     };
-    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+    bool help = false;
+    for (int option; (option = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         switch (option) {
+        case 'h': help = true; break;
+        case kSend: options.send = value; break;
         case kDevice: options.device = value; break;
         case kFamily:
             if (value != "addressed" && value != "keyword")
-                return false;
+                return eSimMode::Mistake;
             options.family = value == "keyword" ? SIM_KEYWORD : SIM_ADDRESSED;
             break;
         case kAddress:
             if (value.size() != 1)
-                return false;
+                return eSimMode::Mistake;
             options.address = value[0];
             break;
         case kBaud:
             if (!ReadNumberText(value, options.baud) || !cPtyLink::IsLineSpeed(options.baud))
-                return false;
+                return eSimMode::Mistake;
             break;
         case kControl: options.control = value; break;
         case kTranscript: options.transcript = value; break;
         case kTranscriptLimit:
             options.transcriptLimit = cTranscript::ParseLimit(value);
             if (options.transcriptLimit < 0)
-                return false;
+                return eSimMode::Mistake;
             break;
         case kUnknown:
             if (value != "silent" && value != "reply")
-                return false;
+                return eSimMode::Mistake;
             options.unknownReply = value == "reply";
             break;
         case kValue:
             if (value.find('=') == std::string::npos)
-                return false;
+                return eSimMode::Mistake;
             options.values.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
             break;
         case kPressure: options.pressure = value; break;
@@ -577,28 +584,29 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
         case kModel: options.model = value; break;
         case kSerial: options.serial = value; break;
         case kMemory: options.memory = value; break;
-        default: return false;
+        default: return eSimMode::Mistake;
         }
     }
-    return optind == argc && !options.device.empty();
+    for (int word = optind; word < argc; ++word)
+        options.words.emplace_back(argv[word]);
+    if (help)
+        return eSimMode::Help;
+    if (!options.send.empty())
+        return options.words.empty() ? eSimMode::Mistake : eSimMode::Send;
+    return options.words.empty() && !options.device.empty() ? eSimMode::Run : eSimMode::Mistake;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    // Client mode: one command line to a running simulator; its answers are a bare "OK".
-    if (args.size() >= 3 && args[0] == "--send")
-        return RunControlClient("module-sim", args, eControlAccept::OkOnly);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        Usage(stdout);
-        return 0;
-    }
     sOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        Usage(stderr);
-        return 2;
+    switch (ParseOptions(argc, argv, options)) {
+    case eSimMode::Run: break;
+    case eSimMode::Help: Usage(stdout); return 0;
+    // Client mode: one command line to a running simulator.
+    case eSimMode::Send: return RunControlClient("module-sim", options.send, options.words, eControlAccept::OkOnly);
+    case eSimMode::Mistake: Usage(stderr); return 2;
     }
     // Off the board the device path must lie in a sandbox, never in /dev.
     if (!IsHostedBoard()) {
