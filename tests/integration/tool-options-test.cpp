@@ -32,6 +32,10 @@ TEST(ToolOptions, AreTakenInAnyOrder)
         {"gpib-sim", {"--transcript", "t", "--send", "/nonexistent/s", "status"}, 2, "gpib-sim: connect:"},
         // The words of a control line may look like options.
         {"module-sim", {"--send", "/nonexistent/s", "pressure", "ramp", "1", "-0.5"}, 2, "module-sim: connect:"},
+        {"cmdbus-driver", {"--channel", "1", "--help"}, 0, "usage: cmdbus-driver"},
+        // A number is the whole text, in decimal.
+        {"cmdbus-driver", {"--index", "+5", "CMD_NONE"}, 2, "not a number"},
+        {"cmdbus-driver", {"--channel", " 1", "CMD_NONE"}, 2, "not a number"},
         // A mistake anywhere: the usage.
         {"module-sim", {"--send", "/nonexistent/s"}, 2, "usage: module-sim"},
         {"gpib-sim", {"--baud", "96x", "--help"}, 2, "usage: gpib-sim"},
