@@ -36,6 +36,13 @@ TEST(ToolOptions, AreTakenInAnyOrder)
         // A number is the whole text, in decimal.
         {"cmdbus-driver", {"--index", "+5", "CMD_NONE"}, 2, "not a number"},
         {"cmdbus-driver", {"--channel", " 1", "CMD_NONE"}, 2, "not a number"},
+        {"installer-host", {"--port", "5000", "--help"}, 0, "usage: installer-host"},
+        {"command-reference", {"--help"}, 0, "usage: command-reference"},
+        {"icon-maker", {"--help"}, 0, "usage: icon-maker"},
+        {"language-sheet", {"--own", "--help"}, 0, "usage: language-sheet"},
+        {"installer-host", {"--port", "+5000", "list"}, 2, "usage: installer-host"},
+        {"installer-host", {"--port", "5000x", "list"}, 2, "usage: installer-host"},
+        {"language-sheet", {"--own", "0x1"}, 2, "no language 0x1"},
         // A mistake anywhere: the usage.
         {"module-sim", {"--send", "/nonexistent/s"}, 2, "usage: module-sim"},
         {"gpib-sim", {"--baud", "96x", "--help"}, 2, "usage: gpib-sim"},
@@ -46,6 +53,7 @@ TEST(ToolOptions, AreTakenInAnyOrder)
         options.argv = {ToolPath(line.tool)};
         options.argv.insert(options.argv.end(), line.arguments.begin(), line.arguments.end());
         options.env = EnvironmentWithRoot(root.Root());
+        options.cwd = root.Root();
         options.input = cProcess::eInput::Null;
         const sFinishedRun run = RunToEnd(options, root.Root() + "/tool.out");
         std::string shown = line.tool;

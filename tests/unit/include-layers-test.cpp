@@ -52,7 +52,7 @@ const std::vector<sLayer> kLayers = {
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"GPIB simulator", {"tools/gpib-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
     {"host lines", {"tools/host-lines/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
-    {"installer host", {"tools/installer-host/"}, APART, {}},
+    {"installer host", {"tools/installer-host/"}, APART, {"tools/common/number-text.h"}},
     {"benchmark host", {"tools/remote-bench/"}, APART,
      {"tools/common/", "communications/net-config.h", "hosted-board/board-path.h"}},
     {"touch injector", {"tools/touch-inject/"}, APART,
