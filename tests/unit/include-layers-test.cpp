@@ -46,7 +46,7 @@ const std::vector<sLayer> kLayers = {
     {"command reference", {"tools/command-reference/"}, STACKED, {}},
     {"test tools", {"tools/cmdbus-driver/", "tools/language-sheet/"}, STACKED, {"tools/common/"}},
     {"tool support", {"tools/common/"}, APART, {}},
-    {"picture tool", {"tools/fb-png/"}, APART, {"hosted-board/display-frames.h"}},
+    {"picture tool", {"tools/fb-png/"}, APART, {"hosted-board/display-frames.h", "tools/common/number-text.h"}},
     {"font maker", {"tools/font-maker/"}, APART, {"gui/font-table.def"}},
     {"icon maker", {"tools/icon-maker/"}, APART, {"gui/icon-table.def", "tools/fb-png/png-file.h"}},
     {"module simulator", {"tools/module-sim/"}, APART, {"tools/common/", "hosted-board/board-path.h"}},
