@@ -1,5 +1,6 @@
 #include "tools/common/control-socket.h"
 
+#include <getopt.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -141,6 +142,18 @@ eControlReach SendControlLine(const std::string& path, const std::string& line, 
     }
     close(fd);
     return eControlReach::Sent;
+}
+
+eSimMode SimModeAfterOptions(int argc, char** argv, bool help, const std::string& send, bool playable,
+                             std::vector<std::string>& words)
+{
+    for (int word = optind; word < argc; ++word)
+        words.emplace_back(argv[word]);
+    if (help)
+        return eSimMode::Help;
+    if (!send.empty())
+        return words.empty() ? eSimMode::Mistake : eSimMode::Send;
+    return words.empty() && playable ? eSimMode::Run : eSimMode::Mistake;
 }
 
 int RunControlClient(const char* tool, const std::string& socket, const std::vector<std::string>& words,

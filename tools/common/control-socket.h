@@ -73,3 +73,10 @@ int RunControlClient(const char* tool, const std::string& socket, const std::vec
 // options; anything else is a mistake. The words follow the options
 // (getopt_long's "+": a word like "-0.5" is no option).
 enum class eSimMode { Run, Help, Send, Mistake };
+
+// The mode once getopt_long has read the options: the words from optind on
+// taken; --help first, then --send with at least one word, else the device
+// played where the simulator's options make it playable and no word is
+// left.
+eSimMode SimModeAfterOptions(int argc, char** argv, bool help, const std::string& send, bool playable,
+                             std::vector<std::string>& words);

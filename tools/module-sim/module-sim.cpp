@@ -587,13 +587,7 @@ eSimMode ParseOptions(int argc, char** argv, sOptions& options)
         default: return eSimMode::Mistake;
         }
     }
-    for (int word = optind; word < argc; ++word)
-        options.words.emplace_back(argv[word]);
-    if (help)
-        return eSimMode::Help;
-    if (!options.send.empty())
-        return options.words.empty() ? eSimMode::Mistake : eSimMode::Send;
-    return options.words.empty() && !options.device.empty() ? eSimMode::Run : eSimMode::Mistake;
+    return SimModeAfterOptions(argc, argv, help, options.send, !options.device.empty(), options.words);
 }
 
 } // namespace
