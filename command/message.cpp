@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "utility/log.h"
+#include "utility/typed-number.h"
 
 namespace {
 
@@ -255,55 +256,11 @@ double cMessage::ToDouble(const std::string& text)
     return value == 0.0 ? 0.0 : value;
 }
 
-namespace {
-
-// A number as ReadNumber takes it, and whether it was written with a minus
-// sign ("-0" too).
-bool ParseNumber(const std::string& text, double& value, bool& negative)
-{
-    const char* at = SkipSpace(text.c_str());
-    const char* const end = text.c_str() + text.size();
-    negative = *at == '-';
-    // from_chars takes a minus sign but no plus sign.
-    const char* const from = *at == '+' ? at + 1 : at;
-    if (*at == '+' || *at == '-')
-        ++at;
-    // Digits or a point after the sign: no second sign, "inf", "nan" or
-    // other names.
-    if (!((*at >= '0' && *at <= '9') || *at == '.'))
-        return false;
-    double read = 0.0;
-    const std::from_chars_result result = std::from_chars(from, end, read, std::chars_format::general);
-    // The whole text but blanks (a zero byte ends nothing), and a value a
-    // module's single-precision word holds: out of range (1e309, 1e-400)
-    // and beyond the single range (1e39) are refused.
-    if (result.ec != std::errc() || SkipSpace(result.ptr) != end || !(std::fabs(read) <= FLT_MAX))
-        return false;
-    value = read == 0.0 ? 0.0 : read;
-    return true;
-}
-
-} // namespace
-
-bool cMessage::ReadNumber(const std::string& text, double& value)
-{
-    bool negative = false;
-    return ParseNumber(text, value, negative);
-}
+bool cMessage::ReadNumber(const std::string& text, double& value) { return ReadTypedNumber(text, value); }
 
 bool cMessage::ReadWhole(const std::string& text, long low, long high, long& value)
 {
-    double number = 0.0;
-    bool negative = false;
-    if (!ParseNumber(text, number, negative) || (low >= 0 && negative) || number != std::trunc(number))
-        return false;
-    // 2 to the 63rd: no long reaches it.
-    constexpr double kBeyondLong = 9223372036854775808.0;
-    if (number >= kBeyondLong || number < -kBeyondLong || number < static_cast<double>(low) ||
-        number > static_cast<double>(high))
-        return false;
-    value = static_cast<long>(number);
-    return true;
+    return ReadTypedWhole(text, low, high, value);
 }
 
 bool cMessage::ReadDateNumbers(const std::string& text, char separator, long (&numbers)[3])
@@ -316,14 +273,6 @@ bool cMessage::ReadDateNumbers(const std::string& text, char separator, long (&n
             return false;
     std::copy(std::begin(read), std::end(read), std::begin(numbers));
     return true;
-}
-
-bool cMessage::StartsAsNumber(const std::string& text)
-{
-    const char* start = SkipSpace(text.c_str());
-    char* end = nullptr;
-    strtod(start, &end);
-    return end != start;
 }
 
 bool cMessage::HasDigit(const std::string& text)

@@ -178,22 +178,15 @@ public:
     static int ToInt(const std::string& text);
     static long ToLong(const std::string& text);
     static double ToDouble(const std::string& text);
-    // The one reader of a number in a command's text: a sign, digits with
-    // a decimal point, or a point and digits, and an exponent, each but the
-    // digits optional, with blanks around, read as in any locale ('.' is
-    // the point). False, and the value untouched, for anything else (no
-    // digits, text after the number, a hexadecimal form, "inf", "nan") and
-    // for a value beyond what a module's single-precision word holds
-    // (1e39, and 1e309 or 1e-400, which no double holds). A minus zero
-    // reads as 0.
+    // The one reader of a number in a command's text, ReadTypedNumber
+    // (utility/typed-number.h): the whole text, blanks around it aside, or
+    // false and the value untouched.
     static bool ReadNumber(const std::string& text, double& value);
     // ReadNumber of ","-field n.
     bool ReadFieldNumber(int n, double& value) const { return ReadNumber(GetParamField(n), value); }
-    // The one reader of a whole number in a command's text: a number as
-    // ReadNumber takes it without a fraction ("5.0E+00" is 5, "2.5" and
-    // ".5" are none), from low to high. Where low is 0 or more, a minus
-    // sign is refused as well ("-0" is no index). False, and the value
-    // untouched, for anything else.
+    // The one reader of a whole number in a command's text, ReadTypedWhole:
+    // no fraction ("5.0E+00" is 5), from low to high, no minus sign where
+    // low is 0 or more. False, and the value untouched, for anything else.
     static bool ReadWhole(const std::string& text, long low, long high, long& value);
     // ReadWhole of ","-field n.
     bool ReadFieldWhole(int n, long low, long high, long& value) const
@@ -204,9 +197,6 @@ public:
     // separator, each a whole number from 0 (ReadWhole), in the text's
     // order. False, the numbers untouched, for anything else.
     static bool ReadDateNumbers(const std::string& text, char separator, long (&numbers)[3]);
-    // True when the C library's readers take a number from the start of the
-    // text: a number, but also "inf", "nan", "0x1F" or "5 PSI".
-    static bool StartsAsNumber(const std::string& text);
     // True when the text holds a decimal digit.
     static bool HasDigit(const std::string& text);
 

@@ -95,6 +95,22 @@ private:
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
 
+// A name, not a number gone wrong: after blanks and a sign, neither a
+// digit, a point before a digit, nor "inf" or "nan" in any case begins it
+// ("N2" and "S" are names; "5 PSI", "0x1F", "-.5x" and "nan" are no numbers
+// and no names).
+bool IsName(const std::string& text)
+{
+    size_t at = text.find_first_not_of(" \t\r\n\v\f");
+    if (at == std::string::npos)
+        return true;
+    if (text[at] == '+' || text[at] == '-')
+        ++at;
+    const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    const std::string word = cMessage::Upper(text.substr(at, 3));
+    return !(digit(at) || (text[at] == '.' && digit(at + 1)) || word == "INF" || word == "NAN");
+}
+
 } // namespace
 
 eNumberForm NumberFormOf(int32_t id)
@@ -125,7 +141,7 @@ bool TakeNumbers(int32_t id, cMessage& message)
         ok = message.Contains('?') || IsBlank(message.GetParam()) || fields.IsNumber(0);
         break;
     case eNumberForm::NUMBER_OR_NAME:
-        ok = fields.IsNumber(0) || !cMessage::StartsAsNumber(message.GetParamField(0));
+        ok = fields.IsNumber(0) || IsName(message.GetParamField(0));
         break;
     case eNumberForm::INDEX_AND_NUMBER:
         ok = fields.TakeWhole(0, 0) && fields.IsNumber(1);  // an index: no sign, no fraction

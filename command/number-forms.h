@@ -18,7 +18,7 @@ enum class eNumberForm : uint8_t {
     WHOLE,            // field 0 a whole number within an int (no fraction)
     NUMBER_OR_RESET,  // "?" anywhere (the reset form), or field 0 a number
     ZERO_TARGET,      // as NUMBER_OR_RESET, or nothing at all (a zero at 0)
-    NUMBER_OR_NAME,   // field 0 a number, or a text no number reader takes for one
+    NUMBER_OR_NAME,   // field 0 a number, or a name: no digit, sign or point first
     INDEX_AND_NUMBER, // field 0 an index (a whole number from 0, no sign), field 1 a number
     TWO_NUMBERS,      // fields 0 and 1 numbers
     FOUR_NUMBERS,     // fields 0 to 3 numbers

@@ -11,6 +11,7 @@
 #include "command/cmd-internal.h"
 #include "command/command.h"
 #include "utility/channels.h"
+#include "utility/typed-number.h"
 #include "utility/units.h"
 
 namespace {
@@ -213,11 +214,13 @@ bool ShowsSuffix(int kind, int value)
     }
 }
 
-// The decimal number at the start of a text, bounded to an int.
+// The number of a header's suffix digits, bounded to an int.
 int LeadingNumber(const std::string& digits)
 {
-    const long value = std::strtol(digits.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, 0, 1000000000L));
+    constexpr unsigned long kMost = 1000000000ul;
+    unsigned long value = kMost;
+    ReadTypedDigits(digits.substr(0, digits.find_first_not_of("0123456789")), kMost, value);
+    return static_cast<int>(value);
 }
 
 // The parameter as it may be shown in a log.

@@ -6,6 +6,7 @@
 
 #include "hosted-board/board-facts.h"
 #include "hosted-board/board-path.h"
+#include "utility/typed-number.h"
 
 namespace NetConfig {
 
@@ -64,9 +65,8 @@ bool IsValidAddress(const std::string& text)
     for (;;) {
         size_t end = text.find('.', start);
         std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        if (std::atoi(part.c_str()) > 255)
+        unsigned long byte = 0;
+        if (part.size() > 3 || !ReadTypedDigits(part, 255, byte))
             return false;
         ++fields;
         if (end == std::string::npos)

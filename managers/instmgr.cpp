@@ -38,6 +38,7 @@
 #include "utility/system-call.h"
 #include "utility/units.h"
 #include "utility/usb-logfile.h"
+#include "utility/typed-number.h"
 
 namespace {
 
@@ -369,11 +370,14 @@ void cInstMgr::ReadRemoteTouchFeed()
     const bool onlyLineEnd = text[0] == '\r' || text[0] == '\n';
     // The last byte read is normally the line end: of 32 bytes only 31 count.
     text[length - 1] = '\0';
-    int x = 0;
-    int y = 0;
-    if (sscanf(text, "%d,%d", &x, &y) == 2 && x >= 0 && x <= cFrameBuffer::kWidth && y >= 0 &&
-        y <= cFrameBuffer::kHeight)
-        PressRemoteTap(x, y, true);
+    // "x,y", each a whole number on the screen, and nothing else.
+    const std::string tap = cMessage::Line(text);
+    const size_t comma = tap.find(',');
+    long x = 0;
+    long y = 0;
+    if (comma != std::string::npos && ReadTypedWhole(tap.substr(0, comma), 0, cFrameBuffer::kWidth, x) &&
+        ReadTypedWhole(tap.substr(comma + 1), 0, cFrameBuffer::kHeight, y))
+        PressRemoteTap(static_cast<int>(x), static_cast<int>(y), true);
     else if (!onlyLineEnd)
         ClearRemoteTouchFeed();
 }

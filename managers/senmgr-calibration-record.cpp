@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kCertificateLength = 16;
-constexpr size_t kLocaleDateLength = 15;
 
 // Corrections of a calibration date's fields.
 constexpr int kMaxMonth = 12;
@@ -35,6 +34,24 @@ struct sDateOrder {
     int year;
 };
 constexpr sDateOrder kDateOrders[] = {{0, 1, 2}, {1, 0, 2}, {1, 2, 0}, {2, 1, 0}};
+
+struct sDate {
+    int month = 0;
+    int day = 0;
+    int year = 0;
+};
+
+// A date typed as three whole numbers at the separator, in the order;
+// false for a text of any other form.
+bool ReadDate(const std::string& text, char separator, const sDateOrder& order, sDate& date)
+{
+    long fields[3] = {};
+    if (!cMessage::ReadDateNumbers(text, separator, fields))
+        return false;
+    const auto field = [&](int at) { return static_cast<int>(std::min<long>(fields[at], INT_MAX)); };
+    date = {field(order.month), field(order.day), field(order.year)};
+    return true;
+}
 
 bool IsReset(const cMessage& message) { return message.Contains('?'); }
 
@@ -149,27 +166,23 @@ const cResponse* cSensorMgr::SetCalibrationDate(cMessage& message, int month, in
 const cResponse* cSensorMgr::OnCalibrationDate(cMessage& message)
 {
     m_response.Clear();
-    long date[3] = {};
-    if (!cMessage::ReadDateNumbers(message.GetParam(), '/', date))
+    sDate date;
+    if (!ReadDate(message.GetParam(), '/', kDateOrders[0], date))
         return &m_response;
-    const auto asInt = [](long number) { return static_cast<int>(std::min<long>(number, INT_MAX)); };
-    return SetCalibrationDate(message, asInt(date[0]), asInt(date[1]), asInt(date[2]));
+    return SetCalibrationDate(message, date.month, date.day, date.year);
 }
 
-// CMD_LOCALE_DOC: three numbers in the language's order and separator; a
-// field the text does not give counts 0.
+// CMD_LOCALE_DOC: three whole numbers at the language's separator, in its
+// order.
 const cResponse* cSensorMgr::OnLocaleCalibrationDate(cMessage& message)
 {
     m_response.Clear();
-    const std::string text = message.GetParam().substr(0, kLocaleDateLength);
-    const char separator = static_cast<char>(cLanguage::GetDateSeparator());
-    char format[16];
-    std::snprintf(format, sizeof format, "%%d%c%%d%c%%d", separator, separator);
-    int fields[3] = {};
-    std::sscanf(text.c_str(), format, &fields[0], &fields[1], &fields[2]);
     const int order = cLanguage::GetDateOrder();
-    const sDateOrder& at = kDateOrders[order >= 0 && order < 4 ? order : 0];
-    return SetCalibrationDate(message, fields[at.month], fields[at.day], fields[at.year]);
+    sDate date;
+    if (!ReadDate(message.GetParam(), static_cast<char>(cLanguage::GetDateSeparator()),
+                  kDateOrders[order >= 0 && order < 4 ? order : 0], date))
+        return &m_response;
+    return SetCalibrationDate(message, date.month, date.day, date.year);
 }
 
 // CMD_CAL_INTERVAL: days; the whole user calibration goes to the module.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "utility/typed-number.h"
 #include "utility/unit-tables.h"
 #include "utility/units.h"
 
@@ -379,17 +380,19 @@ bool Holds(const KeywordTest& test, const std::string& keyword)
     return true;
 }
 
-// Digits: a leading 0..3 with HR or HOUR is 3 Hr; otherwise the leading
-// number is a native unit number (31 is % of Range).
+// Digits: a leading 0..3 with HR or HOUR is 3 Hr; otherwise the keyword is
+// a native unit number, digits and nothing else (31 is % of Range).
 unsigned ParseNativeNumber(const std::string& keyword)
 {
     const bool hours = keyword.find("HR") != std::string::npos || keyword.find("HOUR") != std::string::npos;
     if (keyword[0] <= '3' && hours)
         return 61;
-    const unsigned long number = std::strtoul(keyword.c_str(), nullptr, 10);
+    unsigned long number = 0;
+    if (!ReadTypedDigits(keyword, 0xFFFFFFFFul, number))
+        return UNIT_NONE;
     if (number == 31)
         return UNIT_PERCENT_RANGE;
-    return number > 0xFFFFFFFFul ? UNIT_NONE : GetUnitOfNativeNumber(static_cast<unsigned>(number));
+    return GetUnitOfNativeNumber(static_cast<unsigned>(number));
 }
 
 }  // namespace

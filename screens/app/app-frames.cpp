@@ -8,40 +8,34 @@
 
 namespace {
 
-constexpr TextId kTextFrames = 12;
-constexpr IconId kIconFrames = 20;
 // The names of formats 0, 1 and 2.
 constexpr TextId kFormatNames[] = {38, 39, 40};
 constexpr int kFormats = static_cast<int>(sizeof kFormatNames / sizeof kFormatNames[0]);
 
-// The item of the Frames screen in the menu, which a second touch on a row
-// returns to.
-constexpr int kMenuItem = cAppFrames::kScreenId;
-
-// The rows: label, picture, the command a touch runs, its index (a frame
-// slot for the channel rows), and the console key. Rows without a command
-// are blank and hidden.
-struct sFramesRow {
-    TextId text;
-    IconId icon;
-    int command;
-    int index;
-    char hotKey;
-};
-constexpr sFramesRow kFramesRows[cAppFrames::kRows] = {
-    {37, kNoIcon, CMD_INPUT_FRAME_FORMAT, 0, '!'},  // Frame format
-    {0, kNoIcon, CMD_NONE, 0, ' '},
-    {38, kNoIcon, CMD_INPUT_CHANNEL, 0, '@'},       // Frame single
-    {0, kNoIcon, CMD_NONE, 0, ' '},
-    {41, kNoIcon, CMD_INPUT_CHANNEL, 1, '#'},       // Frame dual top
-    {42, kNoIcon, CMD_INPUT_CHANNEL, 2, '$'},       // Frame dual bottom
-    {0, kNoIcon, CMD_NONE, 0, ' '},
-    {43, kNoIcon, CMD_INPUT_CHANNEL, 3, '%'},       // Frame triple top
-    {44, kNoIcon, CMD_INPUT_CHANNEL, 4, '^'},       // Frame triple middle
-    {45, kNoIcon, CMD_INPUT_CHANNEL, 5, '&'},       // Frame triple bottom
+// The rows: label, console key, the command a touch runs and its index (a
+// frame slot for the channel rows). Rows without a command are blank and
+// hidden.
+constexpr sAppRow kFramesRows[cAppFrames::kRows] = {
+    {37, '!', CMD_INPUT_FRAME_FORMAT, 0},  // Frame format
+    {0, ' ', CMD_NONE, 0},
+    {38, '@', CMD_INPUT_CHANNEL, 0},       // Frame single
+    {0, ' ', CMD_NONE, 0},
+    {41, '#', CMD_INPUT_CHANNEL, 1},       // Frame dual top
+    {42, '$', CMD_INPUT_CHANNEL, 2},       // Frame dual bottom
+    {0, ' ', CMD_NONE, 0},
+    {43, '%', CMD_INPUT_CHANNEL, 3},       // Frame triple top
+    {44, '^', CMD_INPUT_CHANNEL, 4},       // Frame triple middle
+    {45, '&', CMD_INPUT_CHANNEL, 5},       // Frame triple bottom
 };
 constexpr unsigned kFormatRow = 0;
 constexpr int kSlots = 6;
+
+// Rows coloured, then the whole screen drawn at 1, 3 and 4, the rows at 2,
+// 6 and 47.
+constexpr sRowsScreen kFramesScreen = {
+    cAppFrames::kScreenId, 12, 20, kFramesRows, cAppFrames::kRows, 4, 2, 4, 3, CMD_APP_FRAMES_RESET, DCODE_RESET, false,
+    EventSet({DCODE_REDRAW, DCODE_CHANNEL, DCODE_LANGUAGE}),
+    EventSet({DCODE_DEFAULTS, DCODE_INSTRUMENT_MODE, DCODE_RESET}), 0};
 
 bool IsSlotRow(unsigned row) { return row < cAppFrames::kRows && kFramesRows[row].command == CMD_INPUT_CHANNEL; }
 
@@ -57,75 +51,24 @@ unsigned SlotRow(int slot)
 
 } // namespace
 
-cAppFrames::cAppFrames(const WindowAttributes& attributes)
-    : cAppBase(attributes),
-      m_rows({GeomAppRows({cAppFrames::kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 4, 2, 4, 3), 0)
+cAppFrames::cAppFrames(const WindowAttributes& attributes) : cAppRowsBase(attributes, kFramesScreen)
 {
     RegisterOnEveryChannel(this, CMD_APP_FRAMES_CHAN, &cAppFrames::OnChannel);
-    RegisterOnEveryChannel(this, CMD_APP_FRAMES_RESET, &cAppFrames::OnReset);
     m_framesMessage.SetSource(SOURCE_LOCAL);
     m_framesMessage.SetChannel(0);
-    SetTitleIcon(kIconFrames);
-    SetTitleText(kTextFrames);
-
     m_rows.SetButtonState(kFormatRow, 0, cGButton::kDown);
-    for (unsigned row = 0; row < kRows; ++row) {
-        const sFramesRow& record = kFramesRows[row];
-        cGIconButton* button = m_rows.GetButton(row, 0);
-        button->SetIcon(record.icon, kNoIcon);
-        button->SetText(record.text);
-        button->SetTextStyle(TextStyleFont3Left(), 0);
-        AddTextFunctor(*button, this, &cAppFrames::RowValueText, row);
-        button->SetTextStyle(TextStyleFont3Right(), 1);
-        button->SetTextTransparent(true);
-        m_rows.SetButtonId(row, 0, record.hotKey);
-        // The row's own command on a touch that selects it; a touch on a row
-        // already selected brings the menu back.
-        m_framesMessage.SetParam(cLanguage::EnglishText(record.text));
-        m_framesMessage.SetIndex(record.index);
-        button->SetReleaseCommand(record.command, m_framesMessage, cGButton::kDown);
-        m_framesMessage.SetIndex(kMenuItem);
-        button->SetReleaseCommand(CMD_INPUT_MENU, m_framesMessage, cGButton::kUp);
-        if (record.command == CMD_NONE)
-            button->Hide();
-    }
-    m_framesMessage.SetParam("");
-    m_framesMessage.SetIndex(0);
+    FillRows(m_framesMessage);
     Add(&m_rows, 0);
 }
-
-cAppFrames::~cAppFrames() { cCommand::Forget(this); }
 
 void cAppFrames::Activate(const cMessage& message)
 {
     m_framesMessage = message;
-    Refresh();
+    RefreshRows();
     OnReset(m_framesMessage);
 }
 
-bool cAppFrames::HandleEvent(int code, int param)
-{
-    cAppBase::HandleEvent(code, param);
-    switch (code) {
-    case DCODE_REDRAW:
-    case DCODE_CHANNEL:
-    case DCODE_LANGUAGE:
-        Refresh();
-        Draw(false);
-        break;
-    case DCODE_DEFAULTS:
-    case DCODE_INSTRUMENT_MODE:
-    case DCODE_RESET:
-        Refresh();
-        m_rows.Draw(false);
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-void cAppFrames::Refresh()
+void cAppFrames::RefreshRows()
 {
     m_framesMessage.SetSource(SOURCE_INTERNAL);
     cCommand* command = cCommand::Instance();
@@ -164,10 +107,4 @@ const cResponse* cAppFrames::OnChannel(cMessage& message)
     m_framesResponse.Clear();
     m_framesResponse.SetOk(true);
     return &m_framesResponse;
-}
-
-const cResponse* cAppFrames::OnReset(cMessage&)
-{
-    m_rows.ReleaseAll();
-    return RedrawAnswer(m_framesResponse);
 }

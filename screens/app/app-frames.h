@@ -11,41 +11,29 @@
 
 #include "command/message.h"
 #include "command/response.h"
-#include "gui/gui-radio.h"
-#include "screens/app/app-base.h"
+#include "screens/app/app-rows-base.h"
 #include "utility/mstring.h"
 
-class cAppFrames : public cAppBase {
+class cAppFrames : public cAppRowsBase {
 public:
     static constexpr int kScreenId = 2;
     static constexpr unsigned kRows = 10;
 
     explicit cAppFrames(const WindowAttributes& attributes);
-    ~cAppFrames() override;
 
     // The screen manager's show entry: the message kept, the rows coloured
     // and set up.
     void Activate(const cMessage& message);
-    // The base's handling; 1, 3, 4: rows coloured, the whole screen drawn;
-    // 2, 6, 47: rows coloured, the row list drawn. True.
-    bool HandleEvent(int code, int param) override;
-
-    // Each slot's row in the button colours of the channel the slot shows.
-    void Refresh();
-    using cAppBase::Refresh;
+    // Each slot's row in the button colours of the channel the slot shows
+    // (before the whole screen is drawn at 1, 3, 4, the rows at 2, 6, 47).
+    void RefreshRows() override;
     // The right-hand text of a row: the format's name (row 0), the label of
     // the slot's channel (slot rows), else empty.
-    const cMString* RowValueText(bool pressed, unsigned row);
-
-    cGRadioButtons& Rows() { return m_rows; }
+    const cMString* RowValueText(bool pressed, unsigned row) override;
 
 private:
     // CMD_APP_FRAMES_CHAN: the slot (index) shows the channel; ok.
     const cResponse* OnChannel(cMessage& message);
-    // CMD_APP_FRAMES_RESET: every row up; ok, display code 47.
-    const cResponse* OnReset(cMessage& message);
-
-    cGRadioButtons m_rows;
     // Source 1 and channel 0 until shown; the display queries go with it.
     cMessage m_framesMessage;
     cResponse m_framesResponse;

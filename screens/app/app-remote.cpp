@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr TextId kRemoteTitle = 15;
-constexpr IconId kRemoteTitleIcon = 74;
 constexpr int kRemoteDialogLevel = 3;
 
 constexpr TextId kRemoteTextOn = 219;
@@ -27,28 +25,36 @@ constexpr TextId kRemoteTextNone = 502;
 // as On or Off, or the serial format built from three queries.
 enum eRemoteValue { kReplyText, kReplyOnOff, kSerialFormat };
 
-// The rows in screen order: label, the command a release runs while the row
-// is down, console key, and the value's query and form.
-struct sRemoteRow {
-    TextId label;
-    int command;
-    char key;
-    int query;
-    eRemoteValue value;
+// The rows in screen order: label, console key, the command a release
+// runs while the row is down, and its index, the row's.
+constexpr sAppRow kRemoteRows[cAppRemote::kRows] = {
+    {470, 'c', CMD_INPUT_PARSER, 0},         // Command Set
+    {486, 'a', CMD_APP_REMOTE_NUMERIC, 1},   // GPIB Address
+    {336, 'i', CMD_APP_REMOTE_NUMERIC, 2},   // IP Address
+    {339, 'n', CMD_APP_REMOTE_NUMERIC, 3},   // Netmask
+    {341, 'g', CMD_APP_REMOTE_NUMERIC, 4},   // Gateway
+    {647, 'p', CMD_APP_REMOTE_NUMERIC, 5},   // Port
+    {337, 'd', CMD_INPUT_DHCP, 6},           // DHCP
+    {491, 'b', CMD_INPUT_BAUD, 7},           // Baud
+    {492, 'f', CMD_INPUT_SERIAL_FORMAT, 8},  // Serial Format
+    {496, 'e', CMD_INPUT_ECHO, 9},           // Echo
 };
 
-constexpr sRemoteRow kRemoteRows[cAppRemote::kRows] = {
-    {470, CMD_INPUT_PARSER, 'c', QRY_CMDSET, kReplyText},              // Command Set
-    {486, CMD_APP_REMOTE_NUMERIC, 'a', QRY_ADDR, kReplyText},          // GPIB Address
-    {336, CMD_APP_REMOTE_NUMERIC, 'i', QRY_IP, kReplyText},            // IP Address
-    {339, CMD_APP_REMOTE_NUMERIC, 'n', QRY_NETMASK, kReplyText},       // Netmask
-    {341, CMD_APP_REMOTE_NUMERIC, 'g', QRY_GATEWAY, kReplyText},       // Gateway
-    {647, CMD_APP_REMOTE_NUMERIC, 'p', QRY_PORT, kReplyText},          // Port
-    {337, CMD_INPUT_DHCP, 'd', QRY_DHCP, kReplyOnOff},                 // DHCP
-    {491, CMD_INPUT_BAUD, 'b', QRY_SBAUD, kReplyText},                 // Baud
-    {492, CMD_INPUT_SERIAL_FORMAT, 'f', QRY_SDATA, kSerialFormat},     // Serial Format
-    {496, CMD_INPUT_ECHO, 'e', QRY_ECHO, kReplyOnOff},                 // Echo
+// Each row's value: its query and form.
+struct sRemoteValue {
+    int query;
+    eRemoteValue form;
 };
+constexpr sRemoteValue kRemoteValues[cAppRemote::kRows] = {
+    {QRY_CMDSET, kReplyText},  {QRY_ADDR, kReplyText},  {QRY_IP, kReplyText},     {QRY_NETMASK, kReplyText},
+    {QRY_GATEWAY, kReplyText}, {QRY_PORT, kReplyText},  {QRY_DHCP, kReplyOnOff},  {QRY_SBAUD, kReplyText},
+    {QRY_SDATA, kSerialFormat}, {QRY_ECHO, kReplyOnOff},
+};
+
+// The rows drawn at a reset, the row that is down at a remote setting.
+constexpr sRowsScreen kRemoteScreen = {
+    cAppRemote::kScreenId, 15, 74, kRemoteRows, cAppRemote::kRows, 2, 2, 0, 4, CMD_APP_REMOTE_RESET, DCODE_RESET, false, 0,
+    EventSet({DCODE_RESET}), EventSet({DCODE_REMOTE_SETTING})};
 
 // The rows DHCP takes out of the user's hands: the three addresses.
 constexpr unsigned kFirstAddressRow = 2;
@@ -106,36 +112,13 @@ TextId ParityText(const std::string& reply)
 } // namespace
 
 cAppRemote::cAppRemote(const WindowAttributes& attributes)
-    : cAppBase(attributes),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 2, 2, 0, 4), 0),
-      m_keypad(StyleSideArea())
+    : cAppRowsBase(attributes, kRemoteScreen), m_keypad(StyleSideArea())
 {
-    SetTitleIcon(kRemoteTitleIcon);
-    SetTitleText(kRemoteTitle);
-    m_message.SetSource(SOURCE_LOCAL);
-    for (unsigned row = 0; row < kRows; ++row) {
-        const sRemoteRow& record = kRemoteRows[row];
-        cGIconButton* button = m_rows.GetButton(row, 0);
-        button->SetText(record.label);
-        button->SetTextStyle(TextStyleFont3Left(), 0);
-        AddTextFunctor(*button, this, &cAppRemote::RowValueText, row);
-        button->SetTextStyle(TextStyleFont3Right(), 1);
-        button->SetTextTransparent(true);
-        m_rows.SetButtonId(row, 0, record.key);
-        cMessage rowMessage = m_message;
-        rowMessage.SetParam(cLanguage::EnglishText(record.label));
-        rowMessage.SetIndex(static_cast<int>(row));
-        button->SetReleaseCommand(record.command, rowMessage, cGButton::kDown);
-        rowMessage.SetIndex(kScreenId);
-        button->SetReleaseCommand(CMD_INPUT_MENU, rowMessage, cGButton::kUp);
-    }
+    FillRows(m_message);
     Add(&m_rows, 0);
-    RegisterOnEveryChannel(this, CMD_APP_REMOTE_RESET, &cAppRemote::OnReset);
     RegisterOnEveryChannel(this, CMD_APP_REMOTE_NUMERIC, &cAppRemote::OnNumeric);
     RegisterOnEveryChannel(this, CMD_APP_REMOTE_NUMERIC_EX, &cAppRemote::OnNumericDone);
 }
-
-cAppRemote::~cAppRemote() { cCommand::Forget(this); }
 
 void cAppRemote::Activate(const cMessage& message)
 {
@@ -143,25 +126,6 @@ void cAppRemote::Activate(const cMessage& message)
     m_message.SetUnitsTo(kUnitsNoConversion);
     m_message.SetChannel(0);
     OnReset(m_message);
-}
-
-bool cAppRemote::HandleEvent(int code, int param)
-{
-    // 1 and 4, the whole screen, are the base's.
-    cAppBase::HandleEvent(code, param);
-    switch (code) {
-    case DCODE_RESET:
-        m_rows.Draw(false);
-        break;
-    case DCODE_REMOTE_SETTING: {
-        const GridCell down = m_rows.GetDownButton();
-        m_rows.RedrawButton(down.row, down.column);
-        break;
-    }
-    default:
-        break;
-    }
-    return true;
 }
 
 // ---- Texts --------------------------------------------------------------------
@@ -174,8 +138,8 @@ const cMString* cAppRemote::RowValueText(bool, unsigned row)
         m_value = cMString();
         return &m_value;
     }
-    const sRemoteRow& record = kRemoteRows[row];
-    switch (record.value) {
+    const sRemoteValue& record = kRemoteValues[row];
+    switch (record.form) {
     case kReplyText:
         m_value = Ask(record.query)->GetText();
         break;
@@ -219,10 +183,9 @@ const cResponse* cAppRemote::Answer(bool ok, int code)
     return &m_remoteResponse;
 }
 
-// Every row up; the address rows follow DHCP.
-const cResponse* cAppRemote::OnReset(cMessage&)
+// The address rows follow DHCP.
+void cAppRemote::AfterReset()
 {
-    m_rows.ReleaseAll();
     const bool dhcp = Ask(QRY_DHCP)->GetFieldBool(0);
     for (unsigned row = kFirstAddressRow; row <= kLastAddressRow; ++row) {
         m_rows.SetButtonColours(row, 0, dhcp ? ColoursDimmed() : ColoursButton());
@@ -231,7 +194,6 @@ const cResponse* cAppRemote::OnReset(cMessage&)
         else
             m_rows.EnableButton(row, 0);
     }
-    return Answer(true, DCODE_RESET);
 }
 
 const cResponse* cAppRemote::OnNumeric(cMessage& message)

@@ -13,31 +13,26 @@
 
 #include "command/message.h"
 #include "command/response.h"
-#include "gui/gui-radio.h"
-#include "screens/app/app-base.h"
+#include "screens/app/app-rows-base.h"
 #include "screens/input/input-numeric.h"
 #include "utility/mstring.h"
 
-class cAppRemote : public cAppBase {
+class cAppRemote : public cAppRowsBase {
 public:
     static constexpr int kScreenId = 4;
     static constexpr unsigned kRows = 10;
 
     explicit cAppRemote(const WindowAttributes& attributes);
-    ~cAppRemote() override;
 
     // The screen manager's show entry: the message taken (units-to 93,
     // channel 0), then the reset. Draws nothing.
     void Activate(const cMessage& message);
-    // The base's handling (1, 4: the whole screen); 47: the rows; 17: the
-    // row that is down (the first when none is). True.
-    bool HandleEvent(int code, int param) override;
 
     // The page the page query reports for this screen.
     int GetPage() const { return 0; }
 
     // The value of a row, built into one text shared by every row.
-    const cMString* RowValueText(bool pressed, unsigned row);
+    const cMString* RowValueText(bool pressed, unsigned row) override;
     // The keypad's limits line: "↓" and the minimum, the maximum and "↑".
     const cMString* KeypadMinText(bool pressed, unsigned row);
     const cMString* KeypadMaxText(bool pressed, unsigned row);
@@ -45,11 +40,11 @@ public:
     // The setting command the keypad's entry goes to; 0 when none.
     int PendingCommand() const { return m_pending; }
 
-    cGRadioButtons& Rows() { return m_rows; }
     cInputNumeric& Keypad() { return m_keypad; }
 
 private:
-    const cResponse* OnReset(cMessage& message);
+    // The address rows dimmed and closed to a touch while DHCP is on.
+    void AfterReset() override;
     const cResponse* OnNumeric(cMessage& message);
     const cResponse* OnNumericDone(cMessage& message);
 
@@ -57,7 +52,6 @@ private:
     const cResponse* Ask(int query);
     const cResponse* Answer(bool ok, int code);
 
-    cGRadioButtons m_rows;
     cInputNumeric m_keypad;
     int m_pending = 0;
     cResponse m_remoteResponse;

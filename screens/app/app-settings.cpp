@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr TextId kSettingsTitle = 11;
-constexpr IconId kSettingsTitleIcon = 78;
 constexpr int kSettingsDialogLevel = 3;
 
 constexpr TextId kSettingsTextUnits = 233;
@@ -27,25 +25,25 @@ constexpr int kSettingsLoudVolume = 50;
 // The rows: label, console key, the command a release runs while the row
 // is down and its message index. The barometer row carries channel 3 and
 // units kind 0 instead of its label.
-struct sSettingsRow {
-    TextId label;
-    char key;
-    int command;
-    int index;
-};
 constexpr unsigned kSettingsBaroRow = 7;
-constexpr sSettingsRow kSettingsRows[cAppSettings::kRows] = {
-    {17, 'l', CMD_INPUT_LANGUAGE, 0},                                                 // Language
-    {321, 'b', CMD_INPUT_BRIGHTNESS, 0},                                              // Brightness
-    {322, 'v', CMD_INPUT_LOUDNESS, 0},                                                // Volume
-    {665, '!', CMD_INPUT_USER_BASE, 0},                                               // User 1 base units
-    {666, '@', CMD_APP_SETTINGS_NUMERIC, cAppSettings::kUser1MultiplierRow},         // User 1 multiplier
-    {668, '#', CMD_INPUT_USER_BASE, 1},                                               // User 2 base units
-    {669, '$', CMD_APP_SETTINGS_NUMERIC, cAppSettings::kUser2MultiplierRow},         // User 2 multiplier
-    {kTextBarometer, '%', CMD_INPUT_UNITS, 0},                                        // Barometer Units
-    {78, 'i', CMD_INPUT_INSTMODE, 1},                                                 // Instrument Mode
-    {135, 's', CMD_INPUT_CONFIG, 1},                                                  // Configuration
+constexpr sAppRow kSettingsRows[cAppSettings::kRows] = {
+    {17, 'l', CMD_INPUT_LANGUAGE, 0},                                          // Language
+    {321, 'b', CMD_INPUT_BRIGHTNESS, 0},                                       // Brightness
+    {322, 'v', CMD_INPUT_LOUDNESS, 0},                                         // Volume
+    {665, '!', CMD_INPUT_USER_BASE, 0},                                        // User 1 base units
+    {666, '@', CMD_APP_SETTINGS_NUMERIC, cAppSettings::kUser1MultiplierRow},  // User 1 multiplier
+    {668, '#', CMD_INPUT_USER_BASE, 1},                                        // User 2 base units
+    {669, '$', CMD_APP_SETTINGS_NUMERIC, cAppSettings::kUser2MultiplierRow},  // User 2 multiplier
+    {kTextBarometer, '%', CMD_INPUT_UNITS, 0},                                 // Barometer Units
+    {78, 'i', CMD_INPUT_INSTMODE, 1},                                          // Instrument Mode
+    {135, 's', CMD_INPUT_CONFIG, 1},                                           // Configuration
 };
+
+// Every event that may change a value draws the rows.
+constexpr sRowsScreen kSettingsScreen = {
+    cAppSettings::kScreenId, 11, 78, kSettingsRows, cAppSettings::kRows, 2, 2, 0, 4, CMD_APP_SETTINGS_RESET,
+    DCODE_RESET, true, 0,
+    EventSet({DCODE_REDRAW, DCODE_DEFAULTS, DCODE_LANGUAGE, DCODE_INSTRUMENT_MODE, DCODE_USER_UNIT, DCODE_RESET}), 0};
 
 // The multipliers' keypad: a positive decimal of at most 8 characters; the
 // range labels only inform, the setting command checks.
@@ -80,26 +78,23 @@ const cMString& SettingsText(TextId id) { return cLanguage::Text(id); }
 
 } // namespace
 
+// The instrument-mode row is there or not for the run: option 11 decides
+// at construction.
 cAppSettings::cAppSettings(const WindowAttributes& attributes)
-    : cAppBase(attributes),
+    : cAppRowsBase(attributes, kSettingsScreen),
       m_options(cOption::GetInstance()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 2, 2, 0, 4), 0),
       m_keypad(StyleSideArea()),
       m_box(StyleSidePanel())
 {
     RegisterCommands();
-    SetTitleIcon(kSettingsTitleIcon);
-    SetTitleText(kSettingsTitle);
-    m_message.SetSource(SOURCE_LOCAL);
-    BuildRows();
+    FillRows(m_message);
+    if (!m_options->IsSet(OPTION_ADTS))
+        m_rows.HideButton(kInstrumentModeRow, 0);
     m_panel.Add(&m_rows, 0);
 }
 
-cAppSettings::~cAppSettings() { cCommand::Forget(this); }
-
 void cAppSettings::RegisterCommands()
 {
-    RegisterOnEveryChannel(this, CMD_APP_SETTINGS_RESET, &cAppSettings::OnReset);
     RegisterOnEveryChannel(this, CMD_APP_SETTINGS_NUMERIC, &cAppSettings::OnNumeric);
     RegisterOnEveryChannel(this, CMD_APP_SETTINGS_NUMERIC_EX, &cAppSettings::OnNumericDone);
     RegisterOnEveryChannel(this, CMD_APP_SETTINGS_SAVE_CONFIG, &cAppSettings::OnSaveConfig);
@@ -110,40 +105,16 @@ void cAppSettings::RegisterCommands()
     RegisterOnEveryChannel(this, CMD_APP_SETTINGS_DEFAULT_CONFIG_OK, &cAppSettings::OnConfigOk);
 }
 
-// The instrument-mode row is there or not for the run: option 11 decides
-// at construction.
-void cAppSettings::BuildRows()
+void cAppSettings::RowMessage(unsigned row, cMessage& message)
 {
-    for (unsigned row = 0; row < kRows; ++row) {
-        const sSettingsRow& record = kSettingsRows[row];
-        cGIconButton* button = m_rows.GetButton(row, 0);
-        AttachTextFunctor(*button, this, &cAppSettings::GetRowLabel, row);
-        button->SetTextStyle(TextStyleFont3Left(), 0);
-        AddTextFunctor(*button, this, &cAppSettings::GetRowValue, row);
-        button->SetTextStyle(TextStyleFont3Right(), 1);
-        button->SetTextTransparent(true);
-        m_rows.SetButtonId(row, 0, record.key);
-
-        m_message.SetIndex(record.index);
-        if (row == kSettingsBaroRow) {
-            m_message.SetChannel(kChannelBarometric);
-            m_message.SetUnitsKind(0);
-            m_message.SetParam("");
-        } else {
-            m_message.SetParam(cLanguage::EnglishText(record.label));
-        }
-        if (static_cast<int>(row) == kInstrumentModeRow && !m_options->IsSet(OPTION_ADTS))
-            button->Hide();
-        button->SetReleaseCommand(record.command, m_message, cGButton::kDown);
-        m_message.SetIndex(kScreenId);
-        button->SetReleaseCommand(CMD_INPUT_MENU, m_message, cGButton::kUp);
-        m_message.SetIndex(0);
-        m_message.SetChannel(kChannelA);
-    }
-    m_message.SetParam("");
+    if (row != kSettingsBaroRow)
+        return;
+    message.SetChannel(kChannelBarometric);
+    message.SetUnitsKind(0);
+    message.SetParam("");
 }
 
-// ---- Activation and events ----------------------------------------------------
+// ---- Activation ---------------------------------------------------------------
 
 void cAppSettings::Activate(const cMessage& message)
 {
@@ -151,24 +122,6 @@ void cAppSettings::Activate(const cMessage& message)
     m_message.SetUnitsTo(UNIT_NONE);
     m_message.SetChannel(kChannelA);
     OnReset(m_message);
-}
-
-bool cAppSettings::HandleEvent(int code, int param)
-{
-    cAppBase::HandleEvent(code, param);
-    switch (code) {
-    case DCODE_REDRAW:
-    case DCODE_DEFAULTS:
-    case DCODE_LANGUAGE:
-    case DCODE_INSTRUMENT_MODE:
-    case DCODE_USER_UNIT:
-    case DCODE_RESET:
-        m_rows.Draw(false);
-        break;
-    default:
-        break;
-    }
-    return true;
 }
 
 cAppSettings::sModeTexts cAppSettings::ModeTexts(TextId mode, const cOption& options)
@@ -189,7 +142,7 @@ cAppSettings::sModeTexts cAppSettings::ModeTexts(TextId mode, const cOption& opt
 
 const cResponse* cAppSettings::Run(int id) { return cCommand::Instance()->Execute(id, m_message); }
 
-const cMString* cAppSettings::GetRowLabel(bool, unsigned row)
+const cMString* cAppSettings::RowLabelText(bool, unsigned row)
 {
     m_labelText = cMString();
     if (row >= kRows)
@@ -202,7 +155,7 @@ const cMString* cAppSettings::GetRowLabel(bool, unsigned row)
     return &m_labelText;
 }
 
-const cMString* cAppSettings::GetRowValue(bool, unsigned row)
+const cMString* cAppSettings::RowValueText(bool, unsigned row)
 {
     m_valueText = cMString();
     switch (row) {
@@ -271,12 +224,6 @@ const cMString* cAppSettings::GetKeypadMaxText(bool, unsigned)
 
 // ---- Commands -----------------------------------------------------------------
 
-const cResponse* cAppSettings::OnReset(cMessage&)
-{
-    m_rows.ReleaseAll();
-    return RedrawAnswer(m_settingsResponse);
-}
-
 // Shown at once on the dialog level, not through the screen manager.
 const cResponse* cAppSettings::OnNumeric(cMessage& message)
 {
@@ -309,9 +256,8 @@ const cResponse* cAppSettings::OnNumericDone(cMessage& message)
     m_settingsResponse = *Run(m_pending);
     if (!m_settingsResponse.IsOk())
         return &m_settingsResponse;
-    OnReset(m_message);
+    const cResponse reset = *OnReset(m_message);
     m_message.SetIndex(kScreenId);
-    const cResponse reset = m_settingsResponse;
     Run(CMD_INPUT_MENU);
     m_message.SetIndex(0);
     m_pending = 0;

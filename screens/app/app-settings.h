@@ -13,15 +13,14 @@
 
 #include "command/message.h"
 #include "command/response.h"
-#include "gui/gui-radio.h"
-#include "screens/app/app-base.h"
+#include "screens/app/app-rows-base.h"
 #include "screens/input/input-information.h"
 #include "screens/input/input-numeric.h"
 #include "utility/mstring.h"
 
 class cOption;
 
-class cAppSettings : public cAppBase {
+class cAppSettings : public cAppRowsBase {
 public:
     static constexpr int kScreenId = 1;
     static constexpr unsigned kRows = 10;
@@ -33,13 +32,10 @@ public:
     // Builds the rows (the instrument-mode row shown only with option 11)
     // and registers the screen's commands on all five channels.
     explicit cAppSettings(const WindowAttributes& attributes);
-    ~cAppSettings() override;
 
     // The screen manager's show entry: the message kept (no conversion,
     // channel 0), the rows up.
     void Activate(const cMessage& message);
-    // The base's handling, then 1, 2, 4, 6, 46 and 47 draw the rows. True.
-    bool HandleEvent(int code, int param) override;
 
     // The two text ids the instrument-mode row shows for the text id that
     // QRY_INSTRUMENT_MODE answers, with the installed options; second 0
@@ -50,22 +46,23 @@ public:
     };
     static sModeTexts ModeTexts(TextId mode, const cOption& options);
 
-    // Text functors.
-    const cMString* GetRowLabel(bool pressed, unsigned row);
-    const cMString* GetRowValue(bool pressed, unsigned row);
+    // Text functors: the rows' (the barometer's label with "Units"), and
+    // the keypad's.
+    const cMString* RowLabelText(bool pressed, unsigned row) override;
+    const cMString* RowValueText(bool pressed, unsigned row) override;
+    const cMString* GetRowLabel(bool pressed, unsigned row) { return RowLabelText(pressed, row); }
+    const cMString* GetRowValue(bool pressed, unsigned row) { return RowValueText(pressed, row); }
     const cMString* GetKeypadMinText(bool pressed, unsigned row);
     const cMString* GetKeypadMaxText(bool pressed, unsigned row);
 
-    cGRadioButtons& Rows() { return m_rows; }
     cInputNumeric& Keypad() { return m_keypad; }
     int GetPendingCommand() const { return m_pending; }
 
 private:
     void RegisterCommands();
-    void BuildRows();
+    // The barometer row asks its channel and units kind.
+    void RowMessage(unsigned row, cMessage& message) override;
 
-    // CMD_APP_SETTINGS_RESET: every row up; ok, 47.
-    const cResponse* OnReset(cMessage& message);
     // CMD_APP_SETTINGS_NUMERIC: the keypad of a multiplier row (4 or 6).
     const cResponse* OnNumeric(cMessage& message);
     // CMD_APP_SETTINGS_NUMERIC_EX: the typed multiplier applied; accepted,
@@ -87,7 +84,6 @@ private:
     const cResponse* Run(int id);
 
     cOption* m_options;
-    cGRadioButtons m_rows;
     cInputNumeric m_keypad;
     cInputInformation m_box;
     cResponse m_settingsResponse;

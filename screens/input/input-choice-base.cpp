@@ -36,8 +36,6 @@ std::unique_ptr<cGSelectGrid> MakeChoiceGrid(const sChoiceDialog& dialog)
 
 constexpr const char* kNoneParameter = "None";
 
-bool InEventSet(tEventSet set, int code) { return code >= 0 && code < 64 && (set >> code & 1u) != 0; }
-
 } // namespace
 
 cInputChoiceBase::cInputChoiceBase(const WindowAttributes& attributes, const sChoiceDialog& dialog)

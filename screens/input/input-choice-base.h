@@ -50,6 +50,7 @@
 #include "gui/gui-select-grid.h"
 #include "gui/icon-window.h"
 #include "gui/text-style.h"
+#include "screens/event-set.h"
 #include "screens/input/input-base.h"
 #include "screens/screen-style.h"
 
@@ -65,15 +66,6 @@ struct ChoiceRow {
 // The title icon of the members that show one (the menu picture).
 constexpr IconId kChoiceTitleIcon = 42;
 
-// Display codes as a set (codes 0 to 63).
-using tEventSet = uint64_t;
-constexpr tEventSet EventSet(std::initializer_list<int> codes)
-{
-    tEventSet set = 0;
-    for (int code : codes)
-        set |= tEventSet{1} << code;
-    return set;
-}
 
 // How OnSelect brings the row message into the dialog message.
 enum eChoiceTake {

@@ -31,6 +31,9 @@ const std::vector<sBadInput> kBadInputs = {
     {"a malformed number", {"RESOLUTION 1.2.3\r\n"}, {"PARAMETER ERROR: RESOLUTION 1.2.3"}},
     {"an out-of-range value", {"LOG_TIME_INTERVAL 99999\r\n"}, {"PARAMETER ERROR: LOG_TIME_INTERVAL 99999"}},
     {"an unknown unit", {"UNITS NOTAUNIT\r\n"}, {"E13-INVALID PRESSURE UNITS SELECTION"}},
+    // A unit's number is the whole keyword, in digits.
+    {"a unit number with a letter after it", {"UNITS 14x\r\n"}, {"E13-INVALID PRESSURE UNITS SELECTION"}},
+    {"a unit number in exponent form", {"UNITS 1e1\r\n"}, {"E13-INVALID PRESSURE UNITS SELECTION"}},
     {"an unknown language", {"LANGUAGE KLINGON\r\n"}, {"E42-EXPECTED A LANGUAGE SELECTION"}},
 };
 

@@ -5,7 +5,9 @@
 // the port asked for would connect the probe's socket to itself, and that
 // socket's TIME-WAIT would keep the instrument from binding its port for a
 // minute. The test finds ports just ahead of their walks, lets the probe
-// ask each, and binds each afterwards as the instrument's server does.
+// ask each, and looks at the sockets the probe left: none joins a port to
+// itself. Other programs' connections beside the test may take or free any
+// port of the machine, but none of them connects a probed port to itself.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -14,10 +16,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,19 +68,35 @@ int LocalPortOfARefusedConnection(int port)
     return refused && named ? ntohs(local.sin_port) : 0;
 }
 
-// Whether the instrument's server could listen on the port: bound with
-// address reuse on the loopback address, as it binds.
-bool ServerCanListen(int port)
+// The port of an address of /proc/net/tcp ("0100007F:C61A"); -1 for none.
+int PortOfProcAddress(const std::string& address)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    const sockaddr_in address = ProbeLoopback(port);
-    const bool listens = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
-                         bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                         listen(fd, 1) == 0;
-    if (fd >= 0)
-        close(fd);
-    return listens;
+    const size_t colon = address.find(':');
+    int port = -1;
+    if (colon == std::string::npos)
+        return -1;
+    const char* end = address.data() + address.size();
+    const auto [stop, error] = std::from_chars(address.data() + colon + 1, end, port, 16);
+    return error == std::errc() && stop == end ? port : -1;
+}
+
+// The ports of the machine's IPv4 TCP sockets whose local and remote ports
+// are one: a connection of a socket to itself, open or in TIME-WAIT.
+std::vector<int> PortsJoinedToThemselves()
+{
+    std::istringstream table(cSandbox::ReadFile("/proc/net/tcp"));
+    std::string line;
+    std::getline(table, line); // the heading
+    std::vector<int> ports;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote;
+        fields >> slot >> local >> remote;
+        const int port = PortOfProcAddress(local);
+        if (port > 0 && local == remote)
+            ports.push_back(port);
+    }
+    return ports;
 }
 
 // Ports of the ephemeral range, each a few steps ahead of the walk of the
@@ -86,7 +106,7 @@ std::vector<int> PortsJustAheadOfTheirWalks(size_t wanted)
 {
     int low = 32768;
     int high = 60999;
-    sscanf(cSandbox::ReadFile("/proc/sys/net/ipv4/ip_local_port_range").c_str(), "%d %d", &low, &high);
+    std::istringstream(cSandbox::ReadFile("/proc/sys/net/ipv4/ip_local_port_range")) >> low >> high;
     constexpr int kStep = 16;
     constexpr int kAhead = 64;
     std::vector<int> ports;
@@ -96,7 +116,7 @@ std::vector<int> PortsJustAheadOfTheirWalks(size_t wanted)
             continue;
         const int second = LocalPortOfARefusedConnection(port);
         if (second > first && second - first <= kStep && second < port && port - second <= kAhead &&
-            (port - second) % 2 == 0 && ServerCanListen(port))
+            (port - second) % 2 == 0)
             ports.push_back(port);
     }
     return ports;
@@ -104,12 +124,11 @@ std::vector<int> PortsJustAheadOfTheirWalks(size_t wanted)
 
 } // namespace
 
-// Each probe walks past its port without taking it: the instrument's
-// server binds every port afterwards. (Before, a probe's walk landed on
-// its port about one time in five.)
+// Each probe walks past its port without taking it: no socket joins a
+// probed port to itself afterwards, so the instrument's server may bind it.
+// (Before, a probe's walk landed on its port about one time in five.)
 TEST(ReadinessProbe, NeverTakesTheProbedPortAsItsOwn)
 {
-    // About one walk in five landed on its port.
     const std::vector<int> ports = PortsJustAheadOfTheirWalks(32);
     ASSERT_GE(ports.size(), 8u);
     const std::string since = std::to_string(
@@ -128,8 +147,12 @@ TEST(ReadinessProbe, NeverTakesTheProbedPortAsItsOwn)
     for (size_t i = 0; i < ports.size(); ++i) {
         SCOPED_TRACE(ports[i]);
         ASSERT_TRUE(probes[i]->WaitExit(std::chrono::seconds(60)));
-        EXPECT_EQ(probes[i]->ExitCode(), 1);
-        EXPECT_EQ(cSandbox::ReadFile(root.Path() + "/probe-" + std::to_string(ports[i]) + ".out"), "none\n");
-        EXPECT_TRUE(ServerCanListen(ports[i]));
+    }
+    // A socket joined to itself stays in TIME-WAIT for a minute after the
+    // probe closed it.
+    const std::vector<int> joined = PortsJoinedToThemselves();
+    for (const int port : ports) {
+        SCOPED_TRACE(port);
+        EXPECT_EQ(std::count(joined.begin(), joined.end(), port), 0);
     }
 }

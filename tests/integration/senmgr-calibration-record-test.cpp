@@ -92,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                       sDate{"day_month_year", CMD_LOCALE_DOC, "24.12.2025", "122425", 1, '.'},
                       sDate{"year_month_day", CMD_LOCALE_DOC, "2025-12-24", "122425", 2, '-'},
                       sDate{"year_day_month", CMD_LOCALE_DOC, "2025-24-12", "122425", 3, '-'},
-                      sDate{"missing_fields", CMD_LOCALE_DOC, "2025", "010125", 2, '-'}),
+                      // Three whole numbers and nothing else, as on the host's line.
+                      sDate{"missing_fields", CMD_LOCALE_DOC, "2025", "", 2, '-'},
+                      sDate{"one_field_missing", CMD_LOCALE_DOC, "24.12", "", 1, '.'},
+                      sDate{"letters_after_the_year", CMD_LOCALE_DOC, "24.12.2025x", "", 1, '.'},
+                      sDate{"letters_after_the_day", CMD_LOCALE_DOC, "24x.12.2025", "", 1, '.'},
+                      sDate{"a_fourth_field", CMD_LOCALE_DOC, "2025-12-24-1", "", 2, '-'},
+                      sDate{"a_fraction", CMD_LOCALE_DOC, "24.5.12.2025", "", 1, '.'},
+                      sDate{"the_host_separator_in_a_locale_date", CMD_LOCALE_DOC, "12/24/2025", "", 1, '.'}),
     [](const ::testing::TestParamInfo<sDate>& info) { return info.param.label; });
 
 TEST(SensorMgrCalibrationRecord, FactorySpanAndZero)

@@ -16,7 +16,8 @@
 namespace {
 
 // The classes the screens derive from: never on show by themselves.
-const std::set<std::string> kWalkBases = {"cAppBase", "cAppCalibrationBase", "cInputBase", "cInputChoiceBase"};
+const std::set<std::string> kWalkBases = {"cAppBase", "cAppCalibrationBase", "cAppRowsBase", "cInputBase",
+                                          "cInputChoiceBase"};
 
 // Every window class declared in screens/: "class cAppX : public ..." and
 // "class cInputX ... : public ...".

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "command/command.h"
 #include "command/message.h"
+#include "command/number-forms.h"
 
 TEST(Message, DefaultsResetAndCopy)
 {
@@ -192,11 +194,6 @@ TEST(Message, ReadNumberTakesDecimalNumbersAndNothingElse)
     EXPECT_FALSE(message.ReadFieldNumber(2, value));
     EXPECT_FALSE(message.ReadFieldNumber(3, value));
 
-    // What the C library takes for a number at the start of a text.
-    for (const char* text : {"5", "nan", "INF", "0x1F", " 5 PSI", "-.5"})
-        EXPECT_TRUE(cMessage::StartsAsNumber(text)) << text;
-    for (const char* text : {"", "NITROGEN", "DRY AIR", "S", "X5", "."})
-        EXPECT_FALSE(cMessage::StartsAsNumber(text)) << text;
 }
 
 // A whole number: a number as ReadNumber takes it, without a fraction, in
@@ -308,4 +305,19 @@ TEST(Message, ParameterSetters)
     }
     message.SetParam(1.5);
     EXPECT_DOUBLE_EQ(message.GetFieldDouble(0), 1.5);
+}
+
+// A parameter that is a number or a name: a text that begins as a number
+// but is none is refused before the handler reads it.
+TEST(NumberForms, ANumberOrANameRefusesWhatBeginsAsANumber)
+{
+    cMessage message;
+    for (const char* text : {"9.8", " -.5", "S", "N2", "DRY AIR", "X5", ""}) {
+        message.SetParam(text);
+        EXPECT_TRUE(TakeNumbers(CMD_LGRAVITY, message)) << text;
+    }
+    for (const char* text : {"5 PSI", "0x1F", "-.5x", "nan", "INF", "+inf", "1e999"}) {
+        message.SetParam(text);
+        EXPECT_FALSE(TakeNumbers(CMD_LGRAVITY, message)) << text;
+    }
 }

@@ -117,10 +117,12 @@ TEST_F(UnitsTest, KeywordParserEdgeCases)
 {
     const std::map<std::string, unsigned> cases = {
         {" PSI", 0},     {"IN H2O 4C", 7}, {"31", 44},   {"14", 16},        {"MACH", 93},
-        {"psi", 93},     {"3HR", 61},      {"2", 5},     {"2HOUR", 61},     {"4HR", 7},
+        {"psi", 93},     {"3HR", 61},      {"2", 5},     {"2HOUR", 61},     {"4HR", 93},
         {"", 93},        {"%DUT", 46},     {"%", 44},    {"INH\x91O20\xB0" "C", 8},
         {"C", 63},       {"F", 62},        {"K", 64},    {"LTM", 92},       {"99999999999999999999", 93},
         {"USER 2", 40},  {"UHG", 28},      {"\xB5", 28}, {"XYZ", 93},
+        // A unit's number is digits and nothing else.
+        {"14X", 93},     {"1E1", 93},      {"14.0", 93}, {"0X10", 93},      {"4 2 X", 93},
     };
     for (const auto& [keyword, code] : cases)
         EXPECT_EQ(ParseUnitKeyword(keyword.c_str()), code) << "keyword '" << keyword << "'";

@@ -38,6 +38,7 @@
 // sandbox's): the instrument reads and writes its settings there. Exit
 // status: 0 when the response is ok (--serve: the loop ended), 1 when not
 // (--serve: no socket), 2 for a usage error.
+#include <getopt.h>
 #include <poll.h>
 
 #include <cstdio>
@@ -54,6 +55,7 @@
 #include "tools/cmdbus-driver/test-opener.h"
 #include "tools/cmdbus-driver/window-probe.h"
 #include "tools/common/control-socket.h"
+#include "tools/common/number-text.h"
 #include "tools/common/text-escape.h"
 #include "utility/channels.h"
 #include "utility/system-call.h"
@@ -69,6 +71,7 @@ struct sOptions {
     std::string serve;
     int dcode = 0;
     int language = -1;
+    bool help = false;
 };
 
 // Text in quotes, with its line ends and other control bytes escaped as the
@@ -79,16 +82,6 @@ std::string Shown(const std::string& text)
     for (char c : EscapeBytes(text))
         shown += c == '"' ? std::string("\\\"") : std::string(1, c);
     return shown + "\"";
-}
-
-bool ToInt(const std::string& text, int& value)
-{
-    char* end = nullptr;
-    long parsed = strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || parsed < -2147483648L || parsed > 2147483647L)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
 }
 
 void PrintUsage(FILE* out)
@@ -139,80 +132,76 @@ private:
     cResponse m_response;
 };
 
-// The message options into the message; false for an option that is none
-// of them (or its value not a number).
-bool TakeMessageOption(const std::string& option, const std::string& value, cMessage& message, const char*& error)
-{
-    if (option == "--param") {
-        message.SetParam(value);
-        return true;
-    }
-    int number = 0;
-    if (!ToInt(value, number)) {
-        error = "not a number";
-        return false;
-    }
-    if (option == "--channel")
-        message.SetChannel(number);
-    else if (option == "--source")
-        message.SetSource(number);
-    else if (option == "--index")
-        message.SetIndex(number);
-    else if (option == "--index2")
-        message.SetIndex2(number);
-    else if (option == "--from")
-        message.SetUnitsFrom(number);
-    else if (option == "--to")
-        message.SetUnitsTo(number);
-    else if (option == "--format")
-        message.SetNumericFormat(number);
-    else {
-        error = "unknown option";
-        return false;
-    }
-    return true;
-}
+// The options, one row each: the message's, then the driver's own, which
+// the exec lines of --serve do not take.
+enum : int { kChannel = 1000, kSource, kIndex, kIndex2, kFrom, kTo, kFormat, kParam, kLastMessageOption = kParam,
+             kLanguage, kDcode, kEcho, kBare, kProbe, kServe, kHelp };
+const option kOptions[] = {
+    {"channel", required_argument, nullptr, kChannel}, {"source", required_argument, nullptr, kSource},
+    {"index", required_argument, nullptr, kIndex},     {"index2", required_argument, nullptr, kIndex2},
+    {"from", required_argument, nullptr, kFrom},       {"to", required_argument, nullptr, kTo},
+    {"format", required_argument, nullptr, kFormat},   {"param", required_argument, nullptr, kParam},
+    {"language", required_argument, nullptr, kLanguage}, {"dcode", required_argument, nullptr, kDcode},
+    {"echo", no_argument, nullptr, kEcho},             {"bare", no_argument, nullptr, kBare},
+    {"probe", no_argument, nullptr, kProbe},           {"serve", required_argument, nullptr, kServe},
+    {"help", no_argument, nullptr, kHelp},             {nullptr, 0, nullptr, 0},
+};
 
-// Arguments after the program name. With messageOnly (the exec lines of
-// --serve) only the message options and the id are taken.
+// The message's setters of the number options kChannel to kFormat, in order.
+void (cMessage::*const kNumberSetters[])(int32_t) = {&cMessage::SetChannel, &cMessage::SetSource, &cMessage::SetIndex,
+                                                     &cMessage::SetIndex2, &cMessage::SetUnitsFrom,
+                                                     &cMessage::SetUnitsTo, &cMessage::SetNumericFormat};
+static_assert(sizeof kNumberSetters / sizeof kNumberSetters[0] == kFormat - kChannel + 1, "a setter a number option");
+
+// The words of a command line after the program name. With messageOnly
+// (the exec lines of --serve) only the message options and the id are
+// taken.
 bool ParseArguments(const std::vector<std::string>& args, bool messageOnly, sOptions& options, const char*& error)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!messageOnly && (arg == "--echo" || arg == "--bare" || arg == "--probe")) {
-            (arg == "--echo" ? options.echo : arg == "--bare" ? options.bare : options.probe) = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0) {
-            if (!options.id.empty()) {
-                error = "one id only";
-                return false;
-            }
-            options.id = arg;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = "option without value";
+    std::vector<std::string> words{"cmdbus-driver"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // Read afresh at each call (an exec line of --serve is one); the
+    // reasons are told here.
+    optind = 0;
+    opterr = 0;
+    const int argc = static_cast<int>(words.size());
+    for (int option; (option = getopt_long(argc, argv.data(), "h", kOptions, nullptr)) != -1;) {
+        const std::string value = optarg ? optarg : "";
+        if (option == '?' || (messageOnly && option > kLastMessageOption)) {
+            error = "unknown option or option without value";
             return false;
         }
-        const std::string& value = args[++i];
-        if (!messageOnly && arg == "--serve") {
-            options.serve = value;
-            continue;
-        }
-        if (!messageOnly && (arg == "--language" || arg == "--dcode")) {
-            int number = 0;
-            if (!ToInt(value, number)) {
-                error = "not a number";
-                return false;
-            }
-            (arg == "--language" ? options.language : options.dcode) = number;
-            continue;
-        }
-        if (!TakeMessageOption(arg, value, options.message, error))
+        int number = 0;
+        const bool numberOption = (option >= kChannel && option <= kFormat) || option == kLanguage || option == kDcode;
+        if (numberOption && !ReadNumberText(value, number)) {
+            error = "not a number";
             return false;
+        }
+        switch (option) {
+        case kParam: options.message.SetParam(value); break;
+        case kEcho: options.echo = true; break;
+        case kBare: options.bare = true; break;
+        case kProbe: options.probe = true; break;
+        case kServe: options.serve = value; break;
+        case kLanguage: options.language = number; break;
+        case kDcode: options.dcode = number; break;
+        case 'h':
+        case kHelp: options.help = true; break;
+        default: (options.message.*kNumberSetters[option - kChannel])(number); break;
+        }
     }
-    if (options.id.empty() && !options.probe && options.serve.empty()) {
+    for (int word = optind; word < argc; ++word) {
+        if (!options.id.empty()) {
+            error = "one id only";
+            return false;
+        }
+        options.id = words[static_cast<size_t>(word)];
+    }
+    if (options.id.empty() && !options.probe && options.serve.empty() && !options.help) {
         error = "no id";
         return false;
     }
@@ -221,7 +210,7 @@ bool ParseArguments(const std::vector<std::string>& args, bool messageOnly, sOpt
 
 bool ResolveId(const std::string& text, int& id)
 {
-    if (ToInt(text, id))
+    if (ReadNumberText(text, id))
         return true;
     id = cInternalCommand::GetInstance().FindId(text);
     return id != -1;
@@ -397,14 +386,14 @@ int RunOnce(const sOptions& options)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        PrintUsage(stdout);
-        return 0;
-    }
     sOptions options;
     const char* error = "";
     if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), false, options, error))
         return Usage(error);
+    if (options.help) {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (!IsHostedBoard())
         return Usage("runs only in a sandbox board (KTR_ROOT)");
     if (!options.serve.empty())

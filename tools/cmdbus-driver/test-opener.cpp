@@ -1,12 +1,11 @@
 #include "tools/cmdbus-driver/test-opener.h"
 
-#include <cstdlib>
-
 #include "command/command.h"
 #include "gui/gui-wincoll.h"
 #include "hosted-board/beeper-pin.h"
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
+#include "tools/common/number-text.h"
 #include "tools/common/text-escape.h"
 #include "utility/system-call.h"
 
@@ -15,15 +14,7 @@ namespace {
 constexpr int kLevelScreen = 2;
 constexpr int kLevelDialog = 3;
 
-bool Number(const std::string& text, int& value)
-{
-    char* end = nullptr;
-    const long parsed = strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
+bool Number(const std::string& text, int& value) { return ReadNumberText(text, value); }
 
 // The option's number, or the fallback when it is not given; false when it
 // is given and not a number.

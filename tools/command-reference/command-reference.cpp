@@ -10,6 +10,8 @@
 //
 //   command-reference             the reference on standard output
 //   command-reference --check F   0 when the file F holds exactly that, else 1
+#include <getopt.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -968,7 +970,21 @@ void CheckUnused()
 int main(int argc, char** argv)
 {
     const std::string usage = "usage: command-reference [--check FILE]\n";
-    if (argc != 1 && !(argc == 3 && std::string(argv[1]) == "--check")) {
+    static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'}, {"check", required_argument, nullptr, 'c'}, {nullptr, 0, nullptr, 0}};
+    std::string checked;
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+        if (option == 'h') {
+            std::cout << usage;
+            return 0;
+        }
+        if (option != 'c') {
+            std::cerr << usage;
+            return 2;
+        }
+        checked = optarg;
+    }
+    if (optind != argc) {
         std::cerr << usage;
         return 2;
     }
@@ -980,18 +996,18 @@ int main(int argc, char** argv)
             std::cerr << "command-reference: " << fault << "\n";
         return 2;
     }
-    if (argc == 1) {
+    if (checked.empty()) {
         std::cout << reference.str();
         return 0;
     }
-    std::ifstream file(argv[2], std::ios::binary);
+    std::ifstream file(checked, std::ios::binary);
     const std::string committed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad() || !file.is_open()) {
-        std::cerr << "command-reference: cannot read " << argv[2] << "\n";
+        std::cerr << "command-reference: cannot read " << checked << "\n";
         return 1;
     }
     if (committed != reference.str()) {
-        std::cerr << "command-reference: " << argv[2]
+        std::cerr << "command-reference: " << checked
                   << " is not what the tables make today; make it again (tools/command-reference/README.md)\n";
         return 1;
     }

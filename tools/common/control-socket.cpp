@@ -1,5 +1,6 @@
 #include "tools/common/control-socket.h"
 
+#include <getopt.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -143,13 +144,26 @@ eControlReach SendControlLine(const std::string& path, const std::string& line, 
     return eControlReach::Sent;
 }
 
-int RunControlClient(const char* tool, const std::vector<std::string>& args, eControlAccept accept)
+eSimMode SimModeAfterOptions(int argc, char** argv, bool help, const std::string& send, bool playable,
+                             std::vector<std::string>& words)
+{
+    for (int word = optind; word < argc; ++word)
+        words.emplace_back(argv[word]);
+    if (help)
+        return eSimMode::Help;
+    if (!send.empty())
+        return words.empty() ? eSimMode::Mistake : eSimMode::Send;
+    return words.empty() && playable ? eSimMode::Run : eSimMode::Mistake;
+}
+
+int RunControlClient(const char* tool, const std::string& socket, const std::vector<std::string>& words,
+                     eControlAccept accept)
 {
     std::string line;
-    for (size_t i = 2; i < args.size(); ++i)
-        line += (i > 2 ? " " : "") + args[i];
+    for (const std::string& word : words)
+        line += (line.empty() ? "" : " ") + word;
     std::string answer;
-    switch (SendControlLine(args.at(1), line, answer)) {
+    switch (SendControlLine(socket, line, answer)) {
     case eControlReach::Sent: break;
     case eControlReach::PathTooLong: return 2;
     case eControlReach::NoSocket:

@@ -65,4 +65,18 @@ enum class eControlAccept {
 // Client mode of a simulator, "TOOL --send SOCKET WORD...": the words as one
 // command line. Prints the answer and returns the exit status: 0 when
 // accepted, 1 when not, 2 when the socket cannot be reached.
-int RunControlClient(const char* tool, const std::vector<std::string>& args, eControlAccept accept);
+int RunControlClient(const char* tool, const std::string& socket, const std::vector<std::string>& words,
+                     eControlAccept accept);
+
+// What a simulator's command line asks for: its device played, its usage,
+// or one control line sent (--send SOCKET WORD...), in any order of the
+// options; anything else is a mistake. The words follow the options
+// (getopt_long's "+": a word like "-0.5" is no option).
+enum class eSimMode { Run, Help, Send, Mistake };
+
+// The mode once getopt_long has read the options: the words from optind on
+// taken; --help first, then --send with at least one word, else the device
+// played where the simulator's options make it playable and no word is
+// left.
+eSimMode SimModeAfterOptions(int argc, char** argv, bool help, const std::string& send, bool playable,
+                             std::vector<std::string>& words);

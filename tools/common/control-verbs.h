@@ -16,6 +16,12 @@ struct tControlVerb {
     std::string (tSimulator::*run)(const std::string& argument);
 };
 
+// What a verb's function answers for an argument not of its row's form;
+// the line's answer then names the form from the row: "ERR silent takes
+// on|off". A verb whose form is "" takes nothing: "ERR plug takes nothing"
+// without its function being run.
+constexpr const char* kNotOfItsForm = "ERR";
+
 // The answer of the verb's row to the line; "ERR unknown command" without one.
 template <class tSimulator, size_t kVerbs>
 std::string RunControlLine(tSimulator& simulator, const tControlVerb<tSimulator> (&verbs)[kVerbs],
@@ -24,9 +30,17 @@ std::string RunControlLine(tSimulator& simulator, const tControlVerb<tSimulator>
     const size_t blank = line.find(' ');
     const std::string verb = line.substr(0, blank);
     const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-    for (const tControlVerb<tSimulator>& row : verbs)
-        if (verb == row.verb)
-            return (simulator.*row.run)(argument);
+    for (const tControlVerb<tSimulator>& row : verbs) {
+        if (verb != row.verb)
+            continue;
+        const bool takesNothing = *row.argument == '\0';
+        if (!(takesNothing && !argument.empty())) {
+            std::string answer = (simulator.*row.run)(argument);
+            if (answer != kNotOfItsForm)
+                return answer;
+        }
+        return "ERR " + verb + " takes " + (takesNothing ? "nothing" : row.argument);
+    }
     return "ERR unknown command";
 }
 

@@ -1,5 +1,9 @@
 #include "tools/common/text-escape.h"
 
+#include <string_view>
+
+#include "tools/common/number-text.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +42,15 @@ bool UnescapeBytes(const std::string& text, std::string& bytes)
         case 'r': bytes += '\r'; break;
         case 'n': bytes += '\n'; break;
         case '\\': bytes += '\\'; break;
-        case 'x':
-            if (i + 2 >= text.size() || !isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-                !isxdigit(static_cast<unsigned char>(text[i + 2])))
+        case 'x': {
+            // Two hexadecimal digits, either case.
+            unsigned byte = 0;
+            if (i + 2 >= text.size() || !ReadNumberText(std::string_view(text).substr(i + 1, 2), byte, 16))
                 return false;
-            bytes += static_cast<char>(strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            bytes += static_cast<char>(byte);
             i += 2;
             break;
+        }
         default: return false;
         }
     }

@@ -1,11 +1,25 @@
 #include "tools/fb-png/xpm-capture.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
+#include "tools/common/number-text.h"
+
 namespace {
+
+// The values line: whole numbers apart by blanks, as many as asked for and
+// nothing else.
+bool ReadValuesLine(const std::string& line, std::initializer_list<int*> values)
+{
+    std::istringstream words(line);
+    std::string word;
+    for (int* value : values)
+        if (!(words >> word) || !ReadNumberText(word, *value))
+            return false;
+    return !(words >> word);
+}
 
 // What stands between the first and the last double quote of each line
 // that has two.
@@ -35,8 +49,8 @@ bool ReadXpmCapture(const std::string& text, sRgbImage& image, std::string& erro
 {
     const std::vector<std::string> lines = QuotedLines(text);
     int width = 0, height = 0, colours = 0, charsPerPixel = 0;
-    if (lines.empty() || std::sscanf(lines[0].c_str(), "%d %d %d %d", &width, &height, &colours, &charsPerPixel) != 4 ||
-        width <= 0 || height <= 0 || colours < 0 || charsPerPixel <= 0) {
+    if (lines.empty() || !ReadValuesLine(lines[0], {&width, &height, &colours, &charsPerPixel}) || width <= 0 ||
+        height <= 0 || colours < 0 || charsPerPixel <= 0) {
         error = "no values line";
         return false;
     }
@@ -53,7 +67,8 @@ bool ReadXpmCapture(const std::string& text, sRgbImage& image, std::string& erro
         const size_t hash = line.find('#', cpp);
         std::vector<uint8_t> rgb = {0, 0, 0};
         if (hash != std::string::npos) {
-            const unsigned long value = std::strtoul(line.substr(hash + 1, 6).c_str(), nullptr, 16);
+            unsigned long value = 0;
+            ReadNumberText(std::string_view(line).substr(hash + 1, 6), value, 16);
             rgb = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
         }
         rgbOf.emplace(line.substr(0, cpp), rgb);

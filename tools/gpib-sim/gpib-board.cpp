@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/common/number-text.h"
 #include "tools/common/text-escape.h"
 
 namespace {
@@ -52,7 +53,12 @@ size_t cGpibBoard::FrameEnd() const
         if (digits == m_input.size())
             return std::string::npos;
         if (digits > 5 && m_input[digits] == ' ') {
-            size_t end = digits + 1 + strtoul(m_input.substr(5, digits - 5).c_str(), nullptr, 10);
+            size_t length = 0;
+            // A count beyond any frame: the frame is not whole yet.
+            if (!ReadNumberText(std::string_view(m_input).substr(5, digits - 5), length) ||
+                length >= m_input.size())
+                return std::string::npos;
+            const size_t end = digits + 1 + length;
             if (end >= m_input.size())
                 return std::string::npos;
             if (m_input[end] == '\r')
@@ -244,9 +250,9 @@ std::string cGpibBoard::Handle(const std::string& command)
         return Ack();
     }
     if (StartsWith(command, "PADR ")) {
-        long address = strtol(command.c_str() + 5, nullptr, 10);
-        if (address >= 1 && address <= 31)
-            m_primaryAddress = static_cast<int>(address);
+        int address = 0;
+        if (ReadNumberText(command.substr(5), 1, 31, address))
+            m_primaryAddress = address;
         return Ack();
     }
     if (StartsWith(command, "WR ")) {

@@ -50,6 +50,8 @@ int64_t NowMicroseconds()
 bool IsSpeed(long baud) { return baud >= 9600 && cPtyLink::IsLineSpeed(baud); }
 
 struct sOptions {
+    std::string send; // the control socket of --send
+    std::vector<std::string> words; // the words after the options
     std::string device = "/dev/ttyO2";
     long baud = 57600;
     std::string control;
@@ -190,25 +192,25 @@ private:
 
     // A switch of the board: "on" or "off".
     template <class tSet>
-    static std::string Switch(const char* verb, const std::string& argument, tSet set)
+    static std::string Switch(const std::string& argument, tSet set)
     {
         bool on = false;
         if (!ReadOnOff(argument, on))
-            return std::string("ERR ") + verb + " takes on or off";
+            return kNotOfItsForm;
         set(on);
         return "OK";
     }
     std::string OutputReady(const std::string& argument)
     {
-        return Switch("output-ready", argument, [this](bool on) { m_board.SetOutputReady(on); });
+        return Switch(argument, [this](bool on) { m_board.SetOutputReady(on); });
     }
     std::string WithholdAck(const std::string& argument)
     {
-        return Switch("withhold-ack", argument, [this](bool on) { m_board.SetWithholdAck(on); });
+        return Switch(argument, [this](bool on) { m_board.SetWithholdAck(on); });
     }
     std::string BootStray(const std::string& argument)
     {
-        return Switch("boot-stray", argument, [this](bool on) { m_board.SetStray(on); });
+        return Switch(argument, [this](bool on) { m_board.SetStray(on); });
     }
 
     std::string StatusBits(const std::string& argument)
@@ -229,7 +231,7 @@ private:
         else if (argument == "short")
             m_board.SetStatusReply(cGpibBoard::eStatusReply::Short);
         else
-            return "ERR normal, withhold or short";
+            return kNotOfItsForm;
         return "OK";
     }
 
@@ -246,7 +248,7 @@ private:
         else if (argument.size() == 1)
             m_board.SetReplyAddress(argument[0]);
         else
-            return "ERR one character or off";
+            return kNotOfItsForm;
         return "OK";
     }
 
@@ -265,19 +267,15 @@ private:
         return "OK";
     }
 
-    std::string Status(const std::string& argument)
+    std::string Status(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR status takes nothing";
         char word[16];
         snprintf(word, sizeof word, "%04X", m_board.StatusWord());
         return std::string("OK ") + word;
     }
 
-    std::string Address(const std::string& argument)
+    std::string Address(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR address takes nothing";
         return "OK " + std::to_string(m_board.PrimaryAddress());
     }
 
@@ -303,7 +301,7 @@ private:
         else if (argument == "none")
             m_board.SetCatch(cGpibBoard::eCatch::None);
         else
-            return "ERR c, cb, late-b or none";
+            return kNotOfItsForm;
         return "OK";
     }
 
@@ -325,26 +323,20 @@ private:
         return "OK";
     }
 
-    std::string BootMode(const std::string& argument)
+    std::string BootMode(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR boot-mode takes nothing";
         static constexpr const char* kModes[] = {"firmware", "reset", "loading", "receiving"};
         return std::string("OK ") + kModes[static_cast<int>(m_board.Mode())];
     }
 
-    std::string BootAbort(const std::string& argument)
+    std::string BootAbort(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR boot-abort takes nothing";
         m_board.AbortBoot();
         return "OK";
     }
 
-    std::string BootRecords(const std::string& argument)
+    std::string BootRecords(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR boot-records takes nothing";
         return "OK " + std::to_string(m_board.Records().size()) + (m_board.BinaryRecords() ? " binary" : " text");
     }
 
@@ -415,10 +407,12 @@ void Usage(FILE* out = stderr)
 }
 
 // The options; false for a command line the usage does not allow.
-bool ParseOptions(int argc, char** argv, sOptions& options)
+eSimMode ParseOptions(int argc, char** argv, sOptions& options)
 {
-    enum : int { kDevice = 1000, kBaud, kControl, kTranscript, kTranscriptLimit };
+    enum : int { kSend = 1000, kDevice, kBaud, kControl, kTranscript, kTranscriptLimit };
     static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"send", required_argument, nullptr, kSend},
         {"device", required_argument, nullptr, kDevice},
         {"baud", required_argument, nullptr, kBaud},
         {"control", required_argument, nullptr, kControl},
@@ -426,43 +420,41 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
         {"transcript-limit", required_argument, nullptr, kTranscriptLimit},
         {nullptr, 0, nullptr, 0},
     };
-    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+    bool help = false;
+    for (int option; (option = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         switch (option) {
+        case 'h': help = true; break;
+        case kSend: options.send = value; break;
         case kDevice: options.device = value; break;
         case kBaud:
             if (!ReadNumberText(value, options.baud) || !IsSpeed(options.baud))
-                return false;
+                return eSimMode::Mistake;
             break;
         case kControl: options.control = value; break;
         case kTranscript: options.transcript = value; break;
         case kTranscriptLimit:
             options.transcriptLimit = cTranscript::ParseLimit(value);
             if (options.transcriptLimit < 0)
-                return false;
+                return eSimMode::Mistake;
             break;
-        default: return false;
+        default: return eSimMode::Mistake;
         }
     }
-    return optind == argc;
+    return SimModeAfterOptions(argc, argv, help, options.send, true, options.words);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    // Client mode: one command line to a running board; answers carry values.
-    if (args.size() >= 3 && args[0] == "--send")
-        return RunControlClient("gpib-sim", args, eControlAccept::OkPrefixed);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        Usage(stdout);
-        return 0;
-    }
     sOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        Usage();
-        return 2;
+    switch (ParseOptions(argc, argv, options)) {
+    case eSimMode::Run: break;
+    case eSimMode::Help: Usage(stdout); return 0;
+    // Client mode: one command line to a running simulator.
+    case eSimMode::Send: return RunControlClient("gpib-sim", options.send, options.words, eControlAccept::OkPrefixed);
+    case eSimMode::Mistake: Usage(); return 2;
     }
     // Off the board the device link must lie in a sandbox, never in /dev.
     if (!IsHostedBoard()) {

@@ -6,6 +6,7 @@
 // pyvisa's ASRL resources, a terminal) opens the second at ROOT/host/rs232
 // or ROOT/host/usb as it opens any serial device. See README.md.
 
+#include <getopt.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -167,13 +168,18 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        Usage(stdout);
-        return 0;
+    static const option kOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+    bool help = false;
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+        if (option != 'h') {
+            Usage(stderr);
+            return 2;
+        }
+        help = true;
     }
-    if (argc != 1) {
-        Usage(stderr);
-        return 2;
+    if (help || optind != argc) {
+        Usage(help ? stdout : stderr);
+        return help ? 0 : 2;
     }
     // Off the board the links must lie in a sandbox, never in /dev.
     if (!IsHostedBoard()) {

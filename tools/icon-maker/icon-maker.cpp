@@ -9,6 +9,8 @@
 // Exit status 0 when the file was written, 1 on a failure (a face missing,
 // a picture with more colours than its characters per pixel can name), 2
 // for a wrong command line.
+#include <getopt.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -180,12 +182,28 @@ std::string Source(const std::vector<cCanvas>& canvases)
 
 int main(int argc, char** argv)
 {
-    const bool sheet = argc == 3 && std::string(argv[1]) == "--sheet";
-    if (argc != 2 && !sheet) {
-        std::fprintf(stderr, "usage: icon-maker OUTPUT\n       icon-maker --sheet FILE.png\n");
+    const char* const usage = "usage: icon-maker OUTPUT\n       icon-maker --sheet FILE.png\n";
+    static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'}, {"sheet", required_argument, nullptr, 's'}, {nullptr, 0, nullptr, 0}};
+    std::string sheetFile;
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+        if (option == 'h') {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (option != 's') {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        sheetFile = optarg;
+    }
+    const bool sheet = !sheetFile.empty();
+    // The output file: the sheet's, or the one operand.
+    if (optind != argc - (sheet ? 0 : 1)) {
+        std::fputs(usage, stderr);
         return 2;
     }
-    const std::string output = argv[argc - 1];
+    const std::string output = sheet ? sheetFile : argv[optind];
     cSymbolFont symbols, text;
     if (!OpenFace(kSymbolFace, symbols) || !OpenFace(kTextFace, text))
         return 1;

@@ -6,6 +6,7 @@
 // "list"). It keeps its own copy of the framing, so a wrong constant in the
 // instrument fails a test instead of passing on both sides.
 #include <arpa/inet.h>
+#include <getopt.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/common/number-text.h"
 #include "tools/installer-host/block-frame.h"
 
 namespace {
@@ -46,9 +48,9 @@ struct sOptions {
     std::vector<std::string> operations;
 };
 
-void Usage()
+void Usage(FILE* out)
 {
-    fprintf(stderr,
+    fprintf(out,
             "usage: installer-host [--host ADDR] [--port N] [--block BYTES] [--timeout SECONDS] [--pause MS]\n"
             "                      OPERATION...\n"
             "operations, run in order on one connection:\n"
@@ -334,48 +336,53 @@ private:
     std::string m_error;
 };
 
-bool ParseNumber(const char* text, int low, int high, int& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long number = strtol(text, &end, 10);
-    if (errno || !end || *end || end == text || number < low || number > high)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
+// What the command line asks for: the operations run, the usage, or a
+// mistake. The options come in any order before the operations.
+enum class eMode { Run, Help, Mistake };
 
-bool ParseOptions(int argc, char** argv, sOptions& options)
+eMode ParseOptions(int argc, char** argv, sOptions& options)
 {
+    enum : int { kHost = 1000, kPort, kBlock, kPause, kTimeout };
+    static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'},           {"host", required_argument, nullptr, kHost},
+        {"port", required_argument, nullptr, kPort},   {"block", required_argument, nullptr, kBlock},
+        {"pause", required_argument, nullptr, kPause}, {"timeout", required_argument, nullptr, kTimeout},
+        {nullptr, 0, nullptr, 0},
+    };
     int seconds = options.timeoutMs / 1000;
+    // The range of each number option.
     const struct {
-        const char* flag;
+        int option;
         int low;
         int high;
         int* value;
     } numbers[] = {
-        {"--port", 1, 65535, &options.port},
-        {"--block", 1, kMaxBlock, &options.block},
-        {"--pause", 0, 60000, &options.pauseMs},
-        {"--timeout", 1, 3600, &seconds},
+        {kPort, 1, 65535, &options.port},
+        {kBlock, 1, kMaxBlock, &options.block},
+        {kPause, 0, 60000, &options.pauseMs},
+        {kTimeout, 1, 3600, &seconds},
     };
-    int i = 1;
-    for (; i + 1 < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
-        bool known = strcmp(argv[i], "--host") == 0;
-        if (known)
-            options.host = argv[i + 1];
+    bool help = false;
+    for (int option; (option = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
+        if (option == 'h') {
+            help = true;
+            continue;
+        }
+        if (option == kHost) {
+            options.host = optarg;
+            continue;
+        }
+        bool taken = false;
         for (const auto& number : numbers)
-            if (strcmp(argv[i], number.flag) == 0) {
-                if (!ParseNumber(argv[i + 1], number.low, number.high, *number.value))
-                    return false;
-                known = true;
-            }
-        if (!known)
-            return false;
+            taken = taken || (option == number.option && ReadNumberText(optarg, number.low, number.high, *number.value));
+        if (!taken)
+            return eMode::Mistake;
     }
+    if (help)
+        return eMode::Help;
     options.timeoutMs = seconds * 1000;
-    options.operations.assign(argv + i, argv + argc);
-    return !options.operations.empty() && cHost::IsOperation(options.operations[0]);
+    options.operations.assign(argv + optind, argv + argc);
+    return !options.operations.empty() && cHost::IsOperation(options.operations[0]) ? eMode::Run : eMode::Mistake;
 }
 
 } // namespace
@@ -383,9 +390,10 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
 int main(int argc, char** argv)
 {
     sOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        Usage();
-        return 2;
+    switch (ParseOptions(argc, argv, options)) {
+    case eMode::Run: break;
+    case eMode::Help: Usage(stdout); return 0;
+    case eMode::Mistake: Usage(stderr); return 2;
     }
     cLink link(options.timeoutMs);
     if (!link.Connect(options.host, options.port)) {

@@ -1,5 +1,7 @@
 // language-sheet: one language of the text catalogue beside English, for
 // review. A tool, never a command of the product; see README.md.
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "language/language.h"
 #include "language/text-tables.h"
+#include "tools/common/number-text.h"
 #include "tools/common/utf8.h"
 
 namespace {
@@ -17,19 +20,18 @@ namespace {
 constexpr TextId kFirstScanned = -16;
 constexpr TextId kLastScanned = 1023;
 
-int Usage()
+int Usage(FILE* out = stderr)
 {
-    fprintf(stderr, "usage: language-sheet LANGUAGE [--own]\n"
+    fprintf(out, "usage: language-sheet LANGUAGE [--own]\n"
                     "  LANGUAGE: an index 0-17 or a locale code such as de_CH\n");
     return 2;
 }
 
-int FindLanguage(const char* text)
+int FindLanguage(const std::string& text)
 {
-    char* end = nullptr;
-    const long index = strtol(text, &end, 10);
-    if (*text && !*end)
-        return index >= 0 && index < cLanguage::kLanguages ? static_cast<int>(index) : -1;
+    int index = 0;
+    if (ReadNumberText(text, index))
+        return index >= 0 && index < cLanguage::kLanguages ? index : -1;
     for (int language = 0; language < cLanguage::kLanguages; ++language)
         if (cLanguage::GetLanguageInfo(language).locale.ToBytes() == text)
             return language;
@@ -111,22 +113,25 @@ void PrintLine(const char* head, int source, const cMString& text, const char* m
 
 int main(int argc, char** argv)
 {
+    static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'}, {"own", no_argument, nullptr, 'o'}, {nullptr, 0, nullptr, 0}};
     bool ownOnly = false;
-    const char* asked = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--own") == 0)
-            ownOnly = true;
-        else if (!asked && argv[i][0] != '-')
-            asked = argv[i];
-        else
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+        if (option == 'h') {
+            Usage(stdout);
+            return 0;
+        }
+        if (option != 'o')
             return Usage();
+        ownOnly = true;
     }
-    if (!asked)
+    if (optind != argc - 1)
         return Usage();
+    const std::string asked = argv[optind];
     cLanguage::BuildTables();
     const int language = FindLanguage(asked);
     if (language < 0) {
-        fprintf(stderr, "language-sheet: no language %s\n", asked);
+        fprintf(stderr, "language-sheet: no language %s\n", asked.c_str());
         return Usage();
     }
 

@@ -59,6 +59,8 @@ double SteadySeconds()
 }
 
 struct sOptions {
+    std::string send; // the control socket of --send
+    std::vector<std::string> words; // the words after the options
     std::string device;
     eSimFamily family = SIM_ADDRESSED;
     char address = '1';
@@ -302,25 +304,25 @@ private:
     std::string Ping(const std::string&) { return "OK"; }
 
     // A switch of the module: "on" or "off".
-    static std::string Switch(const char* verb, const std::string& argument, const std::function<void(bool)>& set)
+    static std::string Switch(const std::string& argument, const std::function<void(bool)>& set)
     {
         bool on = false;
         if (!ReadOnOff(argument, on))
-            return std::string("ERR ") + verb + " takes on or off";
+            return kNotOfItsForm;
         set(on);
         return "OK";
     }
     std::string Silent(const std::string& argument)
     {
-        return Switch("silent", argument, [this](bool on) { m_silent = on; });
+        return Switch(argument, [this](bool on) { m_silent = on; });
     }
     std::string NoLineFeed(const std::string& argument)
     {
-        return Switch("no-lf", argument, [this](bool on) { m_module.SetNoLineFeed(on); });
+        return Switch(argument, [this](bool on) { m_module.SetNoLineFeed(on); });
     }
     std::string WithholdAck(const std::string& argument)
     {
-        return Switch("withhold-ack", argument, [this](bool on) { m_module.SetWithholdAck(on); });
+        return Switch(argument, [this](bool on) { m_module.SetWithholdAck(on); });
     }
 
     std::string WrongAddress(const std::string& argument)
@@ -330,14 +332,14 @@ private:
         else if (argument.size() == 1)
             m_module.SetWrongAddress(argument[0]);
         else
-            return "ERR wrong-address takes one character or off";
+            return kNotOfItsForm;
         return "OK";
     }
 
     std::string Refuse(const std::string& argument)
     {
         if (argument.empty())
-            return "ERR refuse takes a prompt or off";
+            return kNotOfItsForm;
         m_module.SetRefusal(argument == "off" ? "" : argument);
         return "OK";
     }
@@ -347,7 +349,7 @@ private:
     {
         const size_t space = argument.find(' ');
         if (space == std::string::npos || space == 0)
-            return "ERR keyword-reply needs a key and silent, off or a reply";
+            return kNotOfItsForm;
         const std::string key = argument.substr(0, space);
         const std::string what = argument.substr(space + 1);
         std::string bytes;
@@ -365,7 +367,7 @@ private:
     std::string Unknown(const std::string& argument)
     {
         if (argument != "silent" && argument != "reply")
-            return "ERR unknown takes silent or reply";
+            return kNotOfItsForm;
         m_module.SetUnknownReply(argument == "reply");
         return "OK";
     }
@@ -392,7 +394,7 @@ private:
     {
         const size_t space = argument.find(' ');
         if (space == std::string::npos)
-            return "ERR value needs a key and a value";
+            return kNotOfItsForm;
         if (!m_module.SetValue(argument.substr(0, space), argument.substr(space + 1)))
             return "ERR unknown keyword";
         return "OK";
@@ -401,7 +403,7 @@ private:
     std::string Pressure(const std::string& argument)
     {
         m_module.SetTime(SteadySeconds());
-        return m_module.SetPressure(argument) ? "OK" : "ERR pressure needs P, ramp FROM RATE [TO] or leak FROM TO TAU";
+        return m_module.SetPressure(argument) ? "OK" : kNotOfItsForm;
     }
 
     std::string Send(const std::string& argument)
@@ -424,25 +426,21 @@ private:
         std::string bytes;
         if (space == std::string::npos || !ReadNumberText(argument.substr(0, space), 1L, LONG_MAX, requests) ||
             !UnescapeBytes(argument.substr(space + 1), bytes))
-            return "ERR cut needs a count of requests and the bytes";
+            return kNotOfItsForm;
         if (!m_line.IsOpen())
             return "ERR unplugged";
         m_cut = sCut{requests, bytes};
         return "OK";
     }
 
-    std::string UnplugVerb(const std::string& argument)
+    std::string UnplugVerb(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR unplug takes nothing";
         Unplug();
         return "OK";
     }
 
-    std::string PlugVerb(const std::string& argument)
+    std::string PlugVerb(const std::string&)
     {
-        if (!argument.empty())
-            return "ERR plug takes nothing";
         if (m_line.IsOpen())
             return "OK";
         return Plug() ? "OK" : "ERR cannot plug";
@@ -520,11 +518,13 @@ void Usage(FILE* out)
 }
 
 // The options; false for a command line the usage does not allow.
-bool ParseOptions(int argc, char** argv, sOptions& options)
+eSimMode ParseOptions(int argc, char** argv, sOptions& options)
 {
-    enum : int { kDevice = 1000, kFamily, kAddress, kBaud, kControl, kTranscript, kTranscriptLimit, kUnknown,
+    enum : int { kSend = 1000, kDevice, kFamily, kAddress, kBaud, kControl, kTranscript, kTranscriptLimit, kUnknown,
                  kValue, kPressure, kUnplugged, kModel, kSerial, kMemory };
     static const option kOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"send", required_argument, nullptr, kSend},
         {"device", required_argument, nullptr, kDevice},
         {"family", required_argument, nullptr, kFamily},
         {"address", required_argument, nullptr, kAddress},
@@ -541,39 +541,42 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
         {"memory", required_argument, nullptr, kMemory},
         {nullptr, 0, nullptr, 0},
     };
-    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+    bool help = false;
+    for (int option; (option = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         switch (option) {
+        case 'h': help = true; break;
+        case kSend: options.send = value; break;
         case kDevice: options.device = value; break;
         case kFamily:
             if (value != "addressed" && value != "keyword")
-                return false;
+                return eSimMode::Mistake;
             options.family = value == "keyword" ? SIM_KEYWORD : SIM_ADDRESSED;
             break;
         case kAddress:
             if (value.size() != 1)
-                return false;
+                return eSimMode::Mistake;
             options.address = value[0];
             break;
         case kBaud:
             if (!ReadNumberText(value, options.baud) || !cPtyLink::IsLineSpeed(options.baud))
-                return false;
+                return eSimMode::Mistake;
             break;
         case kControl: options.control = value; break;
         case kTranscript: options.transcript = value; break;
         case kTranscriptLimit:
             options.transcriptLimit = cTranscript::ParseLimit(value);
             if (options.transcriptLimit < 0)
-                return false;
+                return eSimMode::Mistake;
             break;
         case kUnknown:
             if (value != "silent" && value != "reply")
-                return false;
+                return eSimMode::Mistake;
             options.unknownReply = value == "reply";
             break;
         case kValue:
             if (value.find('=') == std::string::npos)
-                return false;
+                return eSimMode::Mistake;
             options.values.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
             break;
         case kPressure: options.pressure = value; break;
@@ -581,28 +584,23 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
         case kModel: options.model = value; break;
         case kSerial: options.serial = value; break;
         case kMemory: options.memory = value; break;
-        default: return false;
+        default: return eSimMode::Mistake;
         }
     }
-    return optind == argc && !options.device.empty();
+    return SimModeAfterOptions(argc, argv, help, options.send, !options.device.empty(), options.words);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    // Client mode: one command line to a running simulator; its answers are a bare "OK".
-    if (args.size() >= 3 && args[0] == "--send")
-        return RunControlClient("module-sim", args, eControlAccept::OkOnly);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        Usage(stdout);
-        return 0;
-    }
     sOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        Usage(stderr);
-        return 2;
+    switch (ParseOptions(argc, argv, options)) {
+    case eSimMode::Run: break;
+    case eSimMode::Help: Usage(stdout); return 0;
+    // Client mode: one command line to a running simulator.
+    case eSimMode::Send: return RunControlClient("module-sim", options.send, options.words, eControlAccept::OkOnly);
+    case eSimMode::Mistake: Usage(stderr); return 2;
     }
     // Off the board the device path must lie in a sandbox, never in /dev.
     if (!IsHostedBoard()) {

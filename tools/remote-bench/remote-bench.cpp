@@ -181,10 +181,14 @@ bool IsReadingReply(const std::string& reply)
 {
     if (reply.size() < 4 || reply.compare(reply.size() - 2, 2, "\r\n") != 0)
         return false;
-    const char* text = reply.c_str() + 1;
-    char* end = nullptr;
-    strtod(text, &end);
-    return end != text;
+    // Blanks and a plus sign ahead of the number (" +1.46959E+01").
+    std::string_view number(reply);
+    number = number.substr(1, number.size() - 3);
+    number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
+    if (!number.empty() && number[0] == '+')
+        number.remove_prefix(1);
+    double value = 0.0;
+    return ReadNumberText(number, value);
 }
 
 // The instrument's identity reply: a status character, then maker, model

@@ -162,12 +162,8 @@ std::vector<uint8_t> ScreenPng(const std::string& display)
 // A coordinate: decimal digits only, below the limit.
 bool ParseCoordinate(std::string_view digits, int limit, int& value)
 {
-    const auto isDigit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
-        return false;
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data(), end, value);
-    return error == std::errc() && stop == end && value < limit;
+    return digits.find_first_not_of("0123456789") == std::string_view::npos &&
+           ReadNumberText(digits, 0, limit - 1, value);
 }
 
 // "X,Y" of a point on the screen, then at most one line end (LF or CR LF);
@@ -294,10 +290,8 @@ private:
         const char* text = getenv("KTR_TOUCH_HELD_MS");
         if (!text || !*text)
             return kHeldAfter;
-        char* end = nullptr;
-        errno = 0;
-        const long milliseconds = strtol(text, &end, 10);
-        if (errno != 0 || *end != '\0' || milliseconds <= kHeldAfter.count() * 1000)
+        long milliseconds = 0;
+        if (!ReadNumberText(text, milliseconds) || milliseconds <= kHeldAfter.count() * 1000)
             return kHeldAfter;
         return std::min(std::chrono::milliseconds(milliseconds),
                         std::chrono::duration_cast<std::chrono::milliseconds>(kTakeWait));
