@@ -130,7 +130,7 @@ TEST_F(RemoteSettingsHost, OutputFormatAndSrqMaskOfTheHostsPort)
 }
 
 // A card whose settings folder cannot be written refuses every network
-// setting: the host is told (the parameter error), and the setting keeps its
+// setting: the host is told (the card's error and the parameter error), and the setting keeps its
 // old value in the port, on eth0 and in the file. A setting that restarts
 // the server drops the host first: it connects again for the query.
 TEST_F(RemoteSettingsHost, NetworkSettingsOnACardThatCannotBeWrittenKeepTheirOldValues)
@@ -169,6 +169,8 @@ TEST_F(RemoteSettingsHost, NetworkSettingsOnACardThatCannotBeWrittenKeepTheirOld
             },
             std::chrono::seconds(20)));
         EXPECT_EQ(reply, s.reply) << s.line;
+        // The card's refusal, then the setting's (the mark says one more waits).
+        EXPECT_EQ(TcpReply("ERRORNO?\r\n"), "ESETTING NOT SAVED: SD CARD WRITE FAILED\r\n") << s.line;
         EXPECT_EQ(TcpReply("ERRORNO?\r\n"), " PARAMETER ERROR: " + std::string(s.line) + "\r\n");
         if (!s.request)
             continue;
