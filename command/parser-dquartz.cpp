@@ -132,8 +132,7 @@ bool cDQuartzParser::Parse(const std::string& line, cMessage& message, int /*por
     const bool hasKeyword = start < text.size();
     if (!hasKeyword)
         Record(ERR_SYNTAX, "Only whitespace", false);
-    if (DiagnosticShown(stderr))
-        KTR_DIAG(stderr, 0, "instring:%s\r\n", MaskPasswords(text).c_str());
+    KTR_DIAG(stderr, 0, "instring:%s\r\n", MaskPasswords(text).c_str());
 
     if (!SelectChannels(text, message))
         return false;

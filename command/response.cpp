@@ -1,5 +1,6 @@
 #include "command/response.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -53,6 +54,26 @@ void WidenExponent(std::string& text)
         return;
     if (text.size() - (at + 2) == 2)
         text.insert(at + 2, 1, '0');
+}
+
+// The value with an exponent and as many digits as `longest` characters
+// hold (a number with a three-digit exponent and a sign still has one).
+std::string ExponentForm(double value, size_t longest)
+{
+    char text[32];
+    for (int digits = static_cast<int>(longest); digits > 0; --digits) {
+        const int length = snprintf(text, sizeof text, "%.*E", digits, value);
+        if (length > 0 && static_cast<size_t>(length) <= longest)
+            return text;
+    }
+    snprintf(text, sizeof text, "%.0E", value);
+    return text;
+}
+
+// Whether cutting the text to `longest` characters would cut its whole part.
+bool CutsWholePart(const std::string& text, size_t longest)
+{
+    return std::min(text.find('.'), text.size()) > longest;
 }
 
 bool HasLineEnd(const std::string& text) { return text.find("\r\n") != std::string::npos; }
@@ -219,6 +240,8 @@ std::string cResponse::FormatNumber(int source, int code, double value)
         WidenExponent(text);
     if (shortNegative && value > -1.0 && value < 0.0 && text.compare(0, 2, "-0") == 0)
         text.erase(1, 1);
+    if (CutsWholePart(text, format.longest))
+        text = ExponentForm(value, format.longest);
     if (text.size() > format.longest)
         text.resize(format.longest);
 

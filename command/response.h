@@ -80,8 +80,11 @@ public:
     static int DefaultNumericFormat();
     // A count of decimals brought into the fixed formats: 0 above 7.
     static int LimitDecimals(int decimals) { return decimals > 7 ? 0 : decimals; }
-    // One value in a numeric format; sources 0 and 1 get the language's
-    // decimal separator in the fixed formats 0 to 8.
+    // One value in a numeric format, at most the format's longest text; sources
+    // 0 and 1 get the language's decimal separator in the fixed formats 0 to
+    // 8. A fixed text too long loses its last decimals, never a digit before
+    // the point: a value whose whole part does not fit is written with an
+    // exponent, as many digits as fit (1234567890 in 9 characters: 1.235E+09).
     static std::string FormatNumber(int source, int code, double value);
 
 private:

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "communications/port-roles.h"
 #include "communications/serial-format.h"
 #include "communications/serial-read.h"
 #include "hosted-board/board-path.h"
@@ -117,6 +118,11 @@ size_t cCommRs232::QueueLimit()
 {
     const int port = GetPortNumber();
     return (port == 4 || port == 5) ? kLargeQueueLimit : kQueueLimit;
+}
+
+bool cCommRs232::EndsDroppedLine(char ch)
+{
+    return GetPortNumber() == PortRoles::PortOf(ROLE_GPIB) ? ch == '\n' : IsRs232LineEnd(ch);
 }
 
 // ---------------------------------------------------------------------------
@@ -412,7 +418,7 @@ bool cCommRs232::Update()
                 Fail(ERR_OVERFLOW, "RS-232 Buffer Overflow. " + std::to_string(QueueLimit() - 1) + " character limit",
                      true);
             }
-            if (row.dropToLineEnd && IsRs232LineEnd(ch)) {
+            if (row.dropToLineEnd && EndsDroppedLine(ch)) {
                 // The end of a line that overflowed: the next line begins
                 // after it.
                 row.dropToLineEnd = false;

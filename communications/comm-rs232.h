@@ -107,6 +107,11 @@ private:
     static sRow* Rows();
     sRow& Row();
     size_t QueueLimit();
+    // Whether the byte ends a line that overflowed the queue: a host's line
+    // ends at CR or LF; on the GPIB board's link, whose every reply ends in
+    // CR LF, only at the LF, so that no part of a dropped reply is taken
+    // for the next one.
+    bool EndsDroppedLine(char ch);
     // The ReadN time-out: code 4 on the port's error object; false.
     bool ReadNTimedOut(size_t collected);
 

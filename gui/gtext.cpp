@@ -195,9 +195,9 @@ int CGText::DrawText(int x, int y, int w, int h, const cMString& text)
 {
     ChooseFont(true);
     const int lineHeight = m_fontObject.GetLineHeight();
-    const int lines = text.LineCount();
     int top = y;
     if (CentresVertically(m_alignment)) {
+        const int lines = text.LineCount();
         int free = h - lines * lineHeight;
         if (free < 0) {
             KTR_DIAG(stderr, 0, "text taller than window. l:%d y:%d h:%d sp:%d st:%d str:__%s__\n", lines, y,
@@ -208,30 +208,34 @@ int CGText::DrawText(int x, int y, int w, int h, const cMString& text)
     }
     top += m_yOffset;
 
+    // A line costs what the box shows of it: it is measured only until it
+    // fills the box (the rest moves no line start), and drawing stops at
+    // its first character that does not fit (no later one can).
     const std::vector<uint16_t>& units = text.Units();
     uint16_t previous = 0;
     int previousX = 0, previousWidth = 0;
     for (size_t start = 0; start <= units.size(); top += lineHeight) {
-        const size_t end = std::find(units.begin() + static_cast<long>(start), units.end(), '\n') - units.begin();
         int lineWidth = 0;
-        for (size_t i = start; i < end; ++i)
+        for (size_t i = start; i < units.size() && units[i] != '\n' && lineWidth < w; ++i)
             lineWidth += m_fontObject.GetCharWidth(units[i]);
         int x0 = LineStart(x + m_xOffset, w, lineWidth);
-        for (size_t i = start; i < end; ++i) {
+        size_t i = start;
+        for (; i < units.size() && units[i] != '\n'; ++i) {
             const uint16_t code = units[i];
             const int width = m_fontObject.GetCharWidth(code);
-            if (x0 + width < x + w)
-                putchar(x0, top, width, lineHeight, code);
-            else
+            if (x0 + width >= x + w) {
                 KTR_DIAG(stderr, 0, "too wide for window:%c last:%c lx:%d sx:%d x:%d w:%d str:__%s__\n",
                          static_cast<char>(code), static_cast<char>(previous), x, w, previousX, previousWidth,
                          text.c_str());
+                break;
+            }
+            putchar(x0, top, width, lineHeight, code);
             previous = code;
             previousX = x0;
             previousWidth = width;
             x0 += width;
         }
-        start = end + 1;
+        start = std::find(units.begin() + static_cast<long>(i), units.end(), '\n') - units.begin() + 1;
     }
     return 1;
 }
@@ -256,8 +260,10 @@ int CGText::DrawCString(int x, int y, int w, int h, const char* text)
     for (const char* line = text; line; top += lineHeight) {
         const char* end = std::strchr(line, '\n');
         const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        // Measured until wider than the box, drawn until a character does
+        // not fit, as DrawText.
         int lineWidth = 0;
-        for (size_t i = 0; i < length; ++i)
+        for (size_t i = 0; i < length && lineWidth <= w; ++i)
             lineWidth += m_fontObject.GetCharWidth(static_cast<unsigned char>(line[i]));
         if (lineWidth > w)
             KTR_DIAG(stderr, 0, "text wider than window.\n");
@@ -265,8 +271,9 @@ int CGText::DrawCString(int x, int y, int w, int h, const char* text)
         for (size_t i = 0; i < length; ++i) {
             const unsigned char code = static_cast<unsigned char>(line[i]);
             const int width = m_fontObject.GetCharWidth(code);
-            if (x0 + width < x + w)
-                putchar(x0, top, width, lineHeight, code);
+            if (x0 + width >= x + w)
+                break;
+            putchar(x0, top, width, lineHeight, code);
             x0 += width;
         }
         line = end ? end + 1 : nullptr;

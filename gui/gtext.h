@@ -6,7 +6,9 @@
 // 2 or 3 centres each line horizontally; otherwise right-justify 1 moves a
 // line that is narrower than the box free - 1 pixels right. Halves are
 // floored. A character is drawn only when its cell ends left of the box's
-// right edge (x0 + width < x + w); nothing clips at the bottom.
+// right edge (x0 + width < x + w): a line's drawing ends at its first
+// character that does not fit, so a line costs what the box shows of it,
+// however long it is. Nothing clips at the bottom.
 //
 // In Chinese, Korean and Japanese the 16-bit forms draw fonts 0 to 2 in
 // font 28 and fonts 3 to 9, 28 and 29 in font 29.

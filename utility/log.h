@@ -66,5 +66,12 @@ bool DiagnosticShown(FILE* stream);
 // never sets one, so its output is unchanged.
 void SetDroppedDiagnosticRecorder(std::function<void(const std::string&)> recorder);
 
-// Diagnostic print of the calling source file and line.
-#define KTR_DIAG(stream, level, ...) LogPrintf((stream), (level), __FILE__, __LINE__, __VA_ARGS__)
+// Diagnostic print of the calling source file and line. Its arguments are
+// evaluated only when the text is shown: a diagnostic that is off costs
+// nothing, however costly the text it would print.
+#define KTR_DIAG(stream, level, ...)                                                \
+    do {                                                                           \
+        FILE* const ktrDiagStream = (stream);                                      \
+        if (DiagnosticShown(ktrDiagStream))                                        \
+            LogPrintf(ktrDiagStream, (level), __FILE__, __LINE__, __VA_ARGS__);    \
+    } while (false)

@@ -145,6 +145,32 @@ TEST_F(GpibPortTest, ControllerLineAndReply)
     EXPECT_FALSE(gpib.LineReady());
 }
 
+// A controller line longer than the link's queue: its read reply overflows
+// the queue and is dropped to its end, CR LF whole, also when it comes after
+// the read gave up on it; the status replies and the next line are then
+// read as their own.
+TEST_F(GpibPortTest, AReadReplyThatOverflowsTheLinkIsDroppedWhole)
+{
+    cCommGpib& gpib = Start();
+    cProtocolZentar& link = cCommGpib::GetBoardLink();
+    const auto nextLine = [&] {
+        EXPECT_TRUE(WaitUntil([&] { return gpib.Update() && gpib.LineReady(); }));
+        return gpib.GetLine();
+    };
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "the reply late" : "the reply in time");
+        ASSERT_TRUE(m_sim->Ok("line " + std::string(300, 'Q')));
+        // 300 bytes take 52 ms on the link.
+        link.SetResponseTimeout(late ? 1000 : 1000000);
+        EXPECT_EQ(nextLine(), "");
+        link.SetResponseTimeout(1000000);
+        ASSERT_TRUE(m_sim->Ok("line UNITS?"));
+        EXPECT_EQ(nextLine(), "UNITS?");
+        ASSERT_TRUE(m_sim->Ok("line *IDN?"));
+        EXPECT_EQ(nextLine(), "*IDN?");
+    }
+}
+
 TEST_F(GpibPortTest, OutputWaitsForTheBoard)
 {
     cCommGpib& gpib = Start();

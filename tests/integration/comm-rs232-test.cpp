@@ -259,14 +259,20 @@ TEST_F(SerialPort, QueueOverflowEmptiesTheQueueAndReportsOnce)
 {
     struct sCase {
         int port;
+        const char* end;  // of the line that overflows
         size_t kept;
         unsigned errors;
     };
-    // Port 2: the 256th byte empties the queue, and the remaining 44 are
-    // dropped to the line's end; the next line comes whole. Ports 4 and 5
-    // keep everything.
-    const std::string next = "UNITS?\r";
-    const sCase cases[] = {{2, next.size(), 1}, {4, 301 + next.size(), 0}, {5, 301 + next.size(), 0}};
+    // Ports 1 and 2: the 256th byte empties the queue, and the remaining 44
+    // are dropped to the line's end, a CR; the next line comes whole. Port
+    // 3, the GPIB board's link, drops a reply to its end, CR LF whole: no
+    // LF is left to pass for the next reply. Ports 4 and 5 keep everything.
+    const std::string next = "UNITS?\r\n";
+    const sCase cases[] = {{1, "\r", next.size(), 1},
+                           {2, "\r", next.size(), 1},
+                           {3, "\r\n", next.size(), 1},
+                           {4, "\r", 301 + next.size(), 0},
+                           {5, "\r", 301 + next.size(), 0}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.port);
         cError::ClearAll();
@@ -274,7 +280,7 @@ TEST_F(SerialPort, QueueOverflowEmptiesTheQueueAndReportsOnce)
         cCommRs232 port;
         port.SetPortNumber(c.port);
         ASSERT_TRUE(port.ConnectDefault());
-        ASSERT_TRUE(pty->SendBurst(std::string(300, 'x') + "\r"));
+        ASSERT_TRUE(pty->SendBurst(std::string(300, 'x') + c.end));
         while (port.Update()) {
         }
         ASSERT_TRUE(pty->SendBurst(next));

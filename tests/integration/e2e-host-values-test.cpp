@@ -189,6 +189,24 @@ const sHostLine kMinusZero[] = {
     {SET_NATIVE, "CHAN A", nullptr},
 };
 
+// 4c. A PACE reply of nine characters holds a number of ten or more with an
+// exponent, never cut into another number.
+const sHostLine kLongPaceNumbers[] = {
+    {SET_PACE, ":SENS:FILT:FREQ 123456789", nullptr},
+    {SET_PACE, ":SENS:FILT:FREQ?", ":SENS:PRES:FILT:LPAS:FREQ 123456789"},
+    {SET_PACE, ":SENS:FILT:FREQ 1234567890", nullptr},
+    {SET_PACE, ":SENS:FILT:FREQ?", ":SENS:PRES:FILT:LPAS:FREQ 1.235E+09"},
+    {SET_PACE, ":SENS:FILT:FREQ 12345678901", nullptr},
+    {SET_PACE, ":SENS:FILT:FREQ?", ":SENS:PRES:FILT:LPAS:FREQ 1.235E+10"},
+    {SET_PACE, ":SENS:FILT:FREQ 123456789012", nullptr},
+    {SET_PACE, ":SENS:FILT:FREQ?", ":SENS:PRES:FILT:LPAS:FREQ 1.235E+11"},
+    {SET_PACE, ":SENS:FILT:FREQ 3.4E+38", nullptr},
+    {SET_PACE, ":SENS:FILT:FREQ?", ":SENS:PRES:FILT:LPAS:FREQ 3.400E+38"},
+    {SET_PACE, ":SENS:FILT:FREQ 12345.6789", nullptr},
+    {SET_PACE, ":SENS:FILT:FREQ?", ":SENS:PRES:FILT:LPAS:FREQ 12345.678"},
+    {SET_PACE, ":SYST:ERR?", kPaceNoError},
+};
+
 // 5. A line whose number field gets each value of a list: it changes what
 // the query reads not at all and leaves this many errors. "%" in the line
 // stands for the value; a line of the DQuartz set answers as its query.
@@ -377,6 +395,10 @@ TEST_F(E2eHostValues, WhatAHostSetsEverySetReadsBackAndNoNumberChangesAnything)
     {
         SCOPED_TRACE("minus zero and heights");
         Walk(kMinusZero);
+    }
+    {
+        SCOPED_TRACE("long PACE numbers");
+        Walk(kLongPaceNumbers);
     }
     ASSERT_EQ(Errors(), std::vector<std::string>{});
 

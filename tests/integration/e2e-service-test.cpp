@@ -307,6 +307,61 @@ TEST_F(E2eService, TheTroubleshootScreenListsRemoteLinesMaskedAndErrors)
     }));
 }
 
+// A line of 60 000 bytes on show in either view costs a redraw of the list
+// what a row shows, not what was received: the hosts go on being answered
+// at their pace, judged by the program's processor time (a redraw that
+// measured or copied the whole line per character cost seconds). The
+// line stays listed for the identity query and two readings; two more
+// lines of each push it off the remote view's eight.
+TEST_F(E2eService, ALongLineOnShowLeavesEveryHostItsPace)
+{
+    StartProgram();
+    ASSERT_NE(Exec("CMD_APP_TROUBLESHOOT").find("ok=1"), std::string::npos);
+    ASSERT_TRUE(WaitForApp(7));
+    constexpr double kWork = 5.0;
+    const std::string line(60000, 'Q');
+    const struct {
+        int view;
+        const char* listed;
+    } views[] = {{'r', "ENET RECV:"}, {'e', "Error:Syntax error:"}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(static_cast<char>(v.view));
+        ASSERT_TRUE(TapWindow(2, v.view));
+        ASSERT_TRUE(m_host.Send(line + "\r\n"));
+        const std::string head = v.listed + line.substr(0, 40);
+        EXPECT_TRUE(WaitForWork(
+            [&] {
+                for (const std::string& text : Texts(2))
+                    if (text.rfind(head, 0) == 0)
+                        return true;
+                return false;
+            },
+            kWork));
+        std::string reply;
+        ASSERT_TRUE(m_host.Send("*IDN?\r\n"));
+        EXPECT_TRUE(WaitForWork(
+            [&] { return (reply += m_host.ReceiveFor(10)).find("\r\n") != std::string::npos; }, kWork));
+        EXPECT_EQ(reply, "EZENTAR,KTR4700,00000000,1.29.0\r\n");
+        // Two readings on the RS-232 line, the next sent once the last came.
+        size_t answered = 0;
+        std::string replies;
+        ASSERT_TRUE(m_rs232->Send("A?\r\n"));
+        EXPECT_TRUE(WaitForWork(
+            [&] {
+                replies += m_rs232->ReceiveAvailable();
+                for (size_t end = replies.find("\r\n"); end != std::string::npos; end = replies.find("\r\n")) {
+                    replies.erase(0, end + 2);
+                    if (++answered < 2)
+                        m_rs232->Send("A?\r\n");
+                }
+                return answered >= 2;
+            },
+            kWork))
+            << answered;
+        TakeErrors();
+    }
+}
+
 TEST_F(E2eService, TheTunnelPanelCoversTheScreenUntilTheTunnelEnds)
 {
     StartProgram();

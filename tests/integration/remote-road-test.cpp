@@ -100,3 +100,58 @@ TEST_F(RemoteHost, AHostOfTheSiblingInstrumentIsAnsweredInItsWords)
     EXPECT_EQ(OverTcp("ERRORNO?\r\n", special.size()), special);
     EXPECT_EQ(OverTcp("ERRORNO?\r\n", none.size()), none);
 }
+
+// A controller line longer than the board link's queue (256 bytes, the
+// board's reply framing it included) is lost with an overflow record; the
+// line after it is answered as its own, whether the controller asked to
+// talk in between (answered with the standard reading, as with nothing
+// pending) or not. A line that fits the queue is read whole.
+TEST_F(RemoteHost, GpibAnswersTheLineAfterAnOverlongLine)
+{
+    cGpibSim board(m_sandbox.Root());
+    ASSERT_TRUE(board.Ready());
+    Start();
+    const auto status = [&] {
+        const std::string answer = board.Control("status");
+        return answer.rfind("OK ", 0) == 0 ? std::stoul(answer.substr(3), nullptr, 16) : 0x10ul;
+    };
+    // The controller's line, once the instrument has asked the board for it.
+    const auto send = [&](const std::string& line) {
+        return board.Ok("line " + line) && WaitUntil([&] { return (status() & 0x10) == 0; });
+    };
+    // The controller addressed to talk: what the instrument writes to it.
+    const auto talk = [&]() -> std::string {
+        const std::string count = board.Control("delivered");
+        if (count.rfind("OK ", 0) != 0 || !board.Ok("output-ready on"))
+            return "(board)";
+        const std::string before = count.substr(3);
+        if (!WaitUntil([&] { return board.Control("delivered") == "OK " + std::to_string(std::stoul(before) + 1); }))
+            return "(nothing delivered)";
+        return board.Control("delivered " + before);
+    };
+    for (const size_t length : {200, 300, 1040}) {
+        for (const bool talkBetween : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (talkBetween ? " talk between" : ""));
+            ASSERT_TRUE(send(std::string(length, 'Q')));
+            if (talkBetween) {
+                const std::string reading = talk();
+                EXPECT_NE(reading.find("E+0"), std::string::npos) << reading;
+            }
+            ASSERT_TRUE(send("UNITS?"));
+            const std::string units = talk();
+            // Bar, without modules; the first byte marks the errors waiting
+            // (the line's own).
+            EXPECT_EQ(units.substr(0, 3), "OK ") << units;
+            EXPECT_EQ(units.substr(4), "BAR\\r\\n") << units;
+            // The errors read away: the line's record is one of them.
+            std::string errors;
+            for (int read = 0; read < 20; ++read) {
+                const std::string error = TcpReply("ERRORNO?\r\n");
+                if (error.find("NO ERROR") != std::string::npos)
+                    break;
+                errors += error;
+            }
+            EXPECT_NE(errors.find(length < 250 ? "COMMAND FORMAT ERROR" : "BUFFER OVERFLOW"), std::string::npos) << errors;
+        }
+    }
+}

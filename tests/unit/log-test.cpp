@@ -6,6 +6,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/sandbox.h"
 #include "utility/log.h"
@@ -127,4 +129,30 @@ TEST_F(Log, LogPrintfWritesStreamsAndDropsStandardError)
     EXPECT_EQ(printed, "");
     printed = CaptureStderr([&] { result = LogPrintf(stderr, 0, __FILE__, __LINE__, "%s", ""); });
     EXPECT_EQ(result, -1);
+}
+
+// A diagnostic nobody sees builds no text: its arguments are evaluated only
+// when the text is shown (a recorder for standard error, or another stream).
+TEST_F(Log, ADiagnosticThatIsNotShownEvaluatesNothing)
+{
+    int built = 0;
+    const auto text = [&built] {
+        ++built;
+        return "text";
+    };
+    KTR_DIAG(stderr, 0, "%s", text());
+    EXPECT_EQ(built, 0);
+
+    std::vector<std::string> shown;
+    SetDroppedDiagnosticRecorder([&shown](const std::string& line) { shown.push_back(line); });
+    KTR_DIAG(stderr, 0, "%s", text());
+    SetDroppedDiagnosticRecorder(nullptr);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(shown, std::vector<std::string>{"text"});
+
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    KTR_DIAG(file, 0, "%s", text());
+    fclose(file);
+    EXPECT_EQ(built, 2);
 }

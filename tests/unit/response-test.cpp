@@ -184,7 +184,18 @@ TEST(Response, FormatNumberByCode)
         {kLocal, 13, 0.25, "0.2500000"},
         {kRemote, 14, 0.1, "0.1"},
         {kRemote, 14, -1.234567891e-300, "-1.23457e-300"},
-        {kRemote, 0, 1e300, "100000000"},        // 301 characters, cut
+        // A whole part too wide for the nine characters takes an exponent:
+        // a number is never cut into another.
+        {kRemote, 13, 123456789.0, "123456789"},
+        {kRemote, 13, 1234567890.0, "1.235E+09"},
+        {kRemote, 13, 12345678901.0, "1.235E+10"},
+        {kRemote, 13, -123456789.0, "-1.23E+08"},
+        {kRemote, 13, 3.4e38, "3.400E+38"},
+        {kRemote, 0, 999999999.4, "999999999"},
+        {kRemote, 0, 999999999.6, "1.000E+09"}, // rounds to ten digits
+        {kRemote, 2, 12345678.5, "12345678."},  // the decimals alone cut
+        {kRemote, 0, 1e300, "1.00E+300"},        // 301 characters
+        {kRemote, 6, -1e300, "-1.0E+300"},
         {kRemote, 15, 7.0, "       7"},          // bad code: format 0
         {kRemote, -1, 7.0, "       7"},
     };

@@ -183,6 +183,25 @@ TEST_F(TextRender, LinesArePlacedInTheBox)
     }
 }
 
+// A line far longer than its box is measured and drawn only as far as the
+// box shows it: its characters up to the edge, one report for the first
+// that does not fit, whatever follows on the line. The next line is drawn.
+TEST_F(TextRender, ALongLineIsDrawnToTheBoxEdgeAndReportedOnce)
+{
+    Renderer().SetAlignment(TEXT_ALIGN_NONE);
+    const std::string longLine(2000, 'W');
+    Renderer().DrawText(kBoxX, kBoxY, 50, 40, cMString((longLine + "\ni").c_str()));
+    EXPECT_EQ(InkBox(), (sBox{kBoxX, kBoxY, kBoxX + 40, kBoxY + 40}));
+    const std::vector<std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("too wide for window:W last:W lx:100 sx:50 x:120 w:20", 0), 0u) << reports[0].substr(0, 80);
+
+    Clear(kRenderScreen);
+    Renderer().DrawCString(kBoxX, kBoxY, 50, 40, longLine.c_str());
+    EXPECT_EQ(InkBox(), (sBox{kBoxX, kBoxY, kBoxX + 40, kBoxY + 20}));
+    EXPECT_EQ(TakeReports(), std::vector<std::string>{"text wider than window.\n"});
+}
+
 TEST_F(TextRender, CellsOffTheScreenAreSkipped)
 {
     Renderer().SetAlignment(TEXT_ALIGN_NONE);
