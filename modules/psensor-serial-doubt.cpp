@@ -368,9 +368,8 @@ void cPSensorSerial::Doubt(unsigned values)
     if (kept == 0)
         return;
     KTR_DIAG(stderr, 1, "Module values in doubt ch:%u values:%u\n", GetChannel(), kept);
-    // Newly in doubt: asked for at the next probe slot.
-    if ((kept & ~m_moduleDoubt) != 0)
-        ProbeAtOnce();
+    // Found in doubt by a read or a write: asked for at the next probe slot.
+    ProbeAtOnce();
     m_moduleDoubt |= kept;
     // A module that comes back may have started again, locked.
     m_state.unlocked = false;

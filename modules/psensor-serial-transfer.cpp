@@ -354,6 +354,9 @@ bool cPSensorSerial::SaveToModule()
     cWriteScope scope(*this, "save to module");
     if (!UnlockForSave())
         return false;
+    // The values are written as the module answers them now; those it does
+    // not answer whole are not written.
+    ReadAgain(MODULE_VALUES_ALL);
     const bool keyword = GetProtocolType() == 1;
     SaveValue(&cProtocol::SetCalDate, std::string(GetDateOfCalibration()));
     if (m_capabilities.calibrationInterval)

@@ -1178,15 +1178,16 @@ TEST_F(E2eCalibrationTruthLateModules, AValueInDoubtComesBackOnceItsLateModuleAn
             EXPECT_TRUE(WaitUntil([&] { return NewFrames(c, zero.frame) > 0; }));
             EXPECT_EQ(Asked(c, "ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
 
+            // What the module holds: A took the zero, B did not.
+            const double held = InModule(c, false).zero;
             Control(c, std::string("keyword-reply ") + zero.query + " off");
             MarkFrames(c);
             size_t probes = 0;
             EXPECT_TRUE(WaitUntil([&] {
                 probes += NewFrames(c, zero.frame);
-                return std::fabs(Number(Exec(On(c, "--format 11 QRY_MSZERO"))) - 0.3) < 1e-9;
+                return std::fabs(Number(Exec(On(c, "--format 11 QRY_MSZERO"))) - held) < 1e-9;
             }));
             EXPECT_LE(probes, 2u);
-            EXPECT_NEAR(InModule(c, false).zero, 0.3, 1e-9);
             Control(c, "delay 0");
             EXPECT_FALSE(Module(c.module).AnsweredLateSince(since)) << Module(c.module).LateAnswerSince(since);
             HostErrors();
@@ -1306,24 +1307,30 @@ TEST_F(E2eCalibrationTruthLateModules, AWriteAsksForItsValueInDoubtBeforeItRefus
         Control(c, "withhold-ack off");
         EXPECT_EQ(HostLine(c, "DOC 03/04/2026"), "");
         EXPECT_EQ(Asked(c, "DOC?"), "03/04/2026 / NO ERROR OCCURRED");
-        const double reading = kSeededSpan * kTruthPressure + 0.3;
-        MarkFrames(c);
+        // What the module holds: A took the zero, B did not.
+        const double held = InModule(c, false).zero;
+        const double reading = kSeededSpan * kTruthPressure + held;
+        const auto asked = [&] {
+            const std::vector<std::string> frames = Module(c.module).Records("RX");
+            return std::count(frames.begin(), frames.end(), zero.frame);
+        };
+        const auto before = asked();
         EXPECT_EQ(HostLine(c, "ZERO " + Value(reading + 0.2)), " MODULE NOT ANSWERING: ZERO\r\n");
-        // Asked once, not whole.
-        EXPECT_EQ(NewFrames(c, zero.frame), 1u);
+        // Asked, not answered whole.
+        EXPECT_GT(asked(), before);
         // Answered late, as the write asks: the zero is read, and the new one computed from it.
         Control(c, "delay 100");
         Control(c, std::string("keyword-reply ") + zero.query + " off");
         EXPECT_EQ(HostLine(c, "ZERO " + Value(reading + 0.2)), "");
         Control(c, "delay 0");
-        EXPECT_NEAR(Number(Exec(On(c, "--format 11 QRY_MSZERO"))), 0.5, 1e-6);
-        EXPECT_NEAR(InModule(c, false).zero, 0.5, 1e-6);
+        EXPECT_NEAR(Number(Exec(On(c, "--format 11 QRY_MSZERO"))), held + 0.2, 1e-6);
+        EXPECT_NEAR(InModule(c, false).zero, held + 0.2, 1e-6);
         ExpectReadingFollowsTheModule(c);
         HostErrors();
     }
 }
 
-// B's linearity tables in doubt (neither answered at a reload), then the
+// B's linearity tables in doubt (neither answered whole at a reload), then the
 // user table answered and the factory table silent, refused or answered:
 // the tables are read again one coefficient between two readings, never
 // two queries in a row, and a factory table that is not answered is asked
@@ -1344,7 +1351,9 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Control(b, "keyword-reply LIN_COEFF? silent");
+        // No coefficient whole at the reload (a probe before the user table
+        // answers again gets no number either).
+        Control(b, "keyword-reply LIN_COEFF? ***\\r\\n");
         Control(b, "keyword-reply ZEN_LIN_COEFF? silent");
         HostLine(b, "SENSOR.DATA.LOAD");
         Control(b, "keyword-reply LIN_COEFF? off");
