@@ -87,7 +87,7 @@ bool cProtocolPell::SetAccuracyText(const std::string& text)
 const std::string& cProtocolPell::GetAccuracyText() { return Query("STRING1?"); }
 
 // Additive uncertainty with both parts non-zero; stops at the first step
-// that fails. An unanswered part reads 1.0 and so counts as non-zero.
+// that fails. An unanswered part reads NaN and so counts as non-zero.
 bool cProtocolPell::IsTurndownAccuracy()
 {
     return GetUncertaintyAdditive() && GetUncertaintyFs() != 0.0 && GetUncertaintyReading() != 0.0;

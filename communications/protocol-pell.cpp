@@ -1,5 +1,8 @@
 #include "communications/protocol-pell.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "communications/comm.h"
 #include "communications/unlock-sequence.h"
 
@@ -75,6 +78,19 @@ bool cProtocolPell::Update()
 bool cProtocolPell::WaitResponse(int timeoutMicroseconds, bool logTimeout)
 {
     return SpinForReply(timeoutMicroseconds, logTimeout, "Protocol Pell Sensor wait response timeout port device:");
+}
+
+// A reading: pressure, rate, uncertainty, temperature and one more, by
+// commas ("14.69590,0.00000,0.00100,23.50,0"); an answer is one value, or an
+// index and a value, or a date of three fields.
+bool cProtocolPell::IsReadingReply(const std::string& reply) const
+{
+    if (std::count(reply.begin(), reply.end(), ',') < kReadingFields - 1)
+        return false;
+    const char* begin = reply.c_str();
+    char* end = nullptr;
+    std::strtod(begin, &end);
+    return end != begin && *end == ',';
 }
 
 bool cProtocolPell::TakeAcknowledgement()

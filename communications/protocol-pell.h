@@ -19,6 +19,8 @@ public:
     // The prompts that end a ready wait, in the order they are looked for:
     // "Ready", then the four refusals.
     static constexpr int kPromptCount = 5;
+    // Fields of the reading reply (output mask 46).
+    static constexpr long kReadingFields = 5;
     static const char* const kPrompts[kPromptCount];
     static constexpr const char* kReadyPrompt = "Ready\r\n";
     // The module family's error codes, in code order.
@@ -32,6 +34,7 @@ public:
     bool Write(const std::string& command) override;
     bool Broadcast(const std::string& command) override;
     bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
+    bool IsReadingReply(const std::string& reply) const override;
     const std::string& Query(const std::string& command) override;
 
     // --- Module command set --------------------------------------------

@@ -1,5 +1,7 @@
 #include "communications/protocol-zentar.h"
 
+#include <cstdlib>
+
 #include "communications/comm.h"
 #include "communications/unlock-sequence.h"
 
@@ -75,6 +77,19 @@ void cProtocolZentar::CheckAcknowledgement(char ch)
 bool cProtocolZentar::WaitResponse(int timeoutMicroseconds, bool logTimeout)
 {
     return SpinForReply(timeoutMicroseconds, logTimeout, "Protocol Zentar wait response timeout port device:");
+}
+
+// A reading: the address, then the pressure ("1  14.69590 ,+0.00000"); an
+// answer echoes its keyword after the address ("1 ZC 0.0000000e+00").
+bool cProtocolZentar::IsReadingReply(const std::string& reply) const
+{
+    const size_t first = reply.find_first_not_of(' ', 1);
+    if (reply.empty() || first == std::string::npos)
+        return false;
+    const char* begin = reply.c_str() + first;
+    char* end = nullptr;
+    std::strtod(begin, &end);
+    return end != begin;
 }
 
 bool cProtocolZentar::TakeAcknowledgement()

@@ -16,6 +16,7 @@ public:
     bool Write(const std::string& command) override;
     bool Broadcast(const std::string& command) override;
     bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
+    bool IsReadingReply(const std::string& reply) const override;
     const std::string& Query(const std::string& command) override;
 
     // --- Module command set --------------------------------------------

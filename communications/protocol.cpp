@@ -293,7 +293,7 @@ uint32_t cProtocol::QueryWord(const std::string& command)
 
 double cProtocol::QueryDouble(const std::string& command)
 {
-    return NumberOf(Query(command), 1.0, -HUGE_VAL, HUGE_VAL, false);
+    return NumberOf(Query(command), std::nan(""), -HUGE_VAL, HUGE_VAL, false);
 }
 
 double cProtocol::QueryIndexed(const std::string& command, int index)
@@ -325,11 +325,20 @@ bool cProtocol::QueryReply(const std::string& command, std::string& reply)
     if (command.find('?') == std::string::npos)
         return false;
     switch (m_queryMode) {
-    case eQueryMode::kWait:
-        if (!WaitResponse(m_responseTimeout, true))
-            return false;
-        reply = GetResponse();
+    case eQueryMode::kWait: {
+        // A reading that comes late, after its request timed out, is
+        // dropped: the answer may still come within the time-out.
+        cTimer waited;
+        waited.Start();
+        do {
+            const int left = m_responseTimeout - static_cast<int>(std::min<uint32_t>(
+                                                    waited.ElapsedMicroseconds(), static_cast<uint32_t>(INT_MAX)));
+            if (!WaitResponse(std::max(left, 0), true))
+                return false;
+            reply = GetResponse();
+        } while (IsReadingReply(reply));
         return true;
+    }
     case eQueryMode::kSend:
         return false;
     case eQueryMode::kReplay:
@@ -390,7 +399,7 @@ double cProtocol::ValueAfterBlank(const std::string& text, int skips)
         if (blank != std::string::npos)
             value.erase(0, blank + 1);
     }
-    return NumberOf(value, 1.0, -HUGE_VAL, HUGE_VAL, false);
+    return NumberOf(value, std::nan(""), -HUGE_VAL, HUGE_VAL, false);
 }
 
 std::string cProtocol::DeviceText(const char* what, int port, uint32_t elapsed) const

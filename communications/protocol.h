@@ -61,6 +61,10 @@ public:
     // Spins until a reply is complete (true) or the time-out passed with no
     // character waiting (false).
     virtual bool WaitResponse(int timeoutMicroseconds, bool logTimeout) = 0;
+    // The reply has the form of a reading (the reply to RequestReading), not
+    // that of a query's answer: a late reading never answers a query, nor a
+    // late answer a reading request.
+    virtual bool IsReadingReply(const std::string& reply) const = 0;
     // True at once when no acknowledgement is awaited; otherwise spins until
     // it comes (true) or the time-out passes (false).
     virtual bool WaitReady(int timeoutMicroseconds);
@@ -68,7 +72,9 @@ public:
     // Typed queries over Query. A value that is not read whole as the type
     // asked (a number: ReadNumber's form, an integer without a fraction
     // within the type; a character: one) is no answer, as none at all:
-    // 0, 0, 1.0 and NUL, and WasAnswered() false.
+    // WasAnswered() false, and no value (a number NaN, a whole number 0, a
+    // character NUL) that a caller may take for one: every module value is
+    // stored only when WasAnswered().
     virtual int QueryInt(const std::string& command);
     virtual long QueryLong(const std::string& command);
     virtual double QueryDouble(const std::string& command);
@@ -232,6 +238,9 @@ public:
     void SetReadyTimeout(int microseconds) { m_readyTimeout = microseconds; }
     int GetReadyTimeout() const { return m_readyTimeout; }
     bool IsExpectingResponse() const { return m_expectingReply; }
+    // A reply taken was not the one awaited (a late one): the wait goes on
+    // within the time-out of the request.
+    void KeepExpecting() { m_expectingReply = true; }
     // Frames written so far: a caller tells a refused command from one its
     // family lacks (which never touches the port) by this count.
     unsigned long GetFramesWritten() const { return m_framesWritten; }
@@ -282,7 +291,7 @@ protected:
     bool SpinForReply(int timeoutMicroseconds, bool logTimeout, const char* timeoutWhat);
 
     // The number after the first skips blank-separated fields (the whole
-    // text without a blank), read whole: 1.0 and unanswered otherwise.
+    // text without a blank), read whole: NaN and unanswered otherwise.
     double ValueAfterBlank(const std::string& text, int skips);
     // A typed query's value: the number read whole, within low..high and
     // without a fraction when whole is set; none and unanswered otherwise.

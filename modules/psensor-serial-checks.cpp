@@ -7,11 +7,6 @@
 
 namespace {
 
-// Coefficients 0..10 are the breakpoints, then the slopes, then the intercepts.
-constexpr int kFirstSlope = cPSensor::kLinearityPoints;
-constexpr int kFirstIntercept = kFirstSlope + cPSensor::kLinearitySegments;
-constexpr int kLinearityCoefficients = kFirstIntercept + cPSensor::kLinearitySegments;
-
 constexpr unsigned kUserSegments = 9;
 // Every report of these checks carries code 17.
 constexpr int kCheckReport = ERR_STATUS_2;
@@ -35,8 +30,8 @@ struct sLimits {
 };
 constexpr sLimits kLinearityLimits[] = {
     {"Seg", 0, cPSensor::kLinearityPoints, -0.05, 0.05, true, true},
-    {"Slp", kFirstSlope, cPSensor::kLinearitySegments, 0.9, 1.1, false, false},
-    {"Icp", kFirstIntercept, cPSensor::kLinearitySegments, -0.05, 0.05, false, true},
+    {"Slp", cPSensorSerial::kFirstSlope, cPSensor::kLinearitySegments, 0.9, 1.1, false, false},
+    {"Icp", cPSensorSerial::kFirstIntercept, cPSensor::kLinearitySegments, -0.05, 0.05, false, true},
 };
 
 } // namespace
@@ -44,8 +39,6 @@ constexpr sLimits kLinearityLimits[] = {
 bool cPSensorSerial::ReadLinearityInto(double (cProtocol::*getter)(int), bool factoryTables, bool stopOnTimeout,
                                        bool* complete)
 {
-    // Breakpoints and intercepts arrive in the module's unit, also on a
-    // module whose linearity writes use psi.
     bool whole = true;
     for (int i = 0; i < kLinearityCoefficients; ++i) {
         const double value = (Active().*getter)(i);
@@ -64,47 +57,11 @@ bool cPSensorSerial::ReadLinearityInto(double (cProtocol::*getter)(int), bool fa
         whole = whole && answered;
         if (complete && !answered)
             continue;
-        if (i < kFirstSlope) {
-            const unsigned point = static_cast<unsigned>(i);
-            const double bar = FromModule(value);
-            if (factoryTables) {
-                SetFactoryLinearitySegment(point, bar);
-            } else {
-                SetLinearitySegment(point, bar);
-                SetNewTruePressure(point, bar);
-                SetNewActualPressure(point, bar);
-            }
-        } else if (i < kFirstIntercept) {
-            const unsigned segment = static_cast<unsigned>(i - kFirstSlope);
-            factoryTables ? SetFactoryLinearitySlope(segment, value) : SetLinearitySlope(segment, value);
-        } else {
-            const unsigned segment = static_cast<unsigned>(i - kFirstIntercept);
-            const double bar = FromModule(value);
-            factoryTables ? SetFactoryLinearityIntercept(segment, bar) : SetLinearityIntercept(segment, bar);
-        }
+        StoreLinearityCoefficient(factoryTables, i, value);
     }
     if (complete)
         *complete = whole;
     return true;
-}
-
-bool cPSensorSerial::ReadLinearity()
-{
-    if (!m_capabilities.moduleLinearity)
-        return false;
-    SetLinearityPoints(kLinearityPoints);
-    EndTransaction();
-    bool userWhole = false;
-    if (!ReadLinearityInto(&cProtocol::GetUserLinearityCoefficient, false, true, &userWhole))
-        return false;
-    SetLinearityEnabled(false);
-    SetFactoryLinearityPoints(kLinearityPoints);
-    EndTransaction();
-    bool factoryWhole = false;
-    ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, true, false, &factoryWhole);
-    SetLinearityEnabled(false);
-    m_linearity.loadedFromModule = true;
-    return userWhole && factoryWhole;
 }
 
 cPSensorSerial::sLinearityCheck cPSensorSerial::CheckLinearityReasonable()

@@ -1,30 +1,36 @@
-// cPSensorSerial: the module values in doubt. Each value is read as the
-// transfer reads it and kept only when the module answered it whole; one
-// that got no such answer stays in doubt, and the poll asks for it again,
-// one value at a time in the idle time between a reading's reply and the
-// next request, each probe after a pause some times as long as the one
-// before held the line: the readings keep their line, and nothing waits
-// for the probe.
+// cPSensorSerial: the module values and their reads. Every value the
+// instrument reads from its module is read by its row here and kept only
+// when the module answered it whole; one that got no such answer stays in
+// doubt, and the poll asks for it again, one query at a time in the idle
+// time between a reading's reply and the next request (the line's schedule,
+// psensor-serial.h): the readings keep their line, and nothing waits for
+// the probe.
 #include "modules/psensor-serial.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "command/cmd-internal.h"
 #include "command/message.h"
 #include "communications/comm.h"
 #include "utility/channels.h"
+#include "utility/units.h"
 
 namespace {
 
-// A probe waits for its answer no longer than two reading periods: a module
-// that answers its readings answers a query in a few milliseconds.
-constexpr int kProbeTimeout = 2 * static_cast<int>(cPSensorSerial::kReadingPeriod);
-// After a probe, the next waits this many times as long as the probe held
-// the line: probes take at most about 1/80 of it.
-constexpr uint32_t kProbePauseFactor = 80;
+// After a probe the module did not answer whole, the next waits this many
+// times as long as the probe held the line (the module's time-out when
+// none came), and at least and at most these: probes that go unanswered
+// take at most 1/50 of the line, the readings keep 98 % of theirs.
+constexpr uint32_t kProbePauseFactor = 50;
+constexpr uint32_t kShortestProbePause = 1000000;
+constexpr uint32_t kLongestProbePause = 30000000;
+// A poll counts at most this much of the time since the one before to the
+// probe's line time: a loop held by something else is no line time of it.
+constexpr uint32_t kLineTimeOfAPass = cPSensorSerial::kReadingPeriod;
 // Reading requests a calibration sends at most before it gives up on a
 // reading made under the calibration in effect.
 constexpr int kCurrentReadingAttempts = 3;
@@ -66,149 +72,232 @@ bool TookWhole(cProtocol& module, int value, int high, tStore store)
     return true;
 }
 
+// A 32-bit module word answered whole.
+template <typename tStore>
+bool TookWord(cProtocol& module, uint32_t value, tStore store)
+{
+    if (!module.WasAnswered())
+        return false;
+    store(value);
+    return true;
+}
+
+// Thousandths of a percent, rounded; nothing outside the word's range.
+uint32_t AccuracyWord(double percent)
+{
+    const double word = percent * 1000.0 + 0.5;
+    if (!(word >= 0.0))
+        return 0;
+    return word >= 4294967295.0 ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(word);
+}
+
+constexpr int kAnyWhole = std::numeric_limits<int>::max();
+bool AnyAccuracy(double percent) { return percent >= 0.0; }
+
+constexpr double kMinPercentRangeSpan = 0.01;  // bar
+// Replies a request out may find before its own: late ones of requests
+// before it, each dropped.
+constexpr int kLateRepliesDropped = 3;
+
 } // namespace
 
 const cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
+    // The unit and range first: the values after them are read in the unit.
+    {MODULE_VALUE_UNITS, "units", {QRY_MSUNITS},
+     [](const cPSensorSerial& s) { return s.GetModuleSeries() != kPsiSeries; },
+     [](cPSensorSerial& s) {
+         // A number no unit has: the values are taken as they come.
+         cProtocol& module = s.Active();
+         return Whole(TookWhole(module, module.GetUnitIndex(), kAnyWhole, [&](int number) {
+             s.SetModuleUnits(static_cast<int>(GetUnitOfNativeNumber(static_cast<unsigned>(number))));
+         }));
+     }},
+    {MODULE_VALUE_RANGE_MIN, "range minimum", {QRY_MSRNGMIN},
+     [](const cPSensorSerial&) { return true; },
+     [](cPSensorSerial& s) {
+         cProtocol& module = s.Active();
+         return Whole(TookNumber(module, module.GetRangeMin(), sFieldRanges::AnyNumber, [&](double value) {
+             s.SetModuleRangeMin(value);
+             s.SetRangeMin(s.FromModule(value));
+             s.NoteRange();
+         }));
+     }},
+    {MODULE_VALUE_RANGE_MAX, "range maximum", {QRY_MSRNGMAX},
+     [](const cPSensorSerial&) { return true; },
+     [](cPSensorSerial& s) {
+         cProtocol& module = s.Active();
+         return Whole(TookNumber(module, module.GetRangeMax(), sFieldRanges::AnyNumber, [&](double value) {
+             s.SetModuleRangeMax(value);
+             s.SetRangeMax(s.FromModule(value));
+             s.NoteRange();
+         }));
+     }},
+    // The keyword family keeps no accuracy word.
+    {MODULE_VALUE_ACCURACY, "accuracy", {},
+     [](const cPSensorSerial& s) { return s.GetProtocolType() == 0; },
+     [](cPSensorSerial& s) {
+         cProtocol& module = s.Active();
+         return Whole(TookNumber(module, module.GetAccuracyFs(), AnyAccuracy,
+                                 [&](double percent) { s.SetAccuracy(AccuracyWord(percent)); }));
+     }},
+    {MODULE_VALUE_TYPE, "pressure type", {},
+     [](const cPSensorSerial&) { return true; },
+     [](cPSensorSerial& s) {
+         const char type = s.Active().GetPressureType();
+         return Whole(s.Active().WasAnswered() && s.SetSensorTypeChar(type));
+     }},
     {MODULE_VALUE_CERTIFICATE, "certificate", {QRY_CERTIFICATE},
      [](const cPSensorSerial& s) { return s.m_capabilities.certificate; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookText(module, module.GetCertificate(), sFieldRanges::AnyText,
-                         [&](const std::string& text) { s.SetCertificate(text.c_str()); });
-     },
-     nullptr},
+         return Whole(TookText(module, module.GetCertificate(), sFieldRanges::AnyText,
+                               [&](const std::string& text) { s.SetCertificate(text.c_str()); }));
+     }},
     {MODULE_VALUE_DATE, "calibration date", {QRY_DOC, QRY_LOCALE_DOC, QRY_MSDOC},
      [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookText(module, module.GetCalDate(), sFieldRanges::Date,
-                         [&](const std::string& text) { s.SetDateOfCalibration(text.c_str()); });
-     },
-     nullptr},
+         return Whole(TookText(module, module.GetCalDate(), sFieldRanges::Date,
+                               [&](const std::string& text) { s.SetDateOfCalibration(text.c_str()); }));
+     }},
     {MODULE_VALUE_INTERVAL, "calibration interval", {QRY_CAL_INTERVAL},
      [](const cPSensorSerial& s) { return s.m_capabilities.calibrationInterval; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookWhole(module, module.GetCalInterval(), sFieldRanges::kMaxInterval,
-                          [&](int days) { s.SetCalibrationInterval(days); });
-     },
-     nullptr},
+         return Whole(TookWhole(module, module.GetCalInterval(), sFieldRanges::kMaxInterval,
+                                [&](int days) { s.SetCalibrationInterval(days); }));
+     }},
     {MODULE_VALUE_FACTORY_ZERO, "factory zero", {QRY_MZERO},
      [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetFactoryZero(), sFieldRanges::Number<eModuleField::kFactoryZero>,
-                           [&](double value) { s.SetFactoryZero(s.FromModule(value)); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetFactoryZero(), sFieldRanges::Number<eModuleField::kFactoryZero>,
+                                 [&](double value) { s.SetFactoryZero(s.FromModule(value)); }));
+     }},
     {MODULE_VALUE_FACTORY_SPAN, "factory span", {QRY_MSPAN},
      [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetFactorySpan(), sFieldRanges::Span,
-                           [&](double value) { s.SetFactorySpan(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetFactorySpan(), sFieldRanges::Span,
+                                 [&](double value) { s.SetFactorySpan(value); }));
+     }},
     {MODULE_VALUE_ZERO, "zero", {QRY_ZERO, QRY_MSZERO},
      [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetUserZero(), sFieldRanges::Number<eModuleField::kZero>,
-                           [&](double value) { s.m_calibration.zero = s.FromModule(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetUserZero(), sFieldRanges::Number<eModuleField::kZero>,
+                                 [&](double value) { s.m_calibration.zero = s.FromModule(value); }));
+     }},
     {MODULE_VALUE_SPAN, "span", {QRY_SPAN},
      [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetUserSpan(), sFieldRanges::Span,
-                           [&](double value) { s.m_calibration.span = value; });
-     },
-     nullptr},
-    // Both tables, once the first user coefficient is answered.
+         return Whole(TookNumber(module, module.GetUserSpan(), sFieldRanges::Span,
+                                 [&](double value) { s.m_calibration.span = value; }));
+     }},
+    // Both tables, one coefficient a read.
     {MODULE_VALUE_LINEARITY, "linearity",
      {QRY_LINEARITY_SEGMENT, QRY_LINEARITY_SLOPE, QRY_LINEARITY_INTERCEPT, QRY_FACTORY_LINEARITY_SEGMENT,
       QRY_FACTORY_LINEARITY_SLOPE, QRY_FACTORY_LINEARITY_INTERCEPT},
      [](const cPSensorSerial& s) { return s.m_capabilities.moduleLinearity; },
-     [](cPSensorSerial& s) { return s.ReadLinearity(); },
+     [](cPSensorSerial& s) { return s.ReadLinearityEntry(); }},
+    {MODULE_VALUE_PRESSURE_GAIN, "pressure gain", {},
+     [](const cPSensorSerial&) { return true; },
      [](cPSensorSerial& s) {
-         s.Active().GetUserLinearityCoefficient(0);
-         return s.Active().WasAnswered();
+         return Whole(TookWord(s.Active(), s.Active().GetPressureGain(), [&](uint32_t word) { s.SetPGain(word); }));
+     }},
+    {MODULE_VALUE_TEMPERATURE_GAIN, "temperature gain", {},
+     [](const cPSensorSerial&) { return true; },
+     [](cPSensorSerial& s) {
+         return Whole(
+             TookWord(s.Active(), s.Active().GetTemperatureGain(), [&](uint32_t word) { s.SetTGain(word); }));
+     }},
+    {MODULE_VALUE_PRESSURE_OFFSET, "pressure offset", {},
+     [](const cPSensorSerial&) { return true; },
+     [](cPSensorSerial& s) {
+         return Whole(
+             TookWord(s.Active(), s.Active().GetPressureOffset(), [&](uint32_t word) { s.SetPROffset(word); }));
+     }},
+    {MODULE_VALUE_TEMPERATURE_OFFSET, "temperature offset", {},
+     [](const cPSensorSerial&) { return true; },
+     [](cPSensorSerial& s) {
+         return Whole(
+             TookWord(s.Active(), s.Active().GetTemperatureOffset(), [&](uint32_t word) { s.SetTOffset(word); }));
+     }},
+    {MODULE_VALUE_WINDOW, "window", {},
+     [](const cPSensorSerial&) { return true; },
+     [](cPSensorSerial& s) {
+         cProtocol& module = s.Active();
+         return Whole(
+             TookWhole(module, module.GetWindow(), kAnyWhole, [&](int window) { s.m_module.window = window; }));
      }},
     {MODULE_VALUE_OUTPUT_CODE, "output code", {QRY_MSOC},
      [](const cPSensorSerial& s) { return s.GetProtocolType() == 0; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookWhole(module, module.GetOc(), sFieldRanges::kMaxOutputCode,
-                          [&](int code) { s.cPSensor::SetOutputCode(static_cast<uint32_t>(code)); });
-     },
-     nullptr},
+         return Whole(TookWhole(module, module.GetOc(), sFieldRanges::kMaxOutputCode,
+                                [&](int code) { s.cPSensor::SetOutputCode(static_cast<uint32_t>(code)); }));
+     }},
     {MODULE_VALUE_ZDC, "ZDC", {QRY_MSZDC},
      [](const cPSensorSerial& s) { return s.m_capabilities.driftCoefficients; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetZdc(), sFieldRanges::Number<eModuleField::kZdc>,
-                           [&](double value) { s.cPSensor::SetZdc(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetZdc(), sFieldRanges::Number<eModuleField::kZdc>,
+                                 [&](double value) { s.cPSensor::SetZdc(value); }));
+     }},
     {MODULE_VALUE_SDC, "SDC", {QRY_MSSDC},
      [](const cPSensorSerial& s) { return s.m_capabilities.driftCoefficients; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetSdc(), sFieldRanges::Number<eModuleField::kSdc>,
-                           [&](double value) { s.cPSensor::SetSdc(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetSdc(), sFieldRanges::Number<eModuleField::kSdc>,
+                                 [&](double value) { s.cPSensor::SetSdc(value); }));
+     }},
     {MODULE_VALUE_ANALOG_MIN, "analog range minimum", {QRY_MSANARNGMIN},
      [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogRangeMin(), sFieldRanges::Number<eModuleField::kAnalog>,
-                           [&](double value) { s.cPSensor::SetAnalogRangeMin(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetAnalogRangeMin(), sFieldRanges::Number<eModuleField::kAnalog>,
+                                 [&](double value) { s.cPSensor::SetAnalogRangeMin(value); }));
+     }},
     {MODULE_VALUE_ANALOG_MAX, "analog range maximum", {QRY_MSANARNGMAX},
      [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogRangeMax(), sFieldRanges::Number<eModuleField::kAnalog>,
-                           [&](double value) { s.cPSensor::SetAnalogRangeMax(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetAnalogRangeMax(), sFieldRanges::Number<eModuleField::kAnalog>,
+                                 [&](double value) { s.cPSensor::SetAnalogRangeMax(value); }));
+     }},
     {MODULE_VALUE_ANALOG_ZERO, "analog zero", {QRY_MSANAZERO},
      [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogUserZero(), sFieldRanges::Number<eModuleField::kAnalog>,
-                           [&](double value) { s.cPSensor::SetAnalogZero(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetAnalogUserZero(), sFieldRanges::Number<eModuleField::kAnalog>,
+                                 [&](double value) { s.cPSensor::SetAnalogZero(value); }));
+     }},
     {MODULE_VALUE_ANALOG_FACTORY_ZERO, "analog factory zero", {QRY_MSANAMZERO},
      [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogFactoryZero(), sFieldRanges::Number<eModuleField::kAnalog>,
-                           [&](double value) { s.cPSensor::SetAnalogFactoryZero(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetAnalogFactoryZero(), sFieldRanges::Number<eModuleField::kAnalog>,
+                                 [&](double value) { s.cPSensor::SetAnalogFactoryZero(value); }));
+     }},
     {MODULE_VALUE_ANALOG_SPAN, "analog span", {QRY_MSANASPAN},
      [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogUserSpan(), sFieldRanges::Number<eModuleField::kAnalog>,
-                           [&](double value) { s.cPSensor::SetAnalogSpan(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetAnalogUserSpan(), sFieldRanges::Number<eModuleField::kAnalog>,
+                                 [&](double value) { s.cPSensor::SetAnalogSpan(value); }));
+     }},
     {MODULE_VALUE_ANALOG_FACTORY_SPAN, "analog factory span", {QRY_MSANAMSPAN},
      [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
      [](cPSensorSerial& s) {
          cProtocol& module = s.Active();
-         return TookNumber(module, module.GetAnalogFactorySpan(), sFieldRanges::Number<eModuleField::kAnalog>,
-                           [&](double value) { s.cPSensor::SetAnalogFactorySpan(value); });
-     },
-     nullptr},
+         return Whole(TookNumber(module, module.GetAnalogFactorySpan(), sFieldRanges::Number<eModuleField::kAnalog>,
+                                 [&](double value) { s.cPSensor::SetAnalogFactorySpan(value); }));
+     }},
 };
 const size_t cPSensorSerial::kValueRowCount = std::size(cPSensorSerial::kValueRows);
+
+cPSensorSerial::eRead cPSensorSerial::Whole(bool whole) { return whole ? eRead::kWhole : eRead::kNone; }
 
 const cPSensorSerial::sValueRow* cPSensorSerial::RowOf(unsigned value)
 {
@@ -227,6 +316,76 @@ cPSensorSerial::sQueriedValue cPSensorSerial::ValueOfQuery(int id)
     return {0, nullptr};
 }
 
+void cPSensorSerial::NoteRange()
+{
+    ComputeResolution(0, UNIT_KIND_PRESSURE, GetRangeMax());
+    if (GetSensorIndex() == 0) {
+        SetPercentRangeFactor(ChannelIndex(), 100.0 / std::max(GetRangeSpan(), kMinPercentRangeSpan));
+        SetPercentRangeOffset(ChannelIndex(), GetRangeMin());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The linearity tables, one coefficient a read
+
+void cPSensorSerial::StoreLinearityCoefficient(bool factoryTables, int index, double value)
+{
+    // Breakpoints and intercepts arrive in the module's unit, also on a
+    // module whose linearity writes use psi.
+    if (index < kFirstSlope) {
+        const unsigned point = static_cast<unsigned>(index);
+        const double bar = FromModule(value);
+        if (factoryTables) {
+            SetFactoryLinearitySegment(point, bar);
+        } else {
+            SetLinearitySegment(point, bar);
+            SetNewTruePressure(point, bar);
+            SetNewActualPressure(point, bar);
+        }
+    } else if (index < kFirstIntercept) {
+        const unsigned segment = static_cast<unsigned>(index - kFirstSlope);
+        factoryTables ? SetFactoryLinearitySlope(segment, value) : SetLinearitySlope(segment, value);
+    } else {
+        const unsigned segment = static_cast<unsigned>(index - kFirstIntercept);
+        const double bar = FromModule(value);
+        factoryTables ? SetFactoryLinearityIntercept(segment, bar) : SetLinearityIntercept(segment, bar);
+    }
+}
+
+cPSensorSerial::eRead cPSensorSerial::ReadLinearityEntry()
+{
+    const bool factory = m_probe.tableEntry >= kLinearityCoefficients;
+    const int index = m_probe.tableEntry % kLinearityCoefficients;
+    const double value = factory ? Active().GetFactoryLinearityCoefficient(index)
+                                 : Active().GetUserLinearityCoefficient(index);
+    // A coefficient not answered whole (silence, a reply that is no number
+    // or one outside its field) leaves the table in doubt.
+    const eModuleField field = index < kFirstSlope       ? eModuleField::kLinearityBreakpoint
+                               : index < kFirstIntercept ? eModuleField::kLinearitySlope
+                                                         : eModuleField::kLinearityIntercept;
+    if (!Active().WasAnswered() || !IsWithinModuleField(field, value))
+        return eRead::kNone;
+    if (index == 0)
+        factory ? SetFactoryLinearityPoints(kLinearityPoints) : SetLinearityPoints(kLinearityPoints);
+    StoreLinearityCoefficient(factory, index, value);
+    if (++m_probe.tableEntry < 2 * kLinearityCoefficients)
+        return eRead::kMore;
+    m_probe.tableEntry = 0;
+    // The module corrects with its tables: the instrument's own correction goes off.
+    SetLinearityEnabled(false);
+    m_linearity.loadedFromModule = true;
+    return eRead::kWhole;
+}
+
+bool cPSensorSerial::ReadLinearity()
+{
+    if (!m_capabilities.moduleLinearity)
+        return false;
+    EndTransaction();
+    m_probe.tableEntry = 0;
+    return ReadRow(*RowOf(MODULE_VALUE_LINEARITY)) == eRead::kWhole;
+}
+
 // ---------------------------------------------------------------------------
 // Known and in doubt
 
@@ -239,6 +398,8 @@ void cPSensorSerial::Doubt(unsigned values)
     if (kept == 0)
         return;
     KTR_DIAG(stderr, 1, "Module values in doubt ch:%u values:%u\n", GetChannel(), kept);
+    // Found in doubt by a read or a write: asked for at the next probe slot.
+    ProbeAtOnce();
     m_moduleDoubt |= kept;
     // A module that comes back may have started again, locked.
     m_state.unlocked = false;
@@ -246,12 +407,22 @@ void cPSensorSerial::Doubt(unsigned values)
 
 void cPSensorSerial::Known(unsigned values) { m_moduleDoubt &= ~values; }
 
+cPSensorSerial::eRead cPSensorSerial::ReadRow(const sValueRow& row)
+{
+    eRead read = eRead::kMore;
+    while (read == eRead::kMore)
+        read = row.read(*this);
+    return read;
+}
+
 bool cPSensorSerial::ReadValue(unsigned value)
 {
     const sValueRow* row = RowOf(value);
     if (!row || !row->has(*this))
         return true;
-    if (row->read(*this)) {
+    if (value == MODULE_VALUE_LINEARITY)
+        m_probe.tableEntry = 0;
+    if (ReadRow(*row) == eRead::kWhole) {
         Known(value);
         return true;
     }
@@ -259,23 +430,26 @@ bool cPSensorSerial::ReadValue(unsigned value)
     return false;
 }
 
-bool cPSensorSerial::ReadValuesInDoubt()
+bool cPSensorSerial::ReadAgain(unsigned values)
 {
-    const unsigned wanted = m_moduleDoubt & ~m_writes.subjects;
-    if (wanted == 0)
-        return true;
-    if (!IsReachable())
-        return false;
+    const unsigned wanted = values & m_moduleDoubt & ~m_writes.readAgain;
+    if (wanted == 0 || m_writes.readAgainSilent || !IsReachable())
+        return AreModuleValuesKnown(values);
+    m_writes.readAgain |= wanted;
+    SettleOpenRequest();
     for (const sValueRow& row : kValueRows) {
         if ((wanted & row.value) == 0)
             continue;
         EndTransaction();
-        ReadValue(row.value);
-        if (Active().TestTimeout())
-            return false;
+        if (ReadRow(row) == eRead::kWhole)
+            Known(row.value);
+        if (Active().TestTimeout()) {
+            m_writes.readAgainSilent = true;
+            break;
+        }
     }
     KTR_DIAG(stderr, 1, "Module values read again ch:%u in doubt:%u\n", GetChannel(), m_moduleDoubt);
-    return true;
+    return AreModuleValuesKnown(values);
 }
 
 // ---------------------------------------------------------------------------
@@ -292,48 +466,51 @@ bool cPSensorSerial::SendProbe()
             continue;
         m_probe.next = at + 1;
         m_probe.open = &row;
-        m_probe.savedTimeout = Active().GetResponseTimeout();
-        Active().SetResponseTimeout(std::min(m_probe.savedTimeout, kProbeTimeout));
-        m_probe.held.Start();
+        m_probe.lineTime = 0;
+        m_probe.pass.Start();
         Active().SetQueryMode(cProtocol::eQueryMode::kSend);
-        (row.probe ? row.probe : row.read)(*this);
+        row.read(*this);
         Active().SetQueryMode(cProtocol::eQueryMode::kWait);
         return true;
     }
     return false;
 }
 
-void cPSensorSerial::EndProbe(bool replied)
+void cPSensorSerial::EndProbe(const std::string* reply)
 {
     const sValueRow* row = m_probe.open;
     m_probe.open = nullptr;
-    Active().SetResponseTimeout(m_probe.savedTimeout);
-    m_probe.pause = m_probe.held.ElapsedMicroseconds() * kProbePauseFactor;
     m_probe.since.Start();
-    if (!row || !replied)
-        return;
-    Active().SetQueryMode(cProtocol::eQueryMode::kReplay, Active().GetResponse());
-    const bool answered = (row->probe ? row->probe : row->read)(*this);
-    Active().SetQueryMode(cProtocol::eQueryMode::kWait);
-    // A value of many queries is read whole once its probe is answered.
-    if (!answered || (row->probe && !row->read(*this)))
+    m_probe.late = !reply;
+    eRead read = eRead::kNone;
+    if (row && reply) {
+        Active().SetQueryMode(cProtocol::eQueryMode::kReplay, *reply);
+        read = row->read(*this);
+        Active().SetQueryMode(cProtocol::eQueryMode::kWait);
+    }
+    // Whole: the next may go at the next slot. Else (a refusal or a text
+    // that is not the value is an answer too: the module is there) after a
+    // pause some times the line time the probe took, the module's time-out
+    // when it went unanswered.
+    const uint32_t held = reply ? m_probe.lineTime : static_cast<uint32_t>(Active().GetResponseTimeout());
+    m_probe.pause = read == eRead::kNone
+                        ? std::clamp(held * kProbePauseFactor, kShortestProbePause, kLongestProbePause)
+                        : 0;
+    if (read != eRead::kWhole)
         return;
     Known(row->value);
     KTR_DIAG(stderr, 1, "Module value read again ch:%u value:%u in doubt:%u\n", GetChannel(), row->value,
              m_moduleDoubt);
-    SettleFit();
 }
 
 void cPSensorSerial::TakeReply(bool replied)
 {
-    if (m_probe.open) {
-        if (!replied)
-            Active().TestTimeout();
-        EndProbe(replied);
-        return;
-    }
     if (!replied) {
         Active().TestTimeout();
+        if (m_probe.open) {
+            EndProbe(nullptr);
+            return;
+        }
         // Only an unanswered reading request counts: the exchanges of a
         // connect leave a time-out of their own behind.
         if (GetChannel() == kChannelC && m_state.requestOpen)
@@ -343,21 +520,51 @@ void cPSensorSerial::TakeReply(bool replied)
         m_state.requestOpen = false;
         return;
     }
+    const std::string reply = Active().GetResponse();
+    const bool reading = Active().IsReadingReply(reply);
+    if (m_probe.open && !reading) {
+        EndProbe(&reply);
+        return;
+    }
+    // A reply that answers no request out, or the answer of a probe that
+    // went unanswered coming after all: dropped, and the request out waits
+    // on for its own.
+    if (!m_state.requestOpen || m_probe.open || (!reading && m_probe.late)) {
+        m_probe.late = m_probe.late && reading;
+        KTR_DIAG(stderr, 1, "Late module reply dropped ch:%u\n", GetChannel());
+        if (m_probe.open || m_state.requestOpen)
+            Active().KeepExpecting();
+        return;
+    }
+    m_probe.late = false;
     m_reply.interval = m_watches.reply.ElapsedMicroseconds();
     m_watches.reply.Start();
     m_state.requestOpen = false;
+    // Heard again after silence: what is in doubt is asked for at once.
+    if (m_state.unanswered != 0)
+        ProbeAtOnce();
     m_state.unanswered = 0;
     m_state.silenceReported = false;
-    ParseReading(Active().GetResponse());
+    ParseReading(reply);
 }
 
 void cPSensorSerial::SettleOpenRequest()
 {
-    if (!m_probe.open && !(m_state.requestOpen && Active().IsExpectingResponse()))
+    const auto open = [this] { return m_probe.open || (m_state.requestOpen && Active().IsExpectingResponse()); };
+    if (!open())
         return;
-    TakeReply(Active().IsExpectingResponse() && Active().WaitResponse(Active().GetResponseTimeout(), false));
+    for (int reply = 0; reply < kLateRepliesDropped && open(); ++reply)
+        TakeReply(Active().IsExpectingResponse() && Active().WaitResponse(Active().GetResponseTimeout(), false));
     if (GetNewReadingFlag(GetChannel(), GetSensorIndex()))
         ProcessNewReading();
+}
+
+void cPSensorSerial::NoteProbePass()
+{
+    if (!m_probe.open)
+        return;
+    m_probe.lineTime += std::min(m_probe.pass.ElapsedMicroseconds(), kLineTimeOfAPass);
+    m_probe.pass.Start();
 }
 
 // ---------------------------------------------------------------------------
@@ -391,6 +598,7 @@ void cPSensorSerial::NoteLink()
     if (session != m_state.portSession) {
         m_state.portSession = session;
         ++m_moduleLink;
+        ProbeAtOnce();
     }
 }
 

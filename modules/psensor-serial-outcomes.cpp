@@ -83,6 +83,8 @@ const sNumberReadBack kNumberReadBacks[] = {
      tFields::Number<eModuleField::kAnalog>},
     {&cProtocol::SetZdc, &cProtocol::GetZdc, MODULE_VALUE_ZDC, tFields::Number<eModuleField::kZdc>},
     {&cProtocol::SetSdc, &cProtocol::GetSdc, MODULE_VALUE_SDC, tFields::Number<eModuleField::kSdc>},
+    {&cProtocol::SetRangeMin, &cProtocol::GetRangeMin, MODULE_VALUE_RANGE_MIN, tFields::AnyNumber},
+    {&cProtocol::SetRangeMax, &cProtocol::GetRangeMax, MODULE_VALUE_RANGE_MAX, tFields::AnyNumber},
 };
 const sIndexedReadBack kIndexedReadBacks[] = {
     {&cProtocol::SetUserLinearityCoefficient, &cProtocol::GetUserLinearityCoefficient, MODULE_VALUE_LINEARITY},
@@ -96,6 +98,21 @@ const sWordReadBack kWordReadBacks[] = {
     {&cProtocol::SetCalInterval, &cProtocol::GetCalInterval, MODULE_VALUE_INTERVAL, tFields::kMaxInterval},
     {&cProtocol::SetOc, &cProtocol::GetOc, MODULE_VALUE_OUTPUT_CODE, tFields::kMaxOutputCode},
 };
+// The values written whose setters have no read-back of their own.
+template <typename tArg>
+struct sUnreadSetter {
+    bool (cProtocol::*setter)(tArg);
+    unsigned value;
+};
+const sUnreadSetter<unsigned> kUnreadWords[] = {
+    {&cProtocol::SetPressureGain, MODULE_VALUE_PRESSURE_GAIN},
+    {&cProtocol::SetTemperatureGain, MODULE_VALUE_TEMPERATURE_GAIN},
+    {&cProtocol::SetAccuracyFs, MODULE_VALUE_ACCURACY},
+    {&cProtocol::SetUnitIndex, MODULE_VALUE_UNITS},
+    {&cProtocol::SetWindow, MODULE_VALUE_WINDOW},
+};
+const sUnreadSetter<unsigned long> kUnreadLongs[] = {{&cProtocol::SetPressureOffset, MODULE_VALUE_PRESSURE_OFFSET}};
+const sUnreadSetter<char> kUnreadCharacters[] = {{&cProtocol::SetPressureType, MODULE_VALUE_TYPE}};
 
 template <typename tRow, size_t N, typename tSetter>
 unsigned ValueOfSetter(const tRow (&rows)[N], tSetter setter)
@@ -143,18 +160,15 @@ cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* nam
         writes.subjects |= subjects;
         return;
     }
-    writes = sWriteReport{1, false, false, false, false, false, MODULE_WRITE_FAILED, check, name, subjects};
+    writes = sWriteReport();
+    writes.depth = 1;
+    writes.check = check;
+    writes.name = name;
+    writes.subjects = subjects;
     // The line free of a request that is out, so that no reply is taken for another.
     sensor.SettleOpenRequest();
-    if (check != eWriteCheck::kChecked)
-        return;
-    // Nothing goes out on values the module may no longer hold.
-    if (!sensor.ReadValuesInDoubt()) {
-        writes.blocked = true;
-        sensor.NoteWriteFailure(MODULE_WRITE_UNKNOWN);
-        return;
-    }
-    sensor.SettleFit();
+    if (check == eWriteCheck::kChecked)
+        sensor.SettleFit();
 }
 
 cPSensorSerial::cWriteScope::~cWriteScope()
@@ -184,7 +198,7 @@ void cPSensorSerial::SettleWriteOutcome(int outcome)
 
 bool cPSensorSerial::RequireKnown(unsigned values)
 {
-    if (AreModuleValuesKnown(values))
+    if (ReadAgain(values))
         return true;
     NoteWriteFailure(MODULE_WRITE_UNKNOWN);
     return false;
@@ -290,5 +304,15 @@ unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(const std::str
 
 unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(unsigned))
 {
-    return ValueOfSetter(kWordReadBacks, setter);
+    return ValueOfSetter(kWordReadBacks, setter) | ValueOfSetter(kUnreadWords, setter);
+}
+
+unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(unsigned long))
+{
+    return ValueOfSetter(kUnreadLongs, setter);
+}
+
+unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(char))
+{
+    return ValueOfSetter(kUnreadCharacters, setter);
 }

@@ -67,6 +67,7 @@ bool cPSensorSerial::Poll()
     if (uint32_t* entry = SlotOf(g_timeSinceRequest, channel + index))
         *entry = sinceRequest;
     NoteLink();
+    NoteProbePass();
 
     const bool tunnelled = Active().GetComm()->IsTunnelled();
     // A read-again probe whose wait ended without a reply went unanswered.
@@ -77,6 +78,9 @@ bool cPSensorSerial::Poll()
     } else {
         if (sinceRequest >= GetReadingPeriod() && !Active().IsExpectingResponse()) {
             SendPendingOperations();
+            // A fit whose values came back known is settled in the line's
+            // turn, as a write, never inside the probe that read them.
+            SettleFit();
             m_state.requestDue = true;
         }
         if (m_state.requestDue) {
@@ -87,11 +91,11 @@ bool cPSensorSerial::Poll()
     }
 
     if (Active().Update() && !tunnelled) {
-        const bool reading = !m_probe.open;
+        const bool reading = m_state.requestOpen && !m_probe.open;
         TakeReply(true);
         // Between a reading's reply and the next request the line is idle:
         // a value in doubt is asked for then, at its pace.
-        if (reading)
+        if (reading && !m_state.requestOpen)
             SendProbe();
     }
 

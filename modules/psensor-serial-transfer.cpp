@@ -20,7 +20,6 @@ namespace {
 // Module speed codes the transfer insists on.
 constexpr uint32_t kBarometerSpeed = 12;
 constexpr uint32_t kKeywordModuleSpeed = 5;
-constexpr int kPsiSeries = 8;            // keeps psi and a fixed accuracy text
 constexpr int kReadingAccuracySeries = 19;
 constexpr const char* kPsiSeriesAccuracy = "0.010% R";
 constexpr const char* kReadingSeriesAccuracy = "0.40% R";
@@ -29,7 +28,6 @@ constexpr size_t kCertificateLength = 16;
 constexpr size_t kCalibrationDateLength = 6;
 // Characters after the 'Q' of "QV" where the turndown percentage begins.
 constexpr size_t kTurndownDigitsAfterQ = 3;
-constexpr double kMinPercentRangeSpan = 0.01;  // bar
 constexpr int kModuleM = 3;
 
 // Addressed coefficient blocks: longer than this, and the lengths of the
@@ -43,15 +41,6 @@ constexpr size_t kHexGroup = 8;  // digits of one value, then one separator
 constexpr int kMaxCmFields = 11;
 
 bool IsBarometricSeries(int series) { return series == 10 || series == 11 || series == 17; }
-
-// Thousandths of a percent, rounded; nothing outside the word's range.
-uint32_t AccuracyWord(double percent)
-{
-    const double word = percent * 1000.0 + 0.5;
-    if (!(word >= 0.0))
-        return 0;
-    return word >= 4294967295.0 ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(word);
-}
 
 // Eight hex digits, least significant byte first, as a single-precision
 // number; all bytes 0xFF give 0.
@@ -82,16 +71,17 @@ bool cPSensorSerial::UnlockForSave()
 {
     cWriteScope scope(*this, "unlock");
     m_writes.lastTaken = false;
-    if (m_writes.blocked)
-        return false;
     // Nothing goes out after a write that went unanswered but its read-back:
     // each unlock would wait out its own time-out.
     if (IsChecked() && m_writes.unanswered) {
         NoteWriteFailure(MODULE_WRITE_FAILED);
         return false;
     }
+    // A module that cannot be reached or unlocked holds what it held; with
+    // values of it in doubt, what it holds is not known.
+    const int unreached = AreModuleValuesKnown() ? MODULE_WRITE_FAILED : MODULE_WRITE_UNKNOWN;
     if (!IsReachable()) {
-        NoteWriteFailure(MODULE_WRITE_FAILED);
+        NoteWriteFailure(unreached);
         return false;
     }
     if (m_state.unlocked)
@@ -103,7 +93,7 @@ bool cPSensorSerial::UnlockForSave()
         return true;
     }
     KTR_DIAG(stderr, 1, "Module refused the unlock ch:%u\n", GetChannel());
-    NoteWriteFailure(MODULE_WRITE_FAILED);
+    NoteWriteFailure(unreached);
     return false;
 }
 
@@ -127,11 +117,14 @@ bool cPSensorSerial::TransferData()
         ParseIdentity(reply);
     }
     const int series = GetModuleSeries();
-    SetModuleUnits(static_cast<int>(series == kPsiSeries ? UNIT_PSI
-                                                         : GetUnitOfNativeNumber(static_cast<unsigned>(module.GetUnitIndex()))));
+    if (series == kPsiSeries)
+        SetModuleUnits(UNIT_PSI);
+    ReadValue(MODULE_VALUE_UNITS);
     m_accuracy.turndownPercent = sAccuracy().turndownPercent;
-    const double fullScale = module.GetAccuracyFs();
-    SetAccuracy(AccuracyWord(fullScale));
+    // The keyword family keeps no accuracy word.
+    if (GetProtocolType() != 0)
+        SetAccuracy(0);
+    ReadValue(MODULE_VALUE_ACCURACY);
 
     const uint32_t speed = static_cast<uint32_t>(module.GetSpeed());
     SetModuleSpeed(speed);
@@ -146,26 +139,18 @@ bool cPSensorSerial::TransferData()
                  GetModuleSpeed());
         WriteModuleSpeed(kKeywordModuleSpeed);
     }
-    ReadAccuracy(fullScale);
-    SetSensorTypeChar(module.GetPressureType());
-
-    SetModuleRangeMin(module.GetModuleRangeMin());
-    SetModuleRangeMax(module.GetModuleRangeMax());
-    SetRangeMin(FromModule(module.GetRangeMin()));
-    SetRangeMax(FromModule(module.GetRangeMax()));
-    ComputeResolution(0, UNIT_KIND_PRESSURE, GetRangeMax());
-    if (GetSensorIndex() == 0) {
-        SetPercentRangeFactor(ChannelIndex(), 100.0 / std::max(GetRangeSpan(), kMinPercentRangeSpan));
-        SetPercentRangeOffset(ChannelIndex(), GetRangeMin());
-    }
+    ReadAccuracy(GetAccuracy() / 1000.0);
+    static constexpr unsigned kTypeAndRange[] = {MODULE_VALUE_TYPE, MODULE_VALUE_RANGE_MIN, MODULE_VALUE_RANGE_MAX};
+    for (unsigned value : kTypeAndRange)
+        ReadValue(value);
     ReadCalibrationRecord();
     ReadValue(MODULE_VALUE_LINEARITY);
     ReadModuleCoefficients();
-    SetPGain(module.GetPressureGain());
-    SetTGain(module.GetTemperatureGain());
-    SetPROffset(module.GetPressureOffset());
-    SetTOffset(module.GetTemperatureOffset());
-    m_module.window = module.GetWindow();
+    static constexpr unsigned kWords[] = {MODULE_VALUE_PRESSURE_GAIN, MODULE_VALUE_TEMPERATURE_GAIN,
+                                          MODULE_VALUE_PRESSURE_OFFSET, MODULE_VALUE_TEMPERATURE_OFFSET,
+                                          MODULE_VALUE_WINDOW};
+    for (unsigned value : kWords)
+        ReadValue(value);
     // The instrument filters; the module's own filter goes off.
     Apply(&cProtocol::SetFilter, 0u);
 
@@ -188,7 +173,7 @@ void cPSensorSerial::ReadCalibrationRecord()
     // none is written. One that answers it with no interval has one in doubt.
     EndTransaction();
     m_capabilities.calibrationInterval = true;
-    if (RowOf(MODULE_VALUE_INTERVAL)->read(*this)) {
+    if (ReadRow(*RowOf(MODULE_VALUE_INTERVAL)) == eRead::kWhole) {
         Known(MODULE_VALUE_INTERVAL);
     } else if (Active().TestTimeout()) {
         Known(MODULE_VALUE_INTERVAL);
@@ -263,7 +248,8 @@ bool cPSensorSerial::ReadModuleCoefficients()
             const double value = Active().GetCoefficient(i);
             if (Active().TestTimeout())
                 return false;
-            SetModuleCoefficient(static_cast<unsigned>(i), value);
+            if (Active().WasAnswered())
+                SetModuleCoefficient(static_cast<unsigned>(i), value);
         }
         return true;
     }
@@ -368,6 +354,9 @@ bool cPSensorSerial::SaveToModule()
     cWriteScope scope(*this, "save to module");
     if (!UnlockForSave())
         return false;
+    // The values are written as the module answers them now; those it does
+    // not answer whole are not written.
+    ReadAgain(MODULE_VALUES_ALL);
     const bool keyword = GetProtocolType() == 1;
     SaveValue(&cProtocol::SetCalDate, std::string(GetDateOfCalibration()));
     if (m_capabilities.calibrationInterval)

@@ -298,7 +298,7 @@ bool cPSensorSerial::ResetSpan()
 bool cPSensorSerial::TwoPointCal(double lowReference, double lowReading, double highReference, double highReading)
 {
     cWriteScope scope(*this, "two-point calibration", eWriteCheck::kChecked, MODULE_VALUE_ZERO | MODULE_VALUE_SPAN);
-    if (m_writes.blocked || !RequireKnown(MODULE_VALUE_ZERO | MODULE_VALUE_SPAN))
+    if (!RequireKnown(MODULE_VALUE_ZERO | MODULE_VALUE_SPAN))
         return false;
     const sCalibration before = m_calibration;
     if (!cPSensor::TwoPointCal(lowReference, lowReading, highReference, highReading))

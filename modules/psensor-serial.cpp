@@ -291,10 +291,7 @@ bool cPSensorSerial::Disconnect()
     m_state.found = false;
     m_state.unlocked = false;
     m_state.requestOpen = false;
-    if (m_probe.open) {
-        Active().SetResponseTimeout(m_probe.savedTimeout);
-        m_probe.open = nullptr;
-    }
+    m_probe.open = nullptr;
     m_fit = {};
     SetProtocolType(0);
     // The reset sets the reading period through this class: 30 000 us.

@@ -26,9 +26,21 @@
 // gets none (silence, another keyword, a text that is no number, a value
 // out of the field's range) leaves the value in doubt. A value in doubt is
 // shown and answered as not known, never written (only a new value for it
-// is), and nothing is computed from it; it is read again, one value at a
-// time between the readings, at a pace that leaves the line to them, until
-// the module answers it whole.
+// is), and nothing is computed from it; it is read again until the module
+// answers it whole.
+//
+// The line's schedule: one request out at a time. The poll sends a reading
+// request each reading period; between a reading's reply and the next
+// request it may send one read-again probe, one query (a table is read one
+// entry a probe). Each waits for its reply up to the module's time-out
+// without holding the loop, and each reply is taken by its form: a reading
+// only by a reading request, an answer only by the query out; one that
+// answers nothing out (a late one) is dropped. Probes follow each other at
+// once while the module answers them whole, and after a pause some times
+// the probe's own line time (bounded) while it does not; a module heard
+// again after silence, or a link anew, is asked at once. A write may wait
+// for its module (the loop with it), and reads a value in doubt it needs
+// once, waiting for the answer.
 #pragma once
 
 #include <array>
@@ -58,6 +70,13 @@ public:
     static constexpr uint32_t kCountedTimeouts = 2;
     // A reading beyond a range end by more than this part of the span.
     static constexpr double kRangeMargin = 0.05;
+    // The series that keeps psi and no unit of its own.
+    static constexpr int kPsiSeries = 8;
+    // A linearity table's coefficients: the breakpoints, then the slopes,
+    // then the intercepts.
+    static constexpr int kFirstSlope = kLinearityPoints;
+    static constexpr int kFirstIntercept = kFirstSlope + kLinearitySegments;
+    static constexpr int kLinearityCoefficients = kFirstIntercept + kLinearitySegments;
 
     // What the module can do, from its series and version.
     struct sCapabilities {
@@ -209,7 +228,8 @@ public:
     bool SupportsCalibrationInterval() override { return m_capabilities.calibrationInterval; }
 
     // ---- Keyword-module checks ----
-    // Both linearity tables; true when every coefficient was answered whole.
+    // Both linearity tables from their first coefficient; true when every
+    // coefficient was answered whole (it stops at the first that was not).
     bool ReadLinearity();
     sLinearityCheck CheckLinearityReasonable();
     bool CheckUncertaintyInfo();
@@ -272,22 +292,26 @@ public:
     };
 
 private:
+    // What one query toward a value made of it: the value whole, one more
+    // entry of a table whole (more to read), or no whole answer.
+    enum class eRead { kWhole, kMore, kNone };
     // A module value the instrument keeps track of: its bit, whether this
-    // module has it, and its read as the transfer reads it, kept only when
-    // answered whole (true then). The read is one query, sent and taken by
-    // the poll in turn when the protocol's query mode says so; a value read
-    // with many queries has a probe of one, and is read whole once the
-    // probe is answered. The row names the queries that answer the value:
-    // while it is in doubt, every one of them is refused (ValueOfQuery).
+    // module has it, and its read: one query, its answer stored only when
+    // it is the value whole and within its field's range. A table is read
+    // one entry a query, from where the last read of it stopped. The poll
+    // sends the query and replays its reply through the same read when the
+    // protocol's query mode says so. The row names the queries that answer
+    // the value: while it is in doubt, every one of them is refused
+    // (ValueOfQuery).
     static constexpr size_t kGuardedQueries = 6;
     struct sValueRow {
         unsigned value;
         const char* name;                          // as the module's records name it
         std::array<int, kGuardedQueries> queries;  // the queries that answer it (0: none)
         bool (*has)(const cPSensorSerial&);
-        bool (*read)(cPSensorSerial&);
-        bool (*probe)(cPSensorSerial&);
+        eRead (*read)(cPSensorSerial&);
     };
+    static eRead Whole(bool whole);
     static const sValueRow kValueRows[];
     static const size_t kValueRowCount;
     // The row of a value bit; null for none.
@@ -327,9 +351,18 @@ private:
     void ReadCalibrationRecord();
     // The output code, drift coefficients and analog output values, likewise.
     void ReadModuleValues();
-    // Reads one value (its row) and leaves it known or in doubt; true when
-    // it was answered whole.
+    // Reads one value (its row; a table whole from its first entry) and
+    // leaves it known or in doubt; true when it was answered whole.
     bool ReadValue(unsigned value);
+    // The row's queries, waiting for each answer, until the value is whole
+    // or a query gets no whole answer.
+    eRead ReadRow(const sValueRow& row);
+    // One linearity coefficient, the next of both tables (user, then factory).
+    eRead ReadLinearityEntry();
+    // A coefficient answered whole into the user (with the entered points) or factory tables.
+    void StoreLinearityCoefficient(bool factoryTables, int index, double value);
+    // After the units and range were read: the resolution and percent range.
+    void NoteRange();
     // Groups of eight hex digits into the module (or analog) coefficients;
     // the number decoded.
     unsigned DecodeHexBlock(const std::string& reply, unsigned count, bool analog);
@@ -353,6 +386,8 @@ private:
     static unsigned ValueWrittenBy(bool (cProtocol::*setter)(int, double));
     static unsigned ValueWrittenBy(bool (cProtocol::*setter)(const std::string&));
     static unsigned ValueWrittenBy(bool (cProtocol::*setter)(unsigned));
+    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(unsigned long));
+    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(char));
     template <typename tSetter>
     static unsigned ValueWrittenBy(tSetter)
     {
@@ -365,20 +400,28 @@ private:
     void Doubt(unsigned values);
     // The module was heard to hold them.
     void Known(unsigned values);
-    // Reads the values in doubt, but the operation's subjects, waiting for
-    // each answer; stops at the first the module leaves unanswered (false:
-    // it does not answer).
-    bool ReadValuesInDoubt();
+    // A write's values: those of them in doubt read again, each once an
+    // operation, waiting for the answer, until one gets no answer at all
+    // (none is asked after it). Whether all of them are known now.
+    bool ReadAgain(unsigned values);
     // A reading request or read-again probe that is out: its reply taken
     // (or its time-out waited out) before another exchange.
     void SettleOpenRequest();
     // After a reading's reply: a probe of the next value in doubt when one
     // is due (true), else nothing.
     bool SendProbe();
-    // The probe's reply (or none): the value known when answered whole.
-    void EndProbe(bool replied);
-    // A reply come by the poll (or none, timed out), as a probe's or a reading's.
+    // The probe's reply (null: none came within the time-out): the value
+    // known when answered whole, and the pause before the next probe.
+    void EndProbe(const std::string* reply);
+    // A reply come by the poll (or none, timed out), taken by the request
+    // out whose form it has; one that answers none out is dropped.
     void TakeReply(bool replied);
+    // Probes may go again at once: the module is heard anew.
+    void ProbeAtOnce() { m_probe.pause = 0; }
+    // A poll while a probe is out: the time since the last counts to its
+    // line time (at most one reading period: a loop held elsewhere is no
+    // line time of the module's).
+    void NoteProbePass();
     // A two-point fit whose span was left in doubt: once the module's zero
     // and span are known, the module holds the whole fit or gets the zero
     // before it back.
@@ -418,7 +461,7 @@ private:
         const unsigned value = ValueWrittenBy(setter);
         // Nothing is written on values the module may no longer hold, nor a
         // copy in doubt (a new value for it is).
-        if (m_writes.blocked || (IsChecked() && !AreModuleValuesKnown(value & ~m_writes.subjects))) {
+        if (IsChecked() && !ReadAgain(value & ~m_writes.subjects)) {
             NoteWriteFailure(MODULE_WRITE_UNKNOWN);
             return false;
         }
@@ -462,8 +505,6 @@ private:
     bool WriteOne(const char* name, bool (cProtocol::*setter)(tArg), tValue value, bool save, unsigned subjects)
     {
         cWriteScope scope(*this, name, eWriteCheck::kChecked, subjects);
-        if (m_writes.blocked)
-            return false;
         if (!UnlockForSave()) {
             EndTransaction();
             return true;
@@ -510,7 +551,7 @@ private:
                   unsigned needs = 0)
     {
         cWriteScope scope(*this, name, eWriteCheck::kChecked, subject);
-        if (m_writes.blocked || !RequireKnown(needs))
+        if (!RequireKnown(needs))
             return false;
         const sCalibration before = m_calibration;
         if (!change())
@@ -522,8 +563,8 @@ private:
         return false;
     }
     void RestoreUserCalibration(const sCalibration& before);
-    // The values are known, or the operation fails as one whose module does
-    // not answer (false).
+    // The values are known, read again when in doubt, or the operation
+    // fails as one whose module does not answer (false).
     bool RequireKnown(unsigned values);
     // A linearity operation that leaves the model's tables as they were
     // when the module did not take the table.
@@ -579,15 +620,16 @@ private:
     };
     sModuleState m_state;
 
-    // The read-again of values in doubt: one probe out at a time, each
-    // after a pause some times as long as the one before held the line.
+    // The read-again of values in doubt: one probe out at a time.
     struct sProbe {
         const sValueRow* open = nullptr;  // the probe out, if any
         size_t next = 0;                  // the row to look at first next time
-        cTimer held;                      // since the open probe went out
+        int tableEntry = 0;               // the linearity coefficient read next (both tables)
+        uint32_t lineTime = 0;            // us the open probe held the line, as the polls saw it
+        cTimer pass;                      // since the last poll that counted the line time
+        bool late = false;                // a probe went unanswered: its answer may still come
         cTimer since;                     // since the last probe ended
         uint32_t pause = 0;               // microseconds before the next may go
-        int savedTimeout = 0;             // the response time-out the probe replaced
     };
     sProbe m_probe;
 
@@ -613,7 +655,8 @@ private:
     struct sWriteReport {
         unsigned depth = 0;
         bool unanswered = false;  // a write went unacknowledged
-        bool blocked = false;     // values are unknown and the module does not answer
+        unsigned readAgain = 0;   // eModuleValue: the values in doubt it asked the module for
+        bool readAgainSilent = false;  // one of them got no answer: none more is asked
         bool lastTaken = false;   // the module holds the value of the last write
         bool tableTaken = false;  // the module holds the linearity table sent
         bool failed = false;

@@ -67,7 +67,18 @@ enum eModuleValue : unsigned {
     MODULE_VALUE_ANALOG_SPAN = 1u << 14,
     MODULE_VALUE_ANALOG_FACTORY_ZERO = 1u << 15,
     MODULE_VALUE_ANALOG_FACTORY_SPAN = 1u << 16,
-    MODULE_VALUES_ALL = (1u << 17) - 1,
+    // What the parameter transfer reads besides.
+    MODULE_VALUE_UNITS = 1u << 17,
+    MODULE_VALUE_RANGE_MIN = 1u << 18,
+    MODULE_VALUE_RANGE_MAX = 1u << 19,
+    MODULE_VALUE_ACCURACY = 1u << 20,  // the full-scale accuracy word
+    MODULE_VALUE_PRESSURE_GAIN = 1u << 21,
+    MODULE_VALUE_TEMPERATURE_GAIN = 1u << 22,
+    MODULE_VALUE_PRESSURE_OFFSET = 1u << 23,
+    MODULE_VALUE_TEMPERATURE_OFFSET = 1u << 24,
+    MODULE_VALUE_TYPE = 1u << 25,
+    MODULE_VALUE_WINDOW = 1u << 26,
+    MODULE_VALUES_ALL = (1u << 27) - 1,
 };
 
 // What a reading was made under: the module's zero and span, the

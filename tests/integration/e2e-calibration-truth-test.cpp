@@ -483,6 +483,10 @@ class E2eCalibrationTruthReadAgain : public E2eCalibrationTruth {};
 class E2eCalibrationTruthProbePace : public E2eCalibrationTruth {};
 class E2eCalibrationTruthSmaller : public E2eCalibrationTruth {};
 class E2eCalibrationTruthCurrentReading : public E2eCalibrationTruth {};
+class E2eCalibrationTruthLateModules : public E2eCalibrationTruth {};
+class E2eCalibrationTruthRestarts : public E2eCalibrationTruth {};
+class E2eCalibrationTruthTransfer : public E2eCalibrationTruth {};
+class E2eCalibrationTruthLinearityInDoubt : public E2eCalibrationTruth {};
 
 } // namespace
 
@@ -1136,6 +1140,269 @@ TEST_F(E2eCalibrationTruthSmaller, NothingConfirmedIsLostAndEveryOutcomeIsTold)
         EXPECT_EQ(TcpReply(":SYST:ERR?\r\n"),
                   ":SYST:ERR 999,\"COMMAND ERROR: :CAL2:ZERO:AUTO 1 : AUTOZERO ALREADY RUNNING\"\r\n");
         ASSERT_TRUE(m_host.Send(":CAL2:ZERO:AUTO 0\r\nCMDSET ZENTAR\r\n"));
+        HostErrors();
+    }
+}
+
+// The zero's query of each module, its frame and a reply that is no zero.
+struct sZeroQuery {
+    const char* query;
+    const char* frame;
+    const char* garbled;
+};
+sZeroQuery ZeroQueryOf(bool addressed)
+{
+    return addressed ? sZeroQuery{"ZC?", "#*ZC?\\r", "1 ZC ***\\r\\n"} : sZeroQuery{"ZERO?", "ZERO?\\r", "***\\r\\n"};
+}
+
+// A module that answers every query late, within its time-out, with its
+// zero in doubt (a write it took without a word, read back as no zero):
+// the read-again waits for the late answer and takes it, once the module
+// answers the zero whole, at the next probe or the one after; no request
+// goes out while a reading's reply is owed, so no reading is a request old.
+TEST_F(E2eCalibrationTruthLateModules, AValueInDoubtComesBackOnceItsLateModuleAnswersIt)
+{
+    StartTruth();
+    static constexpr int kDelays[] = {0, 70, 100, 300};
+    for (const sTruthChannel& c : kTruthChannels) {
+        const sZeroQuery zero = ZeroQueryOf(c.module == MODULE_A);
+        for (int delay : kDelays) {
+            SCOPED_TRACE(std::string(1, c.letter) + " answering " + std::to_string(delay) + " ms late");
+            ASSERT_TRUE(Seed(c, false));
+            const double since = TranscriptNow();
+            Control(c, "delay " + std::to_string(delay));
+            Control(c, std::string("keyword-reply ") + zero.query + " " + zero.garbled);
+            Control(c, "withhold-ack on");
+            EXPECT_EQ(HostLine(c, "SETZERO 0.3"), " MODULE NOT ANSWERING: ZERO\r\n");
+            Control(c, "withhold-ack off");
+            EXPECT_TRUE(WaitUntil([&] { return NewFrames(c, zero.frame) > 0; }));
+            EXPECT_EQ(Asked(c, "ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
+
+            // What the module holds: A took the zero, B did not.
+            const double held = InModule(c, false).zero;
+            Control(c, std::string("keyword-reply ") + zero.query + " off");
+            MarkFrames(c);
+            size_t probes = 0;
+            EXPECT_TRUE(WaitUntil([&] {
+                probes += NewFrames(c, zero.frame);
+                return std::fabs(Number(Exec(On(c, "--format 11 QRY_MSZERO"))) - held) < 1e-9;
+            }));
+            EXPECT_LE(probes, 2u);
+            Control(c, "delay 0");
+            EXPECT_FALSE(Module(c.module).AnsweredLateSince(since)) << Module(c.module).LateAnswerSince(since);
+            HostErrors();
+        }
+    }
+}
+
+// The program started again (its console's q, and killed) while a module
+// answers its zero with no zero, the simulators running on: the zero is in
+// doubt after the start, and known at the next probe or the one after once
+// the module answers it.
+TEST_F(E2eCalibrationTruthRestarts, AValueInDoubtAtTheStartComesBackOnceTheModuleAnswersIt)
+{
+    StartTruth();
+    for (const sTruthChannel& c : kTruthChannels) {
+        const sZeroQuery zero = ZeroQueryOf(c.module == MODULE_A);
+        ASSERT_TRUE(Seed(c, false));
+        const double held = InModule(c, false).zero;
+        for (const bool killed : {false, true}) {
+            SCOPED_TRACE(std::string(1, c.letter) + (killed ? ", killed" : ", ended by q"));
+            Control(c, std::string("keyword-reply ") + zero.query + " " + zero.garbled);
+            if (killed) {
+                m_host.Close();
+                m_program->Kill();
+                m_program.reset();
+            } else {
+                Stop();
+            }
+            StartProgram();
+            EXPECT_EQ(Asked(c, "ZERO?"), "E / MODULE NOT ANSWERING: ZERO");
+            Control(c, std::string("keyword-reply ") + zero.query + " off");
+            MarkFrames(c);
+            size_t probes = 0;
+            EXPECT_TRUE(WaitUntil([&] {
+                probes += NewFrames(c, zero.frame);
+                return std::fabs(Number(Exec(On(c, "--format 11 QRY_MSZERO"))) - held) < 1e-9;
+            }));
+            EXPECT_LE(probes, 2u);
+            HostErrors();
+        }
+    }
+}
+
+// A word of the parameter transfer unanswered or garbled, at the start and
+// at a reload: no default takes the module's value, a save of everything
+// leaves it in the module as it was, and once the module answers it a
+// clean save writes what the module holds.
+TEST_F(E2eCalibrationTruthTransfer, AValueTheTransferDidNotHearWholeIsNeverSavedIntoTheModule)
+{
+    const struct {
+        eModule module;
+        const char* query;  // the keyword-reply key
+        const char* reply;  // "silent" or the garbled reply
+        const char* key;    // the module's memory key
+        double held;        // what the module holds
+    } words[] = {
+        {MODULE_B, "UNIT_INDEX?", "silent", "UNIT_INDEX", 14.0},
+        {MODULE_B, "RANGE_MAX?", "***\\r\\n", "RANGE_MAX", 100.0},
+        {MODULE_B, "ZEN_ADP1?", "silent", "ZEN_ADP1", 32768.0},
+        {MODULE_A, "U?", "1 U ***\\r\\n", "U", 14.0},
+        {MODULE_A, "R+?", "silent", "R+", 100.0},
+    };
+    const auto channelOf = [](eModule module) -> const sTruthChannel& {
+        return module == MODULE_A ? ChannelA() : ChannelB();
+    };
+    const auto expectHeld = [&](const char* when) {
+        for (const auto& word : words) {
+            SCOPED_TRACE(std::string(word.key) + ", " + when);
+            EXPECT_NEAR(Module(word.module).MemoryValue(word.key, word.held), word.held, 1e-9);
+        }
+    };
+    const auto saveBoth = [&] {
+        std::string told;
+        for (const sTruthChannel& c : kTruthChannels)
+            told += HostLine(c, "SENSOR.DATA.SAVE");
+        return told;
+    };
+    for (const auto& word : words)
+        ASSERT_TRUE(Module(word.module).Control(std::string("keyword-reply ") + word.query + " " + word.reply));
+    // At the start.
+    StartTruth();
+    EXPECT_EQ(saveBoth(), " MODULE NOT ANSWERING: SAVE TO MODULE\r\n MODULE NOT ANSWERING: SAVE TO MODULE\r\n");
+    expectHeld("saved with the start's transfer");
+    for (const auto& word : words)
+        ASSERT_TRUE(Module(word.module).Control(std::string("keyword-reply ") + word.query + " off"));
+    EXPECT_EQ(saveBoth(), "");
+    expectHeld("saved once answered");
+    // At a reload, one word at a time.
+    for (const auto& word : words) {
+        SCOPED_TRACE(std::string(word.query) + " " + word.reply + " at a reload");
+        const sTruthChannel& c = channelOf(word.module);
+        Control(c, std::string("keyword-reply ") + word.query + " " + word.reply);
+        HostLine(c, "SENSOR.DATA.LOAD");
+        EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), " MODULE NOT ANSWERING: SAVE TO MODULE\r\n");
+        expectHeld("saved in doubt");
+        Control(c, std::string("keyword-reply ") + word.query + " off");
+        EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), "");
+        expectHeld("saved once answered");
+        // The readings go on in the module's unit and range.
+        ExpectReadingFollowsTheModule(c);
+    }
+}
+
+// A write whose value is in doubt asks the module for it first, once, and
+// is refused only while the module does not answer it whole; a write of
+// another value of the module is not refused for it.
+TEST_F(E2eCalibrationTruthLateModules, AWriteAsksForItsValueInDoubtBeforeItRefuses)
+{
+    StartTruth();
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(c.letter);
+        const sZeroQuery zero = ZeroQueryOf(c.module == MODULE_A);
+        ASSERT_TRUE(Seed(c, false));
+        Control(c, std::string("keyword-reply ") + zero.query + " " + zero.garbled);
+        Control(c, "withhold-ack on");
+        EXPECT_EQ(HostLine(c, "SETZERO 0.3"), " MODULE NOT ANSWERING: ZERO\r\n");
+        Control(c, "withhold-ack off");
+        EXPECT_EQ(HostLine(c, "DOC 03/04/2026"), "");
+        EXPECT_EQ(Asked(c, "DOC?"), "03/04/2026 / NO ERROR OCCURRED");
+        // What the module holds: A took the zero, B did not.
+        const double held = InModule(c, false).zero;
+        const double reading = kSeededSpan * kTruthPressure + held;
+        const auto asked = [&] {
+            const std::vector<std::string> frames = Module(c.module).Records("RX");
+            return std::count(frames.begin(), frames.end(), zero.frame);
+        };
+        const auto before = asked();
+        EXPECT_EQ(HostLine(c, "ZERO " + Value(reading + 0.2)), " MODULE NOT ANSWERING: ZERO\r\n");
+        // Asked, not answered whole.
+        EXPECT_GT(asked(), before);
+        // Answered late, as the write asks: the zero is read, and the new one computed from it.
+        Control(c, "delay 100");
+        Control(c, std::string("keyword-reply ") + zero.query + " off");
+        EXPECT_EQ(HostLine(c, "ZERO " + Value(reading + 0.2)), "");
+        Control(c, "delay 0");
+        EXPECT_NEAR(Number(Exec(On(c, "--format 11 QRY_MSZERO"))), held + 0.2, 1e-6);
+        EXPECT_NEAR(InModule(c, false).zero, held + 0.2, 1e-6);
+        ExpectReadingFollowsTheModule(c);
+        HostErrors();
+    }
+}
+
+// B's linearity tables in doubt (neither answered whole at a reload), then the
+// user table answered and the factory table silent, refused or answered:
+// the tables are read again one coefficient between two readings, never
+// two queries in a row, and a factory table that is not answered is asked
+// for now and then, as seldom refused as silent. The host and the readings
+// go on (counts, no clock).
+TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientBetweenTwoReadings)
+{
+    StartTruth();
+    const sTruthChannel& b = ChannelB();
+    const struct {
+        const char* label;
+        const char* factory;  // how the factory table's query is answered
+        size_t mostFactoryQueries;  // at most this many of them in 300 readings
+    } cases[] = {
+        {"the factory table silent", "silent", 2},
+        {"the factory table refused", "Zentar Password Needed\\r\\n", 15},
+        {"the factory table answered", "off", 31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // No coefficient whole at the reload (a probe before the user table
+        // answers again gets no number either).
+        Control(b, "keyword-reply LIN_COEFF? ***\\r\\n");
+        Control(b, "keyword-reply ZEN_LIN_COEFF? silent");
+        HostLine(b, "SENSOR.DATA.LOAD");
+        Control(b, "keyword-reply LIN_COEFF? off");
+        Control(b, std::string("keyword-reply ZEN_LIN_COEFF? ") + c.factory);
+        MarkFrames(b);
+        size_t readings = 0;
+        size_t replies = 0;
+        size_t userQueries = 0;
+        size_t factoryQueries = 0;
+        size_t inARow = 0;
+        size_t mostInARow = 0;
+        const auto count = [&] {
+            for (const std::string& frame : Module(b.module).NewRecords("RX")) {
+                if (frame == b.readingRequest) {
+                    ++readings;
+                    inARow = 0;
+                    continue;
+                }
+                const bool user = frame.rfind("LIN_COEFF?", 0) == 0;
+                const bool factory = frame.rfind("ZEN_LIN_COEFF?", 0) == 0;
+                userQueries += user;
+                factoryQueries += factory;
+                if (user || factory)
+                    mostInARow = std::max(mostInARow, ++inARow);
+            }
+        };
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                count();
+                replies += TcpReply("UNITS?\r\n").find("\r\n") != std::string::npos;
+                return readings >= 300;
+            },
+            std::chrono::seconds(90)));
+        EXPECT_EQ(mostInARow, 1u);
+        EXPECT_GE(userQueries, 31u);
+        EXPECT_GE(factoryQueries, 1u);
+        EXPECT_LE(factoryQueries, c.mostFactoryQueries);
+        EXPECT_GE(replies, readings);
+        // Read whole: asked for no more.
+        if (std::string(c.factory) == "off") {
+            EXPECT_EQ(userQueries, 31u);
+            readings = 0;
+            const size_t asked = userQueries + factoryQueries;
+            EXPECT_TRUE(WaitUntil([&] {
+                count();
+                return readings >= 60;
+            }));
+            EXPECT_EQ(userQueries + factoryQueries, asked);
+        }
         HostErrors();
     }
 }

@@ -348,23 +348,23 @@ struct sFaultRow {
 };
 
 const sFaultRow kFaultRows[] = {
-    // Silence: the neutral values, and false for a set.
+    // Silence: no number (NaN), the neutral whole values, and false for a set.
     {ADDRESSED, "GP?", "silent", "GetPressureGain", OP(GetPressureGain()), "#1GP?\r", "0"},
     {ADDRESSED, "CI?", "silent", "GetCalInterval", OP(GetCalInterval()), "#1CI?\r", "0"},
-    {ADDRESSED, "ZC?", "silent", "GetUserZero", OP(GetUserZero()), "#1ZC?\r", "1"},
+    {ADDRESSED, "ZC?", "silent", "GetUserZero", OP(GetUserZero()), "#1ZC?\r", "nan"},
     {ADDRESSED, "ZC", "silent", "SetUserZero", OP(SetUserZero(1.0)), "#1ZC 1.0000000e+00\r", "false"},
     {ADDRESSED, "LCC%?", "silent", "GetUserLinearityCoefficient", OP(GetUserLinearityCoefficient(3)),
-     "#1LCC% 3?\r", "1"},
+     "#1LCC% 3?\r", "nan"},
     {ADDRESSED, "C?", "silent", "GetCoefficientText", OP(GetCoefficientText()), "#1C?\r", "''"},
     {KEYWORD, "INTERVAL?", "silent", "GetCalInterval", OP(GetCalInterval()), "INTERVAL?\r", "0"},
-    {KEYWORD, "ZERO?", "silent", "GetUserZero", OP(GetUserZero()), "ZERO?\r", "1"},
+    {KEYWORD, "ZERO?", "silent", "GetUserZero", OP(GetUserZero()), "ZERO?\r", "nan"},
     {KEYWORD, "CAL_SPAN", "silent", "SetUserSpan", OP(SetUserSpan(1.0)), "CAL_SPAN 1.0000000e+00\r", "false"},
-    {KEYWORD, "ZEN_COEFF?", "silent", "GetCoefficient", OP(GetCoefficient(29)), "ZEN_COEFF? 0,29\r", "1"},
+    {KEYWORD, "ZEN_COEFF?", "silent", "GetCoefficient", OP(GetCoefficient(29)), "ZEN_COEFF? 0,29\r", "nan"},
     {KEYWORD, "CAL_DATE?", "silent", "GetCalDate", OP(GetCalDate()), "CAL_DATE?\r", "''"},
     // A wrong keyword echo gives no value on the addressed family.
     {ADDRESSED, "DC?", "1 DX 071524\\r\\n", "GetCalDate", OP(GetCalDate()), "#1DC?\r", "''"},
     {ADDRESSED, "LCC%?", "1 LCM% 3 2.5E-04\\r\\n", "GetUserLinearityCoefficient",
-     OP(GetUserLinearityCoefficient(3)), "#1LCC% 3?\r", "1"},
+     OP(GetUserLinearityCoefficient(3)), "#1LCC% 3?\r", "nan"},
     {ADDRESSED, "FT?", "1 F 1\\r\\n", "GetFt", OP(GetFt()), "#1FT?\r", "''"},
     // Refusal prompts end a keyword set as the ready prompt does.
     {KEYWORD, "CAL_ZERO", "Invalid Data\\r\\n", "SetUserZero", OP(SetUserZero(1.0)), "CAL_ZERO 1.0000000e+00\r",

@@ -66,7 +66,7 @@ TEST(PSensorSerialTransfer, ConnectReadsTheAddressedModuleInOrder)
     ASSERT_TRUE(sensor.Connect());
 
     tFrames expected = AddressedTransfer({"ID?", "CMD_SET?", "ID?", "^|", "ID?", "U?", "FS?", "SPD?", "ACC?", "QV?", "T?",
-                                  "R-?", "R+?", "R-?", "R+?", "DKD?", "DC?", "CI?", "ZI?", "SI?", "ZC?", "SC?"});
+                                  "R-?", "R+?", "DKD?", "DC?", "CI?", "ZI?", "SI?", "ZC?", "SC?"});
     for (int i = 0; i <= 30; ++i)
         expected.push_back(AddressedFrame("LCC% " + std::to_string(i) + "?"));
     for (int i = 0; i <= 30; ++i)

@@ -515,9 +515,9 @@ TEST(PSensorSerialTruth, AFitLandsWholeOrNotAtAll)
 
 // A module pulled out in the middle of a write, after it took the value:
 // neither the write nor its read-back is answered, so its values are in
-// doubt. Nothing more is computed from them or sent while it stays away;
-// plugged in again, it is read once it answers, and the model holds the
-// zero it took.
+// doubt. Nothing more is computed from them or sent while it stays away
+// (its port finds it gone at the first frame at most); plugged in again, it
+// is read once it answers, and the model holds the zero it took.
 TEST(PSensorSerialTruth, AModulePulledOutMidWriteIsReadOnceItAnswersAgain)
 {
     for (const sTruthModule* module : {&kTruthAddressed, &kTruthKeyword}) {
@@ -532,11 +532,10 @@ TEST(PSensorSerialTruth, AModulePulledOutMidWriteIsReadOnceItAnswersAgain)
         ASSERT_TRUE(line.Fault("cut 1 ", line.EveryFrame()));
         EXPECT_FALSE(sensor.SetZero(0.005 * line.RangeSpan()));
         EXPECT_FALSE(sensor.AreModuleValuesKnown());
-        // At most a query whether it answers, until its port finds it gone.
+        // At most its first frame, until its port finds it gone.
         const unsigned long away = sensor.GetProtocol()->GetFramesWritten();
         EXPECT_FALSE(sensor.SetSpan(1.006));
         EXPECT_LE(sensor.GetProtocol()->GetFramesWritten(), away + 1);
-        EXPECT_NE(sensor.GetProtocol()->GetLastFrame().find('?'), std::string::npos);
         EXPECT_EQ(ModuleRecords(),
                   (std::vector<std::string>{"4 0 Module not answering: zero", "4 0 Module not answering: span"}));
         // The module took the zero, in its own time.
@@ -874,7 +873,10 @@ TEST(PSensorSerialTruth, AFitWhoseSpanAnswerWasLostSettlesWholeOrNotAtAll)
 
         ASSERT_TRUE(line.Line().Sim().Control(std::string("keyword-reply ") + c.set + " off"));
         ASSERT_TRUE(line.Lift(std::string("keyword-reply ") + c.query + " off"));
-        EXPECT_TRUE(PollUntil(line, [&] { return sensor.AreModuleValuesKnown(); }));
+        // Settled by the poll once both are known, in the line's turn.
+        EXPECT_TRUE(PollUntil(line, [&] {
+            return sensor.AreModuleValuesKnown() && std::fabs(line.ModuleZero() - before.zero) < 1e-9;
+        }));
         EXPECT_NEAR(sensor.GetZero(), before.zero, 1e-12);
         EXPECT_DOUBLE_EQ(sensor.GetSpan(), before.span);
         ExpectOneCalibration(line);
