@@ -464,17 +464,17 @@ TEST_F(ProtocolTest, QueryWithoutQuestionMarkReturnsAtOnce)
     EXPECT_EQ(port.Written(), "#*SAVE\rSAVE\r");
 
     port.ClearWritten();
-    EXPECT_DOUBLE_EQ(pell.QueryAtIndex("LIN_COEFF", 3), 1.0);
+    EXPECT_TRUE(std::isnan(pell.QueryAtIndex("LIN_COEFF", 3)));
     EXPECT_EQ(port.Written(), "LIN_COEFF 3\r");
 }
 
-TEST_F(ProtocolTest, TypedQueriesOfASilentDeviceGiveTheirDefaultsAfterTheTimeOut)
+TEST_F(ProtocolTest, TypedQueriesOfASilentDeviceGiveNoValueAfterTheTimeOut)
 {
     cProtocolZentar zentar(&port);
     cProtocolPell pell(&port);
     for (cProtocol* protocol : {static_cast<cProtocol*>(&zentar), static_cast<cProtocol*>(&pell)}) {
         const std::function<void()> queries[] = {
-            [&] { EXPECT_DOUBLE_EQ(protocol->QueryDouble("R+?"), 1.0); },
+            [&] { EXPECT_TRUE(std::isnan(protocol->QueryDouble("R+?"))); },
             [&] { EXPECT_EQ(protocol->QueryInt("CI?"), 0); },
             [&] { EXPECT_EQ(protocol->QueryLong("OP?"), 0); },
             [&] { EXPECT_EQ(protocol->QueryChar("T?"), '\0'); },
@@ -519,7 +519,10 @@ TEST_F(ProtocolTest, TypedQueriesTakeOnlyAValueReadWhole)
             const std::string label = std::string(keyword ? "keyword " : "addressed ") + "\"" + c.value + "\"";
             const double number = protocol->QueryDouble("V?");
             EXPECT_EQ(protocol->WasAnswered(), !std::isnan(c.asDouble)) << label;
-            EXPECT_DOUBLE_EQ(number, std::isnan(c.asDouble) ? 1.0 : c.asDouble) << label;
+            if (std::isnan(c.asDouble))
+                EXPECT_TRUE(std::isnan(number)) << label;
+            else
+                EXPECT_DOUBLE_EQ(number, c.asDouble) << label;
             const int whole = protocol->QueryInt("V?");
             EXPECT_EQ(protocol->WasAnswered(), c.asInt != kNoWhole) << label;
             EXPECT_EQ(whole, c.asInt == kNoWhole ? 0 : c.asInt) << label;
@@ -532,7 +535,7 @@ TEST_F(ProtocolTest, TypedQueriesTakeOnlyAValueReadWhole)
     cScriptedPort addressed(18, 1, '1');
     addressed.Reply("\r", {"1 SC 5\r\n"});
     cProtocolZentar zentar(&addressed);
-    EXPECT_DOUBLE_EQ(zentar.QueryDouble("ZC?"), 1.0);
+    EXPECT_TRUE(std::isnan(zentar.QueryDouble("ZC?")));
     EXPECT_FALSE(zentar.WasAnswered());
     cScriptedPort keywordLine(18, 1, '1');
     keywordLine.Reply("\r", {"Unknown command\r\n"});
@@ -556,7 +559,7 @@ TEST_F(ProtocolTest, IndexedQueriesSendTheIndexAndReadTheNumberAfterIt)
     cProtocolZentar zentar(&line);
     line.Reply("#1LCC% 3?\r", {"1 LCC% 3 2.5E-04\r\n"});
     EXPECT_DOUBLE_EQ(zentar.QueryAtIndex("LCC%", 3), 0.00025);
-    EXPECT_DOUBLE_EQ(zentar.QueryAtIndex("LCC%", 4), 1.0); // no reply
+    EXPECT_TRUE(std::isnan(zentar.QueryAtIndex("LCC%", 4))); // no reply
     line.Reply("#1ABC?,3\r", {"1 ABC 7.5\r\n"});
     EXPECT_DOUBLE_EQ(zentar.QueryIndexed("ABC?", 3), 7.5);
     EXPECT_EQ(line.Written(), "#1LCC% 3?\r#1LCC% 4?\r#1ABC?,3\r");
