@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -314,11 +315,12 @@ TEST_F(ModuleSimTest, FaultsOfTheAddressedModule)
     cProtocolZentar zentar(&port);
     Patient(zentar);
 
-    // Silent: the typed default after the response time-out.
+    // Silent: no number after the response time-out, and no answer.
     ASSERT_TRUE(sim->Control("silent on"));
     long spent = Millis([&] {
-        EXPECT_DOUBLE_EQ(WithDefaultTimeouts(zentar, [&] { return zentar.QueryDouble("R+?"); }), 1.0);
+        EXPECT_TRUE(std::isnan(WithDefaultTimeouts(zentar, [&] { return zentar.QueryDouble("R+?"); })));
     });
+    EXPECT_FALSE(zentar.WasAnswered());
     EXPECT_GE(spent, 50);
     EXPECT_TRUE(zentar.TestTimeout());
     ASSERT_TRUE(sim->Control("silent off"));
@@ -463,7 +465,10 @@ TEST_F(ModuleSimTest, KeywordReadingsCarryTheMovingPressureInTheirFirstFields)
     Start("keyword", 57600, {"--pressure", "21.5"});
     cProtocolPell pell(&port);
     Patient(pell);
-    EXPECT_EQ(pell.Query("PRESS?"), "21.50000,0.00000,0.00100,23.50,0\r\n");
+    // A reading is the reply to a reading request, never a query's answer.
+    pell.RequestReading();
+    ASSERT_TRUE(pell.WaitResponse(kPatient, true));
+    EXPECT_EQ(pell.GetResponse(), "21.50000,0.00000,0.00100,23.50,0\r\n");
 }
 
 } // namespace
