@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1356,12 +1357,15 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
         Control(b, "keyword-reply LIN_COEFF? ***\\r\\n");
         Control(b, "keyword-reply ZEN_LIN_COEFF? silent");
         HostLine(b, "SENSOR.DATA.LOAD");
+        // Counted from here: a probe may ask for the first coefficient as
+        // soon as the user table answers again.
+        MarkFrames(b);
         Control(b, "keyword-reply LIN_COEFF? off");
         Control(b, std::string("keyword-reply ZEN_LIN_COEFF? ") + c.factory);
-        MarkFrames(b);
         size_t readings = 0;
         size_t replies = 0;
         size_t userQueries = 0;
+        std::set<std::string> userAsked;
         size_t factoryQueries = 0;
         size_t inARow = 0;
         size_t mostInARow = 0;
@@ -1376,6 +1380,8 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
                 const bool factory = frame.rfind("ZEN_LIN_COEFF?", 0) == 0;
                 userQueries += user;
                 factoryQueries += factory;
+                if (user)
+                    userAsked.insert(frame);
                 if (user || factory)
                     mostInARow = std::max(mostInARow, ++inARow);
             }
@@ -1388,7 +1394,8 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
             },
             std::chrono::seconds(90)));
         EXPECT_EQ(mostInARow, 1u);
-        EXPECT_GE(userQueries, 31u);
+        // Every coefficient of the user table asked for.
+        EXPECT_EQ(userAsked.size(), 31u);
         EXPECT_GE(factoryQueries, 1u);
         EXPECT_LE(factoryQueries, c.mostFactoryQueries);
         // The host is answered all along (a loaded machine may slow the
@@ -1396,7 +1403,9 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
         EXPECT_GE(10 * replies, readings);
         // Read whole: asked for no more.
         if (std::string(c.factory) == "off") {
-            EXPECT_EQ(userQueries, 31u);
+            // Each once; the first perhaps once more, asked while it was
+            // still garbled.
+            EXPECT_LE(userQueries, 32u);
             readings = 0;
             const size_t asked = userQueries + factoryQueries;
             EXPECT_TRUE(WaitUntil([&] {
