@@ -313,6 +313,13 @@ const sRow kRows[] = {
     {"GetLinearityMode", OP(GetLinearityMode()), {nullptr, "ZEN_LINF?\r"}, {"0", "2"}},
 };
 
+// The operations of the module command set, from its list.
+const std::set<std::string> kModuleOperations = {
+#define KTR_MODULE_OPERATION(result, name, parameters) #name,
+#include "communications/module-operations.def"
+#undef KTR_MODULE_OPERATION
+};
+
 } // namespace
 
 TEST_P(ProtocolCommandsTest, EveryOperationWritesItsFrameAndGivesItsResult)
@@ -320,11 +327,14 @@ TEST_P(ProtocolCommandsTest, EveryOperationWritesItsFrameAndGivesItsResult)
     std::set<std::string> operations;
     for (const sRow& row : kRows) {
         const std::string label = row.label;
-        operations.insert(label.substr(0, label.find_first_of("( ")));
+        const std::string operation = label.substr(0, label.find_first_of("( "));
+        EXPECT_TRUE(kModuleOperations.count(operation)) << label << " names no operation of the module command set";
+        operations.insert(operation);
         Check(label, row.call, row.wire[GetParam()], row.result[GetParam()]);
     }
     // Every operation of the module command set has its rows.
-    EXPECT_EQ(operations.size(), 99u);
+    for (const std::string& operation : kModuleOperations)
+        EXPECT_TRUE(operations.count(operation)) << operation << " has no row";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, ProtocolCommandsTest, ::testing::Values(ADDRESSED, KEYWORD),

@@ -52,6 +52,7 @@
 #include "hosted-board/idle-wait.h"
 #include "language/language.h"
 #include "main/program.h"
+#include "tools/cmdbus-driver/cmdbus-driver-options.h"
 #include "tools/cmdbus-driver/test-opener.h"
 #include "tools/cmdbus-driver/window-probe.h"
 #include "tools/common/control-socket.h"
@@ -132,20 +133,9 @@ private:
     cResponse m_response;
 };
 
-// The options, one row each: the message's, then the driver's own, which
-// the exec lines of --serve do not take.
-enum : int { kChannel = 1000, kSource, kIndex, kIndex2, kFrom, kTo, kFormat, kParam, kLastMessageOption = kParam,
-             kLanguage, kDcode, kEcho, kBare, kProbe, kServe, kHelp };
-const option kOptions[] = {
-    {"channel", required_argument, nullptr, kChannel}, {"source", required_argument, nullptr, kSource},
-    {"index", required_argument, nullptr, kIndex},     {"index2", required_argument, nullptr, kIndex2},
-    {"from", required_argument, nullptr, kFrom},       {"to", required_argument, nullptr, kTo},
-    {"format", required_argument, nullptr, kFormat},   {"param", required_argument, nullptr, kParam},
-    {"language", required_argument, nullptr, kLanguage}, {"dcode", required_argument, nullptr, kDcode},
-    {"echo", no_argument, nullptr, kEcho},             {"bare", no_argument, nullptr, kBare},
-    {"probe", no_argument, nullptr, kProbe},           {"serve", required_argument, nullptr, kServe},
-    {"help", no_argument, nullptr, kHelp},             {nullptr, 0, nullptr, 0},
-};
+// The options, one row each (cmdbus-driver-options.h).
+using namespace CmdbusDriverOptions;
+constexpr auto kOptions = GetoptRows(kRows);
 
 // The message's setters of the number options kChannel to kFormat, in order.
 void (cMessage::*const kNumberSetters[])(int32_t) = {&cMessage::SetChannel, &cMessage::SetSource, &cMessage::SetIndex,
@@ -169,7 +159,7 @@ bool ParseArguments(const std::vector<std::string>& args, bool messageOnly, sOpt
     optind = 0;
     opterr = 0;
     const int argc = static_cast<int>(words.size());
-    for (int option; (option = getopt_long(argc, argv.data(), "h", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv.data(), "h", kOptions.data(), nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         if (option == '?' || (messageOnly && option > kLastMessageOption)) {
             error = "unknown option or option without value";

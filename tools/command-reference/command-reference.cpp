@@ -30,6 +30,7 @@
 #include "command/parser-scpi-ge.h"
 #include "command/parser-scpi.h"
 #include "managers/screenmgr.h"
+#include "tools/command-reference/command-reference-options.h"
 #include "utility/option.h"
 
 namespace {
@@ -970,10 +971,9 @@ void CheckUnused()
 int main(int argc, char** argv)
 {
     const std::string usage = "usage: command-reference [--check FILE]\n";
-    static const option kOptions[] = {
-        {"help", no_argument, nullptr, 'h'}, {"check", required_argument, nullptr, 'c'}, {nullptr, 0, nullptr, 0}};
+    static constexpr auto kOptions = GetoptRows(CommandReferenceOptions::kRows);
     std::string checked;
-    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions.data(), nullptr)) != -1;) {
         if (option == 'h') {
             std::cout << usage;
             return 0;

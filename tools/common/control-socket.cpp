@@ -144,20 +144,21 @@ eControlReach SendControlLine(const std::string& path, const std::string& line, 
     return eControlReach::Sent;
 }
 
-eSimMode SimModeAfterOptions(int argc, char** argv, bool help, const std::string& send, bool playable,
-                             std::vector<std::string>& words)
+eSimMode SimModeAfterOptions(int argc, char** argv, bool help, bool examples, const std::string& send,
+                             bool playable, std::vector<std::string>& words)
 {
     for (int word = optind; word < argc; ++word)
         words.emplace_back(argv[word]);
     if (help)
         return eSimMode::Help;
+    if (examples)
+        return words.empty() ? eSimMode::Examples : eSimMode::Mistake;
     if (!send.empty())
         return words.empty() ? eSimMode::Mistake : eSimMode::Send;
     return words.empty() && playable ? eSimMode::Run : eSimMode::Mistake;
 }
 
-int RunControlClient(const char* tool, const std::string& socket, const std::vector<std::string>& words,
-                     eControlAccept accept)
+int RunControlClient(const char* tool, const std::string& socket, const std::vector<std::string>& words)
 {
     std::string line;
     for (const std::string& word : words)
@@ -170,6 +171,5 @@ int RunControlClient(const char* tool, const std::string& socket, const std::vec
     case eControlReach::NoConnection: fprintf(stderr, "%s: connect: %s\n", tool, strerror(errno)); return 2;
     }
     printf("%s\n", answer.c_str());
-    const bool accepted = accept == eControlAccept::OkOnly ? answer == "OK" : answer.rfind("OK", 0) == 0;
-    return accepted ? 0 : 1;
+    return answer.rfind("OK", 0) == 0 ? 0 : 1;
 }

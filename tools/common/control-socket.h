@@ -56,27 +56,22 @@ enum class eControlReach { Sent, PathTooLong, NoSocket, NoConnection };
 // Where it is not Sent, errno tells why and answer stays empty.
 eControlReach SendControlLine(const std::string& path, const std::string& line, std::string& answer);
 
-// What a simulator's client mode counts as success.
-enum class eControlAccept {
-    OkOnly,     // the answer is exactly "OK"
-    OkPrefixed, // the answer starts with "OK" (answers may carry a value)
-};
-
 // Client mode of a simulator, "TOOL --send SOCKET WORD...": the words as one
-// command line. Prints the answer and returns the exit status: 0 when
-// accepted, 1 when not, 2 when the socket cannot be reached.
-int RunControlClient(const char* tool, const std::string& socket, const std::vector<std::string>& words,
-                     eControlAccept accept);
+// command line. Prints the answer and returns the exit status: 0 when it
+// starts with "OK" (a value may follow), 1 when not, 2 when the socket
+// cannot be reached.
+int RunControlClient(const char* tool, const std::string& socket, const std::vector<std::string>& words);
 
 // What a simulator's command line asks for: its device played, its usage,
-// or one control line sent (--send SOCKET WORD...), in any order of the
-// options; anything else is a mistake. The words follow the options
+// the examples of its control commands (--examples, what the tools' tests
+// run), or one control line sent (--send SOCKET WORD...), in any order of
+// the options; anything else is a mistake. The words follow the options
 // (getopt_long's "+": a word like "-0.5" is no option).
-enum class eSimMode { Run, Help, Send, Mistake };
+enum class eSimMode { Run, Help, Examples, Send, Mistake };
 
 // The mode once getopt_long has read the options: the words from optind on
-// taken; --help first, then --send with at least one word, else the device
-// played where the simulator's options make it playable and no word is
-// left.
-eSimMode SimModeAfterOptions(int argc, char** argv, bool help, const std::string& send, bool playable,
-                             std::vector<std::string>& words);
+// taken; --help first, then --examples, then --send with at least one word,
+// else the device played where the simulator's options make it playable
+// and no word is left.
+eSimMode SimModeAfterOptions(int argc, char** argv, bool help, bool examples, const std::string& send,
+                             bool playable, std::vector<std::string>& words);

@@ -55,11 +55,15 @@ public:
     }
 
     void SetCatch(eCatch mode) { m_catch = mode; }
+    eCatch Catch() const { return m_catch; }
     // The entry string the bootloader answers: the first, or a later one.
     void SetCatchEntry(unsigned entry) { m_catchEntry = entry == 0 ? 1 : entry; }
+    unsigned CatchEntry() const { return m_catchEntry; }
     // No 'R' before record n (1 the first); 0: an 'R' before every record.
     void SetNoReadyBefore(unsigned record) { m_noReadyBefore = record; }
+    unsigned NoReadyBefore() const { return m_noReadyBefore; }
     void SetStray(bool stray) { m_stray = stray; }
+    bool Stray() const { return m_stray; }
     // Bytes the board sends a little after its answer (the late 'B').
     std::string TakeLate();
     eMode Mode() const { return m_mode; }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "tools/common/text-escape.h"
 #include "tools/common/transcript.h"
 #include "tools/gpib-sim/gpib-board.h"
+#include "tools/gpib-sim/gpib-sim-options.h"
 
 namespace {
 
@@ -72,8 +74,9 @@ public:
             unlink(m_link.c_str());
     }
 
-    // The control commands' lines of the usage.
+    // The control commands' lines of the usage, and their examples.
     static std::string ControlUsage();
+    static std::string ControlExamples();
 
     bool Start()
     {
@@ -174,12 +177,29 @@ private:
         }
     }
 
-    // The control commands, one row each (tools/common/control-verbs.h).
+    // The control commands, one row each, and what "state" tells
+    // (tools/common/control-verbs.h).
     static const tControlVerb<cSimulator> kVerbs[];
+    static const tStateRow<cSimulator> kStates[];
 
     std::string Control(const std::string& line);
 
     std::string Ping(const std::string&) { return "OK"; }
+
+    std::string State(const std::string& name);
+
+    // ask TEXT: what the board answers to the frame TEXT (escaped, without
+    // its CR) as if it came on the line, escaped; nothing leaves on the line.
+    std::string Ask(const std::string& argument)
+    {
+        std::string frame;
+        if (argument.empty() || !UnescapeBytes(argument, frame))
+            return kNotOfItsForm;
+        const std::string answer = m_board.Receive(frame + "\r") + m_board.TakeLate();
+        for (const std::string& note : m_board.TakeNotes())
+            Record(note);
+        return answer.empty() ? "OK" : "OK " + EscapeBytes(answer);
+    }
 
     std::string Line(const std::string& argument)
     {
@@ -292,17 +312,12 @@ private:
 
     std::string BootCatch(const std::string& argument)
     {
-        if (argument == "c")
-            m_board.SetCatch(cGpibBoard::eCatch::C);
-        else if (argument == "cb")
-            m_board.SetCatch(cGpibBoard::eCatch::CAndB);
-        else if (argument == "late-b")
-            m_board.SetCatch(cGpibBoard::eCatch::LateB);
-        else if (argument == "none")
-            m_board.SetCatch(cGpibBoard::eCatch::None);
-        else
-            return kNotOfItsForm;
-        return "OK";
+        for (size_t mode = 0; mode < std::size(kCatches); ++mode)
+            if (argument == kCatches[mode]) {
+                m_board.SetCatch(static_cast<cGpibBoard::eCatch>(mode));
+                return "OK";
+            }
+        return kNotOfItsForm;
     }
 
     std::string BootCatchEntry(const std::string& argument)
@@ -328,6 +343,9 @@ private:
         static constexpr const char* kModes[] = {"firmware", "reset", "loading", "receiving"};
         return std::string("OK ") + kModes[static_cast<int>(m_board.Mode())];
     }
+
+    // The words of boot-catch, in the order of cGpibBoard::eCatch.
+    static constexpr const char* kCatches[] = {"c", "cb", "late-b", "none"};
 
     std::string BootAbort(const std::string&)
     {
@@ -363,28 +381,42 @@ private:
     bool m_quit = false;
 };
 
+// Each row's example as the tests run it on a board just started (setup,
+// argument, probe, what the probe shows).
 const tControlVerb<cSimulator> cSimulator::kVerbs[] = {
-    {"ping", "", &cSimulator::Ping},
-    {"line", "TEXT", &cSimulator::Line},
-    {"output-ready", "on|off", &cSimulator::OutputReady},
-    {"status-bits", "HEX", &cSimulator::StatusBits},
-    {"status-reply", "normal|withhold|short", &cSimulator::StatusReply},
-    {"status-text", "TEXT", &cSimulator::StatusText},
-    {"wrong-address", "C|off", &cSimulator::WrongAddress},
-    {"withhold-ack", "on|off", &cSimulator::WithholdAck},
-    {"id", "TEXT|off", &cSimulator::Identity},
-    {"speed", "BAUD", &cSimulator::Speed},
-    {"status", "", &cSimulator::Status},
-    {"address", "", &cSimulator::Address},
-    {"delivered", "[N]", &cSimulator::Delivered},
-    {"boot-catch", "c|cb|late-b|none", &cSimulator::BootCatch},
-    {"boot-catch-entry", "N", &cSimulator::BootCatchEntry},
-    {"boot-no-ready", "N", &cSimulator::BootNoReady},
-    {"boot-stray", "on|off", &cSimulator::BootStray},
-    {"boot-mode", "", &cSimulator::BootMode},
-    {"boot-abort", "", &cSimulator::BootAbort},
-    {"boot-records", "", &cSimulator::BootRecords},
-    {"quit", "", &cSimulator::Quit},
+    {"ping", "", &cSimulator::Ping, {"", "", "", "OK"}},
+    {"line", "TEXT", &cSimulator::Line, {"", "*IDN?", "ask #GRD?", "OK G RD *IDN?\\r\\n"}},
+    {"output-ready", "on|off", &cSimulator::OutputReady, {"", "on", "status", "OK 0200"}},
+    {"status-bits", "HEX", &cSimulator::StatusBits, {"", "4", "status", "OK 0004"}},
+    {"status-reply", "normal|withhold|short", &cSimulator::StatusReply, {"", "short", "ask #GS?", "OK G S\\r\\n"}},
+    {"status-text", "TEXT", &cSimulator::StatusText, {"", "XY", "ask #GS?", "OK G S XY\\r\\n"}},
+    {"wrong-address", "C|off", &cSimulator::WrongAddress, {"", "Q", "ask #GPADR?", "OK Q PADR 1\\r\\n"}},
+    {"withhold-ack", "on|off", &cSimulator::WithholdAck, {"", "on", "ask #GRSB", "OK"}},
+    {"id", "TEXT|off", &cSimulator::Identity, {"", "A,B", "ask #GID?", "OK G ID A,B\\r\\n"}},
+    {"speed", "BAUD", &cSimulator::Speed, {"", "9600", "state speed", "OK 9600"}},
+    {"status", "", &cSimulator::Status, {"", "", "", "OK 0000"}},
+    {"address", "", &cSimulator::Address, {"ask #GPADR 7", "", "", "OK 7"}},
+    {"delivered", "[N]", &cSimulator::Delivered, {"ask #GWR 2 hi", "0", "", "OK hi"}},
+    {"boot-catch", "c|cb|late-b|none", &cSimulator::BootCatch, {"", "cb", "state boot-catch", "OK cb"}},
+    {"boot-catch-entry", "N", &cSimulator::BootCatchEntry, {"", "3", "state boot-catch-entry", "OK 3"}},
+    {"boot-no-ready", "N", &cSimulator::BootNoReady, {"", "2", "state boot-no-ready", "OK 2"}},
+    {"boot-stray", "on|off", &cSimulator::BootStray, {"", "on", "state boot-stray", "OK on"}},
+    {"boot-mode", "", &cSimulator::BootMode, {"ask #*RESET", "", "", "OK reset"}},
+    {"boot-abort", "", &cSimulator::BootAbort, {"ask #*RESET", "", "boot-mode", "OK firmware"}},
+    {"boot-records", "", &cSimulator::BootRecords, {"", "", "", "OK 0 text"}},
+    {"state", "NAME", &cSimulator::State, {"", "speed", "", "OK 57600"}},
+    {"ask", "TEXT", &cSimulator::Ask, {"", "#GPADR?", "", "OK G PADR 1\\r\\n"}},
+    {"quit", "", &cSimulator::Quit, {"", "", "", kTheSimulatorEnds}},
+};
+
+const tStateRow<cSimulator> cSimulator::kStates[] = {
+    {"speed", [](const cSimulator& simulator) { return std::to_string(simulator.m_options.baud); }},
+    {"boot-catch", [](const cSimulator& simulator) {
+         return std::string(kCatches[static_cast<int>(simulator.m_board.Catch())]);
+     }},
+    {"boot-catch-entry", [](const cSimulator& simulator) { return std::to_string(simulator.m_board.CatchEntry()); }},
+    {"boot-no-ready", [](const cSimulator& simulator) { return std::to_string(simulator.m_board.NoReadyBefore()); }},
+    {"boot-stray", [](const cSimulator& simulator) { return OnOff(simulator.m_board.Stray()); }},
 };
 
 std::string cSimulator::Control(const std::string& line)
@@ -393,13 +425,18 @@ std::string cSimulator::Control(const std::string& line)
     return RunControlLine(*this, kVerbs, line);
 }
 
+std::string cSimulator::State(const std::string& name) { return AnswerState(*this, kStates, name); }
+
 std::string cSimulator::ControlUsage() { return ControlVerbUsage(kVerbs); }
+
+std::string cSimulator::ControlExamples() { return ControlVerbExamples(kVerbs); }
 
 void Usage(FILE* out = stderr)
 {
     fprintf(out, "usage: gpib-sim [--device PATH] [--baud N] [--control SOCKET] [--transcript FILE]\n"
                  "                [--transcript-limit BYTES]\n"
                  "       gpib-sim --send SOCKET COMMAND...\n"
+                 "       gpib-sim --examples   (each control command's example, as the tests run it)\n"
                  "Plays the GPIB interface board on a pseudo-terminal linked at PATH (default\n"
                  "/dev/ttyO2) under KTR_ROOT. See README.md.\n"
                  "Control commands (on the control socket, or with --send):\n%s",
@@ -409,22 +446,15 @@ void Usage(FILE* out = stderr)
 // The options; false for a command line the usage does not allow.
 eSimMode ParseOptions(int argc, char** argv, sOptions& options)
 {
-    enum : int { kSend = 1000, kDevice, kBaud, kControl, kTranscript, kTranscriptLimit };
-    static const option kOptions[] = {
-        {"help", no_argument, nullptr, 'h'},
-        {"send", required_argument, nullptr, kSend},
-        {"device", required_argument, nullptr, kDevice},
-        {"baud", required_argument, nullptr, kBaud},
-        {"control", required_argument, nullptr, kControl},
-        {"transcript", required_argument, nullptr, kTranscript},
-        {"transcript-limit", required_argument, nullptr, kTranscriptLimit},
-        {nullptr, 0, nullptr, 0},
-    };
+    using namespace GpibSimOptions;
+    static constexpr auto kOptions = GetoptRows(kRows);
     bool help = false;
-    for (int option; (option = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
+    bool examples = false;
+    for (int option; (option = getopt_long(argc, argv, "+h", kOptions.data(), nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         switch (option) {
         case 'h': help = true; break;
+        case kExamples: examples = true; break;
         case kSend: options.send = value; break;
         case kDevice: options.device = value; break;
         case kBaud:
@@ -441,7 +471,7 @@ eSimMode ParseOptions(int argc, char** argv, sOptions& options)
         default: return eSimMode::Mistake;
         }
     }
-    return SimModeAfterOptions(argc, argv, help, options.send, true, options.words);
+    return SimModeAfterOptions(argc, argv, help, examples, options.send, true, options.words);
 }
 
 } // namespace
@@ -452,8 +482,9 @@ int main(int argc, char** argv)
     switch (ParseOptions(argc, argv, options)) {
     case eSimMode::Run: break;
     case eSimMode::Help: Usage(stdout); return 0;
+    case eSimMode::Examples: fputs(cSimulator::ControlExamples().c_str(), stdout); return 0;
     // Client mode: one command line to a running simulator.
-    case eSimMode::Send: return RunControlClient("gpib-sim", options.send, options.words, eControlAccept::OkPrefixed);
+    case eSimMode::Send: return RunControlClient("gpib-sim", options.send, options.words);
     case eSimMode::Mistake: Usage(); return 2;
     }
     // Off the board the device link must lie in a sandbox, never in /dev.

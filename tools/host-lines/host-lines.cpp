@@ -22,6 +22,7 @@
 #include "hosted-board/board-path.h"
 #include "tools/common/pty-link.h"
 #include "tools/common/stop-signal.h"
+#include "tools/host-lines/host-lines-options.h"
 
 namespace {
 
@@ -168,9 +169,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    static const option kOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+    static constexpr auto kOptions = GetoptRows(HostLinesOptions::kRows);
     bool help = false;
-    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions.data(), nullptr)) != -1;) {
         if (option != 'h') {
             Usage(stderr);
             return 2;

@@ -18,6 +18,7 @@
 
 #include "tools/icon-maker/canvas.h"
 #include "tools/icon-maker/contact-sheet.h"
+#include "tools/icon-maker/icon-maker-options.h"
 #include "tools/icon-maker/pictures.h"
 #include "tools/icon-maker/symbol-font.h"
 
@@ -183,10 +184,9 @@ std::string Source(const std::vector<cCanvas>& canvases)
 int main(int argc, char** argv)
 {
     const char* const usage = "usage: icon-maker OUTPUT\n       icon-maker --sheet FILE.png\n";
-    static const option kOptions[] = {
-        {"help", no_argument, nullptr, 'h'}, {"sheet", required_argument, nullptr, 's'}, {nullptr, 0, nullptr, 0}};
+    static constexpr auto kOptions = GetoptRows(IconMakerOptions::kRows);
     std::string sheetFile;
-    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions.data(), nullptr)) != -1;) {
         if (option == 'h') {
             std::fputs(usage, stdout);
             return 0;

@@ -27,6 +27,7 @@
 
 #include "tools/common/number-text.h"
 #include "tools/installer-host/block-frame.h"
+#include "tools/installer-host/installer-host-options.h"
 
 namespace {
 
@@ -342,13 +343,8 @@ enum class eMode { Run, Help, Mistake };
 
 eMode ParseOptions(int argc, char** argv, sOptions& options)
 {
-    enum : int { kHost = 1000, kPort, kBlock, kPause, kTimeout };
-    static const option kOptions[] = {
-        {"help", no_argument, nullptr, 'h'},           {"host", required_argument, nullptr, kHost},
-        {"port", required_argument, nullptr, kPort},   {"block", required_argument, nullptr, kBlock},
-        {"pause", required_argument, nullptr, kPause}, {"timeout", required_argument, nullptr, kTimeout},
-        {nullptr, 0, nullptr, 0},
-    };
+    using namespace InstallerHostOptions;
+    static constexpr auto kOptions = GetoptRows(kRows);
     int seconds = options.timeoutMs / 1000;
     // The range of each number option.
     const struct {
@@ -363,7 +359,7 @@ eMode ParseOptions(int argc, char** argv, sOptions& options)
         {kTimeout, 1, 3600, &seconds},
     };
     bool help = false;
-    for (int option; (option = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, "+h", kOptions.data(), nullptr)) != -1;) {
         if (option == 'h') {
             help = true;
             continue;

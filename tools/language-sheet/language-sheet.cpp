@@ -14,6 +14,7 @@
 #include "language/text-tables.h"
 #include "tools/common/number-text.h"
 #include "tools/common/utf8.h"
+#include "tools/language-sheet/language-sheet-options.h"
 
 namespace {
 
@@ -113,10 +114,9 @@ void PrintLine(const char* head, int source, const cMString& text, const char* m
 
 int main(int argc, char** argv)
 {
-    static const option kOptions[] = {
-        {"help", no_argument, nullptr, 'h'}, {"own", no_argument, nullptr, 'o'}, {nullptr, 0, nullptr, 0}};
+    static constexpr auto kOptions = GetoptRows(LanguageSheetOptions::kRows);
     bool ownOnly = false;
-    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions.data(), nullptr)) != -1;) {
         if (option == 'h') {
             Usage(stdout);
             return 0;

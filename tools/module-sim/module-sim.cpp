@@ -32,6 +32,7 @@
 #include "tools/common/stop-signal.h"
 #include "tools/common/text-escape.h"
 #include "tools/common/transcript.h"
+#include "tools/module-sim/module-sim-options.h"
 #include "tools/module-sim/sim-memory.h"
 #include "tools/module-sim/sim-models.h"
 #include "tools/module-sim/sim-module.h"
@@ -89,8 +90,9 @@ public:
     }
     ~cSimulator() { Unplug(); }
 
-    // The control commands' lines of the usage.
+    // The control commands' lines of the usage, and their examples.
     static std::string ControlUsage();
+    static std::string ControlExamples();
 
     bool Start()
     {
@@ -292,16 +294,35 @@ private:
         // Recorded first, so a reader of the transcript never lags the line.
         Record("TX", EscapeBytes(bytes));
         const size_t done = m_line.Write(bytes);
+        m_sent += done;
         if (done < bytes.size())
             Record("NOTE", "write failed after " + std::to_string(done) + " bytes");
     }
 
-    // The control commands, one row each (tools/common/control-verbs.h).
+    // The control commands, one row each, and what "state" tells
+    // (tools/common/control-verbs.h).
     static const tControlVerb<cSimulator> kVerbs[];
+    static const tStateRow<cSimulator> kStates[];
 
     std::string Control(const std::string& line);
 
     std::string Ping(const std::string&) { return "OK"; }
+
+    std::string State(const std::string& name);
+
+    // ask TEXT: what the module answers to the frame TEXT (escaped, without
+    // its CR) as if it came on the line, escaped; nothing leaves on the line.
+    std::string Ask(const std::string& argument)
+    {
+        std::string frame;
+        if (argument.empty() || !UnescapeBytes(argument, frame))
+            return kNotOfItsForm;
+        m_module.SetTime(SteadySeconds());
+        std::string note;
+        const std::string reply = m_module.HandleFrame(frame, note);
+        SaveMemory();
+        return reply.empty() ? "OK" : "OK " + EscapeBytes(reply);
+    }
 
     // A switch of the module: "on" or "off".
     static std::string Switch(const std::string& argument, const std::function<void(bool)>& set)
@@ -469,26 +490,48 @@ private:
     std::optional<sCut> m_cut;
     bool m_quit = false;
     int64_t m_delayMicroseconds = 0;
+    // Bytes written on the line since the start.
+    size_t m_sent = 0;
 };
 
+// Each row's example as the tests run it on a simulator of the addressed
+// family at address 1 (setup, argument, probe, what the probe shows).
 const tControlVerb<cSimulator> cSimulator::kVerbs[] = {
-    {"ping", "", &cSimulator::Ping},
-    {"silent", "on|off", &cSimulator::Silent},
-    {"wrong-address", "C|off", &cSimulator::WrongAddress},
-    {"no-lf", "on|off", &cSimulator::NoLineFeed},
-    {"withhold-ack", "on|off", &cSimulator::WithholdAck},
-    {"refuse", "TEXT|off", &cSimulator::Refuse},
-    {"unknown", "silent|reply", &cSimulator::Unknown},
-    {"keyword-reply", "KEY TEXT|silent|off", &cSimulator::KeywordReply},
-    {"delay", "MS", &cSimulator::Delay},
-    {"speed", "BAUD", &cSimulator::Speed},
-    {"value", "KEY VALUE", &cSimulator::Value},
-    {"pressure", "P | ramp FROM RATE [TO] | leak FROM TO TAU", &cSimulator::Pressure},
-    {"send", "TEXT", &cSimulator::Send},
-    {"cut", "N TEXT", &cSimulator::Cut},
-    {"unplug", "", &cSimulator::UnplugVerb},
-    {"plug", "", &cSimulator::PlugVerb},
-    {"quit", "", &cSimulator::Quit},
+    {"ping", "", &cSimulator::Ping, {"", "", "", "OK"}},
+    {"silent", "on|off", &cSimulator::Silent, {"", "on", "state silent", "OK on"}},
+    {"wrong-address", "C|off", &cSimulator::WrongAddress, {"", "Q", "ask #1U?", "OK Q U 14\\r\\n"}},
+    {"no-lf", "on|off", &cSimulator::NoLineFeed, {"", "on", "ask #1U?", "OK 1 U 14\\r"}},
+    {"withhold-ack", "on|off", &cSimulator::WithholdAck, {"", "on", "state withhold-ack", "OK on"}},
+    {"refuse", "TEXT|off", &cSimulator::Refuse, {"", "Invalid Data", "state refuse", "OK Invalid Data"}},
+    {"unknown", "silent|reply", &cSimulator::Unknown, {"", "reply", "ask #1XY?", "OK 1 UNKNOWN COMMAND\\r\\n"}},
+    {"keyword-reply", "KEY TEXT|silent|off", &cSimulator::KeywordReply, {"", "U? odd\\r\\n", "ask #1U?", "OK odd\\r\\n"}},
+    {"delay", "MS", &cSimulator::Delay, {"", "250", "state delay", "OK 250"}},
+    {"speed", "BAUD", &cSimulator::Speed, {"", "9600", "state speed", "OK 9600"}},
+    {"value", "KEY VALUE", &cSimulator::Value, {"", "U 7", "ask #1U?", "OK 1 U 7\\r\\n"}},
+    {"pressure", "P | ramp FROM RATE [TO] | leak FROM TO TAU", &cSimulator::Pressure,
+     {"", "12.5", "ask #1?", "OK 1  12.50000 ,+0.00000\\r\\n"}},
+    {"send", "TEXT", &cSimulator::Send, {"", "hello\\r", "state sent", "OK 6"}},
+    {"cut", "N TEXT", &cSimulator::Cut, {"", "2 bye", "state cut", "OK 2"}},
+    {"unplug", "", &cSimulator::UnplugVerb, {"", "", "state plugged", "OK off"}},
+    {"plug", "", &cSimulator::PlugVerb, {"unplug", "", "state plugged", "OK on"}},
+    {"state", "NAME", &cSimulator::State, {"", "plugged", "", "OK on"}},
+    {"ask", "TEXT", &cSimulator::Ask, {"", "#1U?", "", "OK 1 U 14\\r\\n"}},
+    {"quit", "", &cSimulator::Quit, {"", "", "", kTheSimulatorEnds}},
+};
+
+const tStateRow<cSimulator> cSimulator::kStates[] = {
+    {"silent", [](const cSimulator& simulator) { return OnOff(simulator.m_silent); }},
+    {"withhold-ack", [](const cSimulator& simulator) { return OnOff(simulator.m_module.WithholdsAck()); }},
+    {"refuse", [](const cSimulator& simulator) {
+         return simulator.m_module.Refusal().empty() ? std::string("off") : simulator.m_module.Refusal();
+     }},
+    {"delay", [](const cSimulator& simulator) { return std::to_string(simulator.m_delayMicroseconds / 1000); }},
+    {"speed", [](const cSimulator& simulator) { return std::to_string(simulator.m_options.baud); }},
+    {"sent", [](const cSimulator& simulator) { return std::to_string(simulator.m_sent); }},
+    {"cut", [](const cSimulator& simulator) {
+         return simulator.m_cut ? std::to_string(simulator.m_cut->requests) : std::string("off");
+     }},
+    {"plugged", [](const cSimulator& simulator) { return OnOff(simulator.m_line.IsOpen()); }},
 };
 
 std::string cSimulator::Control(const std::string& line)
@@ -497,7 +540,11 @@ std::string cSimulator::Control(const std::string& line)
     return RunControlLine(*this, kVerbs, line);
 }
 
+std::string cSimulator::State(const std::string& name) { return AnswerState(*this, kStates, name); }
+
 std::string cSimulator::ControlUsage() { return ControlVerbUsage(kVerbs); }
+
+std::string cSimulator::ControlExamples() { return ControlVerbExamples(kVerbs); }
 
 void Usage(FILE* out)
 {
@@ -509,6 +556,7 @@ void Usage(FILE* out)
             "                  [--pressure SPEC] [--unplugged]\n"
             "                  [--model barometer] [--serial N] [--memory FILE]\n"
             "       module-sim --send SOCKET COMMAND...\n"
+            "       module-sim --examples   (each control command's example, as the tests run it)\n"
             "Plays one sensor module on a pseudo-terminal linked at PATH under KTR_ROOT.\n"
             "SPEC: P | ramp FROM RATE [TO] | leak FROM TO TAU (module unit, per second);\n"
             "--unplugged starts without the link (control command plug);\n"
@@ -520,32 +568,15 @@ void Usage(FILE* out)
 // The options; false for a command line the usage does not allow.
 eSimMode ParseOptions(int argc, char** argv, sOptions& options)
 {
-    enum : int { kSend = 1000, kDevice, kFamily, kAddress, kBaud, kControl, kTranscript, kTranscriptLimit, kUnknown,
-                 kValue, kPressure, kUnplugged, kModel, kSerial, kMemory };
-    static const option kOptions[] = {
-        {"help", no_argument, nullptr, 'h'},
-        {"send", required_argument, nullptr, kSend},
-        {"device", required_argument, nullptr, kDevice},
-        {"family", required_argument, nullptr, kFamily},
-        {"address", required_argument, nullptr, kAddress},
-        {"baud", required_argument, nullptr, kBaud},
-        {"control", required_argument, nullptr, kControl},
-        {"transcript", required_argument, nullptr, kTranscript},
-        {"transcript-limit", required_argument, nullptr, kTranscriptLimit},
-        {"unknown", required_argument, nullptr, kUnknown},
-        {"value", required_argument, nullptr, kValue},
-        {"pressure", required_argument, nullptr, kPressure},
-        {"unplugged", no_argument, nullptr, kUnplugged},
-        {"model", required_argument, nullptr, kModel},
-        {"serial", required_argument, nullptr, kSerial},
-        {"memory", required_argument, nullptr, kMemory},
-        {nullptr, 0, nullptr, 0},
-    };
+    using namespace ModuleSimOptions;
+    static constexpr auto kOptions = GetoptRows(kRows);
     bool help = false;
-    for (int option; (option = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1;) {
+    bool examples = false;
+    for (int option; (option = getopt_long(argc, argv, "+h", kOptions.data(), nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         switch (option) {
         case 'h': help = true; break;
+        case kExamples: examples = true; break;
         case kSend: options.send = value; break;
         case kDevice: options.device = value; break;
         case kFamily:
@@ -587,7 +618,7 @@ eSimMode ParseOptions(int argc, char** argv, sOptions& options)
         default: return eSimMode::Mistake;
         }
     }
-    return SimModeAfterOptions(argc, argv, help, options.send, !options.device.empty(), options.words);
+    return SimModeAfterOptions(argc, argv, help, examples, options.send, !options.device.empty(), options.words);
 }
 
 } // namespace
@@ -598,8 +629,9 @@ int main(int argc, char** argv)
     switch (ParseOptions(argc, argv, options)) {
     case eSimMode::Run: break;
     case eSimMode::Help: Usage(stdout); return 0;
+    case eSimMode::Examples: fputs(cSimulator::ControlExamples().c_str(), stdout); return 0;
     // Client mode: one command line to a running simulator.
-    case eSimMode::Send: return RunControlClient("module-sim", options.send, options.words, eControlAccept::OkOnly);
+    case eSimMode::Send: return RunControlClient("module-sim", options.send, options.words);
     case eSimMode::Mistake: Usage(stderr); return 2;
     }
     // Off the board the device path must lie in a sandbox, never in /dev.

@@ -50,7 +50,9 @@ public:
     void SetWrongAddress(char address) { m_wrongAddress = address; } // 0: off
     void SetNoLineFeed(bool on) { m_noLineFeed = on; }
     void SetWithholdAck(bool on) { m_withholdAck = on; }
+    bool WithholdsAck() const { return m_withholdAck; }
     void SetRefusal(const std::string& prompt) { m_refusal = prompt; } // "": off
+    const std::string& Refusal() const { return m_refusal; }
     // One keyword answers with its own bytes (a refusal prompt, a wrong
     // echo) or not at all, and is not executed. key: the query keyword with
     // its '?' ("DC?", "?" for the reading), or the set keyword ("DC", "^|").

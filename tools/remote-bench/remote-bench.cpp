@@ -28,6 +28,7 @@
 #include "hosted-board/board-path.h"
 #include "tools/common/number-text.h"
 #include "tools/common/text-escape.h"
+#include "tools/remote-bench/remote-bench-options.h"
 
 namespace {
 
@@ -544,26 +545,11 @@ int main(int argc, char** argv)
     int timeout = 30;
     std::vector<sRequest> requests;
     std::string board;
-    enum : int { kPort = 1000, kEchoPort, kSeconds, kCount, kRounds, kWhileRunning, kSince, kTimeout, kBoard,
-                 kQuery, kReading, kIdentity };
-    static const option kOptions[] = {
-        {"port", required_argument, nullptr, kPort},
-        {"echo-port", required_argument, nullptr, kEchoPort},
-        {"seconds", required_argument, nullptr, kSeconds},
-        {"count", required_argument, nullptr, kCount},
-        {"rounds", required_argument, nullptr, kRounds},
-        {"while-running", required_argument, nullptr, kWhileRunning},
-        {"since", required_argument, nullptr, kSince},
-        {"timeout", required_argument, nullptr, kTimeout},
-        {"board", required_argument, nullptr, kBoard},
-        {"query", required_argument, nullptr, kQuery},
-        {"reading", required_argument, nullptr, kReading},
-        {"identity", required_argument, nullptr, kIdentity},
-        {nullptr, 0, nullptr, 0},
-    };
+    using namespace RemoteBenchOptions;
+    static constexpr auto kOptions = GetoptRows(kRows);
     // The mode stands where getopt expects the program's name.
     bool read = true;
-    for (int option; read && (option = getopt_long(argc - 1, argv + 1, "", kOptions, nullptr)) != -1;) {
+    for (int option; read && (option = getopt_long(argc - 1, argv + 1, "", kOptions.data(), nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         sRequest request;
         switch (option) {

@@ -36,10 +36,11 @@
 #include <vector>
 
 #include "hosted-board/touch-pace.h"
-#include "tools/common/number-text.h"
 #include "tools/common/instrument-state.h"
+#include "tools/common/number-text.h"
 #include "tools/fb-png/png-file.h"
 #include "tools/fb-png/screen-image.h"
+#include "tools/remote-view/remote-view-options.h"
 
 namespace {
 
@@ -406,13 +407,9 @@ int main(int argc, char** argv)
 {
     std::string board = getenv("KTR_ROOT") ? getenv("KTR_ROOT") : "";
     int port = kDefaultPort;
-    enum : int { kPort = 1000, kHelp };
-    static const option kOptions[] = {
-        {"port", required_argument, nullptr, kPort},
-        {"help", no_argument, nullptr, kHelp},
-        {nullptr, 0, nullptr, 0},
-    };
-    for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+    using namespace RemoteViewOptions;
+    static constexpr auto kOptions = GetoptRows(kRows);
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions.data(), nullptr)) != -1;) {
         switch (option) {
         case kPort:
             if (!ReadNumberText(optarg, 0, 65535, port)) {

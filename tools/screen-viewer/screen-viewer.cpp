@@ -30,6 +30,7 @@
 #include "tools/common/number-text.h"
 #include "tools/fb-png/screen-image.h"
 #include "tools/screen-viewer/ended-picture.h"
+#include "tools/screen-viewer/screen-viewer-options.h"
 #include "tools/touch-inject/screen-points.h"
 #include "tools/touch-inject/touch-packets.h"
 
@@ -58,14 +59,9 @@ struct sOptions {
 
 bool ParseOptions(int argc, char** argv, sOptions& options)
 {
-    enum : int { kFps = 1000, kFrames, kClick };
-    static const option kOptions[] = {
-        {"fps", required_argument, nullptr, kFps},
-        {"frames", required_argument, nullptr, kFrames},
-        {"click", required_argument, nullptr, kClick},
-        {nullptr, 0, nullptr, 0},
-    };
-    for (int option; (option = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+    using namespace ScreenViewerOptions;
+    static constexpr auto kOptions = GetoptRows(kRows);
+    for (int option; (option = getopt_long(argc, argv, "", kOptions.data(), nullptr)) != -1;) {
         const std::string_view value = optarg ? optarg : "";
         const size_t comma = value.find(',');
         switch (option) {

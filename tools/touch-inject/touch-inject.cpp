@@ -49,6 +49,7 @@
 #include "tools/common/number-text.h"
 #include "tools/touch-inject/paced-touch.h"
 #include "tools/touch-inject/screen-points.h"
+#include "tools/touch-inject/touch-inject-options.h"
 #include "tools/touch-inject/touch-packets.h"
 
 namespace {
@@ -160,18 +161,12 @@ int main(int argc, char** argv)
     bool together = false;
     bool screen = false;
     int deadlineSeconds = 10;
-    enum : int { kTogether = 1000, kScreen, kDeadline, kHelp };
-    static const option kOptions[] = {
-        {"together", no_argument, nullptr, kTogether},
-        {"screen", no_argument, nullptr, kScreen},
-        {"deadline", required_argument, nullptr, kDeadline},
-        {"help", no_argument, nullptr, kHelp},
-        {nullptr, 0, nullptr, 0},
-    };
+    using namespace TouchInjectOptions;
+    static constexpr auto kOptions = GetoptRows(kRows);
     // The options come first: "+" stops at the FIFO, so steps are never
     // taken for options.
     opterr = 0;
-    for (int option; (option = getopt_long(argc, argv, "+:h", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, "+:h", kOptions.data(), nullptr)) != -1;) {
         switch (option) {
         case kTogether: together = true; break;
         case kScreen: screen = true; break;

@@ -1,0 +1,247 @@
+// Every row of a tool's tables carries an example, and here each example
+// runs: a simulator's control command changes what its probe shows (a row
+// that names another member function shows something else), and a tool's
+// command-line option takes its example argument as its row says (a row
+// whose argument flag is wrong takes too much or too little).
+#include <gtest/gtest.h>
+
+#include <getopt.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/pty.h"
+#include "support/sandbox.h"
+#include "support/wait.h"
+#include "tools/cmdbus-driver/cmdbus-driver-options.h"
+#include "tools/command-reference/command-reference-options.h"
+#include "tools/common/control-socket.h"
+#include "tools/common/control-verbs.h"
+#include "tools/common/tool-options.h"
+#include "tools/gpib-sim/gpib-sim-options.h"
+#include "tools/host-lines/host-lines-options.h"
+#include "tools/icon-maker/icon-maker-options.h"
+#include "tools/installer-host/installer-host-options.h"
+#include "tools/language-sheet/language-sheet-options.h"
+#include "tools/module-sim/module-sim-options.h"
+#include "tools/remote-bench/remote-bench-options.h"
+#include "tools/remote-view/remote-view-options.h"
+#include "tools/screen-viewer/screen-viewer-options.h"
+#include "tools/touch-inject/touch-inject-options.h"
+
+namespace {
+
+// A simulator as its examples expect it: the options it is started with
+// besides its control socket.
+struct sSimulatorStart {
+    const char* tool;
+    std::vector<std::string> options;
+};
+
+const sSimulatorStart kSimulators[] = {
+    {"module-sim", {"--device", "/dev/ttyUSB1"}},
+    {"gpib-sim", {}},
+};
+
+// One line of a simulator's --examples.
+struct sVerbExampleLine {
+    std::string verb, setup, argument, probe, shows;
+};
+
+std::vector<sVerbExampleLine> VerbExamplesOf(const std::string& tool, const std::string& root)
+{
+    cProcess::sOptions options;
+    options.argv = {ToolPath(tool), "--examples"};
+    options.env = EnvironmentWithRoot(root);
+    options.input = cProcess::eInput::Null;
+    const sFinishedRun run = RunToEnd(options, root + "/examples.out");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<sVerbExampleLine> examples;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        fields.resize(5);
+        examples.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
+    }
+    return examples;
+}
+
+// A simulator started afresh in its own board root for one example.
+class cExampleSimulator {
+public:
+    explicit cExampleSimulator(const sSimulatorStart& start) : m_control(m_root.Root() + "/sim.ctl")
+    {
+        // The board's device folder, where the simulators link their lines.
+        std::filesystem::create_directories(m_root.Root() + "/dev");
+        cProcess::sOptions options;
+        options.argv = {ToolPath(start.tool), "--control", m_control};
+        options.argv.insert(options.argv.end(), start.options.begin(), start.options.end());
+        options.env = EnvironmentWithRoot(m_root.Root());
+        options.cwd = m_root.Root();
+        options.input = cProcess::eInput::Null;
+        options.outputFile = m_root.Root() + "/sim.out";
+        m_process = std::make_unique<cProcess>(options);
+        m_ready = m_process->Started() && WaitUntil([&] {
+                      std::string answer;
+                      return SendControlLine(m_control, "ping", answer) == eControlReach::Sent;
+                  });
+    }
+    ~cExampleSimulator()
+    {
+        m_process->Signal(SIGTERM);
+        m_process->WaitExit();
+    }
+    cExampleSimulator(const cExampleSimulator&) = delete;
+    cExampleSimulator& operator=(const cExampleSimulator&) = delete;
+
+    bool Ready() const { return m_ready; }
+    cProcess& Process() { return *m_process; }
+
+    // The answer to a control line; "(unreached)" when the socket is gone.
+    std::string Control(const std::string& line) const
+    {
+        std::string answer;
+        return SendControlLine(m_control, line, answer) == eControlReach::Sent ? answer : "(unreached)";
+    }
+
+private:
+    cTempBoardRoot m_root;
+    std::string m_control;
+    std::unique_ptr<cProcess> m_process;
+    bool m_ready = false;
+};
+
+} // namespace
+
+// Each control command of each simulator, on a simulator just started: the
+// setup line, then the command with its example's argument; its probe shows
+// the example's answer after it and something else before it (without a
+// probe, the command's own answer is the example's). A command that ends
+// the simulator ends it.
+TEST(ToolRows, EveryControlDoesWhatItsExampleShows)
+{
+    for (const sSimulatorStart& start : kSimulators) {
+        cTempBoardRoot root;
+        const std::vector<sVerbExampleLine> examples = VerbExamplesOf(start.tool, root.Root());
+        EXPECT_FALSE(examples.empty()) << start.tool;
+        for (const sVerbExampleLine& example : examples) {
+            const std::string line = example.verb + (example.argument.empty() ? "" : " " + example.argument);
+            SCOPED_TRACE(std::string(start.tool) + " " + line);
+            cExampleSimulator simulator(start);
+            ASSERT_TRUE(simulator.Ready());
+            if (!example.setup.empty())
+                EXPECT_EQ(simulator.Control(example.setup).rfind("OK", 0), 0u) << example.setup;
+            if (example.probe.empty()) {
+                const std::string answer = simulator.Control(line);
+                if (example.shows == kTheSimulatorEnds) {
+                    EXPECT_EQ(answer, "OK");
+                    EXPECT_TRUE(simulator.Process().WaitExit()) << "the simulator runs on";
+                } else {
+                    EXPECT_EQ(answer, example.shows);
+                }
+                continue;
+            }
+            EXPECT_NE(simulator.Control(example.probe), example.shows)
+                << example.probe << " shows the example's answer before it";
+            EXPECT_EQ(simulator.Control(line).rfind("OK", 0), 0u);
+            EXPECT_EQ(simulator.Control(example.probe), example.shows) << example.probe;
+            EXPECT_EQ(simulator.Control("ping"), "OK") << "the simulator ended";
+        }
+    }
+}
+
+namespace {
+
+// A tool's option table, as its options header gives it.
+struct sToolOptionTable {
+    const char* tool;
+    const sToolOption* rows;
+    size_t count;
+};
+
+template <size_t kCount>
+constexpr sToolOptionTable TableOf(const char* tool, const sToolOption (&rows)[kCount])
+{
+    return {tool, rows, kCount};
+}
+
+const sToolOptionTable kToolOptionTables[] = {
+    TableOf("cmdbus-driver", CmdbusDriverOptions::kRows),
+    TableOf("command-reference", CommandReferenceOptions::kRows),
+    TableOf("gpib-sim", GpibSimOptions::kRows),
+    TableOf("host-lines", HostLinesOptions::kRows),
+    TableOf("icon-maker", IconMakerOptions::kRows),
+    TableOf("installer-host", InstallerHostOptions::kRows),
+    TableOf("language-sheet", LanguageSheetOptions::kRows),
+    TableOf("module-sim", ModuleSimOptions::kRows),
+    TableOf("remote-bench", RemoteBenchOptions::kRows),
+    TableOf("remote-view", RemoteViewOptions::kRows),
+    TableOf("screen-viewer", ScreenViewerOptions::kRows),
+    TableOf("touch-inject", TouchInjectOptions::kRows),
+};
+
+// What getopt_long makes of "--NAME [EXAMPLE] word" with the table: the
+// option found, its argument and the index of the word after it.
+struct sOptionRead {
+    int found = -1;
+    std::string argument = "(none)";
+    int next = -1;
+};
+
+sOptionRead ReadOption(const sToolOptionTable& table, const sToolOption& row)
+{
+    std::vector<option> rows;
+    for (size_t i = 0; i < table.count; ++i)
+        rows.push_back(table.rows[i].row);
+    rows.push_back(option{nullptr, 0, nullptr, 0});
+    std::vector<std::string> words = {table.tool, std::string("--") + row.row.name};
+    if (row.example)
+        words.push_back(row.example);
+    words.push_back("word");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // getopt_long's state is the process's: read afresh, quietly, and put back.
+    const int savedOpterr = opterr;
+    optind = 0;
+    opterr = 0;
+    sOptionRead read;
+    read.found = getopt_long(static_cast<int>(words.size()), argv.data(), "+", rows.data(), nullptr);
+    if (optarg)
+        read.argument = optarg;
+    if (read.found != '?')
+        read.next = getopt_long(static_cast<int>(words.size()), argv.data(), "+", rows.data(), nullptr) == -1
+                        ? optind
+                        : -1;
+    optind = 0;
+    opterr = savedOpterr;
+    return read;
+}
+
+} // namespace
+
+// Each option of each tool, read with its example by getopt_long from the
+// tool's table: it is found, takes the example as its argument (or none
+// when it has none) and leaves the word after it.
+TEST(ToolRows, EveryOptionTakesItsExample)
+{
+    for (const sToolOptionTable& table : kToolOptionTables)
+        for (size_t i = 0; i < table.count; ++i) {
+            const sToolOption& row = table.rows[i];
+            SCOPED_TRACE(std::string(table.tool) + " --" + row.row.name + (row.example ? " " : "") +
+                         (row.example ? row.example : ""));
+            const sOptionRead read = ReadOption(table, row);
+            EXPECT_EQ(read.found, row.row.val);
+            EXPECT_EQ(read.argument, row.example ? row.example : "(none)");
+            EXPECT_EQ(read.next, row.example ? 3 : 2) << "the word after it is not left";
+        }
+}
