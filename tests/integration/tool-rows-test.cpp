@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,20 +140,19 @@ TEST(ToolRows, EveryControlDoesWhatItsExampleShows)
             ASSERT_TRUE(simulator.Ready());
             if (!example.setup.empty())
                 EXPECT_EQ(simulator.Control(example.setup).rfind("OK", 0), 0u) << example.setup;
-            if (example.probe.empty()) {
-                const std::string answer = simulator.Control(line);
-                if (example.shows == kTheSimulatorEnds) {
-                    EXPECT_EQ(answer, "OK");
-                    EXPECT_TRUE(simulator.Process().WaitExit()) << "the simulator runs on";
-                } else {
-                    EXPECT_EQ(answer, example.shows);
-                }
+            if (example.shows == kTheSimulatorEnds) {
+                EXPECT_EQ(simulator.Control(line), "OK");
+                EXPECT_TRUE(simulator.Process().WaitExit()) << "the simulator runs on";
                 continue;
             }
-            EXPECT_NE(simulator.Control(example.probe), example.shows)
-                << example.probe << " shows the example's answer before it";
-            EXPECT_EQ(simulator.Control(line).rfind("OK", 0), 0u);
-            EXPECT_EQ(simulator.Control(example.probe), example.shows) << example.probe;
+            if (example.probe.empty()) {
+                EXPECT_EQ(simulator.Control(line), example.shows);
+            } else {
+                EXPECT_NE(simulator.Control(example.probe), example.shows)
+                    << example.probe << " shows the example's answer before it";
+                EXPECT_EQ(simulator.Control(line).rfind("OK", 0), 0u);
+                EXPECT_EQ(simulator.Control(example.probe), example.shows) << example.probe;
+            }
             EXPECT_EQ(simulator.Control("ping"), "OK") << "the simulator ended";
         }
     }
@@ -244,4 +244,26 @@ TEST(ToolRows, EveryOptionTakesItsExample)
             EXPECT_EQ(read.argument, row.example ? row.example : "(none)");
             EXPECT_EQ(read.next, row.example ? 3 : 2) << "the word after it is not left";
         }
+}
+
+// The tables above are every table of the tools: each simulator
+// (tools/NAME-sim) is started for its examples and each options header
+// (tools/TOOL/TOOL-options.h) is read.
+TEST(ToolRows, EveryToolsTableIsRunHere)
+{
+    std::set<std::string> simulators;
+    for (const sSimulatorStart& start : kSimulators)
+        simulators.insert(start.tool);
+    std::set<std::string> optionTables;
+    for (const sToolOptionTable& table : kToolOptionTables)
+        optionTables.insert(table.tool);
+    for (const auto& entry : std::filesystem::directory_iterator(KTR_SOURCE_DIR "/tools")) {
+        const std::string tool = entry.path().filename().string();
+        if (!entry.is_directory())
+            continue;
+        if (tool.size() > 4 && tool.compare(tool.size() - 4, 4, "-sim") == 0)
+            EXPECT_TRUE(simulators.count(tool)) << tool << " is not in kSimulators";
+        if (std::filesystem::exists(entry.path() / (tool + "-options.h")))
+            EXPECT_TRUE(optionTables.count(tool)) << tool << "-options.h is not in kToolOptionTables";
+    }
 }
