@@ -193,7 +193,7 @@ board_peak_memory() {
 board_long_line() { # set unit bytes rounds
   local set=$1 unit=$2 bytes=$3 rounds=$4 words plain text host reply k0 k1 figures=
   board_ask "CMDSET $set\r\n" >/dev/null
-  printf -v words "%.0s$unit" $(seq $((bytes / ${#unit})))
+  printf -v words "%.0s${unit//%/%%}" $(seq $((bytes / ${#unit})))
   plain=$(printf '%*s' "${#words}" '' | tr ' ' Q)
   for text in "$words" "$plain"; do
     exec {host}<>"/dev/tcp/127.0.0.1/$board_port"
