@@ -2,12 +2,12 @@
 # board in a temporary folder with its TCP server on a free loopback port,
 # simulated modules on channels A (addressed, ramp) and B (keyword, leak)
 # and the barometer (steady), the GPIB board, and the release build of the
-# instrument; the echo server its latency is compared with, and the
-# placement of both on CPUs. board_cleanup, run on exit, ends them all and
-# removes the board.
+# instrument (or the build folder board_build names, set before sourcing);
+# the echo server its latency is compared with, and the placement of both
+# on CPUs. board_cleanup, run on exit, ends them all and removes the board.
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
-build=$top/build/release
+build=${board_build:-$top/build/release}
 tool_bin=$build/tools
 board=
 board_port=
@@ -180,4 +180,44 @@ board_peak_memory() {
     total=$((total + $(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status")))
   done
   echo "$total"
+}
+
+# The instrument's processor time for one long host line, in ms a line:
+# ROUNDS lines of UNIT repeated to about BYTES bytes, each followed by the
+# identity query and its reply, in the command set SET; then as many lines
+# of as many bytes that hold no command (one letter repeated). Both are
+# refused where the set cuts a line; the second gives what receiving,
+# keeping and listing the bytes cost, so the first's surplus is what its
+# words cost (the set's reading, the password masking every line gets).
+# Prints "LINE_MS PLAIN_MS", or "n/a: WHY".
+board_long_line() { # set unit bytes rounds
+  local set=$1 unit=$2 bytes=$3 rounds=$4 words plain text host reply k0 k1 figures=
+  board_ask "CMDSET $set\r\n" >/dev/null
+  printf -v words "%.0s${unit//%/%%}" $(seq $((bytes / ${#unit})))
+  plain=$(printf '%*s' "${#words}" '' | tr ' ' Q)
+  for text in "$words" "$plain"; do
+    exec {host}<>"/dev/tcp/127.0.0.1/$board_port"
+    k0=$(board_ticks)
+    for _ in $(seq "$rounds"); do
+      printf '%s\r\n*IDN?\r\n' "$text" >&"$host"
+      read -r -t 60 reply <&"$host" || reply=
+      [[ $reply == *KTR4700* ]] || break
+    done
+    # What the last line left for the next reading (its listing) counts.
+    sleep 0.1
+    k1=$(board_ticks)
+    exec {host}>&-
+    if [[ $reply != *KTR4700* ]]; then
+      echo "n/a: no identity reply after a long $set line"
+      return
+    fi
+    figures+=" $(awk -v k=$((k1 - k0)) -v hz="$(getconf CLK_TCK)" -v n="$rounds" 'BEGIN { printf "%.1f", 1000 * k / hz / n }')"
+  done
+  # Both lines were read by the set: its syntax error is recorded.
+  reply=$(board_ask 'SYST:ERR?\r\n')
+  if [[ $reply != *-102* ]]; then
+    echo "n/a: the $set set recorded no syntax error ($reply)"
+    return
+  fi
+  echo "${figures# }"
 }

@@ -297,7 +297,11 @@ bool cScpiGeParser::MaskPasswords(std::string& text)
     const std::string upper = cMessage::Upper(text);
     bool masked = false;
     for (const std::string& header : PasswordHeaders()) {
-        for (size_t at = upper.find(header); at != std::string::npos; at = upper.find(header, at + 1)) {
+        // A header inside a parameter just masked would mask a part of it
+        // again: the search goes on after it, so each byte is masked once.
+        size_t next = 0;
+        for (size_t at = upper.find(header); at != std::string::npos; at = upper.find(header, next)) {
+            next = at + 1;
             if (at > 0 && IsHeaderWordCharacter(upper[at - 1]))
                 continue;  // the end of a longer word
             const size_t start = PasswordParameterStart(upper, at + header.size());
@@ -306,7 +310,10 @@ bool cScpiGeParser::MaskPasswords(std::string& text)
             const size_t end = std::min(upper.find_first_of(";\r\n", start), upper.size());
             std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end),
                       '*');
-            masked |= end > start;
+            if (end > start) {
+                masked = true;
+                next = end;
+            }
         }
     }
     return masked;

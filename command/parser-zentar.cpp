@@ -110,7 +110,11 @@ bool cZentarParser::MaskPasswordKeywords(std::string& text, const std::string& u
     // command's parameter, after a ';'), but not the start of a longer word.
     bool masked = false;
     for (const std::string& keyword : PasswordKeywords()) {
-        for (size_t at = upper.find(keyword); at != std::string::npos; at = upper.find(keyword, at + 1)) {
+        // A keyword inside a parameter just masked would mask a part of it
+        // again: the search goes on after it, so each byte is masked once.
+        size_t next = 0;
+        for (size_t at = upper.find(keyword); at != std::string::npos; at = upper.find(keyword, next)) {
+            next = at + 1;
             size_t start = at + keyword.size();
             const auto wordGoesOn = [&] {
                 return std::isalpha(static_cast<unsigned char>(upper[start])) != 0 || upper[start] == '_';
@@ -125,7 +129,10 @@ bool cZentarParser::MaskPasswordKeywords(std::string& text, const std::string& u
             const size_t end = std::min(upper.find_first_of(";\r\n", start), upper.size());
             std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end),
                       '*');
-            masked |= end > start;
+            if (end > start) {
+                masked = true;
+                next = end;
+            }
         }
     }
     return masked;
