@@ -38,6 +38,8 @@ namespace {
 constexpr int64_t kIdlePollMicroseconds = 200000;
 // How long after its 'C' a bootloader that is slow to say 'B' says it.
 constexpr int64_t kLateMicroseconds = 20000;
+// The longest delay of a read's answer a control may ask for.
+constexpr unsigned kLongestReadDelayMilliseconds = 60000;
 
 int64_t NowMicroseconds()
 {
@@ -147,8 +149,9 @@ private:
         const int64_t now = NowMicroseconds();
         m_arrived = std::max(now, m_arrived) + cPtyLink::WireMicroseconds(bytes.size(), baud);
         const std::string answer = m_board.Receive(bytes);
+        const int64_t delay = m_board.TakeAnswerDelay();
         if (!answer.empty())
-            Queue(answer, m_arrived - now + cPtyLink::WireMicroseconds(answer.size(), baud));
+            Queue(answer, m_arrived - now + cPtyLink::WireMicroseconds(answer.size(), baud) + delay);
         const std::string late = m_board.TakeLate();
         if (!late.empty())
             Queue(late, m_arrived - now + kLateMicroseconds);
@@ -233,6 +236,34 @@ private:
         else
             return kNotOfItsForm;
         return "OK";
+    }
+
+    std::string ReadDelay(const std::string& argument)
+    {
+        unsigned milliseconds = 0;
+        if (!ReadNumberText(argument, 0u, kLongestReadDelayMilliseconds, milliseconds))
+            return kNotOfItsForm;
+        m_board.SetReadDelay(static_cast<int64_t>(milliseconds) * 1000);
+        return "OK";
+    }
+
+    std::string ReadFault(const std::string& argument)
+    {
+        static constexpr struct {
+            const char* word;
+            cGpibBoard::eReadFault fault;
+        } kFaults[] = {
+            {"none", cGpibBoard::eReadFault::None},
+            {"lost", cGpibBoard::eReadFault::Lost},
+            {"garbled", cGpibBoard::eReadFault::Garbled},
+        };
+        for (const auto& row : kFaults) {
+            if (argument == row.word) {
+                m_board.SetReadFault(row.fault);
+                return "OK";
+            }
+        }
+        return kNotOfItsForm;
     }
 
     std::string StatusText(const std::string& argument)
@@ -370,6 +401,8 @@ const tControlVerb<cSimulator> cSimulator::kVerbs[] = {
     {"status-bits", "HEX", &cSimulator::StatusBits},
     {"status-reply", "normal|withhold|short", &cSimulator::StatusReply},
     {"status-text", "TEXT", &cSimulator::StatusText},
+    {"read-delay", "MS", &cSimulator::ReadDelay},
+    {"read-fault", "none|lost|garbled", &cSimulator::ReadFault},
     {"wrong-address", "C|off", &cSimulator::WrongAddress},
     {"withhold-ack", "on|off", &cSimulator::WithholdAck},
     {"id", "TEXT|off", &cSimulator::Identity},
