@@ -13,6 +13,7 @@
 #include "support/board-root.h"
 #include "support/wait.h"
 #include "utility/clock.h"
+#include "utility/error.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ protected:
     {
         m_sim = std::make_unique<cGpibSim>(m_root.Root());
         EXPECT_TRUE(m_sim->Ready());
-        // Room for a loaded test machine: a late answer would be taken
-        // for the next one.
+        // Room for a loaded test machine: a read that gives up hands its
+        // line out only at the next GetLine.
         cProtocolZentar& link = cCommGpib::GetBoardLink();
         link.SetResponseTimeout(1000000);
         link.SetReadyTimeout(1000000);
@@ -169,6 +170,54 @@ TEST_F(GpibPortTest, AReadReplyThatOverflowsTheLinkIsDroppedWhole)
         ASSERT_TRUE(m_sim->Ok("line *IDN?"));
         EXPECT_EQ(nextLine(), "*IDN?");
     }
+}
+
+// The board's answer to a read that comes after the read gave up on it is
+// the controller's line all the same: the port takes it by its keyword,
+// also when the status exchange after the read meets it first, and reads
+// the status that follows as its own. A read whose answer never comes, or
+// comes garbled, lost its line: that is reported, and the status and the
+// next line are read as their own.
+TEST_F(GpibPortTest, ALateReadAnswerDeliversItsLineAndALostOneIsReported)
+{
+    cCommGpib& gpib = Start();
+    cProtocolZentar& link = cCommGpib::GetBoardLink();
+    const auto nextLine = [&] {
+        EXPECT_TRUE(WaitUntil([&] { return gpib.Update() && gpib.LineReady(); }));
+        return gpib.GetLine();
+    };
+    struct sCase {
+        const char* fault;
+        const char* line;
+        bool lost;
+    } cases[] = {
+        {"read-fault none", "LATE LINE", false},
+        {"read-fault garbled", "GARBLED LINE", true},
+        {"read-fault lost", "LOST LINE", true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        cError::ClearAll();
+        ASSERT_TRUE(m_sim->Ok("status-bits 183"));
+        ASSERT_TRUE(m_sim->Ok("line " + std::string(c.line)));
+        ASSERT_TRUE(m_sim->Ok("line NEXT"));
+        ASSERT_TRUE(m_sim->Ok(c.fault));
+        // Far beyond the link's own time-out: the read gives up first.
+        ASSERT_TRUE(m_sim->Ok("read-delay 300"));
+        link.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
+        EXPECT_EQ(nextLine(), "");
+        link.SetResponseTimeout(1000000);
+        if (!c.lost)
+            EXPECT_EQ(nextLine(), c.line);
+        EXPECT_EQ(nextLine(), "NEXT");
+        Refresh();
+        EXPECT_EQ(gpib.GetStatusWord(), 0x183u);
+        EXPECT_FALSE(gpib.LineReady());
+        EXPECT_EQ(cError::Count(), c.lost ? 1u : 0u);
+        if (c.lost)
+            EXPECT_EQ(cError::PeekMessage(), "GPIB controller line lost: no answer to the board read");
+    }
+    cError::ClearAll();
 }
 
 TEST_F(GpibPortTest, OutputWaitsForTheBoard)
