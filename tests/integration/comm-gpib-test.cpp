@@ -65,6 +65,13 @@ protected:
         }));
     }
 
+    // The next controller line, once the port reports one.
+    std::string NextLine()
+    {
+        EXPECT_TRUE(WaitUntil([&] { return m_gpib.Update() && m_gpib.LineReady(); }));
+        return m_gpib.GetLine();
+    }
+
     cBoardRoot m_root;
     std::unique_ptr<cGpibSim> m_sim;
     cCommGpib m_gpib;
@@ -152,23 +159,19 @@ TEST_F(GpibPortTest, ControllerLineAndReply)
 // read as their own.
 TEST_F(GpibPortTest, AReadReplyThatOverflowsTheLinkIsDroppedWhole)
 {
-    cCommGpib& gpib = Start();
+    Start();
     cProtocolZentar& link = cCommGpib::GetBoardLink();
-    const auto nextLine = [&] {
-        EXPECT_TRUE(WaitUntil([&] { return gpib.Update() && gpib.LineReady(); }));
-        return gpib.GetLine();
-    };
     for (const bool late : {false, true}) {
         SCOPED_TRACE(late ? "the reply late" : "the reply in time");
         ASSERT_TRUE(m_sim->Ok("line " + std::string(300, 'Q')));
         // 300 bytes take 52 ms on the link.
         link.SetResponseTimeout(late ? 1000 : 1000000);
-        EXPECT_EQ(nextLine(), "");
+        EXPECT_EQ(NextLine(), "");
         link.SetResponseTimeout(1000000);
         ASSERT_TRUE(m_sim->Ok("line UNITS?"));
-        EXPECT_EQ(nextLine(), "UNITS?");
+        EXPECT_EQ(NextLine(), "UNITS?");
         ASSERT_TRUE(m_sim->Ok("line *IDN?"));
-        EXPECT_EQ(nextLine(), "*IDN?");
+        EXPECT_EQ(NextLine(), "*IDN?");
     }
 }
 
@@ -177,15 +180,12 @@ TEST_F(GpibPortTest, AReadReplyThatOverflowsTheLinkIsDroppedWhole)
 // also when the status exchange after the read meets it first, and reads
 // the status that follows as its own. A read whose answer never comes, or
 // comes garbled, lost its line: that is reported, and the status and the
-// next line are read as their own.
+// next line are read as their own. Setting the address waits for a late
+// answer.
 TEST_F(GpibPortTest, ALateReadAnswerDeliversItsLineAndALostOneIsReported)
 {
     cCommGpib& gpib = Start();
     cProtocolZentar& link = cCommGpib::GetBoardLink();
-    const auto nextLine = [&] {
-        EXPECT_TRUE(WaitUntil([&] { return gpib.Update() && gpib.LineReady(); }));
-        return gpib.GetLine();
-    };
     struct sCase {
         const char* fault;
         const char* line;
@@ -205,11 +205,11 @@ TEST_F(GpibPortTest, ALateReadAnswerDeliversItsLineAndALostOneIsReported)
         // Far beyond the link's own time-out: the read gives up first.
         ASSERT_TRUE(m_sim->Ok("read-delay 300"));
         link.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
-        EXPECT_EQ(nextLine(), "");
+        EXPECT_EQ(NextLine(), "");
         link.SetResponseTimeout(1000000);
         if (!c.lost)
-            EXPECT_EQ(nextLine(), c.line);
-        EXPECT_EQ(nextLine(), "NEXT");
+            EXPECT_EQ(NextLine(), c.line);
+        EXPECT_EQ(NextLine(), "NEXT");
         Refresh();
         EXPECT_EQ(gpib.GetStatusWord(), 0x183u);
         EXPECT_FALSE(gpib.LineReady());
@@ -217,7 +217,22 @@ TEST_F(GpibPortTest, ALateReadAnswerDeliversItsLineAndALostOneIsReported)
         if (c.lost)
             EXPECT_EQ(cError::PeekMessage(), "GPIB controller line lost: no answer to the board read");
     }
+
+    // The address set while a read's answer is late: its acknowledgement
+    // waits would take what comes before the 'R', so they wait for the
+    // answer, and the line is handed out after them.
     cError::ClearAll();
+    ASSERT_TRUE(m_sim->Ok("line LATE LINE"));
+    ASSERT_TRUE(m_sim->Ok("read-delay 300"));
+    link.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
+    EXPECT_EQ(NextLine(), "");
+    link.SetResponseTimeout(1000000);
+    EXPECT_TRUE(gpib.SetPrimaryAddress(5));
+    EXPECT_EQ(m_sim->Control("address"), "OK 5");
+    EXPECT_EQ(NextLine(), "LATE LINE");
+    ASSERT_TRUE(m_sim->Ok("line NEXT"));
+    EXPECT_EQ(NextLine(), "NEXT");
+    EXPECT_EQ(cError::Count(), 0u);
 }
 
 TEST_F(GpibPortTest, OutputWaitsForTheBoard)
