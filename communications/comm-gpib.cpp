@@ -195,7 +195,7 @@ void cCommGpib::TakeReply(const std::string& reply)
     for (const auto& taker : kTakers)
         if (split.keyword == KeywordOf(taker.query) && (this->*taker.take)(split.text, split.value))
             return;
-    m_log.Write("board answer answers nothing open, dropped: " + reply);
+    m_log.Write("board answer to nothing open, dropped: " + reply);
 }
 
 bool cCommGpib::TakeStatus(const std::string& text, const std::string& /*value*/)
