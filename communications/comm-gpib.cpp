@@ -280,7 +280,9 @@ void cCommGpib::OutputStep()
         GetBoardLink().Send(kBoardCommand[BOARD_WRITE], std::to_string(m_pending.size()) + " " + m_pending);
         m_pending.clear();
         m_status &= ~kOutputReady;
-    } else {
+    } else if (!(m_status & kMav) && m_lines.empty()) {
+        // A line waiting to be read may bring the reply the controller
+        // asks for: the talk request is told once none waits.
         m_outputRequested = true;
     }
 }

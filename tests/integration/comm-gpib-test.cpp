@@ -279,6 +279,38 @@ TEST_F(GpibPortTest, OutputWaitsForTheBoard)
     EXPECT_EQ(m_sim->Control("delivered 1"), "OK HELD");
 }
 
+// A controller that writes a line and asks to talk before the instrument
+// has read it (both in one status word) gets the line's reply, never the
+// talk request's standard answer in its place: the request is raised only
+// while no line waits. A line that is answered with nothing leaves the
+// request to be raised at the next status.
+TEST_F(GpibPortTest, ATalkRequestWaitsForTheLineBeforeIt)
+{
+    cCommGpib& gpib = Start();
+    ASSERT_TRUE(m_sim->Ok("line UNITS?"));
+    ASSERT_TRUE(m_sim->Ok("output-ready on")); // 0x210
+    ASSERT_TRUE(WaitUntil([&] { return gpib.Update(); }));
+    EXPECT_FALSE(gpib.OutputRequested());
+    EXPECT_TRUE(gpib.LineReady());
+    EXPECT_EQ(gpib.GetLine(), "UNITS?");
+    gpib.WriteString(" BAR\r\n");
+    ASSERT_TRUE(WaitUntil([&] {
+        gpib.Update();
+        return m_sim->Control("delivered") == "OK 1";
+    }));
+    EXPECT_EQ(m_sim->Control("delivered 0"), "OK  BAR\\r\\n");
+    EXPECT_FALSE(gpib.OutputRequested());
+
+    ASSERT_TRUE(m_sim->Ok("line UNITS PSI"));
+    ASSERT_TRUE(m_sim->Ok("output-ready on"));
+    EXPECT_EQ(NextLine(), "UNITS PSI");
+    EXPECT_FALSE(gpib.OutputRequested());
+    ASSERT_TRUE(WaitUntil([&] {
+        gpib.Update();
+        return gpib.OutputRequested();
+    }));
+}
+
 TEST_F(GpibPortTest, StatusBitsAndFlags)
 {
     cCommGpib& gpib = Start();

@@ -75,15 +75,11 @@ TEST_F(RemoteHost, EveryRemotePortAnswersTheIdentity)
     EXPECT_EQ(OverLine(*m_usb, "*IDN? please\r", kIdentity.size()), kIdentity);
 
     // The controller's line waits on the board; the reply goes out once the
-    // controller is ready to listen.
+    // controller is ready to listen. It listens at once, as controllers do
+    // after a query: the instrument answers the line, not the talk request.
     ASSERT_TRUE(board.Ok("line *IDN?\\r\\n"));
-    // The controller listens once the instrument has read the line (the
-    // message-available bit 0x10 clear): a talk request before it would be
-    // answered with the standard reading.
-    ASSERT_TRUE(WaitUntil([&] { return (std::stoul(board.Control("status").substr(3), nullptr, 16) & 0x10) == 0; },
-                          std::chrono::seconds(20)));
-    ASSERT_TRUE(WaitUntil([&] { return board.Ok("output-ready on") && board.Control("delivered") == "OK 1"; },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(board.Ok("output-ready on"));
+    ASSERT_TRUE(WaitUntil([&] { return board.Control("delivered") == "OK 1"; }, std::chrono::seconds(20)));
     EXPECT_EQ(board.Control("delivered 0"), "OK  ZENTAR,KTR4700,00000000,1.29.0\\r\\n");
 }
 
