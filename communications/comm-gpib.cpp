@@ -1,6 +1,7 @@
 #include "communications/comm-gpib.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "communications/port-roles.h"
 #include "communications/protocol-zentar.h"
@@ -36,6 +37,41 @@ constexpr const char* kBoardCommand[BOARD_COMMANDS] = {
 constexpr size_t kStatusHigh = 4;
 constexpr size_t kStatusLow = 6;
 constexpr size_t kStatusReplyLength = 8;
+
+constexpr char kAcknowledgement = 'R';
+constexpr const char* kLineLost = "GPIB controller line lost: no answer to the board read";
+
+// The keyword a query's answer echoes: the query before its '?'.
+std::string KeywordOf(eBoardCommand query)
+{
+    const std::string command = kBoardCommand[query];
+    return command.substr(0, command.find('?'));
+}
+
+// A board answer by its form: the address, a blank, the keyword, blanks and
+// the value up to CR LF.
+struct sBoardReply {
+    std::string text; // from the address on
+    std::string keyword;
+    std::string value;
+};
+
+sBoardReply SplitReply(const std::string& reply)
+{
+    sBoardReply split;
+    // An acknowledgement that came after its wait had ended stands before
+    // the answer that follows it: it answers nothing.
+    split.text = reply.substr(std::min(reply.find_first_not_of(kAcknowledgement), reply.size()));
+    const size_t keyword = split.text.find_first_not_of(' ', 1);
+    if (split.text.empty() || keyword == std::string::npos)
+        return split;
+    const size_t end = std::min(split.text.find_first_of(" \r\n", keyword), split.text.size());
+    split.keyword = split.text.substr(keyword, end - keyword);
+    const size_t value = split.text.find_first_not_of(' ', end);
+    if (value != std::string::npos)
+        split.value = split.text.substr(value, split.text.find_first_of("\r\n", value) - value);
+    return split;
+}
 
 } // namespace
 
@@ -76,7 +112,13 @@ bool cCommGpib::Initialize()
     if (!Link().IsConnected())
         return false;
 
-    const std::string answer = link.Query(kBoardCommand[BOARD_IDENTITY]);
+    link.Write(kBoardCommand[BOARD_IDENTITY]);
+    m_identity.clear();
+    m_identityOpen = true;
+    AwaitReplies([this] { return !m_identityOpen; });
+    // A late identity answers nothing.
+    m_identityOpen = false;
+    const std::string& answer = m_identity;
     const size_t comma = answer.rfind(',');
     if (comma != std::string::npos) {
         m_version = answer.substr(comma + 1);
@@ -101,12 +143,14 @@ bool cCommGpib::SetPrimaryAddress(int address)
 {
     if (address < kDefaultAddress || address > kLastAddress)
         return false;
-    // Finish an outstanding status exchange first, for 2 whole seconds at most.
+    // Finish the open status exchange and reads first (an acknowledgement
+    // wait takes whatever comes before the 'R'), for 2 whole seconds at most.
     cTimer watch;
-    while (m_statusOutstanding) {
+    while (m_statusOutstanding || !m_openReads.empty()) {
         Update();
         if (watch.ElapsedSeconds() > kStatusFinishSeconds) {
             m_statusOutstanding = false;
+            LoseReadsBefore(ULONG_MAX);
             break;
         }
     }
@@ -121,6 +165,83 @@ bool cCommGpib::SetPrimaryAddress(int address)
 int cCommGpib::GetPrimaryAddress() { return Link().GetSettings().primaryAddress; }
 
 // ---------------------------------------------------------------------------
+// The board's answers
+
+bool cCommGpib::AwaitReplies(const std::function<bool()>& done)
+{
+    cProtocolZentar& link = GetBoardLink();
+    cTimer waited;
+    waited.Start();
+    while (!done()) {
+        const uint32_t elapsed = std::min<uint32_t>(waited.ElapsedMicroseconds(), INT_MAX);
+        if (!link.WaitResponse(std::max(link.GetResponseTimeout() - static_cast<int>(elapsed), 0), true))
+            return false;
+        TakeReply(link.GetResponse());
+    }
+    return true;
+}
+
+void cCommGpib::TakeReply(const std::string& reply)
+{
+    static const struct {
+        eBoardCommand query;
+        bool (cCommGpib::*take)(const std::string& text, const std::string& value);
+    } kTakers[] = {
+        {BOARD_STATUS, &cCommGpib::TakeStatus},
+        {BOARD_READ, &cCommGpib::TakeLine},
+        {BOARD_IDENTITY, &cCommGpib::TakeIdentity},
+    };
+    const sBoardReply split = SplitReply(reply);
+    for (const auto& taker : kTakers)
+        if (split.keyword == KeywordOf(taker.query) && (this->*taker.take)(split.text, split.value))
+            return;
+    m_log.Write("board answer to nothing open, dropped: " + reply);
+}
+
+bool cCommGpib::TakeStatus(const std::string& text, const std::string& /*value*/)
+{
+    if (!m_statusOutstanding)
+        return false;
+    m_statusOutstanding = false;
+    // The board answers in order: the reads before this status request
+    // have had their answers.
+    LoseReadsBefore(m_statusSince);
+    if (text.size() < kStatusReplyLength) {
+        m_log.Write("short status reply, status kept: " + text);
+        return true;
+    }
+    m_status = cProtocol::ParseHexByte(text.substr(kStatusHigh, 2)) * 256u +
+               cProtocol::ParseHexByte(text.substr(kStatusLow, 2));
+    return true;
+}
+
+bool cCommGpib::TakeLine(const std::string& /*text*/, const std::string& value)
+{
+    if (m_openReads.empty())
+        return false;
+    m_openReads.pop_front();
+    m_lines.push_back(value);
+    return true;
+}
+
+bool cCommGpib::TakeIdentity(const std::string& /*text*/, const std::string& value)
+{
+    if (!m_identityOpen)
+        return false;
+    m_identityOpen = false;
+    m_identity = value;
+    return true;
+}
+
+void cCommGpib::LoseReadsBefore(unsigned long frame)
+{
+    while (!m_openReads.empty() && m_openReads.front() < frame) {
+        m_openReads.pop_front();
+        Fail(ERR_COMMUNICATION, kLineLost, true);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Poll cycle
 
 void cCommGpib::StatusStep()
@@ -128,6 +249,7 @@ void cCommGpib::StatusStep()
     cProtocolZentar& link = GetBoardLink();
     if (!m_statusOutstanding) {
         link.Write(kBoardCommand[BOARD_STATUS]);
+        m_statusSince = link.GetFramesWritten();
         m_statusOutstanding = true;
         m_statusTimer.Start();
         return;
@@ -140,27 +262,27 @@ void cCommGpib::StatusStep()
         }
         return;
     }
-    if (!link.WaitResponse(kStatusWaitMicroseconds, true))
-        return;
-    const std::string reply = link.GetResponse();
-    m_statusOutstanding = false;
-    if (reply.size() < kStatusReplyLength) {
-        m_log.Write("short status reply, status kept: " + reply);
-        return;
+    // Every answer waiting goes to the request it answers: a read's late
+    // answer may come before the status.
+    while (m_statusOutstanding && link.CharAvailable()) {
+        if (!link.WaitResponse(kStatusWaitMicroseconds, true))
+            return;
+        TakeReply(link.GetResponse());
     }
-    m_status = cProtocol::ParseHexByte(reply.substr(kStatusHigh, 2)) * 256u +
-               cProtocol::ParseHexByte(reply.substr(kStatusLow, 2));
 }
 
 void cCommGpib::OutputStep()
 {
-    if (m_statusOutstanding || !(m_status & kOutputReady))
+    // The write's acknowledgement wait would take an open read's answer.
+    if (m_statusOutstanding || !m_openReads.empty() || !(m_status & kOutputReady))
         return;
     if (!m_pending.empty() && (!m_hold || IsTunnelled())) {
         GetBoardLink().Send(kBoardCommand[BOARD_WRITE], std::to_string(m_pending.size()) + " " + m_pending);
         m_pending.clear();
         m_status &= ~kOutputReady;
-    } else {
+    } else if (!(m_status & kMav) && m_lines.empty()) {
+        // A line waiting to be read may bring the reply the controller
+        // asks for: the talk request is told once none waits.
         m_outputRequested = true;
     }
 }
@@ -179,11 +301,14 @@ bool cCommGpib::Update()
                              std::min(kStatusRetryMicroseconds, m_statusTimer.ElapsedMicroseconds()));
     else
         WakeWithin(this, 0);
-    return !m_statusOutstanding && (m_status & kMav);
+    return (!m_statusOutstanding && (m_status & kMav)) || !m_lines.empty();
 }
 
 bool cCommGpib::LineReady()
 {
+    // A line already read (a late answer) goes first.
+    if (!m_lines.empty())
+        return true;
     if (!(m_status & kMav))
         return false;
     m_log.Write("MAV");
@@ -200,7 +325,19 @@ bool cCommGpib::OutputRequested()
 
 const std::string& cCommGpib::GetLine()
 {
-    m_line = GetBoardLink().Query(kBoardCommand[BOARD_READ]);
+    if (m_lines.empty()) {
+        cProtocolZentar& link = GetBoardLink();
+        link.Write(kBoardCommand[BOARD_READ]);
+        m_openReads.push_back(link.GetFramesWritten());
+        // A read that gives up stays open: its answer is the line however
+        // late it comes, for the next call.
+        AwaitReplies([this] { return !m_lines.empty(); });
+    }
+    m_line.clear();
+    if (!m_lines.empty()) {
+        m_line = m_lines.front();
+        m_lines.pop_front();
+    }
     gRemoteLogFile.LogReceived(PORT_TYPE_GPIB, m_line.c_str());
     return m_line;
 }

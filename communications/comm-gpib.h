@@ -2,9 +2,19 @@
 // work; this port speaks to it over its serial link with the addressed
 // protocol at address 'G': status requests, controller lines read with
 // "RD?", replies written with "WR".
+//
+// The board answers every frame, in order, each answer echoing its query's
+// keyword ("G S 0210", "G RD *IDN?"). Each answer is taken by the open
+// request it answers, by that keyword, whichever exchange meets it: a read
+// that gave up stays open, and its late answer is the controller's line all
+// the same, handed out by the next GetLine. A status answer closes the reads
+// written before its request: one still open then has lost its line, which
+// is reported. An answer that answers nothing open is dropped.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 
 #include "communications/comm.h"
@@ -116,6 +126,19 @@ private:
     void OutputStep();
     // Sends a board command and waits for its acknowledgement.
     bool Command(const std::string& command, int waitMicroseconds);
+    // Takes the board's answers until done, or until the link's response
+    // time-out has passed without one: false then.
+    bool AwaitReplies(const std::function<bool()>& done);
+    // One answer of the board, taken by the open request it answers.
+    void TakeReply(const std::string& reply);
+    // The answers of each request; false when none of its kind is open.
+    // text is the answer from the address on, value what follows its keyword.
+    bool TakeStatus(const std::string& text, const std::string& value);
+    bool TakeLine(const std::string& text, const std::string& value);
+    bool TakeIdentity(const std::string& text, const std::string& value);
+    // The reads written before that frame will have no answer: their lines
+    // are lost.
+    void LoseReadsBefore(unsigned long frame);
 
     int m_reserved1 = 0;
     int m_reserved2 = 0;
@@ -128,4 +151,12 @@ private:
     bool m_statusOutstanding = false;
     unsigned m_status = 0;
     cTimer m_statusTimer;
+    // The board link's frame number of the oldest unanswered "S?".
+    unsigned long m_statusSince = 0;
+    // The frame numbers of the reads not answered yet, oldest first.
+    std::deque<unsigned long> m_openReads;
+    // Controller lines read and not handed out yet, oldest first.
+    std::deque<std::string> m_lines;
+    bool m_identityOpen = false;
+    std::string m_identity;
 };

@@ -13,6 +13,7 @@
 #include "support/board-root.h"
 #include "support/wait.h"
 #include "utility/clock.h"
+#include "utility/error.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ protected:
     {
         m_sim = std::make_unique<cGpibSim>(m_root.Root());
         EXPECT_TRUE(m_sim->Ready());
-        // Room for a loaded test machine: a late answer would be taken
-        // for the next one.
+        // Room for a loaded test machine: a read that gives up hands its
+        // line out only at the next GetLine.
         cProtocolZentar& link = cCommGpib::GetBoardLink();
         link.SetResponseTimeout(1000000);
         link.SetReadyTimeout(1000000);
@@ -62,6 +63,13 @@ protected:
             m_gpib.Update();
             return m_sim->Frames().size() >= sent + 2;
         }));
+    }
+
+    // The next controller line, once the port reports one.
+    std::string NextLine()
+    {
+        EXPECT_TRUE(WaitUntil([&] { return m_gpib.Update() && m_gpib.LineReady(); }));
+        return m_gpib.GetLine();
     }
 
     cBoardRoot m_root;
@@ -151,24 +159,80 @@ TEST_F(GpibPortTest, ControllerLineAndReply)
 // read as their own.
 TEST_F(GpibPortTest, AReadReplyThatOverflowsTheLinkIsDroppedWhole)
 {
-    cCommGpib& gpib = Start();
+    Start();
     cProtocolZentar& link = cCommGpib::GetBoardLink();
-    const auto nextLine = [&] {
-        EXPECT_TRUE(WaitUntil([&] { return gpib.Update() && gpib.LineReady(); }));
-        return gpib.GetLine();
-    };
     for (const bool late : {false, true}) {
         SCOPED_TRACE(late ? "the reply late" : "the reply in time");
         ASSERT_TRUE(m_sim->Ok("line " + std::string(300, 'Q')));
         // 300 bytes take 52 ms on the link.
         link.SetResponseTimeout(late ? 1000 : 1000000);
-        EXPECT_EQ(nextLine(), "");
+        EXPECT_EQ(NextLine(), "");
         link.SetResponseTimeout(1000000);
         ASSERT_TRUE(m_sim->Ok("line UNITS?"));
-        EXPECT_EQ(nextLine(), "UNITS?");
+        EXPECT_EQ(NextLine(), "UNITS?");
         ASSERT_TRUE(m_sim->Ok("line *IDN?"));
-        EXPECT_EQ(nextLine(), "*IDN?");
+        EXPECT_EQ(NextLine(), "*IDN?");
     }
+}
+
+// The board's answer to a read that comes after the read gave up on it is
+// the controller's line all the same: the port takes it by its keyword,
+// also when the status exchange after the read meets it first, and reads
+// the status that follows as its own. A read whose answer never comes, or
+// comes garbled, lost its line: that is reported, and the status and the
+// next line are read as their own. Setting the address waits for a late
+// answer.
+TEST_F(GpibPortTest, ALateReadAnswerDeliversItsLineAndALostOneIsReported)
+{
+    cCommGpib& gpib = Start();
+    cProtocolZentar& link = cCommGpib::GetBoardLink();
+    struct sCase {
+        const char* fault;
+        const char* line;
+        bool lost;
+    } cases[] = {
+        {"read-fault none", "LATE LINE", false},
+        {"read-fault garbled", "GARBLED LINE", true},
+        {"read-fault lost", "LOST LINE", true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        cError::ClearAll();
+        ASSERT_TRUE(m_sim->Ok("status-bits 183"));
+        ASSERT_TRUE(m_sim->Ok("line " + std::string(c.line)));
+        ASSERT_TRUE(m_sim->Ok("line NEXT"));
+        ASSERT_TRUE(m_sim->Ok(c.fault));
+        // Far beyond the link's own time-out: the read gives up first.
+        ASSERT_TRUE(m_sim->Ok("read-delay 300"));
+        link.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
+        EXPECT_EQ(NextLine(), "");
+        link.SetResponseTimeout(1000000);
+        if (!c.lost)
+            EXPECT_EQ(NextLine(), c.line);
+        EXPECT_EQ(NextLine(), "NEXT");
+        Refresh();
+        EXPECT_EQ(gpib.GetStatusWord(), 0x183u);
+        EXPECT_FALSE(gpib.LineReady());
+        EXPECT_EQ(cError::Count(), c.lost ? 1u : 0u);
+        if (c.lost)
+            EXPECT_EQ(cError::PeekMessage(), "GPIB controller line lost: no answer to the board read");
+    }
+
+    // The address set while a read's answer is late: its acknowledgement
+    // waits would take what comes before the 'R', so they wait for the
+    // answer, and the line is handed out after them.
+    cError::ClearAll();
+    ASSERT_TRUE(m_sim->Ok("line LATE LINE"));
+    ASSERT_TRUE(m_sim->Ok("read-delay 300"));
+    link.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
+    EXPECT_EQ(NextLine(), "");
+    link.SetResponseTimeout(1000000);
+    EXPECT_TRUE(gpib.SetPrimaryAddress(5));
+    EXPECT_EQ(m_sim->Control("address"), "OK 5");
+    EXPECT_EQ(NextLine(), "LATE LINE");
+    ASSERT_TRUE(m_sim->Ok("line NEXT"));
+    EXPECT_EQ(NextLine(), "NEXT");
+    EXPECT_EQ(cError::Count(), 0u);
 }
 
 TEST_F(GpibPortTest, OutputWaitsForTheBoard)
@@ -213,6 +277,38 @@ TEST_F(GpibPortTest, OutputWaitsForTheBoard)
         return m_sim->Control("delivered") == "OK 2";
     }));
     EXPECT_EQ(m_sim->Control("delivered 1"), "OK HELD");
+}
+
+// A controller that writes a line and asks to talk before the instrument
+// has read it (both in one status word) gets the line's reply, never the
+// talk request's standard answer in its place: the request is raised only
+// while no line waits. A line that is answered with nothing leaves the
+// request to be raised at the next status.
+TEST_F(GpibPortTest, ATalkRequestWaitsForTheLineBeforeIt)
+{
+    cCommGpib& gpib = Start();
+    ASSERT_TRUE(m_sim->Ok("line UNITS?"));
+    ASSERT_TRUE(m_sim->Ok("output-ready on")); // 0x210
+    ASSERT_TRUE(WaitUntil([&] { return gpib.Update(); }));
+    EXPECT_FALSE(gpib.OutputRequested());
+    EXPECT_TRUE(gpib.LineReady());
+    EXPECT_EQ(gpib.GetLine(), "UNITS?");
+    gpib.WriteString(" BAR\r\n");
+    ASSERT_TRUE(WaitUntil([&] {
+        gpib.Update();
+        return m_sim->Control("delivered") == "OK 1";
+    }));
+    EXPECT_EQ(m_sim->Control("delivered 0"), "OK  BAR\\r\\n");
+    EXPECT_FALSE(gpib.OutputRequested());
+
+    ASSERT_TRUE(m_sim->Ok("line UNITS PSI"));
+    ASSERT_TRUE(m_sim->Ok("output-ready on"));
+    EXPECT_EQ(NextLine(), "UNITS PSI");
+    EXPECT_FALSE(gpib.OutputRequested());
+    ASSERT_TRUE(WaitUntil([&] {
+        gpib.Update();
+        return gpib.OutputRequested();
+    }));
 }
 
 TEST_F(GpibPortTest, StatusBitsAndFlags)

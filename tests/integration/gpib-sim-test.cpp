@@ -148,11 +148,10 @@ TEST_F(GpibSimTest, AnswersAfterTheWireTimeOfTheFrameAndTheAnswer)
     }
 }
 
-// The instrument waits for the answer to each frame; a read request that its
-// next frame already follows was given up before a stalled host let the
-// board see it. The board keeps the line for the next read instead of
-// sending an answer nobody waits for.
-TEST_F(GpibSimTest, AReadRequestTheInstrumentGaveUpKeepsTheLine)
+// A stalled host may follow a read request with its next frame before the
+// board has seen the first: the board answers both, in order, as the
+// hardware does; the instrument takes each answer by its keyword.
+TEST_F(GpibSimTest, AnswersEveryFrameInOrderThoughTheNextFollowsAtOnce)
 {
     ASSERT_TRUE(m_sim->Ok("line *IDN?"));
     const int fd = open(BoardPath("/dev/ttyO2").c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -160,11 +159,51 @@ TEST_F(GpibSimTest, AReadRequestTheInstrumentGaveUpKeepsTheLine)
     const std::string both = "#GRD?\r#GS?\r";
     EXPECT_EQ(write(fd, both.data(), both.size()), static_cast<ssize_t>(both.size()));
     close(fd);
-    EXPECT_EQ(Exchange(""), "G S 0010\r\n"); // MAV: the line still waits
-    EXPECT_EQ(Exchange("#GRD?\r"), "G RD *IDN?\r\n");
-    EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n");
-    bool late = false;
-    for (const std::string& line : m_sim->Transcript())
-        late = late || line.rfind("LATE ", 0) == 0;
-    EXPECT_TRUE(late);
+    const std::string answers = "G RD *IDN?\r\nG S 0000\r\n";
+    std::string answer;
+    EXPECT_TRUE(WaitUntil([&] {
+        m_link.Update();
+        while (m_link.CharAvailable())
+            answer += m_link.GetChar();
+        return answer.size() >= answers.size();
+    }));
+    EXPECT_EQ(answer, answers);
+}
+
+// A read's answer late, lost or garbled on demand, once: the line leaves
+// the board all the same, and the answers after it keep their order.
+TEST_F(GpibSimTest, AReadAnswerLateLostOrGarbledOnDemand)
+{
+    struct sCase {
+        const char* control;
+        const char* answer; // to "RD?" with the line "X" waiting
+        int lateMs;         // at least this late
+    } cases[] = {
+        {"read-delay 300", "G RD X\r\n", 300},
+        {"read-fault lost", "", 0},
+        {"read-fault garbled", "G RE X\r\n", 0},
+        {"read-fault none", "G RD X\r\n", 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_TRUE(m_sim->Ok("line X"));
+        ASSERT_TRUE(m_sim->Ok(c.control));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Exchange("#GRD?\r", *c.answer ? 2000 : 300), c.answer);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.lateMs));
+        EXPECT_EQ(Exchange("#GS?\r"), "G S 0000\r\n"); // the line is gone
+        // Once: the next read is answered as usual.
+        ASSERT_TRUE(m_sim->Ok("line Y"));
+        EXPECT_EQ(Exchange("#GRD?\r"), "G RD Y\r\n");
+    }
+    const struct {
+        const char* line;
+        const char* answer;
+    } refused[] = {
+        {"read-delay 60001", "ERR read-delay takes MS"},
+        {"read-delay -1", "ERR read-delay takes MS"},
+        {"read-fault late", "ERR read-fault takes none|lost|garbled"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(m_sim->Control(r.line), r.answer);
 }

@@ -13,6 +13,55 @@ namespace {
 
 const std::string kIdentity = " ZENTAR,KTR4700,00000000,1.29.0\r\n";
 
+// A GPIB controller behind the simulated board.
+class cController {
+public:
+    explicit cController(const cGpibSim& board) : m_board(board) {}
+
+    // The board's status word (MAV while the control fails).
+    unsigned long Status() const
+    {
+        const std::string answer = m_board.Control("status");
+        return answer.rfind("OK ", 0) == 0 ? std::stoul(answer.substr(3), nullptr, 16) : kMav;
+    }
+    // Sends a line, until the instrument has asked the board for it.
+    bool Send(const std::string& line) const
+    {
+        return m_board.Ok("line " + line) && WaitUntil([&] { return (Status() & kMav) == 0; });
+    }
+    // Addressed to talk: what the instrument writes to it (escaped, after
+    // "OK ").
+    std::string Talk() const
+    {
+        const std::string count = m_board.Control("delivered");
+        if (count.rfind("OK ", 0) != 0 || !m_board.Ok("output-ready on"))
+            return "(board)";
+        const std::string before = count.substr(3);
+        if (!WaitUntil([&] { return m_board.Control("delivered") == "OK " + std::to_string(std::stoul(before) + 1); }))
+            return "(nothing delivered)";
+        return m_board.Control("delivered " + before);
+    }
+
+private:
+    static constexpr unsigned long kMav = 0x10;
+    const cGpibSim& m_board;
+};
+
+// The errors waiting, read away with the error query (ask sends a line and
+// gives its reply).
+template <class tAsk>
+std::string PendingErrors(tAsk ask)
+{
+    std::string errors;
+    for (int read = 0; read < 20; ++read) {
+        const std::string error = ask("ERRORNO?\r\n");
+        if (error.find("NO ERROR") != std::string::npos)
+            break;
+        errors += error;
+    }
+    return errors;
+}
+
 } // namespace
 
 TEST_F(RemoteHost, EveryRemotePortAnswersTheIdentity)
@@ -26,15 +75,11 @@ TEST_F(RemoteHost, EveryRemotePortAnswersTheIdentity)
     EXPECT_EQ(OverLine(*m_usb, "*IDN? please\r", kIdentity.size()), kIdentity);
 
     // The controller's line waits on the board; the reply goes out once the
-    // controller is ready to listen.
+    // controller is ready to listen. It listens at once, as controllers do
+    // after a query: the instrument answers the line, not the talk request.
     ASSERT_TRUE(board.Ok("line *IDN?\\r\\n"));
-    // The controller listens once the instrument has read the line (the
-    // message-available bit 0x10 clear): a talk request before it would be
-    // answered with the standard reading.
-    ASSERT_TRUE(WaitUntil([&] { return (std::stoul(board.Control("status").substr(3), nullptr, 16) & 0x10) == 0; },
-                          std::chrono::seconds(20)));
-    ASSERT_TRUE(WaitUntil([&] { return board.Ok("output-ready on") && board.Control("delivered") == "OK 1"; },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(board.Ok("output-ready on"));
+    ASSERT_TRUE(WaitUntil([&] { return board.Control("delivered") == "OK 1"; }, std::chrono::seconds(20)));
     EXPECT_EQ(board.Control("delivered 0"), "OK  ZENTAR,KTR4700,00000000,1.29.0\\r\\n");
 }
 
@@ -111,47 +156,67 @@ TEST_F(RemoteHost, GpibAnswersTheLineAfterAnOverlongLine)
     cGpibSim board(m_sandbox.Root());
     ASSERT_TRUE(board.Ready());
     Start();
-    const auto status = [&] {
-        const std::string answer = board.Control("status");
-        return answer.rfind("OK ", 0) == 0 ? std::stoul(answer.substr(3), nullptr, 16) : 0x10ul;
-    };
-    // The controller's line, once the instrument has asked the board for it.
-    const auto send = [&](const std::string& line) {
-        return board.Ok("line " + line) && WaitUntil([&] { return (status() & 0x10) == 0; });
-    };
-    // The controller addressed to talk: what the instrument writes to it.
-    const auto talk = [&]() -> std::string {
-        const std::string count = board.Control("delivered");
-        if (count.rfind("OK ", 0) != 0 || !board.Ok("output-ready on"))
-            return "(board)";
-        const std::string before = count.substr(3);
-        if (!WaitUntil([&] { return board.Control("delivered") == "OK " + std::to_string(std::stoul(before) + 1); }))
-            return "(nothing delivered)";
-        return board.Control("delivered " + before);
-    };
+    const cController controller(board);
+    const auto tcp = [&](const std::string& line) { return TcpReply(line); };
     for (const size_t length : {200, 300, 1040}) {
         for (const bool talkBetween : {false, true}) {
             SCOPED_TRACE(std::to_string(length) + (talkBetween ? " talk between" : ""));
-            ASSERT_TRUE(send(std::string(length, 'Q')));
+            ASSERT_TRUE(controller.Send(std::string(length, 'Q')));
             if (talkBetween) {
-                const std::string reading = talk();
+                const std::string reading = controller.Talk();
                 EXPECT_NE(reading.find("E+0"), std::string::npos) << reading;
             }
-            ASSERT_TRUE(send("UNITS?"));
-            const std::string units = talk();
+            ASSERT_TRUE(controller.Send("UNITS?"));
+            const std::string units = controller.Talk();
             // Bar, without modules; the first byte marks the errors waiting
             // (the line's own).
             EXPECT_EQ(units.substr(0, 3), "OK ") << units;
             EXPECT_EQ(units.substr(4), "BAR\\r\\n") << units;
             // The errors read away: the line's record is one of them.
-            std::string errors;
-            for (int read = 0; read < 20; ++read) {
-                const std::string error = TcpReply("ERRORNO?\r\n");
-                if (error.find("NO ERROR") != std::string::npos)
-                    break;
-                errors += error;
-            }
+            const std::string errors = PendingErrors(tcp);
             EXPECT_NE(errors.find(length < 250 ? "COMMAND FORMAT ERROR" : "BUFFER OVERFLOW"), std::string::npos) << errors;
         }
+    }
+}
+
+// The board's answer to the instrument's read of a controller line may come
+// after the read gave up on it (a loaded board link): the line is run all
+// the same (its error recorded), and the status after it is read as its
+// own. A read whose answer never comes, or comes garbled, lost its line:
+// the host finds that among the errors. The next line is answered.
+TEST_F(RemoteHost, GpibRunsALateLineAndReportsALostOne)
+{
+    cGpibSim board(m_sandbox.Root());
+    ASSERT_TRUE(board.Ready());
+    Start();
+    const cController controller(board);
+    const auto tcp = [&](const std::string& line) { return TcpReply(line); };
+    const std::string lost = "GPIB CONTROLLER LINE LOST: NO ANSWER TO THE BOARD READ";
+    const std::string refused = "COMMAND FORMAT ERROR";
+    struct sCase {
+        const char* fault;
+        bool lost;
+    } cases[] = {
+        {"read-fault none", false},
+        {"read-fault garbled", true},
+        {"read-fault lost", true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        PendingErrors(tcp);
+        ASSERT_TRUE(board.Ok(c.fault));
+        // Far beyond the instrument's 50 ms for the board's answer.
+        ASSERT_TRUE(board.Ok("read-delay 300"));
+        ASSERT_TRUE(controller.Send("FOO"));
+        std::string errors;
+        EXPECT_TRUE(WaitUntil([&] {
+            errors += PendingErrors(tcp);
+            return errors.find(c.lost ? lost : refused) != std::string::npos;
+        })) << errors;
+        ASSERT_TRUE(controller.Send("UNITS?"));
+        EXPECT_EQ(controller.Talk().substr(4), "BAR\\r\\n");
+        errors += PendingErrors(tcp);
+        EXPECT_EQ(errors.find(lost) != std::string::npos, c.lost) << errors;
+        EXPECT_EQ(errors.find(refused) != std::string::npos, !c.lost) << errors;
     }
 }

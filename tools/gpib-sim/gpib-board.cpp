@@ -68,6 +68,13 @@ size_t cGpibBoard::FrameEnd() const
     return m_input.find('\r');
 }
 
+int64_t cGpibBoard::TakeAnswerDelay()
+{
+    const int64_t delay = m_answerDelay;
+    m_answerDelay = 0;
+    return delay;
+}
+
 std::string cGpibBoard::TakeLate()
 {
     std::string late;
@@ -186,12 +193,7 @@ std::string cGpibBoard::Receive(const std::string& bytes)
             m_notes.push_back("IGNORED not addressed to the board");
             continue;
         }
-        const std::string command = frame.substr(2, frame.size() - 3);
-        if (command == "RD?" && m_input.find('#') != std::string::npos) {
-            m_notes.push_back("LATE the instrument gave up on this frame: no answer, the line stays");
-            continue;
-        }
-        const std::string reply = Handle(command);
+        const std::string reply = Handle(frame.substr(2, frame.size() - 3));
         if (!reply.empty())
             m_notes.push_back("TX " + EscapeBytes(reply));
         answer += reply;
@@ -231,7 +233,23 @@ std::string cGpibBoard::Handle(const std::string& command)
             line = m_lines.front();
             m_lines.pop_front();
         }
-        return Reply("RD", line.substr(0, line.find_first_of("\r\n")));
+        std::string reply = Reply("RD", line.substr(0, line.find_first_of("\r\n")));
+        if (m_readDelay > 0)
+            m_notes.push_back("DELAY read answer " + std::to_string(m_readDelay) + " us");
+        m_answerDelay += m_readDelay;
+        m_readDelay = 0;
+        const eReadFault fault = m_readFault;
+        m_readFault = eReadFault::None;
+        if (fault == eReadFault::Lost) {
+            m_notes.push_back("FAULT read answer lost");
+            return "";
+        }
+        if (fault == eReadFault::Garbled) {
+            // One bit flipped on the wire: "RD" arrives as "RE".
+            reply[3] ^= 0x01;
+            m_notes.push_back("FAULT read answer garbled");
+        }
+        return reply;
     }
     if (command == "RESET") {
         m_mode = eMode::Reset;

@@ -23,6 +23,10 @@ public:
     static constexpr unsigned kOutputReady = 0x200;
 
     enum class eStatusReply { Normal, Withhold, Short };
+    // What becomes of the next read's answer: sent, lost on the way (the
+    // line is gone from the board all the same), or sent with its keyword
+    // garbled on the wire.
+    enum class eReadFault { None, Lost, Garbled };
     enum class eCatch { C, CAndB, LateB, None };
     enum class eMode { Firmware, Reset, Loading, Receiving };
     // The board's own copies of the unlock code and the bootloader's entry
@@ -31,12 +35,8 @@ public:
     static constexpr const char* kBootEntry = "KTR-STAY-LDR";
 
     // Takes bytes from the line; complete frames are handled at once.
-    // Returns what the board answers, in order. The instrument waits for
-    // the answer to each frame it sends, up to its time-out: a read frame
-    // ("RD?") that its next frame already follows was given up before the
-    // board saw it (a stalled host, never the hardware), so the board
-    // answers nothing and keeps the line, as if the frame had been lost on
-    // the wire.
+    // Returns what the board answers, in order: every frame addressed to it
+    // is answered, whatever follows it on the line.
     std::string Receive(const std::string& bytes);
 
     // What a test arranges.
@@ -48,6 +48,15 @@ public:
     void SetStatusText(const std::string& text) { m_statusText = text; }
     void SetReplyAddress(char address) { m_replyAddress = address; }
     void SetWithholdAck(bool withhold) { m_withholdAck = withhold; }
+    // The next read's answer leaves this much later than its wire time (and
+    // the answers after it wait for it, in order); once.
+    void SetReadDelay(int64_t microseconds) { m_readDelay = microseconds; }
+    // The next read's answer meets this fault; once.
+    void SetReadFault(eReadFault fault) { m_readFault = fault; }
+    int64_t ReadDelay() const { return m_readDelay; }
+    eReadFault ReadFault() const { return m_readFault; }
+    // The delay the answers handled since the last call owe.
+    int64_t TakeAnswerDelay();
     void SetIdentity(const std::string& text, bool answer)
     {
         m_identity = text;
@@ -109,6 +118,9 @@ private:
     std::string m_statusText;
     char m_replyAddress = kAddress;
     bool m_withholdAck = false;
+    int64_t m_readDelay = 0;
+    int64_t m_answerDelay = 0;
+    eReadFault m_readFault = eReadFault::None;
     eMode m_mode = eMode::Firmware;
     eCatch m_catch = eCatch::C;
     unsigned m_noReadyBefore = 0;

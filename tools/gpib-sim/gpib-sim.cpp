@@ -40,6 +40,8 @@ namespace {
 constexpr int64_t kIdlePollMicroseconds = 200000;
 // How long after its 'C' a bootloader that is slow to say 'B' says it.
 constexpr int64_t kLateMicroseconds = 20000;
+// The longest delay of a read's answer a control may ask for.
+constexpr unsigned kLongestReadDelayMilliseconds = 60000;
 
 int64_t NowMicroseconds()
 {
@@ -150,8 +152,9 @@ private:
         const int64_t now = NowMicroseconds();
         m_arrived = std::max(now, m_arrived) + cPtyLink::WireMicroseconds(bytes.size(), baud);
         const std::string answer = m_board.Receive(bytes);
+        const int64_t delay = m_board.TakeAnswerDelay();
         if (!answer.empty())
-            Queue(answer, m_arrived - now + cPtyLink::WireMicroseconds(answer.size(), baud));
+            Queue(answer, m_arrived - now + cPtyLink::WireMicroseconds(answer.size(), baud) + delay);
         const std::string late = m_board.TakeLate();
         if (!late.empty())
             Queue(late, m_arrived - now + kLateMicroseconds);
@@ -255,6 +258,25 @@ private:
         return "OK";
     }
 
+    std::string ReadDelay(const std::string& argument)
+    {
+        unsigned milliseconds = 0;
+        if (!ReadNumberText(argument, 0u, kLongestReadDelayMilliseconds, milliseconds))
+            return kNotOfItsForm;
+        m_board.SetReadDelay(static_cast<int64_t>(milliseconds) * 1000);
+        return "OK";
+    }
+
+    std::string ReadFault(const std::string& argument)
+    {
+        for (size_t fault = 0; fault < std::size(kReadFaults); ++fault)
+            if (argument == kReadFaults[fault]) {
+                m_board.SetReadFault(static_cast<cGpibBoard::eReadFault>(fault));
+                return "OK";
+            }
+        return kNotOfItsForm;
+    }
+
     std::string StatusText(const std::string& argument)
     {
         m_board.SetStatusText(argument);
@@ -346,6 +368,8 @@ private:
 
     // The words of boot-catch, in the order of cGpibBoard::eCatch.
     static constexpr const char* kCatches[] = {"c", "cb", "late-b", "none"};
+    // In the order of cGpibBoard::eReadFault.
+    static constexpr const char* kReadFaults[] = {"none", "lost", "garbled"};
 
     std::string BootAbort(const std::string&)
     {
@@ -390,6 +414,8 @@ const tControlVerb<cSimulator> cSimulator::kVerbs[] = {
     {"status-bits", "HEX", &cSimulator::StatusBits, {"", "4", "status", "OK 0004"}},
     {"status-reply", "normal|withhold|short", &cSimulator::StatusReply, {"", "short", "ask #GS?", "OK G S\\r\\n"}},
     {"status-text", "TEXT", &cSimulator::StatusText, {"", "XY", "ask #GS?", "OK G S XY\\r\\n"}},
+    {"read-delay", "MS", &cSimulator::ReadDelay, {"", "250", "state read-delay", "OK 250"}},
+    {"read-fault", "none|lost|garbled", &cSimulator::ReadFault, {"", "garbled", "state read-fault", "OK garbled"}},
     {"wrong-address", "C|off", &cSimulator::WrongAddress, {"", "Q", "ask #GPADR?", "OK Q PADR 1\\r\\n"}},
     {"withhold-ack", "on|off", &cSimulator::WithholdAck, {"", "on", "ask #GRSB", "OK"}},
     {"id", "TEXT|off", &cSimulator::Identity, {"", "A,B", "ask #GID?", "OK G ID A,B\\r\\n"}},
@@ -417,6 +443,10 @@ const tStateRow<cSimulator> cSimulator::kStates[] = {
     {"boot-catch-entry", [](const cSimulator& simulator) { return std::to_string(simulator.m_board.CatchEntry()); }},
     {"boot-no-ready", [](const cSimulator& simulator) { return std::to_string(simulator.m_board.NoReadyBefore()); }},
     {"boot-stray", [](const cSimulator& simulator) { return OnOff(simulator.m_board.Stray()); }},
+    {"read-delay", [](const cSimulator& simulator) { return std::to_string(simulator.m_board.ReadDelay() / 1000); }},
+    {"read-fault", [](const cSimulator& simulator) {
+         return std::string(kReadFaults[static_cast<int>(simulator.m_board.ReadFault())]);
+     }},
 };
 
 std::string cSimulator::Control(const std::string& line)
