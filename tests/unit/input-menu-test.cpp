@@ -23,6 +23,9 @@ namespace {
 
 // No cell marked.
 constexpr int kNoItem = -1;
+// An item no screen will take: a new screen's item may be past today's
+// last.
+constexpr int kPastEveryItem = 99;
 
 // The commands that show the menu's screens.
 constexpr int kShowCommands[] = {
@@ -154,7 +157,7 @@ TEST_F(InputMenu, EveryItemHasItsPageAndCell)
         {12, 2, 0, 0, true},  {13, 2, 0, 1, true},  {14, 2, 1, 0, true},  {15, 2, 1, 1, true},
         {16, 2, 2, 0, true},  {17, 2, 2, 1, true},  {18, 3, 0, 0, true},  {20, 3, 0, 1, true},
         {21, 3, 1, 0, true},  {19, 3, 1, 1, true},  {22, 3, 2, 0, true},  {23, 3, 2, 1, true},
-        {24, 0, 0, 0, false}, {26, 0, 0, 0, false}, {27, 0, 0, 0, false}, {-1, 0, 0, 0, false},
+        {24, 0, 0, 0, false}, {26, 0, 0, 0, false}, {kPastEveryItem, 0, 0, 0, false}, {-1, 0, 0, 0, false},
     };
     for (const auto& c : items) {
         const GridCell cell = cInputMenu::ItemCell(c.item);
@@ -231,8 +234,8 @@ TEST_F(InputMenu, TheArrowsMoveThroughThePagesTheLocksLeave)
         }
         EXPECT_EQ(Shown(), s.shown) << step;
     }
-    // 27 is no item: refused, nothing changes.
-    EXPECT_FALSE(Run(CMD_INPUT_MENU_UNLOCK, 27)->IsOk());
+    // An item past every item is refused, nothing changes.
+    EXPECT_FALSE(Run(CMD_INPUT_MENU_UNLOCK, kPastEveryItem)->IsOk());
     EXPECT_EQ(menu.GetCurrentPage(), 1);
     EXPECT_EQ(Cells(menu), page1);
 }
@@ -375,7 +378,7 @@ TEST_F(InputMenuWithOption64, PageZeroShowsFiveCells)
     EXPECT_EQ(Cells(menu), "40* 77 81 73 24");
     Run(CMD_INPUT_MENU_UNLOCK, 3);
     EXPECT_EQ(Cells(menu), "40* 77 81 73 24");
-    EXPECT_FALSE(Run(CMD_INPUT_MENU_UNLOCK, 27)->IsOk());
+    EXPECT_FALSE(Run(CMD_INPUT_MENU_UNLOCK, kPastEveryItem)->IsOk());
     EXPECT_EQ(Cells(menu), "40* 77 81 73 24");
 }
 
