@@ -47,27 +47,24 @@ constexpr unsigned kCertificateLength = 16;
 constexpr int kFocusScreen = 2;
 constexpr int kFocusDialog = 3;
 
-// The rows: label, the command a release runs while the row is down, its
-// index, the console key, and how the row shows. Hidden rows carry a blank.
-enum eShow { SHOW_ALWAYS, SHOW_HIDDEN, SHOW_DISPLAY_ONLY, SHOW_IF_INTERVAL, SHOW_IF_CERTIFICATE };
-struct sCalDataRow {
-    TextId label;
-    int command;
-    int index;
-    char key;
-    eShow show;
+// The rows: label, console key, the command a release runs while the row
+// is down and its index; and how each row shows. Hidden rows carry a blank.
+constexpr sAppRow kCalDataRows[cAppCalData::kRows] = {
+    {kCalTextChannel, '!', CMD_INPUT_CHANNEL, 0},
+    {0, ' ', CMD_NONE, 0},
+    {512, '@', CMD_NONE, 0},  // S/N
+    {527, '#', CMD_NONE, 0},  // Zero
+    {528, '$', CMD_NONE, 0},  // Span
+    {kTextDateOfCal, '%', CMD_APP_CALDATA_NUMERIC, 5},
+    {kTextCalInterval, '^', CMD_APP_CALDATA_NUMERIC, 6},
+    {kTextCertificate, '&', CMD_APP_CALDATA_CERTIFICATE, 7},
+    {0, ' ', CMD_NONE, 0},
+    {562, '(', CMD_APP_CALDATA_RESTORE, 0},  // Restore Factory Cal
 };
-constexpr sCalDataRow kCalDataRows[cAppCalData::kRows] = {
-    {kCalTextChannel, CMD_INPUT_CHANNEL, 0, '!', SHOW_ALWAYS},
-    {0, CMD_NONE, 0, ' ', SHOW_HIDDEN},
-    {512, CMD_NONE, 0, '@', SHOW_DISPLAY_ONLY},  // S/N
-    {527, CMD_NONE, 0, '#', SHOW_DISPLAY_ONLY},  // Zero
-    {528, CMD_NONE, 0, '$', SHOW_DISPLAY_ONLY},  // Span
-    {kTextDateOfCal, CMD_APP_CALDATA_NUMERIC, 5, '%', SHOW_ALWAYS},
-    {kTextCalInterval, CMD_APP_CALDATA_NUMERIC, 6, '^', SHOW_IF_INTERVAL},
-    {kTextCertificate, CMD_APP_CALDATA_CERTIFICATE, 7, '&', SHOW_IF_CERTIFICATE},
-    {0, CMD_NONE, 0, ' ', SHOW_HIDDEN},
-    {562, CMD_APP_CALDATA_RESTORE, 0, '(', SHOW_ALWAYS},  // Restore Factory Cal
+enum eShow { SHOW_ALWAYS, SHOW_HIDDEN, SHOW_DISPLAY_ONLY, SHOW_IF_INTERVAL, SHOW_IF_CERTIFICATE };
+constexpr eShow kCalDataShows[cAppCalData::kRows] = {
+    SHOW_ALWAYS,       SHOW_HIDDEN,      SHOW_DISPLAY_ONLY,   SHOW_DISPLAY_ONLY, SHOW_DISPLAY_ONLY,
+    SHOW_ALWAYS,       SHOW_IF_INTERVAL, SHOW_IF_CERTIFICATE, SHOW_HIDDEN,       SHOW_ALWAYS,
 };
 constexpr unsigned kCalChannelRow = 0;
 constexpr unsigned kSerialRow = 2;
@@ -77,6 +74,12 @@ constexpr unsigned kDateRow = 5;
 constexpr unsigned kIntervalRow = 6;
 constexpr unsigned kCertificateRow = 7;
 
+// The whole screen at 1 and 4, the rows at 24; the panel at 47
+// (HandleEvent).
+constexpr sRowsScreen kCalDataScreen = {
+    cAppCalData::kScreenId, kTextCalibrationData, kIconCalibrationData, kCalDataRows, cAppCalData::kRows, 2, 2, 0, 4,
+    CMD_APP_CALDATA_RESET, DCODE_RESET, true, EventSet({DCODE_REDRAW, DCODE_LANGUAGE}), EventSet({DCODE_SETTING}), 0};
+
 
 cMString CalText(TextId id) { return cLanguage::Text(id); }
 
@@ -85,15 +88,13 @@ cMString CalReply(const cResponse* response) { return cMString(response->GetText
 } // namespace
 
 cAppCalData::cAppCalData(const WindowAttributes& attributes)
-    : cAppBase(attributes),
+    : cAppRowsBase(attributes, kCalDataScreen),
       m_calPanel(StyleAppPanel()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 2, 2, 0, 4), 0),
       m_prompt(StyleSideList()),
       m_keypad(StyleSideArea()),
       m_keyboard(StyleFullScreen())
 {
     RegisterOnEveryChannel(this, CMD_APP_CALDATA_CHAN, &cAppCalData::OnChannel);
-    RegisterOnEveryChannel(this, CMD_APP_CALDATA_RESET, &cAppCalData::OnReset);
     RegisterOnEveryChannel(this, CMD_APP_CALDATA_SAVE, &cAppCalData::OnSave);
     RegisterOnEveryChannel(this, CMD_APP_CALDATA_SAVE_OK, &cAppCalData::OnSaveOk);
     RegisterOnEveryChannel(this, CMD_APP_CALDATA_SAVE_CANCEL, &cAppCalData::OnSaveCancel);
@@ -105,15 +106,11 @@ cAppCalData::cAppCalData(const WindowAttributes& attributes)
     RegisterOnEveryChannel(this, CMD_APP_CALDATA_CERTIFICATE, &cAppCalData::OnCertificate);
     RegisterOnEveryChannel(this, CMD_APP_CALDATA_CERTIFICATE_OK, &cAppCalData::OnCertificateOk);
     RegisterOnEveryChannel(this, CMD_APP_CALDATA_CERTIFICATE_CANCEL, &cAppCalData::OnCertificateCancel);
-    SetTitleIcon(kIconCalibrationData);
-    SetTitleText(kTextCalibrationData);
     m_calMessage.SetSource(SOURCE_LOCAL);
     m_calPanel.SetColours(ColoursAmberText());
     m_calPanel.Add(&m_rows, 0);
     Add(&m_calPanel, 0);
 }
-
-cAppCalData::~cAppCalData() { cCommand::Forget(this); }
 
 int cAppCalData::ZeroFormat(int decimalPlaces) { return decimalPlaces <= 6 ? decimalPlaces + 1 : decimalPlaces; }
 
@@ -128,36 +125,20 @@ void cAppCalData::Activate(const cMessage& message)
     m_sensorChannels = Ask(CMD_SETUP_APP_CHAN)->GetInt();
     OnReset(m_calMessage);
 
+    FillRows(m_calMessage);
     for (unsigned row = 0; row < kRows; ++row) {
-        const sCalDataRow& record = kCalDataRows[row];
-        cGIconButton* button = m_rows.GetButton(row, 0);
-        AttachTextFunctor(*button, this, &cAppCalData::GetRowLabel, row);
-        button->SetTextStyle(TextStyleFont3Left(), 0);
-        AddTextFunctor(*button, this, &cAppCalData::GetRowValue, row);
-        button->SetTextStyle(TextStyleFont3Right(), 1);
-        button->SetTextTransparent(true);
-        m_rows.SetButtonId(row, 0, record.key);
-        // The row's own command when a release selects it; a release on the
-        // row already selected brings the menu back.
-        m_calMessage.SetParam(cLanguage::EnglishText(record.label));
-        m_calMessage.SetChannel(m_channel);
-        m_calMessage.SetIndex(record.index);
-        button->SetReleaseCommand(record.command, m_calMessage, cGButton::kDown);
-        m_calMessage.SetIndex(kCalMenuItem);
-        button->SetReleaseCommand(CMD_INPUT_MENU, m_calMessage, cGButton::kUp);
-        m_calMessage.SetIndex(0);
-
+        cGIconButton& button = *m_rows.GetButton(row, 0);
         bool shown = true;
-        button->Enable();
-        switch (record.show) {
+        button.Enable();
+        switch (kCalDataShows[row]) {
         case SHOW_ALWAYS:
             break;
         case SHOW_HIDDEN:
             shown = false;
             break;
         case SHOW_DISPLAY_ONLY:
-            button->Disable();
-            button->SetFrameStyle(FrameStyleLine());
+            button.Disable();
+            button.SetFrameStyle(FrameStyleLine());
             break;
         case SHOW_IF_INTERVAL:
             shown = AskBool(QRY_CAL_INTERVAL_PRESENT);
@@ -167,9 +148,9 @@ void cAppCalData::Activate(const cMessage& message)
             break;
         }
         if (shown)
-            button->Show();
+            button.Show();
         else
-            button->Hide();
+            button.Hide();
     }
     m_calMessage.SetParam("");
 
@@ -182,7 +163,7 @@ void cAppCalData::Activate(const cMessage& message)
     const unsigned channel = static_cast<unsigned>(m_channel);
     m_calPanel.SetColours(ChannelPanelColours(channel));
     for (unsigned row = 0; row < kRows; ++row) {
-        if (kCalDataRows[row].show == SHOW_DISPLAY_ONLY)
+        if (kCalDataShows[row] == SHOW_DISPLAY_ONLY)
             m_rows.SetButtonColours(row, 0, ChannelValueColours(channel));
         else
             m_rows.SetButtonColours(row, 0, ChannelButtonColours(channel));
@@ -199,27 +180,15 @@ void cAppCalData::Activate(const cMessage& message)
 
 bool cAppCalData::HandleEvent(int code, int param)
 {
-    cAppBase::HandleEvent(code, param);
-    switch (code) {
-    case DCODE_REDRAW:
-    case DCODE_LANGUAGE:
-        Draw(false);
-        break;
-    case DCODE_SETTING:
-        m_rows.Draw(false);
-        break;
-    case DCODE_RESET:
+    cAppRowsBase::HandleEvent(code, param);
+    if (code == DCODE_RESET)
         m_calPanel.Draw(false);
-        break;
-    default:
-        break;
-    }
     return true;
 }
 
 // ---- Texts ------------------------------------------------------------------
 
-const cMString* cAppCalData::GetRowLabel(bool, unsigned row)
+const cMString* cAppCalData::RowLabelText(bool, unsigned row)
 {
     static cMString text;
     if (row >= kRows) {
@@ -248,7 +217,7 @@ const cMString* cAppCalData::GetRowLabel(bool, unsigned row)
     return &text;
 }
 
-const cMString* cAppCalData::GetRowValue(bool, unsigned row)
+const cMString* cAppCalData::RowValueText(bool, unsigned row)
 {
     static cMString text;
     text = cMString();
@@ -319,13 +288,6 @@ const cResponse* cAppCalData::OnChannel(cMessage& message)
     m_channel = message.GetChannel();
     Activate(message);
     return Answer(true, DCODE_NONE);
-}
-
-// CMD_APP_CALDATA_RESET: every row up.
-const cResponse* cAppCalData::OnReset(cMessage&)
-{
-    m_rows.ReleaseAll();
-    return Answer(true, DCODE_RESET);
 }
 
 // CMD_APP_CALDATA_SAVE

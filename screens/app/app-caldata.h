@@ -17,21 +17,19 @@
 
 #include "command/message.h"
 #include "command/response.h"
-#include "gui/gui-radio.h"
 #include "gui/gui-wincoll.h"
-#include "screens/app/app-base.h"
+#include "screens/app/app-rows-base.h"
 #include "screens/input/input-alpha.h"
 #include "screens/input/input-nag.h"
 #include "screens/input/input-numeric.h"
 #include "utility/mstring.h"
 
-class cAppCalData : public cAppBase {
+class cAppCalData : public cAppRowsBase {
 public:
     static constexpr int kScreenId = 13;
     static constexpr unsigned kRows = 10;
 
     explicit cAppCalData(const WindowAttributes& attributes);
-    ~cAppCalData() override;
 
     // The screen manager's show entry: every row set up again from the
     // screen's channel (the message's channel is not used). Draws nothing.
@@ -42,9 +40,10 @@ public:
 
     int GetChannel() const { return m_channel; }
 
-    // The rows' texts (one buffer each, rebuilt at every call).
-    const cMString* GetRowLabel(bool pressed, unsigned row);
-    const cMString* GetRowValue(bool pressed, unsigned row);
+    // The rows' texts (one buffer each, rebuilt at every call): the channel
+    // row's label with the range.
+    const cMString* RowLabelText(bool pressed, unsigned row) override;
+    const cMString* RowValueText(bool pressed, unsigned row) override;
     // The interval keypad's range line.
     const cMString* GetKeypadMinText(bool pressed, unsigned row);
     const cMString* GetKeypadMaxText(bool pressed, unsigned row);
@@ -52,14 +51,12 @@ public:
     // The numeric format of the zero for the sensor's decimal places.
     static int ZeroFormat(int decimalPlaces);
 
-    cGRadioButtons& Rows() { return m_rows; }
     cInputNumeric& Keypad() { return m_keypad; }
     cInputAlpha& Keyboard() { return m_keyboard; }
     cInputNag& Prompt() { return m_prompt; }
 
 private:
     const cResponse* OnChannel(cMessage& message);
-    const cResponse* OnReset(cMessage& message);
     const cResponse* OnSave(cMessage& message);
     const cResponse* OnSaveOk(cMessage& message);
     const cResponse* OnSaveCancel(cMessage& message);
@@ -88,7 +85,6 @@ private:
     const cResponse* Answer(bool ok, int code);
 
     cGWinCollection m_calPanel;
-    cGRadioButtons m_rows;
     cInputNag m_prompt;
     cInputNumeric m_keypad;
     cInputAlpha m_keyboard;

@@ -50,31 +50,30 @@ constexpr const char* kUnusableName = "File name holds a control character";
 // "Rebooting..." stays this long before the program ends.
 constexpr int64_t kRebootMicroseconds = 2000000;
 
-// The rows: label, the command that opens the file chooser (0: none), the
-// row's command, the chooser's pattern and the console key.
-struct sUpgradeRow {
-    TextId label;
-    int opening;
-    int command;
-    const char* pattern;
-    char key;
+// The rows: label, console key, the command a touch runs and its index.
+// The file chooser's rows open it for their command (the index) on their
+// pattern; the status row runs nothing and shows, the blank rows are
+// hidden.
+constexpr sAppRow kUpgradeRows[cAppUpgrade::kRows] = {
+    {739, 'i', CMD_INPUT_FILE, CMD_APP_UPGRADE_INSTRUMENT_SW},  // Instrument Software
+    {743, 'g', CMD_INPUT_FILE, CMD_APP_UPGRADE_GPIB},           // GPIB Software
+    {0, ' ', CMD_NONE, 0},
+    {0, ' ', CMD_NONE, 0},
+    {0, ' ', CMD_NONE, 0},
+    {0, ' ', CMD_NONE, 0},
+    {0, ' ', CMD_NONE, 0},
+    {750, 'x', CMD_APP_UPGRADE_UNMOUNT, 0},  // Remove USB Device
+    {0, ' ', CMD_NONE, 0},
+    {181, ' ', CMD_NONE, 0},  // Status
 };
-constexpr sUpgradeRow kUpgradeRows[cAppUpgrade::kRows] = {
-    {739, CMD_INPUT_FILE, CMD_APP_UPGRADE_INSTRUMENT_SW, "/media/sda1/ktr4700ii*.gz", 'i'},  // Instrument Software
-    {743, CMD_INPUT_FILE, CMD_APP_UPGRADE_GPIB, "/media/sda1/47163*.hex", 'g'},           // GPIB Software
-    {0, CMD_NONE, CMD_NONE, "", ' '},
-    {0, CMD_NONE, CMD_NONE, "", ' '},
-    {0, CMD_NONE, CMD_NONE, "", ' '},
-    {0, CMD_NONE, CMD_NONE, "", ' '},
-    {0, CMD_NONE, CMD_NONE, "", ' '},
-    {750, CMD_NONE, CMD_APP_UPGRADE_UNMOUNT, "", 'x'},  // Remove USB Device
-    {0, CMD_NONE, CMD_NONE, "", ' '},
-    {181, CMD_NONE, CMD_NONE, "", ' '},  // Status
-};
+constexpr const char* kUpgradePatterns[cAppUpgrade::kRows] = {"/media/sda1/ktr4700ii*.gz", "/media/sda1/47163*.hex"};
 constexpr unsigned kProgramRow = 0;
 constexpr unsigned kGpibRow = 1;
 
-bool IsHiddenUpgradeRow(unsigned row) { return kUpgradeRows[row].label == 0; }
+// The rows at 1, 4 and 47.
+constexpr sRowsScreen kUpgradeScreen = {
+    cAppUpgrade::kScreenId, kUpgradeTitle, kUpgradeTitleIcon, kUpgradeRows, cAppUpgrade::kRows, 2, 2, 0, 4,
+    CMD_APP_UPGRADE_RESET, DCODE_RESET, true, 0, EventSet({DCODE_REDRAW, DCODE_LANGUAGE, DCODE_RESET}), 0};
 
 std::string StickFile(const std::string& name) { return BoardPath(std::string(kStickFolder) + "/" + name); }
 
@@ -90,15 +89,9 @@ std::string FirstLineOf(const std::string& path)
 } // namespace
 
 cAppUpgrade::cAppUpgrade(const WindowAttributes& attributes)
-    : cAppBase(attributes),
-      m_upgradePanel(StyleAppPanel()),
-      m_rows({GeomAppRows({kRows, 1}), ColoursClear(), FrameStyleNone()}, RowsLayout(kRows, 2, 2, 0, 4), 0),
-      m_box(StyleSideArea())
+    : cAppRowsBase(attributes, kUpgradeScreen), m_upgradePanel(StyleAppPanel()), m_box(StyleSideArea())
 {
     RegisterCommands();
-    SetTitleIcon(kUpgradeTitleIcon);
-    SetTitleText(kUpgradeTitle);
-    m_message.SetSource(SOURCE_LOCAL);
     m_message.SetSensor(0);
     m_message.SetIndex(0);
     m_message.SetUnitsTo(kUnitsNoConversion);
@@ -108,11 +101,8 @@ cAppUpgrade::cAppUpgrade(const WindowAttributes& attributes)
     Add(&m_upgradePanel, 0);
 }
 
-cAppUpgrade::~cAppUpgrade() { cCommand::Forget(this); }
-
 void cAppUpgrade::RegisterCommands()
 {
-    RegisterOnEveryChannel(this, CMD_APP_UPGRADE_RESET, &cAppUpgrade::OnReset);
     RegisterOnEveryChannel(this, CMD_APP_UPGRADE_INSTRUMENT_SW, &cAppUpgrade::OnInstrumentSoftware);
     RegisterOnEveryChannel(this, CMD_APP_UPGRADE_INSTRUMENT_SW_OK, &cAppUpgrade::OnInstrumentSoftwareOk);
     RegisterOnEveryChannel(this, CMD_APP_UPGRADE_INSTRUMENT_SW_CANCEL, &cAppUpgrade::OnSoftwareCancel);
@@ -153,41 +143,16 @@ void cAppUpgrade::Activate(const cMessage& message)
     m_message = message;
     m_message.SetUnitsTo(kUnitsNoConversion);
     OnReset(m_message);
-    for (unsigned row = 0; row < kRows; ++row) {
-        const sUpgradeRow& record = kUpgradeRows[row];
-        cGIconButton* button = m_rows.GetButton(row, 0);
-        if (IsHiddenUpgradeRow(row))
-            button->Hide();
-        else
-            button->Show();
-        if (row == kStatusRow)
-            button->Disable();
-        else
-            button->Enable();
-        AttachTextFunctor(*button, this, &cAppUpgrade::RowLabel, row);
-        button->SetTextStyle(TextStyleFont3Left(), 0);
-        AddTextFunctor(*button, this, &cAppUpgrade::RowValue, row);
-        button->SetTextStyle(TextStyleFont3Right(), 1);
-        // A status too long for the row goes on in a second line.
-        button->SetTextFit(row == kStatusRow ? cGTextWindow::TEXT_FIT_WRAP : cGTextWindow::TEXT_FIT_NONE, 1);
-        button->SetTextTransparent(true);
-        m_rows.SetButtonId(row, 0, record.key);
-        if (record.opening != CMD_NONE) {
-            m_message.SetIndex(record.command);
-            m_message.SetIndex2(CMD_APP_UPGRADE);
-            m_message.SetParam(record.pattern);
-            button->SetReleaseCommand(record.opening, m_message, cGButton::kDown);
-            m_message.SetCommand(0);
-            m_message.SetParserCode(0);
-            m_message.SetParam("");
-        } else {
-            button->SetReleaseCommand(record.command, m_message, cGButton::kDown);
-        }
-        // A release on the row already down brings the menu back.
-        m_message.SetIndex(kScreenId);
-        button->SetReleaseCommand(CMD_INPUT_MENU, m_message, cGButton::kUp);
-        m_message.SetIndex(0);
-    }
+    m_message.SetIndex2(CMD_APP_UPGRADE);
+    FillRows(m_message);
+    m_message.SetIndex(0);
+    m_message.SetParam("");
+    // The status row shows and takes no touch; a status too long for it
+    // goes on in a second line.
+    cGIconButton& status = *m_rows.GetButton(kStatusRow, 0);
+    status.Show();
+    status.Disable();
+    status.SetTextFit(cGTextWindow::TEXT_FIT_WRAP, 1);
     SetStatusText("");
     m_message.SetUnitsTo(kUnitsNoConversion);
     m_message.SetSensorSelected(true);
@@ -197,28 +162,15 @@ void cAppUpgrade::Activate(const cMessage& message)
         m_rows.SetButtonColours(row, 0, ColoursButton());
 }
 
-bool cAppUpgrade::HandleEvent(int code, int param)
+void cAppUpgrade::RowMessage(unsigned row, cMessage& message)
 {
-    cAppBase::HandleEvent(code, param);
-    switch (code) {
-    case DCODE_REDRAW:
-    case DCODE_LANGUAGE:
-    case DCODE_RESET:
-        m_rows.Draw(false);
-        break;
-    default:
-        break;
-    }
-    return true;
+    if (kUpgradeRows[row].command == CMD_INPUT_FILE)
+        message.SetParam(kUpgradePatterns[row]);
+    else
+        message.SetParam("");
 }
 
-const cMString* cAppUpgrade::RowLabel(bool, unsigned row)
-{
-    m_rowText = cLanguage::Text(row < kRows ? kUpgradeRows[row].label : 0);
-    return &m_rowText;
-}
-
-const cMString* cAppUpgrade::RowValue(bool, unsigned row)
+const cMString* cAppUpgrade::RowValueText(bool, unsigned row)
 {
     std::string value;
     if (row == kProgramRow) {
@@ -261,13 +213,6 @@ const cResponse* cAppUpgrade::OnUpdateStatusText(cMessage& message)
     const std::string& text = message.GetParam();
     SetStatusText(text.substr(0, text.find_first_of("\r\n")));
     return &RESPONSE_OK;
-}
-
-// CMD_APP_UPGRADE_RESET: every row up; the rows redraw on event 47.
-const cResponse* cAppUpgrade::OnReset(cMessage&)
-{
-    m_rows.ReleaseAll();
-    return RedrawAnswer(m_upgradeResponse);
 }
 
 // ---- Choosing and confirming ------------------------------------------------------

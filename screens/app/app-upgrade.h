@@ -19,15 +19,14 @@
 
 #include "command/message.h"
 #include "command/response.h"
-#include "gui/gui-radio.h"
 #include "gui/gui-wincoll.h"
-#include "screens/app/app-base.h"
+#include "screens/app/app-rows-base.h"
 #include "screens/input/input-information.h"
 #include "utility/mstring.h"
 
 class cComm;
 
-class cAppUpgrade : public cAppBase {
+class cAppUpgrade : public cAppRowsBase {
 public:
     static constexpr int kScreenId = 24;
     static constexpr unsigned kRows = 10;
@@ -37,13 +36,10 @@ public:
 
     // Registers the screen's commands on all five channels.
     explicit cAppUpgrade(const WindowAttributes& attributes);
-    ~cAppUpgrade() override;
 
     // The screen manager's show entry: the rows up and rebuilt, the status
-    // row emptied.
+    // row emptied. The rows are drawn at 1, 4 and 47.
     void Activate(const cMessage& message);
-    // The base's handling; 1, 4 and 47: the rows drawn. True.
-    bool HandleEvent(int code, int param) override;
 
     // The status row's text: drawn at once, and a text that is not empty
     // pushed to the display.
@@ -58,15 +54,13 @@ public:
     // "." or "..", no control character.
     static bool IsBareName(const std::string& name);
 
-    // Text functors of the rows.
-    const cMString* RowLabel(bool pressed, unsigned row);
-    const cMString* RowValue(bool pressed, unsigned row);
-
-    cGRadioButtons& Rows() { return m_rows; }
+    // The row's value: the versions, the status.
+    const cMString* RowValueText(bool pressed, unsigned row) override;
 
 private:
     void RegisterCommands();
-    const cResponse* OnReset(cMessage& message);
+    // The file chooser's rows open it on their pattern for their command.
+    void RowMessage(unsigned row, cMessage& message) override;
     const cResponse* OnInstrumentSoftware(cMessage& message);
     const cResponse* OnInstrumentSoftwareOk(cMessage& message);
     const cResponse* OnSoftwareCancel(cMessage& message);
@@ -95,7 +89,6 @@ private:
 
     std::string m_statusText;
     cGWinCollection m_upgradePanel;
-    cGRadioButtons m_rows;
     // Only its class-wide fields are used: the box shown is the screen
     // manager's.
     cInputInformation m_box;

@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "support/menu-cells.h"
 #include "support/touch-instrument.h"
 #include "support/wait.h"
 
 namespace {
+
+// The walk reads the cells' pictures alone, without the mark.
+constexpr int kNoMarkedCell = -1;
 
 const cTouchWalkClaims kCalibrationPointsWalk("E2eWalkCalibration.TwoPointAndOnePointCalibrationsByTouch",
                                               {"cAppTwoPoint", "cAppOnePoint"});
@@ -184,7 +188,7 @@ TEST_F(E2eWalkCalibration, TwoPointAndOnePointCalibrationsByTouch)
     ASSERT_TRUE(m_host.Send("CHAN A\r\nUNITS BAR\r\nFILTER OFF\r\n"));
     ASSERT_TRUE(Module(MODULE_A).Control("pressure 100.2"));
     ASSERT_TRUE(UnlockCalibrationPage());
-    EXPECT_TRUE(WaitUntil([&] { return CalibrationWalkCells() == "75 28 44 84 33 21"; })) << CalibrationWalkCells();
+    EXPECT_TRUE(WaitUntil([&] { return CalibrationWalkCells() == MenuPageCells(2, kNoMarkedCell); })) << CalibrationWalkCells();
 
     ASSERT_TRUE(OpenFromMenu(kCalibrationCells[2])) << CurrentScreen() << " " << ScreenClass();
     EXPECT_TRUE(RowEnabled("Adjust", "0"));
@@ -259,12 +263,12 @@ TEST_F(E2eWalkCalibration, TheServicePasswordOpensOnlyTheServicePage)
 {
     ASSERT_TRUE(WaitScreen(0, "cAppMeasure"));
     ASSERT_TRUE(UnlockServicePage());
-    EXPECT_TRUE(WaitUntil([&] { return CalibrationWalkCells() == "75 93 94 95"; })) << CalibrationWalkCells();
+    EXPECT_TRUE(WaitUntil([&] { return CalibrationWalkCells() == MenuPageCells(3, kNoMarkedCell); })) << CalibrationWalkCells();
     ASSERT_TRUE(ShowPage(1));
-    EXPECT_TRUE(WaitUntil([&] { return CalibrationWalkCells() == "27 16 91"; })) << CalibrationWalkCells();
+    EXPECT_TRUE(WaitUntil([&] { return CalibrationWalkCells() == MenuPageCells(1, kNoMarkedCell); })) << CalibrationWalkCells();
     ASSERT_TRUE(ShowPage(3));
     EXPECT_TRUE(WaitScreen(18, "cAppService"));
-    EXPECT_TRUE(WaitUntil([&] { return CalibrationWalkCells() == "75 93 94 95"; })) << CalibrationWalkCells();
+    EXPECT_TRUE(WaitUntil([&] { return CalibrationWalkCells() == MenuPageCells(3, kNoMarkedCell); })) << CalibrationWalkCells();
 }
 
 // Linearization by touch, on channel A (its module keeps none) and channel

@@ -85,6 +85,12 @@ std::string PageCells(int page, int marked)
     return cells;
 }
 
+// The state State() gives for a screen over a page of the menu.
+std::string Shown(int screen, int page, int marked)
+{
+    return "screen " + std::to_string(screen) + " [" + PageCells(page, marked) + "]";
+}
+
 // The cell a user taps on the page shown: the one wanted when the page
 // shows it, else the first that is not the screen's own.
 int CellToTap(int page, int wanted, int shown)
@@ -344,45 +350,45 @@ TEST_F(MenuRoadsWithStick, EveryRoadToAScreenLeavesTheMenuInStep)
         const char* road;
         int usedLast;
         std::vector<tStep> show;
-        const char* shown;
+        std::string shown;
         std::vector<std::pair<std::vector<tStep>, int>> then;
     } roads[] = {
         // The Software screen has no cell: none is marked.
         {"the USB symbol on the panel", 0,
-         Join({{SymbolShown(kMenuUsbSymbol)}, PanelTap(SymbolOf(kMenuUsbSymbol))}), "screen 24 [40 77 19 81 73 24]",
+         Join({{SymbolShown(kMenuUsbSymbol)}, PanelTap(SymbolOf(kMenuUsbSymbol))}), Shown(24, 0, -1),
          {{PanelTap(CellOf(0)), 0}}},
         {"the USB symbol on the web feed", 1,
-         Join({{SymbolShown(kMenuUsbSymbol)}, FeedTap(SymbolOf(kMenuUsbSymbol))}), "screen 24 [40 77 19 81 73 24]",
+         Join({{SymbolShown(kMenuUsbSymbol)}, FeedTap(SymbolOf(kMenuUsbSymbol))}), Shown(24, 0, -1),
          {{FeedTap(CellOf(1)), 1}}},
         {"the USB symbol's key", 6, Join({{SymbolShown(kMenuUsbSymbol)}, KeyPress('?')}),
-         "screen 24 [40 77 19 81 73 24]", {{FeedTap(CellOf(0)), 0}}},
+         Shown(24, 0, -1), {{FeedTap(CellOf(0)), 0}}},
         {"the error symbol", 0,
          Join({Line(Host(), "NOSUCHKEYWORD"), {SymbolShown(kMenuErrorSymbol)}, PanelTap(SymbolOf(kMenuErrorSymbol))}),
-         "screen 7 [27 16* 91]", {{FeedTap(CellOf(6)), 6}}},
+         Shown(7, 1, 7), {{FeedTap(CellOf(6)), 6}}},
         // CMDSET chooses the set of every port.
         {"a host on the PACE set", 1,
          Join({Line(paceHost, "CMDSET PACE"), Line(paceHost, ":INST:TASK BASIC"), Line(paceHost, "CMDSET ZENTAR")}),
-         "screen 0 [40* 77 19 81 73 24]", {{PanelTap(CellOf(1)), 1}}},
+         Shown(0, 0, 0), {{PanelTap(CellOf(1)), 1}}},
         // The task marks no cell on the other pages: the arrow onto one
         // shows Measure under it, and the page stays.
         {"the page arrow after the PACE set's task", 1,
          Join({Line(paceHost, "CMDSET PACE"), Line(paceHost, ":INST:TASK BASIC"), Line(paceHost, "CMDSET ZENTAR"),
                KeyPress('F')}),
-         "screen 0 [27 16 91]", {{FeedTap(CellOf(6)), 6}}},
-        {"a menu return", 0, {[] { MenuReturn(6); }}, "screen 6 [27* 16 91]", {{FeedTap(CellOf(7)), 7}}},
+         Shown(0, 1, -1), {{FeedTap(CellOf(6)), 6}}},
+        {"a menu return", 0, {[] { MenuReturn(6); }}, Shown(6, 1, 6), {{FeedTap(CellOf(7)), 7}}},
         {"the file chooser's end", 1,
          Join({{SymbolShown(kMenuUsbSymbol)}, KeyPress('?'), KeyPress('i'), KeyPress('1'), FeedTap(boxCancel)}),
-         "screen 24 [40 77 19 81 73 24]", {{FeedTap(CellOf(1)), 1}}},
+         Shown(24, 0, -1), {{FeedTap(CellOf(1)), 1}}},
         {"a host's APP HEAD with the calibration password", 0,
          Join({Line(Host(), std::string("INSTPW ") + kMenuCalibrationPassword), Line(Host(), "APP HEAD")}),
-         "screen 17 [75]", {{KeyPress('m'), 17}, {KeyPress('c'), 12}}},
+         Shown(17, 2, -1), {{KeyPress('m'), 17}, {KeyPress('c'), 12}}},
     };
 
     std::vector<std::string> expected;
     std::vector<std::string> seen;
     std::vector<tStep> steps;
     for (const auto& road : roads) {
-        std::string outcome = std::string(road.road) + ": " + road.shown;
+        std::string outcome = road.road + (": " + road.shown);
         for (const auto& next : road.then)
             outcome += " -> screen " + std::to_string(next.second);
         expected.push_back(outcome);

@@ -81,8 +81,8 @@ protected:
             cGIconButton* button = screen.Rows().GetButton(row, 0);
             if (!button->IsVisible())
                 continue;
-            std::string text = screen.GetRowLabel(false, row)->ToUtf8();
-            text += "|" + screen.GetRowValue(false, row)->ToUtf8();
+            std::string text = screen.RowLabelText(false, row)->ToUtf8();
+            text += "|" + screen.RowValueText(false, row)->ToUtf8();
             if (button->IsDisabled())
                 text += " (off)";
             rows.push_back(text);
@@ -183,7 +183,7 @@ TEST_F(AppCalData, TheZeroHasTheSensorsPlacesInTheDisplayUnit)
         m_zero = c.bar;
         cResponse::SetDefaultNumericFormat(c.defaultFormat);
         SetUnit(kChannel, 0, c.unit);
-        EXPECT_EQ(screen.GetRowValue(false, 3)->ToUtf8(), c.zero) << c.places << " " << c.unit << " " << c.bar;
+        EXPECT_EQ(screen.RowValueText(false, 3)->ToUtf8(), c.zero) << c.places << " " << c.unit << " " << c.bar;
     }
 }
 

@@ -13,11 +13,19 @@
 #include "screens/display-codes.h"
 #include "screens/input/input-menu.h"
 #include "screens/screen-style.h"
+#include "gui/screen-buffer.h"
 #include "support/golden.h"
+#include "support/menu-cells.h"
 #include "support/screen-bench.h"
 #include "utility/option.h"
 
 namespace {
+
+// No cell marked.
+constexpr int kNoItem = -1;
+// An item no screen will take: a new screen's item may be past today's
+// last.
+constexpr int kPastEveryItem = 99;
 
 // The commands that show the menu's screens.
 constexpr int kShowCommands[] = {
@@ -65,6 +73,55 @@ protected:
             }
         return cells;
     }
+    // The grid as the table has it: each cell that shows a screen is the
+    // picture of its item's cell ("menu-cell-ITEM", "-down" for the marked
+    // one), and the rest of the grid (blank cells, margins, gaps) is the
+    // colour of its corner, and so is the rest of the block when one is
+    // given. A new cell asks for its pictures alone.
+    static void ExpectGridOfTheTable(cInputMenu& menu, const std::string& page, Geometry block = {})
+    {
+        const Geometry grid = menu.Grid().GetGeometry();
+        if (block.width == 0)
+            block = grid;
+        std::vector<Geometry> cells;
+        for (unsigned row = 0; row < cInputMenu::kRows; ++row)
+            for (unsigned column = 0; column < cInputMenu::kColumns; ++column) {
+                const cGIconButton* cell = menu.Grid().GetButton(row, column);
+                if (!cell->IsVisible())
+                    continue;
+                const int item = cInputMenu::CellItem(menu.GetCurrentPage(), row, column);
+                const Geometry at = cell->GetGeometry();
+                const std::string picture = "menu-cell-" + std::to_string(item) + (cell->IsDown() ? "-down" : "");
+                EXPECT_TRUE(MatchesGolden(picture, {at.x, at.y}, {at.width, at.height})) << page;
+                cells.push_back(at);
+            }
+        const std::vector<uint32_t> screen = BackValues();
+        const auto value = [&](int x, int y) { return screen[static_cast<size_t>(y * cScreenBuffer::kWidth + x)]; };
+        const uint32_t background = value(grid.x, grid.y);
+        int others = 0;
+        for (int y = block.y; y < block.y + block.height; ++y)
+            for (int x = block.x; x < block.x + block.width; ++x) {
+                const bool inCell = std::any_of(cells.begin(), cells.end(), [&](const Geometry& c) {
+                    return x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                });
+                others += !inCell && value(x, y) != background ? 1 : 0;
+            }
+        EXPECT_EQ(others, 0) << page << ": pixels outside the cells not in the grid's background";
+    }
+    // The grid painted over in one colour, so that a page's picture holds
+    // what lies around it.
+    static void MaskGrid(cInputMenu& menu)
+    {
+        const Geometry grid = menu.Grid().GetGeometry();
+        uint8_t* back = cScreenBuffer::BackRows(grid.y, grid.y + grid.height, grid.x, grid.x + grid.width);
+        for (int y = grid.y; y < grid.y + grid.height; ++y)
+            for (int x = grid.x; x < grid.x + grid.width; ++x) {
+                uint8_t* pixel = back + y * cScreenBuffer::kLineLength + x * cScreenBuffer::kBytesPerPixel;
+                pixel[0] = 0xFF;  // blue
+                pixel[1] = 0x00;
+                pixel[2] = 0xFF;  // red
+            }
+    }
     // The show commands run since the last call.
     std::vector<int> Shown()
     {
@@ -100,7 +157,7 @@ TEST_F(InputMenu, EveryItemHasItsPageAndCell)
         {12, 2, 0, 0, true},  {13, 2, 0, 1, true},  {14, 2, 1, 0, true},  {15, 2, 1, 1, true},
         {16, 2, 2, 0, true},  {17, 2, 2, 1, true},  {18, 3, 0, 0, true},  {20, 3, 0, 1, true},
         {21, 3, 1, 0, true},  {19, 3, 1, 1, true},  {22, 3, 2, 0, true},  {23, 3, 2, 1, true},
-        {24, 0, 0, 0, false}, {26, 0, 0, 0, false}, {27, 0, 0, 0, false}, {-1, 0, 0, 0, false},
+        {24, 0, 0, 0, false}, {26, 0, 0, 0, false}, {kPastEveryItem, 0, 0, 0, false}, {-1, 0, 0, 0, false},
     };
     for (const auto& c : items) {
         const GridCell cell = cInputMenu::ItemCell(c.item);
@@ -134,9 +191,10 @@ TEST_F(InputMenu, TheArrowsMoveThroughThePagesTheLocksLeave)
     constexpr int kOpen = 0;
     constexpr int F = CMD_INPUT_MENU_PAGE_FORWARD;
     constexpr int B = CMD_INPUT_MENU_PAGE_BACKWARD;
-    const std::string page0 = "40* 77 19 81 73 24";
-    const std::string page1 = "27* 16 91";
-    const std::string page3 = "75* 93 94 95";
+    const std::string page0 = MenuPageCells(0, 0);
+    const std::string page1 = MenuPageCells(1, 6);
+    const std::string locked2 = MenuPageCells(2, 12, true);
+    const std::string page3 = MenuPageCells(3, 18);
     cInputMenu menu(StyleSideArea());
     Open(menu, 0);
     Shown();
@@ -147,9 +205,9 @@ TEST_F(InputMenu, TheArrowsMoveThroughThePagesTheLocksLeave)
         std::vector<int> shown;
     } steps[] = {
         {F, 0, 1, page1, {CMD_APP_LEAKTEST}},
-        {F, 0, 2, "75*", {CMD_APP_CALIBRATION}},
+        {F, 0, 2, locked2, {CMD_APP_CALIBRATION}},
         {F, 0, 0, page0, {CMD_APP_MEASURE}},
-        {B, 0, 2, "75*", {CMD_APP_CALIBRATION}},
+        {B, 0, 2, locked2, {CMD_APP_CALIBRATION}},
         {B, 0, 1, page1, {CMD_APP_LEAKTEST}},
         {CMD_INPUT_MENU_UNLOCK, 18, 3, "", {}},
         {kOpen, 18, 3, page3, {}},
@@ -176,8 +234,8 @@ TEST_F(InputMenu, TheArrowsMoveThroughThePagesTheLocksLeave)
         }
         EXPECT_EQ(Shown(), s.shown) << step;
     }
-    // 27 is no item: refused, nothing changes.
-    EXPECT_FALSE(Run(CMD_INPUT_MENU_UNLOCK, 27)->IsOk());
+    // An item past every item is refused, nothing changes.
+    EXPECT_FALSE(Run(CMD_INPUT_MENU_UNLOCK, kPastEveryItem)->IsOk());
     EXPECT_EQ(menu.GetCurrentPage(), 1);
     EXPECT_EQ(Cells(menu), page1);
 }
@@ -188,18 +246,18 @@ TEST_F(InputMenu, OpeningOnALockedCalibrationItemLocksTheServicePageAgain)
     cInputMenu menu(StyleSideArea());
     Run(CMD_INPUT_MENU_UNLOCK, 18);
     Open(menu, 18);
-    EXPECT_EQ(Cells(menu), "75* 93 94 95");
+    EXPECT_EQ(Cells(menu), MenuPageCells(3, 18));
     Open(menu, 12);
-    EXPECT_EQ(Cells(menu), "75*");
+    EXPECT_EQ(Cells(menu), MenuPageCells(2, 12, true));
     Open(menu, 18);
-    EXPECT_EQ(Cells(menu), "75*");
+    EXPECT_EQ(Cells(menu), MenuPageCells(3, 18, true));
     Run(CMD_INPUT_MENU_LOCK);
     Run(CMD_INPUT_MENU_UNLOCK, 13);
     Open(menu, 15);
-    EXPECT_EQ(Cells(menu), "75 28 44 84* 33 21");
+    EXPECT_EQ(Cells(menu), MenuPageCells(2, 15));
     // The lock of the page on show hides its cells but the first.
     Run(CMD_INPUT_MENU_LOCK);
-    EXPECT_EQ(Cells(menu), "75");
+    EXPECT_EQ(Cells(menu), MenuPageCells(2, kNoItem, true));
 }
 
 // The marked cells: set from afar, moved by a selection, and none for an
@@ -217,12 +275,12 @@ TEST_F(InputMenu, TheMarkedCellsChooseTheScreenOfAPage)
     // Page 1 has no marked cell now: the measurement screen.
     Run(CMD_INPUT_MENU_PAGE_FORWARD);
     EXPECT_EQ(Shown(), (std::vector<int>{CMD_APP_MEASURE}));
-    EXPECT_EQ(Cells(menu), "27 16 91");
+    EXPECT_EQ(Cells(menu), MenuPageCells(1, kNoItem));
     EXPECT_EQ(Run(QRY_INPUT_MENU)->GetNumber(), 0);
     // Page 0 still marks item 5.
     Run(CMD_INPUT_MENU_PAGE_BACKWARD);
     EXPECT_EQ(Shown(), (std::vector<int>{CMD_APP_INFO}));
-    EXPECT_EQ(Cells(menu), "40 77 19 81 73 24*");
+    EXPECT_EQ(Cells(menu), MenuPageCells(0, 5));
 
     // A selection marks the item on the page on show.
     Run(CMD_INPUT_MENU_SELECT, 4);
@@ -243,7 +301,7 @@ TEST_F(InputMenu, TheMarkedCellsChooseTheScreenOfAPage)
     // touch on it shows the measurement screen.
     for (int item : {24, 26}) {
         Open(menu, item);
-        EXPECT_EQ(Cells(menu), "40 77 19 81 73 24") << item;
+        EXPECT_EQ(Cells(menu), MenuPageCells(0, kNoItem)) << item;
         EXPECT_EQ(menu.GetCurrentPage(), 0) << item;
         EXPECT_EQ(menu.GetCurrentItem(), 0) << item;
     }
@@ -252,7 +310,7 @@ TEST_F(InputMenu, TheMarkedCellsChooseTheScreenOfAPage)
     // nothing and the service screen becomes the current item.
     Run(CMD_INPUT_MENU_UNLOCK, 18);
     Open(menu, 21);
-    EXPECT_EQ(Cells(menu), "75 93 94 95");
+    EXPECT_EQ(Cells(menu), MenuPageCells(3, kNoItem));
     EXPECT_EQ(menu.GetCurrentItem(), 18);
     EXPECT_EQ(Run(QRY_INPUT_PAGE)->GetText(), "3");
     EXPECT_EQ(Shown(), (std::vector<int>{}));
@@ -295,7 +353,7 @@ TEST_F(InputMenu, TouchesAndHotKeysShowTheScreensOfThePageOnShow)
     EXPECT_EQ(calls[0].GetChannel(), 0);
     EXPECT_EQ(calls[0].GetIndex(), 1);
     EXPECT_EQ(calls[0].GetSource(), SOURCE_LOCAL);
-    EXPECT_EQ(Cells(menu), "40 77* 19 81 73 24");
+    EXPECT_EQ(Cells(menu), MenuPageCells(0, 1));
     EXPECT_EQ(menu.GetCurrentItem(), 1);
     Shown();
 
@@ -320,11 +378,12 @@ TEST_F(InputMenuWithOption64, PageZeroShowsFiveCells)
     EXPECT_EQ(Cells(menu), "40* 77 81 73 24");
     Run(CMD_INPUT_MENU_UNLOCK, 3);
     EXPECT_EQ(Cells(menu), "40* 77 81 73 24");
-    EXPECT_FALSE(Run(CMD_INPUT_MENU_UNLOCK, 27)->IsOk());
+    EXPECT_FALSE(Run(CMD_INPUT_MENU_UNLOCK, kPastEveryItem)->IsOk());
     EXPECT_EQ(Cells(menu), "40* 77 81 73 24");
 }
 
-// The side column of each page, the calibration and service pages open.
+// The side column of each page, the calibration and service pages open:
+// the page's picture around the grid, and the grid as the table has it.
 TEST_F(InputMenu, GoldenPages)
 {
     cInputMenu menu(StyleSideArea());
@@ -337,6 +396,8 @@ TEST_F(InputMenu, GoldenPages)
     for (const auto& page : pages) {
         Open(menu, page.item);
         menu.Draw(false);
+        ExpectGridOfTheTable(menu, page.picture);
+        MaskGrid(menu);
         EXPECT_TRUE(MatchesGolden(page.picture, {539, 0}, {261, 480})) << page.picture;
     }
 }
@@ -344,14 +405,14 @@ TEST_F(InputMenu, GoldenPages)
 TEST_F(InputMenu, GoldenGridsAfterTheServicePage)
 {
     // A page change redraws the grid alone: nothing of page 3's pictures
-    // may stay beside their cells. The grid and the strip right of it.
+    // may stay beside their cells, in the grid or the strip around it.
     cInputMenu menu(StyleSideArea());
     Run(CMD_INPUT_MENU_UNLOCK, 18);
     Open(menu, 20);
     menu.Draw(false);
-    for (const char* picture : {"menu-grid-0-after-page-3", "menu-grid-1-after-page-3"}) {
+    for (const char* page : {"page 0 after page 3", "page 1 after page 3"}) {
         const int code = Run(CMD_INPUT_MENU_PAGE_FORWARD)->GetDCode();
         menu.HandleEvent(code, 0);
-        EXPECT_TRUE(MatchesGolden(picture, {539, 50}, {235, 380})) << picture;
+        ExpectGridOfTheTable(menu, page, {539, 50, 235, 380});
     }
 }
