@@ -95,8 +95,8 @@ public:
     int GetUserLinearitySegments() override;
     int GetFactoryLinearitySegments() override;
     bool SetCm(int index, double value) override;
-    bool RequestCm() override;
-    bool RequestAnalogCoefficients() override;
+    std::string GetCmText() override;
+    std::string GetAnalogCoefficientText() override;
     bool SetM(int value) override;
     // Zero and span.
     bool SetUserZero(double value) override;

@@ -77,8 +77,8 @@ public:
     int GetUserLinearitySegments() override;
     int GetFactoryLinearitySegments() override;
     bool SetCm(int index, double value) override;
-    bool RequestCm() override;
-    bool RequestAnalogCoefficients() override;
+    std::string GetCmText() override;
+    std::string GetAnalogCoefficientText() override;
     bool SetM(int value) override;
     // Zero and span.
     bool SetUserZero(double value) override;
@@ -135,7 +135,8 @@ public:
     // Query of "command index?"; the number after the echoed index, 1.0 for
     // an empty value.
     double QueryAtIndex(const std::string& command, int index);
-    // The whole reply (address, text, CR LF) of a query, empty without one.
+    // The whole reply (address, text, CR LF) of a query, empty without one;
+    // answered when one came that is no reading.
     // One text for the class: copy it before the next call.
     const std::string& QueryRaw(const std::string& command);
 

@@ -172,8 +172,11 @@ public:
     virtual int GetUserLinearitySegments() = 0;
     virtual int GetFactoryLinearitySegments() = 0;
     virtual bool SetCm(int index, double value) = 0;
-    virtual bool RequestCm() = 0;
-    virtual bool RequestAnalogCoefficients() = 0;
+    // The CM values and the analog coefficients as the module lists them:
+    // its whole reply (address, text, CR LF); empty, unanswered, from a
+    // family that keeps none.
+    virtual std::string GetCmText() = 0;
+    virtual std::string GetAnalogCoefficientText() = 0;
     virtual bool SetM(int value) = 0;
     // Zero and span.
     virtual bool SetUserZero(double value) = 0;
@@ -298,7 +301,8 @@ protected:
     double NumberOf(const std::string& text, double none, double low, double high, bool whole);
     // A query's reply as the mode gives it: waited for, none (the command
     // only sent), or the one replayed. False without one; unanswered.
-    bool QueryReply(const std::string& command, std::string& reply);
+    // formless: a reply of any form answers (a raw block may have a reading's).
+    bool QueryReply(const std::string& command, std::string& reply, bool formless = false);
     // The query was answered with this value text (before its type is read).
     void Answered(const std::string& text);
     // "<what> device:<port> Received <n> characters uS:<e>\n".
