@@ -1315,6 +1315,9 @@ protected:
         {MODULE_B, "ZEN_SPD?", "***\\r\\n", "SENSOR.SPEED?", "SPEED", nullptr, nullptr},
         {MODULE_A, "C?", "1 ***\\r\\n", "SENSOR.COEFF? 3", "COEFFICIENTS", nullptr, nullptr},
         {MODULE_B, "ZEN_COEFF?", "***\\r\\n", "SENSOR.COEFF? 3", "COEFFICIENTS", nullptr, nullptr},
+        // A range is not known in a unit that is not.
+        {MODULE_A, "U?", "1 U ***\\r\\n", "SENSOR.RANGE.MAX?", "RANGE MAXIMUM", "U", "14"},
+        {MODULE_B, "UNIT_INDEX?", "***\\r\\n", "SENSOR.RANGE.MAX?", "RANGE MAXIMUM", "UNIT_INDEX", "14"},
     };
     static const sTruthChannel& ChannelOf(const sTransferValue& value)
     {
