@@ -149,8 +149,8 @@ bool cProtocolPell::SetFactoryLinearitySegments(unsigned segments) { return Send
 int cProtocolPell::GetUserLinearitySegments() { return QueryInt("LIN_SEGS?"); }
 int cProtocolPell::GetFactoryLinearitySegments() { return QueryInt("ZEN_SEGS?"); }
 bool cProtocolPell::SetCm(int, double) { return false; }
-bool cProtocolPell::RequestCm() { return false; }
-bool cProtocolPell::RequestAnalogCoefficients() { return false; }
+std::string cProtocolPell::GetCmText() { return std::string(); }
+std::string cProtocolPell::GetAnalogCoefficientText() { return std::string(); }
 bool cProtocolPell::SetM(int) { return false; }
 
 // --- Zero and span -------------------------------------------------------

@@ -108,17 +108,8 @@ int cProtocolZentar::GetUserLinearitySegments() { return QueryInt("LMXC?"); }
 int cProtocolZentar::GetFactoryLinearitySegments() { return QueryInt("LMX?"); }
 bool cProtocolZentar::SetCm(int index, double value) { return Send("CM", index, value); }
 
-bool cProtocolZentar::RequestCm()
-{
-    Write("CM?");
-    return true;
-}
-
-bool cProtocolZentar::RequestAnalogCoefficients()
-{
-    Write("VC?");
-    return true;
-}
+std::string cProtocolZentar::GetCmText() { return QueryRaw("CM?"); }
+std::string cProtocolZentar::GetAnalogCoefficientText() { return QueryRaw("VC?"); }
 
 bool cProtocolZentar::SetM(int value) { return value >= kFirstM && Send("M", value); }
 

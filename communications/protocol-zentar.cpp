@@ -145,8 +145,10 @@ const std::string& cProtocolZentar::QueryRaw(const std::string& command)
 {
     s_rawResult.clear();
     m_command = command;
-    Write(m_command);
-    if (m_command.find('?') != std::string::npos && WaitResponse(m_responseTimeout, true))
-        s_rawResult = GetResponse();
+    std::string reply;
+    if (QueryReply(m_command, reply, true)) {
+        s_rawResult = reply;
+        Answered(s_rawResult);
+    }
     return s_rawResult;
 }

@@ -31,7 +31,8 @@ public:
     // Query of "command index?"; the number after the echoed index, 1.0 for
     // an empty value.
     double QueryAtIndex(const std::string& command, int index);
-    // The whole reply (address, text, CR LF) of a query, empty without one.
+    // The whole reply (address, text, CR LF) of a query, empty without one;
+    // answered when one came that is no reading.
     // One text for the class: copy it before the next call.
     const std::string& QueryRaw(const std::string& command);
 

@@ -316,7 +316,7 @@ void cProtocol::SetQueryMode(eQueryMode mode, const std::string& reply)
     m_replayed = reply;
 }
 
-bool cProtocol::QueryReply(const std::string& command, std::string& reply)
+bool cProtocol::QueryReply(const std::string& command, std::string& reply, bool formless)
 {
     m_answered = false;
     m_answeredText.clear();
@@ -336,7 +336,7 @@ bool cProtocol::QueryReply(const std::string& command, std::string& reply)
             if (!WaitResponse(std::max(left, 0), true))
                 return false;
             reply = GetResponse();
-        } while (IsReadingReply(reply));
+        } while (!formless && IsReadingReply(reply));
         return true;
     }
     case eQueryMode::kSend:

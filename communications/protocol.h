@@ -192,7 +192,8 @@ protected:
     double NumberOf(const std::string& text, double none, double low, double high, bool whole);
     // A query's reply as the mode gives it: waited for, none (the command
     // only sent), or the one replayed. False without one; unanswered.
-    bool QueryReply(const std::string& command, std::string& reply);
+    // formless: a reply of any form answers (a raw block may have a reading's).
+    bool QueryReply(const std::string& command, std::string& reply, bool formless = false);
     // The query was answered with this value text (before its type is read).
     void Answered(const std::string& text);
     // "<what> device:<port> Received <n> characters uS:<e>\n".

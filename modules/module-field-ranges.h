@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cstddef>
+#include <limits>
 #include <string>
 
 enum class eModuleField {
@@ -26,6 +27,7 @@ struct sModuleFieldRange {
 
 namespace module_field_ranges {
 constexpr double kSingle = FLT_MAX;
+constexpr double kAny = std::numeric_limits<double>::infinity();
 constexpr sModuleFieldRange kTable[] = {
 #define KTR_MODULE_FIELD(name, unit, lowest, highest, lowestExcluded) \
     {eModuleFieldUnit::unit, lowest, highest, lowestExcluded},

@@ -107,23 +107,25 @@ bool cPSensorSerial::CheckUncertaintyInfo()
     }
     Apply(&cProtocol::SetTare, false);
 
-    // The module's own uncertainty against its accuracy text.
-    const bool additive = module.GetUncertaintyAdditive();
-    const double fullScale = module.GetUncertaintyFs();
-    const double ofReading = module.GetUncertaintyReading();
+    // The module's own uncertainty against its accuracy text, once both
+    // were answered whole: terms in doubt match nothing and differ from nothing.
+    const bool compared = ReadValue(MODULE_VALUE_UNCERTAINTY) && AreModuleValuesKnown(MODULE_VALUE_ACCURACY_TEXT);
+    const bool additive = m_uncertainty.additive;
+    const double fullScale = m_uncertainty.fullScale;
+    const double ofReading = m_uncertainty.reading;
     const sAccuracy& text = m_accuracy;
     bool differs = false;
-    if (text.additive != additive) {
+    if (compared && text.additive != additive) {
         KTR_DIAG(stderr, 1, "Unc info doesn't match.  ch:%u additive string:%d internal:%d", GetChannel(),
                  text.additive ? 1 : 0, additive ? 1 : 0);
         differs = true;
     }
-    if (!(std::fabs(text.percentFullScale - fullScale) <= kUncertaintyTolerance)) {
+    if (compared && !(std::fabs(text.percentFullScale - fullScale) <= kUncertaintyTolerance)) {
         KTR_DIAG(stderr, 1, "Unc info doesn't match.  ch:%u fsErr string:%f internal:%f", GetChannel(),
                  text.percentFullScale, fullScale);
         differs = true;
     }
-    if (!(std::fabs(text.percentReading - ofReading) <= kUncertaintyTolerance)) {
+    if (compared && !(std::fabs(text.percentReading - ofReading) <= kUncertaintyTolerance)) {
         KTR_DIAG(stderr, 1, "Unc info doesn't match.  ch:%u RErr string:%f internal:%f", GetChannel(),
                  text.percentReading, ofReading);
         differs = true;

@@ -11,12 +11,16 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <cctype>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "command/cmd-internal.h"
 #include "command/message.h"
 #include "communications/comm.h"
 #include "utility/channels.h"
+#include "utility/option.h"
 #include "utility/units.h"
 
 namespace {
@@ -43,263 +47,406 @@ constexpr int kCurrentReadingAttempts = 3;
 
 namespace {
 
-// A number of the module's answered whole and within its field's range.
-template <typename tStore>
-bool TookNumber(cProtocol& module, double value, bool (*valid)(double), tStore store)
-{
-    if (!module.WasAnswered() || !valid(value))
-        return false;
-    store(value);
-    return true;
-}
-
-template <typename tStore>
-bool TookText(cProtocol& module, const std::string& reply, bool (*valid)(const std::string&), tStore store)
-{
-    const std::string text = cMessage::Trim(cMessage::Line(reply));
-    if (!module.WasAnswered() || !valid(text))
-        return false;
-    store(text);
-    return true;
-}
-
-template <typename tStore>
-bool TookWhole(cProtocol& module, int value, int high, tStore store)
-{
-    if (!module.WasAnswered() || value < 0 || value > high)
-        return false;
-    store(value);
-    return true;
-}
-
-// A 32-bit module word answered whole.
-template <typename tStore>
-bool TookWord(cProtocol& module, uint32_t value, tStore store)
-{
-    if (!module.WasAnswered())
-        return false;
-    store(value);
-    return true;
-}
-
-// Thousandths of a percent, rounded; nothing outside the word's range.
-uint32_t AccuracyWord(double percent)
-{
-    const double word = percent * 1000.0 + 0.5;
-    if (!(word >= 0.0))
-        return 0;
-    return word >= 4294967295.0 ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(word);
-}
-
-constexpr int kAnyWhole = std::numeric_limits<int>::max();
-bool AnyAccuracy(double percent) { return percent >= 0.0; }
-
 constexpr double kMinPercentRangeSpan = 0.01;  // bar
 // Replies a request out may find before its own: late ones of requests
 // before it, each dropped.
 constexpr int kLateRepliesDropped = 3;
+constexpr int kReadingAccuracySeries = 19;
+// Characters after the 'Q' of "QV" where the turndown percentage begins.
+constexpr size_t kTurndownDigitsAfterQ = 3;
+// Addressed blocks: coefficient blocks longer than this, and the lengths of
+// the long form; analog blocks longer than this.
+constexpr size_t kShortestCoefficientBlock = 181;
+constexpr size_t kLongBlockLengths[] = {200, 218};
+constexpr unsigned kShortBlockCoefficients = 20;
+constexpr unsigned kLongBlockCoefficients = 24;
+constexpr size_t kShortestAnalogBlock = 45;
+constexpr size_t kHexGroup = 8;  // digits of one value, then one separator
+constexpr int kMaxCmFields = 11;
+
+// An answer as a row takes it: a text without its line end and blanks.
+template <typename tValue>
+tValue Taken(const tValue& value)
+{
+    return value;
+}
+std::string Taken(const std::string& reply) { return cMessage::Trim(cMessage::Line(reply)); }
+
+template <eModuleField tField>
+bool InField(double value)
+{
+    return IsWithinModuleField(tField, value);
+}
+template <typename tValue>
+bool AnyAnswer(const tValue&)
+{
+    return true;
+}
+
+// Eight hex digits, least significant byte first, as a single-precision
+// number; all bytes 0xFF give 0.
+double SingleFromHex(const std::string& group)
+{
+    uint32_t bits = 0;
+    bool allSet = true;
+    for (unsigned byte = 0; byte < 4; ++byte) {
+        const unsigned char value = cProtocol::ParseHexByte(group.substr(2 * byte, 2));
+        allSet = allSet && value == 0xFF;
+        bits |= static_cast<uint32_t>(value) << (8 * byte);
+    }
+    if (allSet)
+        return 0.0;
+    float single = 0.0f;
+    std::memcpy(&single, &bits, sizeof single);
+    return single;
+}
+
+// Which modules have a value.
+bool Always(const cPSensorSerial&) { return true; }
+bool Never(const cPSensorSerial&) { return false; }
+bool Addressed(const cPSensorSerial& s) { return s.GetProtocolType() == 0; }
+template <bool cPSensorSerial::sCapabilities::*tCapability>
+bool Can(const cPSensorSerial& s)
+{
+    return s.GetCapabilities().*tCapability;
+}
 
 } // namespace
 
+template <auto tAsk, eModuleField tField, auto... tMember>
+cPSensorSerial::eRead cPSensorSerial::Into(cPSensorSerial& s)
+{
+    const auto answer = (s.Active().*tAsk)();
+    if (!s.Active().WasAnswered() || !IsWithinModuleField(tField, answer))
+        return eRead::kNone;
+    auto& member = (s .* ... .* tMember);
+    const bool pressure = RangeOfModuleField(tField).unit == eModuleFieldUnit::kModulePressure;
+    member = static_cast<std::remove_reference_t<decltype(member)>>(pressure ? s.FromModule(answer) : answer);
+    return eRead::kWhole;
+}
+
+template <auto tAsk, auto tValid, auto tStore>
+cPSensorSerial::eRead cPSensorSerial::By(cPSensorSerial& s)
+{
+    const auto answer = Taken((s.Active().*tAsk)());
+    if (!s.Active().WasAnswered() || !tValid(answer))
+        return eRead::kNone;
+    if constexpr (std::is_same_v<decltype(tStore(s, answer)), bool>)
+        return Whole(tStore(s, answer));
+    tStore(s, answer);
+    return eRead::kWhole;
+}
+
+template <cPSensorSerial::eRead (*tEntry)(cPSensorSerial&, int), int (*tCount)(const cPSensorSerial&)>
+cPSensorSerial::eRead cPSensorSerial::Entries(cPSensorSerial& s)
+{
+    int& next = s.NextEntry(*RowReadBy(&Entries<tEntry, tCount>));
+    if (tEntry(s, next) != eRead::kWhole)
+        return eRead::kNone;
+    if (++next < tCount(s))
+        return eRead::kMore;
+    next = 0;
+    return eRead::kWhole;
+}
+
+namespace {
+
+int LinearityQueries(const cPSensorSerial&) { return 2 * cPSensorSerial::kLinearityCoefficients; }
+// The keyword family answers one coefficient a query, the addressed one the block.
+int CoefficientQueries(const cPSensorSerial& s) { return Addressed(s) ? 1 : cPSensor::kModuleCoefficients; }
+// The keyword family's three terms, the addressed family's turndown answer.
+int UncertaintyQueries(const cPSensorSerial& s) { return Addressed(s) ? 1 : 3; }
+
+} // namespace
+
+// The table: a value's facts, said once. The unit and range first: the
+// values after them are read in the unit.
+using cSerial = cPSensorSerial;
+using eField = eModuleField;
+constexpr tModuleValues kInTheUnit = MODULE_VALUE_UNITS;
+
 const cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
-    // The unit and range first: the values after them are read in the unit.
-    {MODULE_VALUE_UNITS, "units", {QRY_MSUNITS},
-     [](const cPSensorSerial& s) { return s.GetModuleSeries() != kPsiSeries; },
-     [](cPSensorSerial& s) {
-         // A number no unit has: the values are taken as they come.
-         cProtocol& module = s.Active();
-         return Whole(TookWhole(module, module.GetUnitIndex(), kAnyWhole, [&](int number) {
-             s.SetModuleUnits(static_cast<int>(GetUnitOfNativeNumber(static_cast<unsigned>(number))));
-         }));
-     }},
-    {MODULE_VALUE_RANGE_MIN, "range minimum", {QRY_MSRNGMIN},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetRangeMin(), sFieldRanges::AnyNumber, [&](double value) {
-             s.SetModuleRangeMin(value);
-             s.SetRangeMin(s.FromModule(value));
-             s.NoteRange();
-         }));
-     }},
-    {MODULE_VALUE_RANGE_MAX, "range maximum", {QRY_MSRNGMAX},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetRangeMax(), sFieldRanges::AnyNumber, [&](double value) {
-             s.SetModuleRangeMax(value);
-             s.SetRangeMax(s.FromModule(value));
-             s.NoteRange();
-         }));
-     }},
+    // The series that keeps psi has no unit of its own.
+    {MODULE_VALUE_UNITS, "units", {QRY_MSUNITS}, [](const cSerial& s) { return s.GetModuleSeries() != kPsiSeries; },
+     By<&cProtocol::GetUnitIndex, InField<eField::kWhole>, StoreUnits>},
+    {MODULE_VALUE_RANGE_MIN, "range minimum", {QRY_MSRNGMIN}, Always,
+     By<&cProtocol::GetRangeMin, InField<eField::kRangeEnd>, StoreRangeMin>, kInTheUnit},
+    {MODULE_VALUE_RANGE_MAX, "range maximum", {QRY_MSRNGMAX}, Always,
+     By<&cProtocol::GetRangeMax, InField<eField::kRangeEnd>, StoreRangeMax>, kInTheUnit},
     // The keyword family keeps no accuracy word.
-    {MODULE_VALUE_ACCURACY, "accuracy", {},
-     [](const cPSensorSerial& s) { return s.GetProtocolType() == 0; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetAccuracyFs(), AnyAccuracy,
-                                 [&](double percent) { s.SetAccuracy(AccuracyWord(percent)); }));
-     }},
-    {MODULE_VALUE_TYPE, "pressure type", {},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         const char type = s.Active().GetPressureType();
-         return Whole(s.Active().WasAnswered() && s.SetSensorTypeChar(type));
-     }},
-    {MODULE_VALUE_CERTIFICATE, "certificate", {QRY_CERTIFICATE},
-     [](const cPSensorSerial& s) { return s.m_capabilities.certificate; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookText(module, module.GetCertificate(), sFieldRanges::AnyText,
-                               [&](const std::string& text) { s.SetCertificate(text.c_str()); }));
-     }},
-    {MODULE_VALUE_DATE, "calibration date", {QRY_DOC, QRY_LOCALE_DOC, QRY_MSDOC},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookText(module, module.GetCalDate(), sFieldRanges::Date,
-                               [&](const std::string& text) { s.SetDateOfCalibration(text.c_str()); }));
-     }},
-    {MODULE_VALUE_INTERVAL, "calibration interval", {QRY_CAL_INTERVAL},
-     [](const cPSensorSerial& s) { return s.m_capabilities.calibrationInterval; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookWhole(module, module.GetCalInterval(), sFieldRanges::kMaxInterval,
-                                [&](int days) { s.SetCalibrationInterval(days); }));
-     }},
-    {MODULE_VALUE_FACTORY_ZERO, "factory zero", {QRY_MZERO},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetFactoryZero(), sFieldRanges::Number<eModuleField::kFactoryZero>,
-                                 [&](double value) { s.SetFactoryZero(s.FromModule(value)); }));
-     }},
-    {MODULE_VALUE_FACTORY_SPAN, "factory span", {QRY_MSPAN},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetFactorySpan(), sFieldRanges::Span,
-                                 [&](double value) { s.SetFactorySpan(value); }));
-     }},
-    {MODULE_VALUE_ZERO, "zero", {QRY_ZERO, QRY_MSZERO},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetUserZero(), sFieldRanges::Number<eModuleField::kZero>,
-                                 [&](double value) { s.m_calibration.zero = s.FromModule(value); }));
-     }},
-    {MODULE_VALUE_SPAN, "span", {QRY_SPAN},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetUserSpan(), sFieldRanges::Span,
-                                 [&](double value) { s.m_calibration.span = value; }));
-     }},
-    // Both tables, one coefficient a read.
+    {MODULE_VALUE_ACCURACY, "accuracy", {QRY_MSACC, QRY_ACCURACY}, Addressed,
+     By<&cProtocol::GetAccuracyFs, InField<eField::kAccuracy>, StoreAccuracyWord>},
+    {MODULE_VALUE_ACCURACY_TEXT, "accuracy text",
+     {QRY_MSACCSTR, QRY_ACCURACYST, QRY_QVBREAKPT, QRY_UNCERTAINTY_INFO_ADDITIVE, QRY_UNCERTAINTY_INFO_FSERROR,
+      QRY_UNCERTAINTY_INFO_READINGERROR},
+     [](const cSerial& s) { return s.HasAccuracyText(); },
+     By<&cProtocol::GetAccuracyText, AnyAnswer<std::string>, StoreAccuracyText>},
+    // Read after the accuracy text, whose turndown it decides.
+    {MODULE_VALUE_UNCERTAINTY, "uncertainty", {QRY_QUARVIMETRIC, QRY_BELOWQVBREAKPT},
+     [](const cSerial& s) { return !Addressed(s) || s.HasAccuracyText(); },
+     Entries<UncertaintyEntry, UncertaintyQueries>},
+    {MODULE_VALUE_SPEED, "speed", {QRY_MSSPEED}, Always,
+     Into<&cProtocol::GetSpeed, eField::kWhole, &cSerial::m_link, &sModuleLink::speedIndex>},
+    {MODULE_VALUE_TYPE, "pressure type", {QRY_MSPTYPE}, Always,
+     By<&cProtocol::GetPressureType, AnyAnswer<char>, StoreType>},
+    {MODULE_VALUE_CERTIFICATE, "certificate", {QRY_CERTIFICATE}, Can<&sCapabilities::certificate>,
+     By<&cProtocol::GetCertificate, AnyAnswer<std::string>, StoreCertificate>},
+    {MODULE_VALUE_DATE, "calibration date", {QRY_DOC, QRY_LOCALE_DOC, QRY_MSDOC}, Always,
+     By<&cProtocol::GetCalDate, IsModuleDate, StoreDate>},
+    {MODULE_VALUE_INTERVAL, "calibration interval", {QRY_CAL_INTERVAL}, Can<&sCapabilities::calibrationInterval>,
+     Into<&cProtocol::GetCalInterval, eField::kInterval, &cSerial::m_identity, &sIdentity::calibrationInterval>},
+    {MODULE_VALUE_FACTORY_ZERO, "factory zero", {QRY_MZERO}, Always,
+     Into<&cProtocol::GetFactoryZero, eField::kFactoryZero, &cSerial::m_calibration, &sCalibration::factoryZero>,
+     kInTheUnit},
+    {MODULE_VALUE_FACTORY_SPAN, "factory span", {QRY_MSPAN}, Always,
+     Into<&cProtocol::GetFactorySpan, eField::kFactorySpan, &cSerial::m_calibration, &sCalibration::factorySpan>},
+    {MODULE_VALUE_ZERO, "zero", {QRY_ZERO, QRY_MSZERO}, Always,
+     Into<&cProtocol::GetUserZero, eField::kZero, &cSerial::m_calibration, &sCalibration::zero>, kInTheUnit},
+    {MODULE_VALUE_SPAN, "span", {QRY_SPAN}, Always,
+     Into<&cProtocol::GetUserSpan, eField::kSpan, &cSerial::m_calibration, &sCalibration::span>},
+    // Both tables, one coefficient a query.
     {MODULE_VALUE_LINEARITY, "linearity",
      {QRY_LINEARITY_SEGMENT, QRY_LINEARITY_SLOPE, QRY_LINEARITY_INTERCEPT, QRY_FACTORY_LINEARITY_SEGMENT,
       QRY_FACTORY_LINEARITY_SLOPE, QRY_FACTORY_LINEARITY_INTERCEPT},
-     [](const cPSensorSerial& s) { return s.m_capabilities.moduleLinearity; },
-     [](cPSensorSerial& s) { return s.ReadLinearityEntry(); }},
-    {MODULE_VALUE_PRESSURE_GAIN, "pressure gain", {},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         return Whole(TookWord(s.Active(), s.Active().GetPressureGain(), [&](uint32_t word) { s.SetPGain(word); }));
-     }},
-    {MODULE_VALUE_TEMPERATURE_GAIN, "temperature gain", {},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         return Whole(
-             TookWord(s.Active(), s.Active().GetTemperatureGain(), [&](uint32_t word) { s.SetTGain(word); }));
-     }},
-    {MODULE_VALUE_PRESSURE_OFFSET, "pressure offset", {},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         return Whole(
-             TookWord(s.Active(), s.Active().GetPressureOffset(), [&](uint32_t word) { s.SetPROffset(word); }));
-     }},
-    {MODULE_VALUE_TEMPERATURE_OFFSET, "temperature offset", {},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         return Whole(
-             TookWord(s.Active(), s.Active().GetTemperatureOffset(), [&](uint32_t word) { s.SetTOffset(word); }));
-     }},
-    {MODULE_VALUE_WINDOW, "window", {},
-     [](const cPSensorSerial&) { return true; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(
-             TookWhole(module, module.GetWindow(), kAnyWhole, [&](int window) { s.m_module.window = window; }));
-     }},
-    {MODULE_VALUE_OUTPUT_CODE, "output code", {QRY_MSOC},
-     [](const cPSensorSerial& s) { return s.GetProtocolType() == 0; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookWhole(module, module.GetOc(), sFieldRanges::kMaxOutputCode,
-                                [&](int code) { s.cPSensor::SetOutputCode(static_cast<uint32_t>(code)); }));
-     }},
-    {MODULE_VALUE_ZDC, "ZDC", {QRY_MSZDC},
-     [](const cPSensorSerial& s) { return s.m_capabilities.driftCoefficients; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetZdc(), sFieldRanges::Number<eModuleField::kZdc>,
-                                 [&](double value) { s.cPSensor::SetZdc(value); }));
-     }},
-    {MODULE_VALUE_SDC, "SDC", {QRY_MSSDC},
-     [](const cPSensorSerial& s) { return s.m_capabilities.driftCoefficients; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetSdc(), sFieldRanges::Number<eModuleField::kSdc>,
-                                 [&](double value) { s.cPSensor::SetSdc(value); }));
-     }},
-    {MODULE_VALUE_ANALOG_MIN, "analog range minimum", {QRY_MSANARNGMIN},
-     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetAnalogRangeMin(), sFieldRanges::Number<eModuleField::kAnalog>,
-                                 [&](double value) { s.cPSensor::SetAnalogRangeMin(value); }));
-     }},
-    {MODULE_VALUE_ANALOG_MAX, "analog range maximum", {QRY_MSANARNGMAX},
-     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetAnalogRangeMax(), sFieldRanges::Number<eModuleField::kAnalog>,
-                                 [&](double value) { s.cPSensor::SetAnalogRangeMax(value); }));
-     }},
-    {MODULE_VALUE_ANALOG_ZERO, "analog zero", {QRY_MSANAZERO},
-     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetAnalogUserZero(), sFieldRanges::Number<eModuleField::kAnalog>,
-                                 [&](double value) { s.cPSensor::SetAnalogZero(value); }));
-     }},
-    {MODULE_VALUE_ANALOG_FACTORY_ZERO, "analog factory zero", {QRY_MSANAMZERO},
-     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetAnalogFactoryZero(), sFieldRanges::Number<eModuleField::kAnalog>,
-                                 [&](double value) { s.cPSensor::SetAnalogFactoryZero(value); }));
-     }},
-    {MODULE_VALUE_ANALOG_SPAN, "analog span", {QRY_MSANASPAN},
-     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetAnalogUserSpan(), sFieldRanges::Number<eModuleField::kAnalog>,
-                                 [&](double value) { s.cPSensor::SetAnalogSpan(value); }));
-     }},
-    {MODULE_VALUE_ANALOG_FACTORY_SPAN, "analog factory span", {QRY_MSANAMSPAN},
-     [](const cPSensorSerial& s) { return s.m_capabilities.analogOutput; },
-     [](cPSensorSerial& s) {
-         cProtocol& module = s.Active();
-         return Whole(TookNumber(module, module.GetAnalogFactorySpan(), sFieldRanges::Number<eModuleField::kAnalog>,
-                                 [&](double value) { s.cPSensor::SetAnalogFactorySpan(value); }));
-     }},
+     Can<&sCapabilities::moduleLinearity>, Entries<LinearityEntry, LinearityQueries>, kInTheUnit},
+    {MODULE_VALUE_COEFFICIENTS, "coefficients", {QRY_MSCOEFF}, Always, Entries<CoefficientEntry, CoefficientQueries>,
+     0, [](const cSerial& s) { return !Addressed(s); }},
+    {MODULE_VALUE_PRESSURE_GAIN, "pressure gain", {QRY_MSPGAIN}, Always,
+     Into<&cProtocol::GetPressureGain, eField::kWord, &cSerial::m_module, &sModuleWords::pressureGain>},
+    {MODULE_VALUE_TEMPERATURE_GAIN, "temperature gain", {QRY_MSTGAIN}, Always,
+     Into<&cProtocol::GetTemperatureGain, eField::kWord, &cSerial::m_module, &sModuleWords::temperatureGain>},
+    {MODULE_VALUE_PRESSURE_OFFSET, "pressure offset", {QRY_MSPROFFS}, Always,
+     Into<&cProtocol::GetPressureOffset, eField::kWord, &cSerial::m_module, &sModuleWords::pressureRangeOffset>},
+    {MODULE_VALUE_TEMPERATURE_OFFSET, "temperature offset", {QRY_MSTOFFS}, Always,
+     Into<&cProtocol::GetTemperatureOffset, eField::kWord, &cSerial::m_module, &sModuleWords::temperatureOffset>},
+    {MODULE_VALUE_WINDOW, "window", {}, Always,
+     Into<&cProtocol::GetWindow, eField::kWhole, &cSerial::m_module, &sModuleWords::window>},
+    {MODULE_VALUE_OUTPUT_CODE, "output code", {QRY_MSOC}, Addressed,
+     Into<&cProtocol::GetOc, eField::kOutputCode, &cSerial::m_module, &sModuleWords::outputCode>},
+    {MODULE_VALUE_ZDC, "ZDC", {QRY_MSZDC}, Can<&sCapabilities::driftCoefficients>,
+     Into<&cProtocol::GetZdc, eField::kZdc, &cSerial::m_module, &sModuleWords::zeroDrift>},
+    {MODULE_VALUE_SDC, "SDC", {QRY_MSSDC}, Can<&sCapabilities::driftCoefficients>,
+     Into<&cProtocol::GetSdc, eField::kSdc, &cSerial::m_module, &sModuleWords::spanDrift>},
+    {MODULE_VALUE_ANALOG_MIN, "analog range minimum", {QRY_MSANARNGMIN}, Can<&sCapabilities::analogOutput>,
+     Into<&cProtocol::GetAnalogRangeMin, eField::kAnalog, &cSerial::m_module, &sModuleWords::analog, &sAnalogOutput::rangeMin>},
+    {MODULE_VALUE_ANALOG_MAX, "analog range maximum", {QRY_MSANARNGMAX}, Can<&sCapabilities::analogOutput>,
+     Into<&cProtocol::GetAnalogRangeMax, eField::kAnalog, &cSerial::m_module, &sModuleWords::analog, &sAnalogOutput::rangeMax>},
+    {MODULE_VALUE_ANALOG_ZERO, "analog zero", {QRY_MSANAZERO}, Can<&sCapabilities::analogOutput>,
+     Into<&cProtocol::GetAnalogUserZero, eField::kAnalog, &cSerial::m_module, &sModuleWords::analog, &sAnalogOutput::zero>},
+    {MODULE_VALUE_ANALOG_FACTORY_ZERO, "analog factory zero", {QRY_MSANAMZERO}, Can<&sCapabilities::analogOutput>,
+     Into<&cProtocol::GetAnalogFactoryZero, eField::kAnalog, &cSerial::m_module, &sModuleWords::analog,
+          &sAnalogOutput::factoryZero>},
+    {MODULE_VALUE_ANALOG_SPAN, "analog span", {QRY_MSANASPAN}, Can<&sCapabilities::analogOutput>,
+     Into<&cProtocol::GetAnalogUserSpan, eField::kAnalog, &cSerial::m_module, &sModuleWords::analog, &sAnalogOutput::span>},
+    {MODULE_VALUE_ANALOG_FACTORY_SPAN, "analog factory span", {QRY_MSANAMSPAN}, Can<&sCapabilities::analogOutput>,
+     Into<&cProtocol::GetAnalogFactorySpan, eField::kAnalog, &cSerial::m_module, &sModuleWords::analog,
+          &sAnalogOutput::factorySpan>},
+    // The lists only the addressed family keeps; the CM values are read
+    // only where the air-data option needs them.
+    {MODULE_VALUE_ANALOG_COEFFICIENTS, "analog coefficients", {QRY_MSANACOEFF},
+     [](const cSerial& s) { return Addressed(s) && s.GetCapabilities().analogOutput; },
+     ReadAnalogCoefficientBlock, 0, Never},
+    {MODULE_VALUE_CM, "CM values", {QRY_MSCM},
+     [](const cSerial& s) { return Addressed(s) && s.GetCapabilities().cmValues && s.UsesCmValues(); },
+     ReadCmList, 0, Never},
 };
 const size_t cPSensorSerial::kValueRowCount = std::size(cPSensorSerial::kValueRows);
 
+// ---------------------------------------------------------------------------
+// The stores and entries of the values that take more than a member
+
+void cPSensorSerial::StoreUnits(cPSensorSerial& s, int number)
+{
+    // A number no unit has: the values are taken as they come.
+    s.SetModuleUnits(static_cast<int>(GetUnitOfNativeNumber(static_cast<unsigned>(number))));
+}
+
+void cPSensorSerial::StoreRangeMin(cPSensorSerial& s, double value)
+{
+    s.SetModuleRangeMin(value);
+    s.SetRangeMin(s.FromModule(value));
+    s.NoteRange();
+}
+
+void cPSensorSerial::StoreRangeMax(cPSensorSerial& s, double value)
+{
+    s.SetModuleRangeMax(value);
+    s.SetRangeMax(s.FromModule(value));
+    s.NoteRange();
+}
+
+void cPSensorSerial::StoreAccuracyWord(cPSensorSerial& s, double percent)
+{
+    // Thousandths of a percent, rounded; nothing outside the word's range.
+    const double word = percent * 1000.0 + 0.5;
+    s.SetAccuracy(word >= 4294967295.0 ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(word));
+}
+
+bool cPSensorSerial::StoreType(cPSensorSerial& s, char letter) { return s.SetSensorTypeChar(letter); }
+void cPSensorSerial::StoreCertificate(cPSensorSerial& s, const std::string& text) { s.SetCertificate(text.c_str()); }
+void cPSensorSerial::StoreDate(cPSensorSerial& s, const std::string& text) { s.SetDateOfCalibration(text.c_str()); }
+
+bool cPSensorSerial::HasAccuracyText() const
+{
+    const int series = m_identity.series;
+    return m_capabilities.accuracyText && series != kPsiSeries && series != kReadingAccuracySeries;
+}
+
+void cPSensorSerial::StoreAccuracyText(cPSensorSerial& s, const std::string& text)
+{
+    s.SetAccuracyString(text.c_str());
+    const size_t mark = text.find("QV");
+    if (mark != std::string::npos) {
+        // "QV 50": the percentage follows one separator. In the "QV - 50"
+        // form these characters hold no number; the parsed percentage stays.
+        const std::string digits = text.substr(std::min(mark + kTurndownDigitsAfterQ, text.size()), 2);
+        if (!digits.empty() && digits[0] >= '0' && digits[0] <= '9')
+            s.m_accuracy.turndownPercent = cMessage::ToLong(digits);
+        s.m_accuracy.turndown = true;
+    } else {
+        s.m_accuracy.turndownPercent = sAccuracy().turndownPercent;
+        s.m_accuracy.turndown = false;
+    }
+    // The module's own answer decides.
+    if (s.AreModuleValuesKnown(MODULE_VALUE_UNCERTAINTY))
+        s.ApplyTurndown();
+}
+
+void cPSensorSerial::ApplyTurndown()
+{
+    if (HasAccuracyText())
+        m_accuracy.turndown = m_uncertainty.turndown;
+}
+
+cPSensorSerial::eRead cPSensorSerial::UncertaintyEntry(cPSensorSerial& s, int entry)
+{
+    cProtocol& module = s.Active();
+    sModuleUncertainty& terms = s.m_uncertainty;
+    if (Addressed(s)) {
+        const bool turndown = module.IsTurndownAccuracy();
+        if (!module.WasAnswered())
+            return eRead::kNone;
+        terms.turndown = turndown;
+    } else if (entry == 0) {
+        const bool additive = module.GetUncertaintyAdditive();
+        if (!module.WasAnswered())
+            return eRead::kNone;
+        terms.additive = additive;
+    } else {
+        const double percent = entry == 1 ? module.GetUncertaintyFs() : module.GetUncertaintyReading();
+        if (!module.WasAnswered() || !IsWithinModuleField(eModuleField::kAccuracy, percent))
+            return eRead::kNone;
+        (entry == 1 ? terms.fullScale : terms.reading) = percent;
+        // Additive with both parts non-zero.
+        terms.turndown = terms.additive && terms.fullScale != 0.0 && terms.reading != 0.0;
+    }
+    if (entry + 1 == UncertaintyQueries(s))
+        s.ApplyTurndown();
+    return eRead::kWhole;
+}
+
+cPSensorSerial::eRead cPSensorSerial::CoefficientEntry(cPSensorSerial& s, int entry)
+{
+    cProtocol& module = s.Active();
+    if (!Addressed(s)) {
+        const double value = module.GetCoefficient(entry);
+        if (!module.WasAnswered() || !IsWithinModuleField(eModuleField::kCoefficient, value))
+            return eRead::kNone;
+        s.SetModuleCoefficient(static_cast<unsigned>(entry), value);
+        return eRead::kWhole;
+    }
+    const std::string reply = module.GetCoefficientText();
+    if (!module.WasAnswered() || reply.size() <= kShortestCoefficientBlock)
+        return eRead::kNone;
+    const bool longBlock = std::find(std::begin(kLongBlockLengths), std::end(kLongBlockLengths), reply.size()) !=
+                           std::end(kLongBlockLengths);
+    const std::vector<double> values =
+        DecodeHexBlock(reply, longBlock ? kLongBlockCoefficients : kShortBlockCoefficients);
+    if (values.empty())
+        return eRead::kNone;
+    s.m_state.longCoefficientBlock = longBlock;
+    for (size_t i = 0; i < values.size(); ++i)
+        s.SetModuleCoefficient(static_cast<unsigned>(i), values[i]);
+    return eRead::kWhole;
+}
+
+cPSensorSerial::eRead cPSensorSerial::ReadAnalogCoefficientBlock(cPSensorSerial& s)
+{
+    const std::string reply = s.Active().GetAnalogCoefficientText();
+    if (!s.Active().WasAnswered() || reply.size() <= kShortestAnalogBlock)
+        return eRead::kNone;
+    const std::vector<double> values = DecodeHexBlock(reply, kAnalogCoefficients);
+    if (values.empty())
+        return eRead::kNone;
+    for (size_t i = 0; i < values.size(); ++i)
+        s.cPSensor::SetAnalogCoefficient(static_cast<unsigned>(i), values[i]);
+    return eRead::kWhole;
+}
+
+bool cPSensorSerial::UsesCmValues() const
+{
+    return m_options->IsSet(OPTION_ADTS) && !m_options->IsSet(OPTION_VIRTUAL_QC);
+}
+
+cPSensorSerial::eRead cPSensorSerial::ReadCmList(cPSensorSerial& s)
+{
+    const std::string reply = s.Active().GetCmText();
+    if (!s.Active().WasAnswered())
+        return eRead::kNone;
+    cMessage message;
+    message.SetParam(reply);
+    const std::string list = message.GetParamUpperTrimmed();
+    const int fields = static_cast<int>(std::count(list.begin(), list.end(), ',')) + 1;
+    if (fields > kMaxCmFields)
+        return eRead::kNone;
+    // Items "CM n value": the value is the third blank-separated word.
+    std::vector<double> values;
+    for (int i = 0; i < fields; ++i) {
+        const std::string item = cMessage::Upper(cMessage::Trim(cMessage::Field(list, i, ',')));
+        double value = 0.0;
+        if (!cMessage::ReadNumber(cMessage::Field(item, 2, ' '), value))
+            return eRead::kNone;
+        values.push_back(value);
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        s.SetCmValue(static_cast<unsigned>(i), values[i]);
+    return eRead::kWhole;
+}
+
+std::vector<double> cPSensorSerial::DecodeHexBlock(const std::string& reply, unsigned count)
+{
+    // After the address: groups of eight digits, each followed by one
+    // separator; a line end after a separator ends the block.
+    std::vector<double> values;
+    size_t at = 1;
+    while (values.size() < count && at + kHexGroup <= reply.size()) {
+        const std::string group = reply.substr(at, kHexGroup);
+        if (!std::all_of(group.begin(), group.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+            return {};
+        values.push_back(SingleFromHex(group));
+        at += kHexGroup + 1;
+        if (at >= reply.size() || reply[at] == '\r' || reply[at] == '\n')
+            break;
+    }
+    return values;
+}
+
+const cPSensorSerial::sValueRow* cPSensorSerial::RowReadBy(eRead (*read)(cPSensorSerial&))
+{
+    for (const sValueRow& row : kValueRows)
+        if (row.read == read)
+            return &row;
+    return nullptr;
+}
+
+int& cPSensorSerial::NextEntry(const sValueRow& row)
+{
+    return m_probe.entries[static_cast<size_t>(__builtin_ctzll(row.value))];
+}
+
 cPSensorSerial::eRead cPSensorSerial::Whole(bool whole) { return whole ? eRead::kWhole : eRead::kNone; }
 
-const cPSensorSerial::sValueRow* cPSensorSerial::RowOf(unsigned value)
+const cPSensorSerial::sValueRow* cPSensorSerial::RowOf(tModuleValues value)
 {
     for (const sValueRow& row : kValueRows)
         if (row.value == value)
@@ -352,28 +499,27 @@ void cPSensorSerial::StoreLinearityCoefficient(bool factoryTables, int index, do
     }
 }
 
-cPSensorSerial::eRead cPSensorSerial::ReadLinearityEntry()
+cPSensorSerial::eRead cPSensorSerial::LinearityEntry(cPSensorSerial& s, int entry)
 {
-    const bool factory = m_probe.tableEntry >= kLinearityCoefficients;
-    const int index = m_probe.tableEntry % kLinearityCoefficients;
-    const double value = factory ? Active().GetFactoryLinearityCoefficient(index)
-                                 : Active().GetUserLinearityCoefficient(index);
+    const bool factory = entry >= kLinearityCoefficients;
+    const int index = entry % kLinearityCoefficients;
+    const double value = factory ? s.Active().GetFactoryLinearityCoefficient(index)
+                                 : s.Active().GetUserLinearityCoefficient(index);
     // A coefficient not answered whole (silence, a reply that is no number
     // or one outside its field) leaves the table in doubt.
     const eModuleField field = index < kFirstSlope       ? eModuleField::kLinearityBreakpoint
                                : index < kFirstIntercept ? eModuleField::kLinearitySlope
                                                          : eModuleField::kLinearityIntercept;
-    if (!Active().WasAnswered() || !IsWithinModuleField(field, value))
+    if (!s.Active().WasAnswered() || !IsWithinModuleField(field, value))
         return eRead::kNone;
     if (index == 0)
-        factory ? SetFactoryLinearityPoints(kLinearityPoints) : SetLinearityPoints(kLinearityPoints);
-    StoreLinearityCoefficient(factory, index, value);
-    if (++m_probe.tableEntry < 2 * kLinearityCoefficients)
-        return eRead::kMore;
-    m_probe.tableEntry = 0;
-    // The module corrects with its tables: the instrument's own correction goes off.
-    SetLinearityEnabled(false);
-    m_linearity.loadedFromModule = true;
+        factory ? s.SetFactoryLinearityPoints(kLinearityPoints) : s.SetLinearityPoints(kLinearityPoints);
+    s.StoreLinearityCoefficient(factory, index, value);
+    if (entry + 1 == 2 * kLinearityCoefficients) {
+        // The module corrects with its tables: the instrument's own correction goes off.
+        s.SetLinearityEnabled(false);
+        s.m_linearity.loadedFromModule = true;
+    }
     return eRead::kWhole;
 }
 
@@ -382,22 +528,24 @@ bool cPSensorSerial::ReadLinearity()
     if (!m_capabilities.moduleLinearity)
         return false;
     EndTransaction();
-    m_probe.tableEntry = 0;
+    NextEntry(*RowOf(MODULE_VALUE_LINEARITY)) = 0;
     return ReadRow(*RowOf(MODULE_VALUE_LINEARITY)) == eRead::kWhole;
 }
 
 // ---------------------------------------------------------------------------
 // Known and in doubt
 
-void cPSensorSerial::Doubt(unsigned values)
+void cPSensorSerial::Doubt(tModuleValues values)
 {
-    unsigned kept = 0;
+    // What is read in a value in doubt is in doubt with it.
+    tModuleValues kept = 0;
     for (const sValueRow& row : kValueRows)
-        if ((values & row.value) != 0 && row.has(*this))
+        if (((values & row.value) != 0 || (values & row.needs) != 0) && row.has(*this))
             kept |= row.value;
     if (kept == 0)
         return;
-    KTR_DIAG(stderr, 1, "Module values in doubt ch:%u values:%u\n", GetChannel(), kept);
+    KTR_DIAG(stderr, 1, "Module values in doubt ch:%u values:%llx\n", GetChannel(),
+             static_cast<unsigned long long>(kept));
     // Found in doubt by a read or a write: asked for at the next probe slot.
     ProbeAtOnce();
     m_moduleDoubt |= kept;
@@ -405,23 +553,25 @@ void cPSensorSerial::Doubt(unsigned values)
     m_state.unlocked = false;
 }
 
-void cPSensorSerial::Known(unsigned values) { m_moduleDoubt &= ~values; }
+void cPSensorSerial::Known(tModuleValues values) { m_moduleDoubt &= ~values; }
 
 cPSensorSerial::eRead cPSensorSerial::ReadRow(const sValueRow& row)
 {
+    // Nothing is read in a unit not known.
+    if ((row.needs & m_moduleDoubt) != 0)
+        return eRead::kNone;
     eRead read = eRead::kMore;
     while (read == eRead::kMore)
         read = row.read(*this);
     return read;
 }
 
-bool cPSensorSerial::ReadValue(unsigned value)
+bool cPSensorSerial::ReadValue(tModuleValues value)
 {
     const sValueRow* row = RowOf(value);
     if (!row || !row->has(*this))
         return true;
-    if (value == MODULE_VALUE_LINEARITY)
-        m_probe.tableEntry = 0;
+    NextEntry(*row) = 0;
     if (ReadRow(*row) == eRead::kWhole) {
         Known(value);
         return true;
@@ -430,9 +580,14 @@ bool cPSensorSerial::ReadValue(unsigned value)
     return false;
 }
 
-bool cPSensorSerial::ReadAgain(unsigned values)
+bool cPSensorSerial::ReadAgain(tModuleValues values)
 {
-    const unsigned wanted = values & m_moduleDoubt & ~m_writes.readAgain;
+    // With the values they are read in, which come first in the table.
+    tModuleValues wanted = values & m_moduleDoubt;
+    for (const sValueRow& row : kValueRows)
+        if ((wanted & row.value) != 0)
+            wanted |= row.needs & m_moduleDoubt;
+    wanted &= ~m_writes.readAgain;
     if (wanted == 0 || m_writes.readAgainSilent || !IsReachable())
         return AreModuleValuesKnown(values);
     m_writes.readAgain |= wanted;
@@ -448,7 +603,8 @@ bool cPSensorSerial::ReadAgain(unsigned values)
             break;
         }
     }
-    KTR_DIAG(stderr, 1, "Module values read again ch:%u in doubt:%u\n", GetChannel(), m_moduleDoubt);
+    KTR_DIAG(stderr, 1, "Module values read again ch:%u in doubt:%llx\n", GetChannel(),
+             static_cast<unsigned long long>(m_moduleDoubt));
     return AreModuleValuesKnown(values);
 }
 
@@ -462,7 +618,7 @@ bool cPSensorSerial::SendProbe()
     for (size_t step = 0; step < kValueRowCount; ++step) {
         const size_t at = (m_probe.next + step) % kValueRowCount;
         const sValueRow& row = kValueRows[at];
-        if ((m_moduleDoubt & row.value) == 0)
+        if ((m_moduleDoubt & row.value) == 0 || (m_moduleDoubt & row.needs) != 0 || !row.probed(*this))
             continue;
         m_probe.next = at + 1;
         m_probe.open = &row;
@@ -499,8 +655,8 @@ void cPSensorSerial::EndProbe(const std::string* reply)
     if (read != eRead::kWhole)
         return;
     Known(row->value);
-    KTR_DIAG(stderr, 1, "Module value read again ch:%u value:%u in doubt:%u\n", GetChannel(), row->value,
-             m_moduleDoubt);
+    KTR_DIAG(stderr, 1, "Module value read again ch:%u value:%llx in doubt:%llx\n", GetChannel(),
+             static_cast<unsigned long long>(row->value), static_cast<unsigned long long>(m_moduleDoubt));
 }
 
 void cPSensorSerial::TakeReply(bool replied)

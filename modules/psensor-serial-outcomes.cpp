@@ -41,24 +41,24 @@ const sOutcomeRecord& RecordOf(int outcome)
 struct sNumberReadBack {
     bool (cProtocol::*setter)(double);
     double (cProtocol::*getter)();
-    unsigned value;
+    tModuleValues value;
     bool (*valid)(double);
 };
 struct sIndexedReadBack {
     bool (cProtocol::*setter)(int, double);
     double (cProtocol::*getter)(int);
-    unsigned value;
+    tModuleValues value;
 };
 struct sTextReadBack {
     bool (cProtocol::*setter)(const std::string&);
     const std::string& (cProtocol::*getter)();
-    unsigned value;
+    tModuleValues value;
     bool (*valid)(const std::string&);
 };
 struct sWordReadBack {
     bool (cProtocol::*setter)(unsigned);
     int (cProtocol::*getter)();
-    unsigned value;
+    tModuleValues value;
     int high;
 };
 
@@ -93,16 +93,17 @@ const sIndexedReadBack kIndexedReadBacks[] = {
 const sTextReadBack kTextReadBacks[] = {
     {&cProtocol::SetCalDate, &cProtocol::GetCalDate, MODULE_VALUE_DATE, tFields::Date},
     {&cProtocol::SetCertificate, &cProtocol::GetCertificate, MODULE_VALUE_CERTIFICATE, tFields::AnyText},
+    {&cProtocol::SetAccuracyText, &cProtocol::GetAccuracyText, MODULE_VALUE_ACCURACY_TEXT, tFields::AnyText},
 };
 const sWordReadBack kWordReadBacks[] = {
     {&cProtocol::SetCalInterval, &cProtocol::GetCalInterval, MODULE_VALUE_INTERVAL, tFields::kMaxInterval},
     {&cProtocol::SetOc, &cProtocol::GetOc, MODULE_VALUE_OUTPUT_CODE, tFields::kMaxOutputCode},
 };
 // The values written whose setters have no read-back of their own.
-template <typename tArg>
+template <typename... tArgs>
 struct sUnreadSetter {
-    bool (cProtocol::*setter)(tArg);
-    unsigned value;
+    bool (cProtocol::*setter)(tArgs...);
+    tModuleValues value;
 };
 const sUnreadSetter<unsigned> kUnreadWords[] = {
     {&cProtocol::SetPressureGain, MODULE_VALUE_PRESSURE_GAIN},
@@ -111,11 +112,12 @@ const sUnreadSetter<unsigned> kUnreadWords[] = {
     {&cProtocol::SetUnitIndex, MODULE_VALUE_UNITS},
     {&cProtocol::SetWindow, MODULE_VALUE_WINDOW},
 };
+const sUnreadSetter<int, double> kUnreadIndexed[] = {{&cProtocol::SetCm, MODULE_VALUE_CM}};
 const sUnreadSetter<unsigned long> kUnreadLongs[] = {{&cProtocol::SetPressureOffset, MODULE_VALUE_PRESSURE_OFFSET}};
 const sUnreadSetter<char> kUnreadCharacters[] = {{&cProtocol::SetPressureType, MODULE_VALUE_TYPE}};
 
 template <typename tRow, size_t N, typename tSetter>
-unsigned ValueOfSetter(const tRow (&rows)[N], tSetter setter)
+tModuleValues ValueOfSetter(const tRow (&rows)[N], tSetter setter)
 {
     for (const tRow& row : rows)
         if (row.setter == setter)
@@ -152,7 +154,7 @@ bool SameAsAnswered(double held, const std::string& answered, double sent)
 // Write reports
 
 cPSensorSerial::cWriteScope::cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check,
-                                         unsigned subjects)
+                                         tModuleValues subjects)
     : m_sensor(sensor), m_failuresBefore(sensor.GetFailedModuleWrites())
 {
     sWriteReport& writes = sensor.m_writes;
@@ -196,7 +198,7 @@ void cPSensorSerial::SettleWriteOutcome(int outcome)
         m_writes.outcome = outcome;
 }
 
-bool cPSensorSerial::RequireKnown(unsigned values)
+bool cPSensorSerial::RequireKnown(tModuleValues values)
 {
     if (ReadAgain(values))
         return true;
@@ -287,32 +289,32 @@ cPSensorSerial::eHeld cPSensorSerial::ReadBack(bool (cProtocol::*setter)(unsigne
     });
 }
 
-unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(double))
+tModuleValues cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(double))
 {
     return ValueOfSetter(kNumberReadBacks, setter);
 }
 
-unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(int, double))
+tModuleValues cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(int, double))
 {
-    return ValueOfSetter(kIndexedReadBacks, setter);
+    return ValueOfSetter(kIndexedReadBacks, setter) | ValueOfSetter(kUnreadIndexed, setter);
 }
 
-unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(const std::string&))
+tModuleValues cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(const std::string&))
 {
     return ValueOfSetter(kTextReadBacks, setter);
 }
 
-unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(unsigned))
+tModuleValues cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(unsigned))
 {
     return ValueOfSetter(kWordReadBacks, setter) | ValueOfSetter(kUnreadWords, setter);
 }
 
-unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(unsigned long))
+tModuleValues cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(unsigned long))
 {
     return ValueOfSetter(kUnreadLongs, setter);
 }
 
-unsigned cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(char))
+tModuleValues cPSensorSerial::ValueWrittenBy(bool (cProtocol::*setter)(char))
 {
     return ValueOfSetter(kUnreadCharacters, setter);
 }

@@ -20,45 +20,14 @@ namespace {
 // Module speed codes the transfer insists on.
 constexpr uint32_t kBarometerSpeed = 12;
 constexpr uint32_t kKeywordModuleSpeed = 5;
-constexpr int kReadingAccuracySeries = 19;
 constexpr const char* kPsiSeriesAccuracy = "0.010% R";
 constexpr const char* kReadingSeriesAccuracy = "0.40% R";
 constexpr size_t kAccuracyTextLength = 14;
 constexpr size_t kCertificateLength = 16;
 constexpr size_t kCalibrationDateLength = 6;
-// Characters after the 'Q' of "QV" where the turndown percentage begins.
-constexpr size_t kTurndownDigitsAfterQ = 3;
 constexpr int kModuleM = 3;
 
-// Addressed coefficient blocks: longer than this, and the lengths of the
-// long form; analog blocks longer than this.
-constexpr size_t kShortestCoefficientBlock = 181;
-constexpr size_t kLongBlockLengths[] = {200, 218};
-constexpr unsigned kShortBlockCoefficients = 20;
-constexpr unsigned kLongBlockCoefficients = 24;
-constexpr size_t kShortestAnalogBlock = 45;
-constexpr size_t kHexGroup = 8;  // digits of one value, then one separator
-constexpr int kMaxCmFields = 11;
-
 bool IsBarometricSeries(int series) { return series == 10 || series == 11 || series == 17; }
-
-// Eight hex digits, least significant byte first, as a single-precision
-// number; all bytes 0xFF give 0.
-double SingleFromHex(const std::string& group)
-{
-    uint32_t bits = 0;
-    bool allSet = true;
-    for (unsigned byte = 0; byte < 4; ++byte) {
-        const unsigned char value = cProtocol::ParseHexByte(group.substr(2 * byte, 2));
-        allSet = allSet && value == 0xFF;
-        bits |= static_cast<uint32_t>(value) << (8 * byte);
-    }
-    if (allSet)
-        return 0.0;
-    float single = 0.0f;
-    std::memcpy(&single, &bits, sizeof single);
-    return single;
-}
 
 } // namespace
 
@@ -126,36 +95,37 @@ bool cPSensorSerial::TransferData()
         SetAccuracy(0);
     ReadValue(MODULE_VALUE_ACCURACY);
 
-    const uint32_t speed = static_cast<uint32_t>(module.GetSpeed());
-    SetModuleSpeed(speed);
-    if (IsBarometricSeries(series) && speed != kBarometerSpeed) {
+    // The speed is set only from one the module answered.
+    const bool speedKnown = ReadValue(MODULE_VALUE_SPEED);
+    const uint32_t speed = GetModuleSpeed();
+    if (speedKnown && IsBarometricSeries(series) && speed != kBarometerSpeed) {
         KTR_DIAG(stderr, 1, "Setting barometer speed to 12! ch:%u protocol:%u series:%u cs:%u currentSpeed:%u",
                  GetChannel(), static_cast<unsigned>(GetProtocolType()), static_cast<unsigned>(series), speed,
                  GetModuleSpeed());
         WriteModuleSpeed(kBarometerSpeed);
-    } else if (GetProtocolType() == 1 && speed != kKeywordModuleSpeed) {
+    } else if (speedKnown && GetProtocolType() == 1 && speed != kKeywordModuleSpeed) {
         KTR_DIAG(stderr, 1, "Setting sensor speed to 5! (pell) ch:%u protocol:%u series:%u cs:%u currentSpeed:%u",
                  GetChannel(), static_cast<unsigned>(GetProtocolType()), static_cast<unsigned>(series), speed,
                  GetModuleSpeed());
         WriteModuleSpeed(kKeywordModuleSpeed);
     }
     ReadAccuracy(GetAccuracy() / 1000.0);
-    static constexpr unsigned kTypeAndRange[] = {MODULE_VALUE_TYPE, MODULE_VALUE_RANGE_MIN, MODULE_VALUE_RANGE_MAX};
-    for (unsigned value : kTypeAndRange)
+    static constexpr tModuleValues kTypeAndRange[] = {MODULE_VALUE_TYPE, MODULE_VALUE_RANGE_MIN, MODULE_VALUE_RANGE_MAX};
+    for (tModuleValues value : kTypeAndRange)
         ReadValue(value);
     ReadCalibrationRecord();
     ReadValue(MODULE_VALUE_LINEARITY);
     ReadModuleCoefficients();
-    static constexpr unsigned kWords[] = {MODULE_VALUE_PRESSURE_GAIN, MODULE_VALUE_TEMPERATURE_GAIN,
+    static constexpr tModuleValues kWords[] = {MODULE_VALUE_PRESSURE_GAIN, MODULE_VALUE_TEMPERATURE_GAIN,
                                           MODULE_VALUE_PRESSURE_OFFSET, MODULE_VALUE_TEMPERATURE_OFFSET,
                                           MODULE_VALUE_WINDOW};
-    for (unsigned value : kWords)
+    for (tModuleValues value : kWords)
         ReadValue(value);
     // The instrument filters; the module's own filter goes off.
     Apply(&cProtocol::SetFilter, 0u);
 
     ReadModuleValues();
-    if (m_options->IsSet(OPTION_ADTS) && !m_options->IsSet(OPTION_VIRTUAL_QC))
+    if (UsesCmValues())
         ReadCmValues();
     CheckUncertaintyInfo();
     SetModuleM();
@@ -192,12 +162,12 @@ void cPSensorSerial::ReadCalibrationRecord()
 
 void cPSensorSerial::ReadModuleValues()
 {
-    static constexpr unsigned kModuleValues[] = {
+    static constexpr tModuleValues kModuleValues[] = {
         MODULE_VALUE_OUTPUT_CODE,         MODULE_VALUE_ZDC,         MODULE_VALUE_SDC,
         MODULE_VALUE_ANALOG_MIN,          MODULE_VALUE_ANALOG_MAX,  MODULE_VALUE_ANALOG_ZERO,
         MODULE_VALUE_ANALOG_FACTORY_ZERO, MODULE_VALUE_ANALOG_SPAN, MODULE_VALUE_ANALOG_FACTORY_SPAN,
     };
-    for (unsigned value : kModuleValues)
+    for (tModuleValues value : kModuleValues)
         ReadValue(value);
     if (m_capabilities.analogOutput)
         ReadAnalogCoefficients();
@@ -205,37 +175,22 @@ void cPSensorSerial::ReadModuleValues()
 
 void cPSensorSerial::ReadAccuracy(double fullScale)
 {
+    if (HasAccuracyText()) {
+        // The module's turndown answer decides after its text.
+        ReadValue(MODULE_VALUE_ACCURACY_TEXT);
+        ReadValue(MODULE_VALUE_UNCERTAINTY);
+        return;
+    }
     const int series = GetModuleSeries();
     if (series == kPsiSeries || series == kReadingAccuracySeries) {
         SetAccuracyString(series == kPsiSeries ? kPsiSeriesAccuracy : kReadingSeriesAccuracy);
         m_accuracy.turndown = false;
         return;
     }
-    if (!m_capabilities.accuracyText) {
-        char fallback[64];
-        std::snprintf(fallback, sizeof fallback, "%4.3f%% FS", fullScale);
-        SetAccuracyString(std::string(fallback).substr(0, kAccuracyTextLength).c_str());
-        m_accuracy.turndown = false;
-        return;
-    }
-    std::string text = Active().GetAccuracyText();
-    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-    text = cMessage::Line(text);
-    SetAccuracyString(text.c_str());
-    const size_t mark = text.find("QV");
-    if (mark != std::string::npos) {
-        // "QV 50": the percentage follows one separator. In the "QV - 50"
-        // form these characters hold no number; the parsed percentage stays.
-        const std::string digits = text.substr(std::min(mark + kTurndownDigitsAfterQ, text.size()), 2);
-        if (!digits.empty() && digits[0] >= '0' && digits[0] <= '9')
-            m_accuracy.turndownPercent = cMessage::ToLong(digits);
-        m_accuracy.turndown = true;
-    } else {
-        m_accuracy.turndownPercent = sAccuracy().turndownPercent;
-        m_accuracy.turndown = false;
-    }
-    // The module's own answer decides.
-    m_accuracy.turndown = Active().IsTurndownAccuracy();
+    char fallback[64];
+    std::snprintf(fallback, sizeof fallback, "%4.3f%% FS", fullScale);
+    SetAccuracyString(std::string(fallback).substr(0, kAccuracyTextLength).c_str());
+    m_accuracy.turndown = false;
 }
 
 bool cPSensorSerial::ReadModuleCoefficients()
@@ -243,77 +198,17 @@ bool cPSensorSerial::ReadModuleCoefficients()
     for (unsigned i = 0; i < static_cast<unsigned>(kModuleCoefficients); ++i)
         SetModuleCoefficient(i, 0.0);
     EndTransaction();
-    if (GetProtocolType() == 1) {
-        for (int i = 0; i < kModuleCoefficients; ++i) {
-            const double value = Active().GetCoefficient(i);
-            if (Active().TestTimeout())
-                return false;
-            if (Active().WasAnswered())
-                SetModuleCoefficient(static_cast<unsigned>(i), value);
-        }
-        return true;
-    }
-    const std::string reply = Active().GetCoefficientText();
-    if (reply.size() <= kShortestCoefficientBlock)
-        return false;
-    const bool longBlock = std::find(std::begin(kLongBlockLengths), std::end(kLongBlockLengths), reply.size()) !=
-                           std::end(kLongBlockLengths);
-    m_state.longCoefficientBlock = longBlock;
-    return DecodeHexBlock(reply, longBlock ? kLongBlockCoefficients : kShortBlockCoefficients, false) > 0;
-}
-
-unsigned cPSensorSerial::DecodeHexBlock(const std::string& reply, unsigned count, bool analog)
-{
-    // After the address: groups of eight digits, each followed by one
-    // separator; a line end after a separator ends the block.
-    size_t at = 1;
-    unsigned decoded = 0;
-    while (decoded < count && at + kHexGroup <= reply.size()) {
-        const double value = SingleFromHex(reply.substr(at, kHexGroup));
-        if (analog)
-            cPSensor::SetAnalogCoefficient(decoded, value);
-        else
-            SetModuleCoefficient(decoded, value);
-        ++decoded;
-        at += kHexGroup + 1;
-        if (at >= reply.size() || reply[at] == '\r' || reply[at] == '\n')
-            break;
-    }
-    return decoded;
+    return ReadValue(MODULE_VALUE_COEFFICIENTS);
 }
 
 bool cPSensorSerial::ReadCmValues()
 {
-    if (!m_capabilities.cmValues || !Active().RequestCm())
-        return false;
-    if (!Active().WaitResponse(Active().GetResponseTimeout(), true))
-        return false;
-    cMessage message;
-    message.SetParam(Active().GetResponse());
-    const std::string reply = message.GetParamUpperTrimmed();
-    const int fields = static_cast<int>(std::count(reply.begin(), reply.end(), ',')) + 1;
-    if (fields > kMaxCmFields)
-        return true;
-    // Items "CM n value": the value is the third blank-separated word.
-    for (int i = 0; i < fields; ++i) {
-        const std::string item = cMessage::Upper(cMessage::Trim(cMessage::Field(reply, i, ',')));
-        if (item.find(' ') != std::string::npos)
-            SetCmValue(static_cast<unsigned>(i), cMessage::ToDouble(cMessage::Field(item, 2, ' ')));
-    }
-    return true;
+    return m_capabilities.cmValues && GetProtocolType() == 0 && ReadValue(MODULE_VALUE_CM);
 }
 
 bool cPSensorSerial::ReadAnalogCoefficients()
 {
-    if (!m_capabilities.analogOutput || !Active().RequestAnalogCoefficients())
-        return false;
-    if (!Active().WaitResponse(Active().GetResponseTimeout(), true))
-        return false;
-    const std::string reply = Active().GetResponse();
-    if (reply.size() <= kShortestAnalogBlock)
-        return false;
-    DecodeHexBlock(reply, kAnalogCoefficients, true);
-    return true;
+    return m_capabilities.analogOutput && GetProtocolType() == 0 && ReadValue(MODULE_VALUE_ANALOG_COEFFICIENTS);
 }
 
 bool cPSensorSerial::SetModuleM() { return SaveValue(&cProtocol::SetM, kModuleM); }

@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "communications/protocol.h"
 #include "communications/protocol-commands.h"
@@ -115,7 +116,7 @@ public:
     // The module value a query answers, and the name its records give it,
     // from the rows of the values kept track of; value 0 for a query of none.
     struct sQueriedValue {
-        unsigned value;
+        tModuleValues value;
         const char* name;
     };
     static sQueriedValue ValueOfQuery(int id);
@@ -251,7 +252,7 @@ private:
     class cWriteScope {
     public:
         cWriteScope(cPSensorSerial& sensor, const char* name, eWriteCheck check = eWriteCheck::kChecked,
-                    unsigned subjects = 0);
+                    tModuleValues subjects = 0);
         ~cWriteScope();
         cWriteScope(const cWriteScope&) = delete;
         cWriteScope& operator=(const cWriteScope&) = delete;
@@ -297,25 +298,69 @@ private:
     enum class eRead { kWhole, kMore, kNone };
     // A module value the instrument keeps track of: its bit, whether this
     // module has it, and its read: one query, its answer stored only when
-    // it is the value whole and within its field's range. A table is read
-    // one entry a query, from where the last read of it stopped. The poll
-    // sends the query and replays its reply through the same read when the
-    // protocol's query mode says so. The row names the queries that answer
-    // the value: while it is in doubt, every one of them is refused
-    // (ValueOfQuery).
+    // it is the value whole and within its field's range. A value of
+    // several queries is read one query at a time, from where the last
+    // read of it stopped. The poll sends the query and replays its reply
+    // through the same read when the protocol's query mode says so. The row
+    // names the queries that answer the value: while it is in doubt, every
+    // one of them is refused (ValueOfQuery). A value the module keeps in
+    // its pressure unit needs the unit: it is in doubt while the unit is,
+    // and read only once the unit is known.
     static constexpr size_t kGuardedQueries = 6;
     struct sValueRow {
-        unsigned value;
+        tModuleValues value;
         const char* name;                          // as the module's records name it
         std::array<int, kGuardedQueries> queries;  // the queries that answer it (0: none)
         bool (*has)(const cPSensorSerial&);
         eRead (*read)(cPSensorSerial&);
+        tModuleValues needs = 0;  // the values it is read in
+        // The poll may read it again: its answer cannot be taken for a
+        // reading (a raw block of the addressed family can).
+        bool (*probed)(const cPSensorSerial&) = [](const cPSensorSerial&) { return true; };
     };
     static eRead Whole(bool whole);
+    // The rows' shared reads (psensor-serial-doubt.cpp). One query, its
+    // answer (a text without its line end) taken when the module answered
+    // and tValid holds of it: into a member of the model (tMember, a path of
+    // member pointers; a pressure field's value from the module's unit into
+    // bar), or given to a store of its own (false from it: no answer).
+    template <auto tAsk, eModuleField tField, auto... tMember>
+    static eRead Into(cPSensorSerial& s);
+    template <auto tAsk, auto tValid, auto tStore>
+    static eRead By(cPSensorSerial& s);
+    // A value of tCount queries: tEntry reads one of them, the next from
+    // where the last read of the value stopped.
+    template <eRead (*tEntry)(cPSensorSerial&, int), int (*tCount)(const cPSensorSerial&)>
+    static eRead Entries(cPSensorSerial& s);
+    // The next query of a value of several, by its row.
+    int& NextEntry(const sValueRow& row);
+    static const sValueRow* RowReadBy(eRead (*read)(cPSensorSerial&));
+    // The entries of the values of several queries, and the stores of the
+    // values that take more than a member.
+    static eRead LinearityEntry(cPSensorSerial& s, int entry);
+    static eRead CoefficientEntry(cPSensorSerial& s, int entry);
+    static eRead UncertaintyEntry(cPSensorSerial& s, int entry);
+    static void StoreUnits(cPSensorSerial& s, int number);
+    static void StoreRangeMin(cPSensorSerial& s, double value);
+    static void StoreRangeMax(cPSensorSerial& s, double value);
+    static void StoreAccuracyWord(cPSensorSerial& s, double percent);
+    static bool StoreType(cPSensorSerial& s, char letter);
+    static void StoreCertificate(cPSensorSerial& s, const std::string& text);
+    static void StoreDate(cPSensorSerial& s, const std::string& text);
+    static void StoreAccuracyText(cPSensorSerial& s, const std::string& text);
+    static eRead ReadCmList(cPSensorSerial& s);
+    static eRead ReadAnalogCoefficientBlock(cPSensorSerial& s);
+    // The air-data options need the CM values.
+    bool UsesCmValues() const;
+    // The module's turndown answer, where its accuracy text is its own.
+    void ApplyTurndown();
+    // The accuracy text is the module's own (read from it, not fixed by
+    // the series nor made from the accuracy word).
+    bool HasAccuracyText() const;
     static const sValueRow kValueRows[];
     static const size_t kValueRowCount;
     // The row of a value bit; null for none.
-    static const sValueRow* RowOf(unsigned value);
+    static const sValueRow* RowOf(tModuleValues value);
 
     cProtocol& Active() { return *m_protocols.active; }
     // The reading of field or value in the module's unit, in bar; and back.
@@ -353,19 +398,18 @@ private:
     void ReadModuleValues();
     // Reads one value (its row; a table whole from its first entry) and
     // leaves it known or in doubt; true when it was answered whole.
-    bool ReadValue(unsigned value);
+    bool ReadValue(tModuleValues value);
     // The row's queries, waiting for each answer, until the value is whole
     // or a query gets no whole answer.
     eRead ReadRow(const sValueRow& row);
-    // One linearity coefficient, the next of both tables (user, then factory).
-    eRead ReadLinearityEntry();
     // A coefficient answered whole into the user (with the entered points) or factory tables.
     void StoreLinearityCoefficient(bool factoryTables, int index, double value);
     // After the units and range were read: the resolution and percent range.
     void NoteRange();
-    // Groups of eight hex digits into the module (or analog) coefficients;
-    // the number decoded.
-    unsigned DecodeHexBlock(const std::string& reply, unsigned count, bool analog);
+    // A block of groups of eight hex digits (after the address, each group
+    // followed by one separator; a line end ends it) as up to count values;
+    // empty when a group is no eight hex digits.
+    static std::vector<double> DecodeHexBlock(const std::string& reply, unsigned count);
 
     // Read-back of a write that went unanswered (psensor-serial-outcomes.cpp).
     eHeld ReadBack(bool (cProtocol::*setter)(double), double sent);
@@ -382,14 +426,14 @@ private:
     template <typename tRow, size_t N, typename tSetter, typename tHoldsSent>
     eHeld ReadBackBy(const tRow (&rows)[N], tSetter setter, tHoldsSent holdsSent);
     // The module value a setter writes (eModuleValue); 0 for one not kept track of.
-    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(double));
-    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(int, double));
-    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(const std::string&));
-    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(unsigned));
-    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(unsigned long));
-    static unsigned ValueWrittenBy(bool (cProtocol::*setter)(char));
+    static tModuleValues ValueWrittenBy(bool (cProtocol::*setter)(double));
+    static tModuleValues ValueWrittenBy(bool (cProtocol::*setter)(int, double));
+    static tModuleValues ValueWrittenBy(bool (cProtocol::*setter)(const std::string&));
+    static tModuleValues ValueWrittenBy(bool (cProtocol::*setter)(unsigned));
+    static tModuleValues ValueWrittenBy(bool (cProtocol::*setter)(unsigned long));
+    static tModuleValues ValueWrittenBy(bool (cProtocol::*setter)(char));
     template <typename tSetter>
-    static unsigned ValueWrittenBy(tSetter)
+    static tModuleValues ValueWrittenBy(tSetter)
     {
         return 0;
     }
@@ -397,13 +441,13 @@ private:
     // Values in doubt (psensor-serial-doubt.cpp).
     // The values are in doubt: read before anything is computed from them;
     // a module that comes back may have started again, locked.
-    void Doubt(unsigned values);
+    void Doubt(tModuleValues values);
     // The module was heard to hold them.
-    void Known(unsigned values);
+    void Known(tModuleValues values);
     // A write's values: those of them in doubt read again, each once an
     // operation, waiting for the answer, until one gets no answer at all
     // (none is asked after it). Whether all of them are known now.
-    bool ReadAgain(unsigned values);
+    bool ReadAgain(tModuleValues values);
     // A reading request or read-again probe that is out: its reply taken
     // (or its time-out waited out) before another exchange.
     void SettleOpenRequest();
@@ -458,7 +502,7 @@ private:
     bool ApplyFailingAs(int notTaken, bool (cProtocol::*setter)(tArgs...), tValues... values)
     {
         m_writes.lastTaken = false;
-        const unsigned value = ValueWrittenBy(setter);
+        const tModuleValues value = ValueWrittenBy(setter);
         // Nothing is written on values the module may no longer hold, nor a
         // copy in doubt (a new value for it is).
         if (IsChecked() && !ReadAgain(value & ~m_writes.subjects)) {
@@ -502,7 +546,7 @@ private:
     // A value the module took without a word is saved once its read-back
     // has shown it taken.
     template <typename tArg, typename tValue>
-    bool WriteOne(const char* name, bool (cProtocol::*setter)(tArg), tValue value, bool save, unsigned subjects)
+    bool WriteOne(const char* name, bool (cProtocol::*setter)(tArg), tValue value, bool save, tModuleValues subjects)
     {
         cWriteScope scope(*this, name, eWriteCheck::kChecked, subjects);
         if (!UnlockForSave()) {
@@ -547,8 +591,8 @@ private:
     // A change computed from values (needs) is refused while one of them is
     // in doubt.
     template <typename tChange>
-    bool Mirrored(const char* name, tChange change, bool (cPSensorSerial::*mirror)(), unsigned subject,
-                  unsigned needs = 0)
+    bool Mirrored(const char* name, tChange change, bool (cPSensorSerial::*mirror)(), tModuleValues subject,
+                  tModuleValues needs = 0)
     {
         cWriteScope scope(*this, name, eWriteCheck::kChecked, subject);
         if (!RequireKnown(needs))
@@ -565,7 +609,7 @@ private:
     void RestoreUserCalibration(const sCalibration& before);
     // The values are known, read again when in doubt, or the operation
     // fails as one whose module does not answer (false).
-    bool RequireKnown(unsigned values);
+    bool RequireKnown(tModuleValues values);
     // A linearity operation that leaves the model's tables as they were
     // when the module did not take the table.
     template <typename tOperation>
@@ -624,7 +668,7 @@ private:
     struct sProbe {
         const sValueRow* open = nullptr;  // the probe out, if any
         size_t next = 0;                  // the row to look at first next time
-        int tableEntry = 0;               // the linearity coefficient read next (both tables)
+        std::array<int, 64> entries{};    // by value bit: the query of a value of several read next
         uint32_t lineTime = 0;            // us the open probe held the line, as the polls saw it
         cTimer pass;                      // since the last poll that counted the line time
         bool late = false;                // a probe went unanswered: its answer may still come
@@ -643,6 +687,15 @@ private:
         double span = 1.0;
     };
     sPendingFit m_fit;
+    // The module's own uncertainty terms (keyword family) and its turndown
+    // answer, as last read whole.
+    struct sModuleUncertainty {
+        bool additive = false;
+        double fullScale = 0.0;  // percent
+        double reading = 0.0;    // percent
+        bool turndown = false;
+    };
+    sModuleUncertainty m_uncertainty;
     sCapabilities m_capabilities;
 
     struct sStopwatches {
@@ -655,7 +708,7 @@ private:
     struct sWriteReport {
         unsigned depth = 0;
         bool unanswered = false;  // a write went unacknowledged
-        unsigned readAgain = 0;   // eModuleValue: the values in doubt it asked the module for
+        tModuleValues readAgain = 0;   // eModuleValue: the values in doubt it asked the module for
         bool readAgainSilent = false;  // one of them got no answer: none more is asked
         bool lastTaken = false;   // the module holds the value of the last write
         bool tableTaken = false;  // the module holds the linearity table sent
@@ -663,7 +716,7 @@ private:
         int outcome = MODULE_WRITE_FAILED;  // the gravest of the failed writes
         eWriteCheck check = eWriteCheck::kChecked;
         const char* name = "";
-        unsigned subjects = 0;  // eModuleValue: the values it gives new values to
+        tModuleValues subjects = 0;  // eModuleValue: the values it gives new values to
     };
     sWriteReport m_writes;
 };

@@ -48,37 +48,46 @@ struct sAccuracy {
 // The values a module keeps that the instrument holds a copy of and can
 // lose track of: a write that went unanswered, or a read that got no whole
 // answer, leaves the value in doubt until the module answers it whole. One
-// bit a value.
-enum eModuleValue : unsigned {
-    MODULE_VALUE_ZERO = 1u << 0,
-    MODULE_VALUE_SPAN = 1u << 1,
-    MODULE_VALUE_FACTORY_ZERO = 1u << 2,
-    MODULE_VALUE_FACTORY_SPAN = 1u << 3,
-    MODULE_VALUE_DATE = 1u << 4,
-    MODULE_VALUE_CERTIFICATE = 1u << 5,
-    MODULE_VALUE_INTERVAL = 1u << 6,
-    MODULE_VALUE_LINEARITY = 1u << 7,  // both linearity tables
-    MODULE_VALUE_OUTPUT_CODE = 1u << 8,
-    MODULE_VALUE_ZDC = 1u << 9,
-    MODULE_VALUE_SDC = 1u << 10,
-    MODULE_VALUE_ANALOG_MIN = 1u << 11,
-    MODULE_VALUE_ANALOG_MAX = 1u << 12,
-    MODULE_VALUE_ANALOG_ZERO = 1u << 13,
-    MODULE_VALUE_ANALOG_SPAN = 1u << 14,
-    MODULE_VALUE_ANALOG_FACTORY_ZERO = 1u << 15,
-    MODULE_VALUE_ANALOG_FACTORY_SPAN = 1u << 16,
+// bit a value; a set of them is a tModuleValues.
+using tModuleValues = uint64_t;
+enum eModuleValue : tModuleValues {
+    MODULE_VALUE_ZERO = 1ull << 0,
+    MODULE_VALUE_SPAN = 1ull << 1,
+    MODULE_VALUE_FACTORY_ZERO = 1ull << 2,
+    MODULE_VALUE_FACTORY_SPAN = 1ull << 3,
+    MODULE_VALUE_DATE = 1ull << 4,
+    MODULE_VALUE_CERTIFICATE = 1ull << 5,
+    MODULE_VALUE_INTERVAL = 1ull << 6,
+    MODULE_VALUE_LINEARITY = 1ull << 7,  // both linearity tables
+    MODULE_VALUE_OUTPUT_CODE = 1ull << 8,
+    MODULE_VALUE_ZDC = 1ull << 9,
+    MODULE_VALUE_SDC = 1ull << 10,
+    MODULE_VALUE_ANALOG_MIN = 1ull << 11,
+    MODULE_VALUE_ANALOG_MAX = 1ull << 12,
+    MODULE_VALUE_ANALOG_ZERO = 1ull << 13,
+    MODULE_VALUE_ANALOG_SPAN = 1ull << 14,
+    MODULE_VALUE_ANALOG_FACTORY_ZERO = 1ull << 15,
+    MODULE_VALUE_ANALOG_FACTORY_SPAN = 1ull << 16,
     // What the parameter transfer reads besides.
-    MODULE_VALUE_UNITS = 1u << 17,
-    MODULE_VALUE_RANGE_MIN = 1u << 18,
-    MODULE_VALUE_RANGE_MAX = 1u << 19,
-    MODULE_VALUE_ACCURACY = 1u << 20,  // the full-scale accuracy word
-    MODULE_VALUE_PRESSURE_GAIN = 1u << 21,
-    MODULE_VALUE_TEMPERATURE_GAIN = 1u << 22,
-    MODULE_VALUE_PRESSURE_OFFSET = 1u << 23,
-    MODULE_VALUE_TEMPERATURE_OFFSET = 1u << 24,
-    MODULE_VALUE_TYPE = 1u << 25,
-    MODULE_VALUE_WINDOW = 1u << 26,
-    MODULE_VALUES_ALL = (1u << 27) - 1,
+    MODULE_VALUE_UNITS = 1ull << 17,
+    MODULE_VALUE_RANGE_MIN = 1ull << 18,
+    MODULE_VALUE_RANGE_MAX = 1ull << 19,
+    MODULE_VALUE_ACCURACY = 1ull << 20,  // the full-scale accuracy word
+    MODULE_VALUE_PRESSURE_GAIN = 1ull << 21,
+    MODULE_VALUE_TEMPERATURE_GAIN = 1ull << 22,
+    MODULE_VALUE_PRESSURE_OFFSET = 1ull << 23,
+    MODULE_VALUE_TEMPERATURE_OFFSET = 1ull << 24,
+    MODULE_VALUE_TYPE = 1ull << 25,
+    MODULE_VALUE_WINDOW = 1ull << 26,
+    MODULE_VALUE_SPEED = 1ull << 27,
+    MODULE_VALUE_ACCURACY_TEXT = 1ull << 28,
+    // The module's own uncertainty terms (keyword family) or its turndown
+    // answer (addressed family).
+    MODULE_VALUE_UNCERTAINTY = 1ull << 29,
+    MODULE_VALUE_COEFFICIENTS = 1ull << 30,  // the module's coefficient block
+    MODULE_VALUE_CM = 1ull << 31,            // the ten CM values
+    MODULE_VALUE_ANALOG_COEFFICIENTS = 1ull << 32,
+    MODULE_VALUES_ALL = (1ull << 33) - 1,
 };
 
 // What a reading was made under: the module's zero and span, the
@@ -633,8 +642,8 @@ public:
     // The instrument knows the module to hold each of the values
     // (eModuleValue bits) as it does: none of them is in doubt. A sensor
     // without a module knows its own.
-    bool AreModuleValuesKnown(unsigned values) const { return (m_moduleDoubt & values) == 0; }
-    unsigned GetModuleValuesInDoubt() const { return m_moduleDoubt; }
+    bool AreModuleValuesKnown(tModuleValues values) const { return (m_moduleDoubt & values) == 0; }
+    tModuleValues GetModuleValuesInDoubt() const { return m_moduleDoubt; }
 
     // ---- Readings and the calibration they were made under ----
     sReadingBasis CurrentBasis() const;
@@ -712,7 +721,7 @@ protected:
     unsigned m_failedModuleWrites = 0;  // never reset
     int m_moduleWriteOutcome = MODULE_WRITE_FAILED;
     // eModuleValue: the module values in doubt; cleared by the reset.
-    unsigned m_moduleDoubt = 0;
+    tModuleValues m_moduleDoubt = 0;
     // Counts the module's links set up anew (sReadingBasis::link); kept.
     uint32_t m_moduleLink = 0;
 

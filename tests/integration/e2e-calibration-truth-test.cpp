@@ -1292,6 +1292,110 @@ TEST_F(E2eCalibrationTruthTransfer, AValueTheTransferDidNotHearWholeIsNeverSaved
     }
 }
 
+// The other values the transfer reads, each garbled or silent at the start
+// and at a reload: while it is in doubt its query is refused and a save of
+// everything leaves it in the module as it was; once the module answers it,
+// its query answers and a clean save writes what the module holds.
+class E2eCalibrationTruthTransferValues : public E2eCalibrationTruth {
+protected:
+    struct sTransferValue {
+        eModule module;
+        const char* query;    // the keyword-reply key
+        const char* garbled;  // a reply that is not the value
+        const char* asked;    // the native query of the value
+        const char* told;     // its name in the record
+        const char* key;      // the module's memory key a save writes (nullptr: none)
+        const char* held;     // what the module holds there
+    };
+    static constexpr sTransferValue kValues[] = {
+        {MODULE_A, "ACC?", "1 FS 0.5%FS\\r\\n", "SENSOR.ACCSTR?", "ACCURACY TEXT", "ACC", "0.02%FS"},
+        {MODULE_B, "STRING1?", "Unknown command\\r\\n", "SENSOR.ACCSTR?", "ACCURACY TEXT", "STRING1", "0.02%FS"},
+        {MODULE_B, "ZEN_UNC_ADD?", "***\\r\\n", "QUARVIMETRIC?", "UNCERTAINTY", nullptr, nullptr},
+        {MODULE_A, "SPD?", "1 SPD ***\\r\\n", "SENSOR.SPEED?", "SPEED", nullptr, nullptr},
+        {MODULE_B, "ZEN_SPD?", "***\\r\\n", "SENSOR.SPEED?", "SPEED", nullptr, nullptr},
+        {MODULE_A, "C?", "1 ***\\r\\n", "SENSOR.COEFF? 3", "COEFFICIENTS", nullptr, nullptr},
+        {MODULE_B, "ZEN_COEFF?", "***\\r\\n", "SENSOR.COEFF? 3", "COEFFICIENTS", nullptr, nullptr},
+        // A range is not known in a unit that is not.
+        {MODULE_A, "U?", "1 U ***\\r\\n", "SENSOR.RANGE.MAX?", "RANGE MAXIMUM", "U", "14"},
+        {MODULE_B, "UNIT_INDEX?", "***\\r\\n", "SENSOR.RANGE.MAX?", "RANGE MAXIMUM", "UNIT_INDEX", "14"},
+    };
+    static const sTruthChannel& ChannelOf(const sTransferValue& value)
+    {
+        return value.module == MODULE_A ? ChannelA() : ChannelB();
+    }
+    void Fault(const sTransferValue& value, const std::string& reply)
+    {
+        Control(ChannelOf(value), std::string("keyword-reply ") + value.query + " " + reply);
+    }
+    void ExpectHeld(const char* when)
+    {
+        for (const sTransferValue& value : kValues) {
+            if (!value.key)
+                continue;
+            SCOPED_TRACE(std::string(value.key) + ", " + when);
+            const std::map<std::string, std::string> memory = Module(value.module).Memory();
+            const auto written = memory.find(value.key);
+            if (written != memory.end())
+                EXPECT_EQ(written->second, value.held);
+        }
+    }
+    void ExpectRefused(const sTransferValue& value)
+    {
+        EXPECT_EQ(Asked(ChannelOf(value), value.asked), std::string("E / MODULE NOT ANSWERING: ") + value.told);
+    }
+    void ExpectAnswered(const sTransferValue& value)
+    {
+        EXPECT_EQ(Asked(ChannelOf(value), value.asked).find("MODULE NOT ANSWERING"), std::string::npos);
+    }
+    std::string SaveBoth()
+    {
+        std::string told;
+        for (const sTruthChannel& c : kTruthChannels)
+            told += HostLine(c, "SENSOR.DATA.SAVE");
+        return told;
+    }
+
+    // Every value faulted by reply at the start, then each alone at a reload.
+    void Walk(const std::string& fault)
+    {
+        const auto replyOf = [&](const sTransferValue& value) { return fault.empty() ? value.garbled : fault; };
+        for (const sTransferValue& value : kValues)
+            ASSERT_TRUE(Module(value.module).Control(std::string("keyword-reply ") + value.query + " " + replyOf(value)));
+        StartTruth();
+        for (const sTransferValue& value : kValues) {
+            SCOPED_TRACE(std::string(value.query) + " at the start");
+            ExpectRefused(value);
+        }
+        EXPECT_EQ(SaveBoth(), " MODULE NOT ANSWERING: SAVE TO MODULE\r\n MODULE NOT ANSWERING: SAVE TO MODULE\r\n");
+        ExpectHeld("saved with the start's transfer");
+        for (const sTransferValue& value : kValues)
+            Fault(value, "off");
+        EXPECT_EQ(SaveBoth(), "");
+        ExpectHeld("saved once answered");
+        for (const sTransferValue& value : kValues) {
+            SCOPED_TRACE(std::string(value.query) + " answered");
+            ExpectAnswered(value);
+        }
+        for (const sTransferValue& value : kValues) {
+            SCOPED_TRACE(std::string(value.query) + " at a reload");
+            const sTruthChannel& c = ChannelOf(value);
+            Fault(value, replyOf(value));
+            HostLine(c, "SENSOR.DATA.LOAD");
+            ExpectRefused(value);
+            // A save that writes no value in doubt is whole.
+            EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), value.key ? " MODULE NOT ANSWERING: SAVE TO MODULE\r\n" : "");
+            ExpectHeld("saved in doubt");
+            Fault(value, "off");
+            EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), "");
+            ExpectHeld("saved once answered");
+            ExpectAnswered(value);
+        }
+    }
+};
+
+TEST_F(E2eCalibrationTruthTransferValues, AGarbledValueIsRefusedAndNeverSaved) { Walk(""); }
+TEST_F(E2eCalibrationTruthTransferValues, ASilentValueIsRefusedAndNeverSaved) { Walk("silent"); }
+
 // A write whose value is in doubt asks the module for it first, once, and
 // is refused only while the module does not answer it whole; a write of
 // another value of the module is not refused for it.

@@ -147,14 +147,10 @@ TEST_F(ModuleSimTest, ListRepliesCarryTheIndexedSets)
     EXPECT_TRUE(zentar.SetCm(3, -2.0));
     EXPECT_TRUE(zentar.SetAnalogCoefficient(4, 1.5));
 
-    ASSERT_TRUE(zentar.RequestCm());
-    ASSERT_TRUE(zentar.WaitResponse(kPatient, true));
-    EXPECT_EQ(zentar.GetResponse(), "1CM 0 0.0,CM 1 0.0,CM 2 0.0,CM 3 -2.0000000e+00,CM 4 0.0,CM 5 0.0,CM 6 0.0,"
+    EXPECT_EQ(zentar.GetCmText(), "1CM 0 0.0,CM 1 0.0,CM 2 0.0,CM 3 -2.0000000e+00,CM 4 0.0,CM 5 0.0,CM 6 0.0,"
                                     "CM 7 0.0,CM 8 0.0,CM 9 0.0\r\n");
     // 1.5 is 0x3FC00000, sent least significant byte first.
-    ASSERT_TRUE(zentar.RequestAnalogCoefficients());
-    ASSERT_TRUE(zentar.WaitResponse(kPatient, true));
-    EXPECT_EQ(zentar.GetResponse(), "100000000 00000000 00000000 00000000 0000C03F \r\n");
+    EXPECT_EQ(zentar.GetAnalogCoefficientText(), "100000000 00000000 00000000 00000000 0000C03F \r\n");
 }
 
 TEST_F(ModuleSimTest, KeywordModuleAnswersWholeLinesAndPrompts)

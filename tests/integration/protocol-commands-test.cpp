@@ -160,7 +160,6 @@ struct sRow {
 
 #define OP(expression) [](cProtocol& p) { return Show(p.expression); }
 #define WRITE(expression) [](cProtocol& p) { p.expression; return Pending(p); }
-#define WRITE_TRUE(expression) [](cProtocol& p) { return p.expression ? "true " + Pending(p) : "false"; }
 
 // Addressed frames are "#", the address '1', the command and CR; keyword
 // frames the command and CR. Sets run before the queries that read them back.
@@ -254,9 +253,11 @@ const sRow kRows[] = {
     {"GetUserLinearitySegments", OP(GetUserLinearitySegments()), {"#1LMXC?\r", "LIN_SEGS?\r"}, {"9", "10"}},
     {"GetFactoryLinearitySegments", OP(GetFactoryLinearitySegments()), {"#1LMX?\r", "ZEN_SEGS?\r"}, {"11", "11"}},
     {"SetCm", OP(SetCm(3, -2.0)), {"#1CM 3 -2.0000000e+00\r", nullptr}, {"true", "false"}},
-    {"RequestCm", WRITE_TRUE(RequestCm()), {"#1CM?\r", nullptr}, {"true expecting", "false"}},
-    {"RequestAnalogCoefficients", WRITE_TRUE(RequestAnalogCoefficients()), {"#1VC?\r", nullptr},
-     {"true expecting", "false"}},
+    {"GetCmText", OP(GetCmText()), {"#1CM?\r", nullptr},
+     {"'1CM 0 0.0,CM 1 0.0,CM 2 0.0,CM 3 -2.0000000e+00,CM 4 0.0,CM 5 0.0,CM 6 0.0,CM 7 0.0,CM 8 0.0,CM 9 0.0\\r\\n'",
+      "''"}},
+    {"GetAnalogCoefficientText", OP(GetAnalogCoefficientText()), {"#1VC?\r", nullptr},
+     {"'100000000 00000000 00000000 00000000 00000000 \\r\\n'", "''"}},
     {"SetM(0)", OP(SetM(0)), {nullptr, nullptr}, {"false", "false"}},
     {"SetM(3)", OP(SetM(3)), {"#1M 3\r", nullptr}, {"true", "false"}},
     {"SetUserZero", OP(SetUserZero(0.125)), {"#1ZC 1.2500000e-01\r", "CAL_ZERO 1.2500000e-01\r"}, {"true", "true"}},
