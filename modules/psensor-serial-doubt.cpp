@@ -21,14 +21,14 @@
 
 namespace {
 
-// After a probe the module answered but not whole (a refusal, a text that
-// is no value), the next waits this many times the line time its answer
-// took, and at least and at most these: such answers take at most 1/50 of
-// the line. After one it left unanswered the next waits the module's
-// time-out: the readings went on meanwhile.
-constexpr uint32_t kProbePauseFactor = 50;
-constexpr uint32_t kShortestProbePause = 1000000;
-constexpr uint32_t kLongestProbePause = 30000000;
+// The pause before the next probe, in the module's time-outs, after one it
+// left unanswered (which waited one time-out itself) and after one it
+// answered but not whole (a refusal, a text that is no value: the module
+// is there, and is asked no sooner than a silent one). The readings go on
+// meanwhile: a probe costs them no slot, and a value that starts answering
+// is asked for again within about a second.
+constexpr uint32_t kTimeoutsAfterSilence = 1;
+constexpr uint32_t kTimeoutsAfterAnswer = 2;
 // A poll counts at most this much of the time since the one before to the
 // probe's line time: a loop held by something else is no line time of it
 // (nor eats the time the probe's answer has).
@@ -492,18 +492,10 @@ void cPSensorSerial::EndProbe(const std::string* reply)
         read = row->read(*this);
         Active().SetQueryMode(cProtocol::eQueryMode::kWait);
     }
-    // Whole: the next may go at the next slot. Answered otherwise (a
-    // refusal or a text that is not the value: the module is there, and
-    // its answers take its time) after some times the line time the probe
-    // took; unanswered (the readings went on meanwhile) after the module's
-    // time-out, so a value that starts answering is asked again within
-    // about a second.
-    if (read == eRead::kNone)
-        m_probe.pause = reply ? std::clamp(m_probe.lineTime * kProbePauseFactor, kShortestProbePause,
-                                           kLongestProbePause)
-                              : static_cast<uint32_t>(Active().GetResponseTimeout());
-    else
-        m_probe.pause = 0;
+    // Whole: the next may go at the next slot; otherwise after a pause of
+    // the module's own time-outs, never of the loop's stalls.
+    const uint32_t timeout = static_cast<uint32_t>(Active().GetResponseTimeout());
+    m_probe.pause = read != eRead::kNone ? 0 : timeout * (reply ? kTimeoutsAfterAnswer : kTimeoutsAfterSilence);
     if (read != eRead::kWhole)
         return;
     Known(row->value);
@@ -609,8 +601,10 @@ void cPSensorSerial::SettleFit()
         return;
     m_fit.pending = false;
     const double span = m_calibration.span;
-    // The module took the span of the fit: it holds the whole fit.
-    if (std::fabs(span - m_fit.span) < std::fabs(span - m_fit.spanBefore))
+    // The module took the span of the fit, or the fit kept the span (as
+    // the module gets it, to its digits): it holds the whole fit.
+    const bool spanKept = cProtocol::FormatDouble(m_fit.span) == cProtocol::FormatDouble(m_fit.spanBefore);
+    if (spanKept || std::fabs(span - m_fit.span) < std::fabs(span - m_fit.spanBefore))
         return;
     // It kept its span: the zero before the fit goes back.
     if (std::fabs(m_calibration.zero - m_fit.zero) >= std::fabs(m_calibration.zero - m_fit.zeroBefore))

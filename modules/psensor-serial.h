@@ -38,10 +38,9 @@
 // only by the reading request, an answer only by the probe whose query it
 // answers (its echoed keyword, its index); one that answers nothing out (a
 // late one) is dropped. Probes follow each other at once while the module
-// answers them whole; after one it answered otherwise, a pause some times
-// the probe's own line time (bounded); after one it left unanswered, its
-// time-out. A module heard again after silence, or a link anew, is asked
-// at once. A write may wait for its module (the loop with it), and reads a
+// answers them whole, and about a second apart while it does not (a pause
+// of its own time-outs). A module heard again after silence, or a link
+// anew, is asked at once. A write may wait for its module (the loop with it), and reads a
 // value in doubt it needs once, waiting for the answer.
 #pragma once
 
@@ -431,7 +430,7 @@ private:
     void ProbeAtOnce() { m_probe.pause = 0; }
     // A poll while a probe is out: the time since the last counts to its
     // line time (at most one reading period: a loop held elsewhere is no
-    // line time of the module's).
+    // line time of the module's); at its time-out the probe is over.
     void NoteProbePass();
     // A two-point fit whose span was left in doubt: once the module's zero
     // and span are known, the module holds the whole fit or gets the zero
@@ -636,7 +635,7 @@ private:
         const sValueRow* open = nullptr;  // the probe out, if any
         size_t next = 0;                  // the row to look at first next time
         int tableEntry = 0;               // the linearity coefficient read next (both tables)
-        uint32_t lineTime = 0;            // us the open probe held the line, as the polls saw it
+        uint32_t lineTime = 0;            // us the open probe has been out, as the polls saw it
         cTimer pass;                      // since the last poll that counted the line time
         std::string query;                // the open probe's command, as sent
         bool late = false;                // the last went unanswered: its answer may still come
