@@ -567,10 +567,9 @@ void cPSensorSerial::SettleOpenRequest()
         return;
     for (int reply = 0; reply < kLateRepliesDropped && open(); ++reply) {
         // The probe's own time left when only it is out.
-        const int timeout = Active().GetResponseTimeout();
-        const int left = m_state.requestOpen ? timeout : timeout - static_cast<int>(std::min<uint32_t>(
-                                                                      m_probe.lineTime, static_cast<uint32_t>(timeout)));
-        TakeReply(Active().WaitResponse(left, false));
+        const uint32_t timeout = static_cast<uint32_t>(Active().GetResponseTimeout());
+        const uint32_t left = m_state.requestOpen ? timeout : timeout - std::min(m_probe.lineTime, timeout);
+        TakeReply(Active().WaitResponse(static_cast<int>(left), false));
     }
     if (GetNewReadingFlag(GetChannel(), GetSensorIndex()))
         ProcessNewReading();
