@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "command/message.h"
 #include "communications/comm.h"
 #include "communications/unlock-sequence.h"
 
@@ -93,6 +94,19 @@ bool cProtocolPell::IsReadingReply(const std::string& reply) const
     return end != begin && *end == ',';
 }
 
+// No keyword comes back; an index asked for after the '?' does, just
+// before the value ("3 2.5E-04", "ZEN_COEFF 0,7 -1.5E+01").
+bool cProtocolPell::IsAnswerTo(const std::string& reply, const std::string& command) const
+{
+    for (const char* prompt : kPrompts)
+        if (reply == prompt)
+            return true;
+    const size_t mark = command.find('?');
+    const std::string index =
+        mark == std::string::npos ? std::string() : cMessage::Trim(command.substr(mark + 1));
+    return index.empty() || CarriesIndex(reply, index);
+}
+
 bool cProtocolPell::TakeAcknowledgement()
 {
     while (m_port->CharAvailable()) {
@@ -135,11 +149,12 @@ bool cProtocolPell::SendIndexed(const std::string& command, int index, double va
 double cProtocolPell::QueryAtIndex(const std::string& command, int index)
 {
     std::string reply = Query(command + " " + std::to_string(index));
-    return ValueAfterBlank(reply, 1);
+    return IndexedValue(reply, 1, std::to_string(index));
 }
 
 double cProtocolPell::QueryAtIndexPair(const std::string& command, int index1, int index2)
 {
-    std::string reply = Query(command + " " + std::to_string(index1) + "," + std::to_string(index2));
-    return ValueAfterBlank(reply, 2);
+    const std::string pair = std::to_string(index1) + "," + std::to_string(index2);
+    std::string reply = Query(command + " " + pair);
+    return IndexedValue(reply, 2, pair);
 }

@@ -35,6 +35,7 @@ public:
     bool Broadcast(const std::string& command) override;
     bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
     bool IsReadingReply(const std::string& reply) const override;
+    bool IsAnswerTo(const std::string& reply, const std::string& command) const override;
     const std::string& Query(const std::string& command) override;
 
     // --- Module command set --------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "command/message.h"
 #include "communications/comm.h"
 #include "communications/unlock-sequence.h"
 
@@ -102,6 +103,41 @@ bool cProtocolZentar::TakeAcknowledgement()
     return false;
 }
 
+namespace {
+
+// A query's keyword and the index between it and the '?' ("LCC% 3?").
+void SplitQuery(const std::string& command, std::string& keyword, std::string& index)
+{
+    const std::string head = TrimLeadingBlanks(command.substr(0, command.find('?')));
+    const size_t blank = head.find(' ');
+    keyword = head.substr(0, blank);
+    index = blank == std::string::npos ? std::string() : cMessage::Trim(head.substr(blank));
+}
+
+// A reply's echoed keyword and the value after it, to its line end.
+void SplitReply(const std::string& reply, std::string& token, std::string& value)
+{
+    const std::string rest = TrimLeadingBlanks(reply.empty() ? reply : reply.substr(1));
+    const size_t blank = rest.find(' ');
+    token.clear();
+    value.clear();
+    if (blank == std::string::npos)
+        return;
+    token = rest.substr(0, blank);
+    value = TrimLeadingBlanks(rest.substr(blank));
+    value = value.substr(0, value.find_first_of("\r\n"));
+}
+
+} // namespace
+
+bool cProtocolZentar::IsAnswerTo(const std::string& reply, const std::string& command) const
+{
+    std::string keyword, index, token, value;
+    SplitQuery(command, keyword, index);
+    SplitReply(reply, token, value);
+    return token == keyword && (index.empty() || CarriesIndex(value, index));
+}
+
 const std::string& cProtocolZentar::Query(const std::string& command)
 {
     s_queryResult.clear();
@@ -109,17 +145,9 @@ const std::string& cProtocolZentar::Query(const std::string& command)
     std::string reply;
     if (!QueryReply(m_command, reply))
         return s_queryResult;
-    const size_t mark = m_command.find('?');
-    std::string keyword = TrimLeadingBlanks(m_command.substr(0, mark));
-    keyword = keyword.substr(0, keyword.find(' '));
-    std::string rest = TrimLeadingBlanks(reply.empty() ? reply : reply.substr(1));
-    std::string token;
-    size_t blank = rest.find(' ');
-    if (blank != std::string::npos) {
-        token = rest.substr(0, blank);
-        std::string value = TrimLeadingBlanks(rest.substr(blank));
-        s_queryResult = value.substr(0, value.find_first_of("\r\n"));
-    }
+    std::string keyword, index, token;
+    SplitQuery(m_command, keyword, index);
+    SplitReply(reply, token, s_queryResult);
     if (keyword != token) {
         s_queryResult.clear();
         Report(ERR_COMMUNICATION, "Improper response:" + std::to_string(m_port->GetPortIndex()) + " cmd:" + keyword +
@@ -138,7 +166,7 @@ bool cProtocolZentar::SendIndexed(const std::string& command, int index, double 
 double cProtocolZentar::QueryAtIndex(const std::string& command, int index)
 {
     std::string value = Query(command + " " + std::to_string(index) + "?");
-    return ValueAfterBlank(value, 1);
+    return IndexedValue(value, 1, std::to_string(index));
 }
 
 const std::string& cProtocolZentar::QueryRaw(const std::string& command)

@@ -17,6 +17,7 @@ public:
     bool Broadcast(const std::string& command) override;
     bool WaitResponse(int timeoutMicroseconds, bool logTimeout) override;
     bool IsReadingReply(const std::string& reply) const override;
+    bool IsAnswerTo(const std::string& reply, const std::string& command) const override;
     const std::string& Query(const std::string& command) override;
 
     // --- Module command set --------------------------------------------
@@ -28,8 +29,8 @@ public:
 
     // "cmd i,dbl": command, index and value, then the ready wait.
     bool SendIndexed(const std::string& command, int index, double value);
-    // Query of "command index?"; the number after the echoed index, 1.0 for
-    // an empty value.
+    // Query of "command index?"; the number after the echoed index (an
+    // answer of another index is none).
     double QueryAtIndex(const std::string& command, int index);
     // The whole reply (address, text, CR LF) of a query, empty without one;
     // answered when one came that is no reading.

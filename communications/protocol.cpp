@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "command/message.h"
 #include "communications/comm.h"
@@ -400,6 +401,27 @@ double cProtocol::ValueAfterBlank(const std::string& text, int skips)
             value.erase(0, blank + 1);
     }
     return NumberOf(value, std::nan(""), -HUGE_VAL, HUGE_VAL, false);
+}
+
+double cProtocol::IndexedValue(const std::string& text, int skips, const std::string& index)
+{
+    if (m_answered && CarriesIndex(text, index))
+        return ValueAfterBlank(text, skips);
+    m_answered = false;
+    return std::nan("");
+}
+
+bool cProtocol::CarriesIndex(const std::string& text, const std::string& index)
+{
+    std::istringstream fields(cMessage::Line(text));
+    std::string before;
+    std::string field;
+    std::string last;
+    while (fields >> field) {
+        before = last;
+        last = field;
+    }
+    return !before.empty() && before == index;
 }
 
 std::string cProtocol::DeviceText(const char* what, int port, uint32_t elapsed) const

@@ -65,6 +65,12 @@ public:
     // that of a query's answer: a late reading never answers a query, nor a
     // late answer a reading request.
     virtual bool IsReadingReply(const std::string& reply) const = 0;
+    // A reply that is no reading can be the answer to the query given (as
+    // sent, framing aside): the echo of its keyword (addressed) and the
+    // index it asked for where the answer carries one. A refusal prompt
+    // answers it too: the device heard the query. An answer of another
+    // query (a late one) is none.
+    virtual bool IsAnswerTo(const std::string& reply, const std::string& command) const = 0;
     // True at once when no acknowledgement is awaited; otherwise spins until
     // it comes (true) or the time-out passes (false).
     virtual bool WaitReady(int timeoutMicroseconds);
@@ -125,6 +131,8 @@ public:
     bool ExpectReady();
     bool DrainResponse();
     bool TestTimeout();
+    // The time-out flag, left as it is.
+    bool HasTimedOut() const { return m_timeoutOccurred; }
     static bool TestAddressError();
     static unsigned char ParseHexByte(const std::string& text);
     void SetResponseTimeout(int microseconds) { m_responseTimeout = microseconds; }
@@ -132,6 +140,8 @@ public:
     void SetReadyTimeout(int microseconds) { m_readyTimeout = microseconds; }
     int GetReadyTimeout() const { return m_readyTimeout; }
     bool IsExpectingResponse() const { return m_expectingReply; }
+    // The last command written by a query or a send, framing aside.
+    const std::string& GetLastCommand() const { return m_command; }
     // A reply taken was not the one awaited (a late one): the wait goes on
     // within the time-out of the request.
     void KeepExpecting() { m_expectingReply = true; }
@@ -187,6 +197,12 @@ protected:
     // The number after the first skips blank-separated fields (the whole
     // text without a blank), read whole: NaN and unanswered otherwise.
     double ValueAfterBlank(const std::string& text, int skips);
+    // The same, from an answer whose field just before the value is the
+    // index asked for: an answer of another index is no answer.
+    double IndexedValue(const std::string& text, int skips, const std::string& index);
+    // The blank-separated field just before the value (the last field) of
+    // a reply's line is the index given.
+    static bool CarriesIndex(const std::string& text, const std::string& index);
     // A typed query's value: the number read whole, within low..high and
     // without a fraction when whole is set; none and unanswered otherwise.
     double NumberOf(const std::string& text, double none, double low, double high, bool whole);

@@ -1,8 +1,8 @@
 // cPSensorSerial: the module values and their reads. Every value the
 // instrument reads from its module is read by its row here and kept only
 // when the module answered it whole; one that got no such answer stays in
-// doubt, and the poll asks for it again, one query at a time in the idle
-// time between a reading's reply and the next request (the line's schedule,
+// doubt, and the poll asks for it again, one query at a time, sent between
+// a reading's reply and the next request (the line's schedule,
 // psensor-serial.h): the readings keep their line, and nothing waits for
 // the probe.
 #include "modules/psensor-serial.h"
@@ -25,15 +25,17 @@
 
 namespace {
 
-// After a probe the module did not answer whole, the next waits this many
-// times as long as the probe held the line (the module's time-out when
-// none came), and at least and at most these: probes that go unanswered
-// take at most 1/50 of the line, the readings keep 98 % of theirs.
-constexpr uint32_t kProbePauseFactor = 50;
-constexpr uint32_t kShortestProbePause = 1000000;
-constexpr uint32_t kLongestProbePause = 30000000;
+// The pause before the next probe, in the module's time-outs, after one it
+// left unanswered (which waited one time-out itself) and after one it
+// answered but not whole (a refusal, a text that is no value: the module
+// is there, and is asked no sooner than a silent one). The readings go on
+// meanwhile: a probe costs them no slot, and a value that starts answering
+// is asked for again within about a second.
+constexpr uint32_t kTimeoutsAfterSilence = 1;
+constexpr uint32_t kTimeoutsAfterAnswer = 2;
 // A poll counts at most this much of the time since the one before to the
-// probe's line time: a loop held by something else is no line time of it.
+// probe's line time: a loop held by something else is no line time of it
+// (nor eats the time the probe's answer has).
 constexpr uint32_t kLineTimeOfAPass = cPSensorSerial::kReadingPeriod;
 // Reading requests a calibration sends at most before it gives up on a
 // reading made under the calibration in effect.
@@ -622,11 +624,13 @@ bool cPSensorSerial::SendProbe()
             continue;
         m_probe.next = at + 1;
         m_probe.open = &row;
+        m_probe.late = false;
         m_probe.lineTime = 0;
         m_probe.pass.Start();
         Active().SetQueryMode(cProtocol::eQueryMode::kSend);
         row.read(*this);
         Active().SetQueryMode(cProtocol::eQueryMode::kWait);
+        m_probe.query = Active().GetLastCommand();
         return true;
     }
     return false;
@@ -636,22 +640,18 @@ void cPSensorSerial::EndProbe(const std::string* reply)
 {
     const sValueRow* row = m_probe.open;
     m_probe.open = nullptr;
-    m_probe.since.Start();
     m_probe.late = !reply;
+    m_probe.since.Start();
     eRead read = eRead::kNone;
     if (row && reply) {
         Active().SetQueryMode(cProtocol::eQueryMode::kReplay, *reply);
         read = row->read(*this);
         Active().SetQueryMode(cProtocol::eQueryMode::kWait);
     }
-    // Whole: the next may go at the next slot. Else (a refusal or a text
-    // that is not the value is an answer too: the module is there) after a
-    // pause some times the line time the probe took, the module's time-out
-    // when it went unanswered.
-    const uint32_t held = reply ? m_probe.lineTime : static_cast<uint32_t>(Active().GetResponseTimeout());
-    m_probe.pause = read == eRead::kNone
-                        ? std::clamp(held * kProbePauseFactor, kShortestProbePause, kLongestProbePause)
-                        : 0;
+    // Whole: the next may go at the next slot; otherwise after a pause of
+    // the module's own time-outs, never of the loop's stalls.
+    const uint32_t timeout = static_cast<uint32_t>(Active().GetResponseTimeout());
+    m_probe.pause = read != eRead::kNone ? 0 : timeout * (reply ? kTimeoutsAfterAnswer : kTimeoutsAfterSilence);
     if (read != eRead::kWhole)
         return;
     Known(row->value);
@@ -659,40 +659,51 @@ void cPSensorSerial::EndProbe(const std::string* reply)
              static_cast<unsigned long long>(row->value), static_cast<unsigned long long>(m_moduleDoubt));
 }
 
-void cPSensorSerial::TakeReply(bool replied)
+bool cPSensorSerial::TakeReply(bool replied)
 {
     if (!replied) {
-        Active().TestTimeout();
-        if (m_probe.open) {
-            EndProbe(nullptr);
-            return;
-        }
+        // The time-out is that of the last request: a reading when one is
+        // out (a probe goes out only before it, and has had its time too).
         // Only an unanswered reading request counts: the exchanges of a
         // connect leave a time-out of their own behind.
-        if (GetChannel() == kChannelC && m_state.requestOpen)
-            CountTimeout();
-        else if (m_state.requestOpen)
-            CountSilence();
-        m_state.requestOpen = false;
-        return;
+        Active().TestTimeout();
+        if (m_state.requestOpen) {
+            if (GetChannel() == kChannelC)
+                CountTimeout();
+            else
+                CountSilence();
+            m_state.requestOpen = false;
+        }
+        if (m_probe.open)
+            EndProbe(nullptr);
+        return false;
     }
+    // A reading only by the reading request out, an answer only by the
+    // probe out whose query it answers. Another reply is the reading
+    // request's (one that is no reading: line noise, no reading), unless a
+    // probe went unanswered before: then it may be that probe's answer come
+    // late, and it is dropped, as a reading that comes after its request's
+    // time is.
     const std::string reply = Active().GetResponse();
-    const bool reading = Active().IsReadingReply(reply);
-    if (m_probe.open && !reading) {
+    const bool isReading = Active().IsReadingReply(reply);
+    bool taken = false;
+    if (!isReading && m_probe.open && Active().IsAnswerTo(reply, m_probe.query))
         EndProbe(&reply);
-        return;
-    }
-    // A reply that answers no request out, or the answer of a probe that
-    // went unanswered coming after all: dropped, and the request out waits
-    // on for its own.
-    if (!m_state.requestOpen || m_probe.open || (!reading && m_probe.late)) {
-        m_probe.late = m_probe.late && reading;
+    else if ((taken = m_state.requestOpen && (isReading || !m_probe.late)))
+        TakeReading(reply);
+    else
         KTR_DIAG(stderr, 1, "Late module reply dropped ch:%u\n", GetChannel());
-        if (m_probe.open || m_state.requestOpen)
-            Active().KeepExpecting();
-        return;
-    }
-    m_probe.late = false;
+    if (!isReading)
+        m_probe.late = false;
+    // The reading request still out waits on for its own reply, within its
+    // time-out (a probe out keeps its own time).
+    if (m_state.requestOpen)
+        Active().KeepExpecting();
+    return taken;
+}
+
+void cPSensorSerial::TakeReading(const std::string& reply)
+{
     m_reply.interval = m_watches.reply.ElapsedMicroseconds();
     m_watches.reply.Start();
     m_state.requestOpen = false;
@@ -706,13 +717,26 @@ void cPSensorSerial::TakeReply(bool replied)
 
 void cPSensorSerial::SettleOpenRequest()
 {
-    const auto open = [this] { return m_probe.open || (m_state.requestOpen && Active().IsExpectingResponse()); };
+    CloseTakenRequest();
+    const auto open = [this] { return m_probe.open || m_state.requestOpen; };
     if (!open())
         return;
-    for (int reply = 0; reply < kLateRepliesDropped && open(); ++reply)
-        TakeReply(Active().IsExpectingResponse() && Active().WaitResponse(Active().GetResponseTimeout(), false));
+    for (int reply = 0; reply < kLateRepliesDropped && open(); ++reply) {
+        // The probe's own time left when only it is out.
+        const uint32_t timeout = static_cast<uint32_t>(Active().GetResponseTimeout());
+        const uint32_t left = m_state.requestOpen ? timeout : timeout - std::min(m_probe.lineTime, timeout);
+        TakeReply(Active().WaitResponse(static_cast<int>(left), false));
+    }
     if (GetNewReadingFlag(GetChannel(), GetSensorIndex()))
         ProcessNewReading();
+}
+
+void cPSensorSerial::CloseTakenRequest()
+{
+    // Its reply awaited no more and no time-out told: an exchange that
+    // waited for its own reply took it (and dropped it).
+    if (m_state.requestOpen && !Active().IsExpectingResponse() && !Active().HasTimedOut())
+        m_state.requestOpen = false;
 }
 
 void cPSensorSerial::NoteProbePass()
@@ -732,8 +756,10 @@ void cPSensorSerial::SettleFit()
         return;
     m_fit.pending = false;
     const double span = m_calibration.span;
-    // The module took the span of the fit: it holds the whole fit.
-    if (std::fabs(span - m_fit.span) < std::fabs(span - m_fit.spanBefore))
+    // The module took the span of the fit, or the fit kept the span (as
+    // the module gets it, to its digits): it holds the whole fit.
+    const bool spanKept = cProtocol::FormatDouble(m_fit.span) == cProtocol::FormatDouble(m_fit.spanBefore);
+    if (spanKept || std::fabs(span - m_fit.span) < std::fabs(span - m_fit.spanBefore))
         return;
     // It kept its span: the zero before the fit goes back.
     if (std::fabs(m_calibration.zero - m_fit.zero) >= std::fabs(m_calibration.zero - m_fit.zeroBefore))

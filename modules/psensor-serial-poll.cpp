@@ -70,13 +70,13 @@ bool cPSensorSerial::Poll()
     NoteProbePass();
 
     const bool tunnelled = Active().GetComm()->IsTunnelled();
-    // A read-again probe whose wait ended without a reply went unanswered.
-    if (m_probe.open && !Active().IsExpectingResponse())
-        TakeReply(false);
+    CloseTakenRequest();
     if (tunnelled) {
         m_state.requestDue = false;
     } else {
-        if (sinceRequest >= GetReadingPeriod() && !Active().IsExpectingResponse()) {
+        // A reading request goes at its time whether a probe is out or not:
+        // the probe's answer is told from the reading's by its form.
+        if (sinceRequest >= GetReadingPeriod() && IsReadingLineFree()) {
             SendPendingOperations();
             // A fit whose values came back known is settled in the line's
             // turn, as a write, never inside the probe that read them.
@@ -90,14 +90,14 @@ bool cPSensorSerial::Poll()
         }
     }
 
-    if (Active().Update() && !tunnelled) {
-        const bool reading = m_state.requestOpen && !m_probe.open;
-        TakeReply(true);
-        // Between a reading's reply and the next request the line is idle:
-        // a value in doubt is asked for then, at its pace.
-        if (reading && !m_state.requestOpen)
-            SendProbe();
-    }
+    // Between a reading's reply and the next request the line is idle: a
+    // value in doubt is asked for then, at its pace.
+    if (Active().Update() && !tunnelled && TakeReply(true))
+        SendProbe();
+    // A probe not answered within the module's time-out (of its own line
+    // time) went unanswered; the readings went on meanwhile.
+    if (m_probe.open && m_probe.lineTime >= static_cast<uint32_t>(Active().GetResponseTimeout()))
+        EndProbe(nullptr);
 
     // Keyed on the flag, not on this pass's reply: until the sensor manager
     // takes it, every poll checks and processes the same reading again.
@@ -108,13 +108,20 @@ bool cPSensorSerial::Poll()
 
     // The loop's idle wait (on a PC) ends when the next request falls due;
     // while one is open, its reply wakes it.
-    if (tunnelled || Active().IsExpectingResponse()) {
+    if (tunnelled || !IsReadingLineFree()) {
         CancelWake(this);
     } else {
         const uint32_t period = GetReadingPeriod();
         WakeWithin(this, period - std::min(period, m_watches.poll.ElapsedMicroseconds()));
     }
     return true;
+}
+
+bool cPSensorSerial::IsReadingLineFree()
+{
+    // Nothing else awaits a reply but a probe (the exchanges of a connect
+    // may leave one awaited).
+    return !m_state.requestOpen && (m_probe.open || !Active().IsExpectingResponse());
 }
 
 void cPSensorSerial::RequestReadingNow()

@@ -292,6 +292,7 @@ bool cPSensorSerial::Disconnect()
     m_state.unlocked = false;
     m_state.requestOpen = false;
     m_probe.open = nullptr;
+    m_probe.late = false;
     m_fit = {};
     SetProtocolType(0);
     // The reset sets the reading period through this class: 30 000 us.

@@ -29,18 +29,19 @@
 // is), and nothing is computed from it; it is read again until the module
 // answers it whole.
 //
-// The line's schedule: one request out at a time. The poll sends a reading
-// request each reading period; between a reading's reply and the next
-// request it may send one read-again probe, one query (a table is read one
-// entry a probe). Each waits for its reply up to the module's time-out
+// The line's schedule: one reading request out at a time, sent each
+// reading period; between a reading's reply and the next request the poll
+// may send one read-again probe, one query (a table is read one entry a
+// probe), and the next reading request goes at its time whether the probe
+// is answered or not. Each waits for its reply up to the module's time-out
 // without holding the loop, and each reply is taken by its form: a reading
-// only by a reading request, an answer only by the query out; one that
-// answers nothing out (a late one) is dropped. Probes follow each other at
-// once while the module answers them whole, and after a pause some times
-// the probe's own line time (bounded) while it does not; a module heard
-// again after silence, or a link anew, is asked at once. A write may wait
-// for its module (the loop with it), and reads a value in doubt it needs
-// once, waiting for the answer.
+// only by the reading request, an answer only by the probe whose query it
+// answers (its echoed keyword, its index); one that answers nothing out (a
+// late one) is dropped. Probes follow each other at once while the module
+// answers them whole, and about a second apart while it does not (a pause
+// of its own time-outs). A module heard again after silence, or a link
+// anew, is asked at once. A write may wait for its module (the loop with it), and reads a
+// value in doubt it needs once, waiting for the answer.
 #pragma once
 
 #include <array>
@@ -448,8 +449,8 @@ private:
     // operation, waiting for the answer, until one gets no answer at all
     // (none is asked after it). Whether all of them are known now.
     bool ReadAgain(tModuleValues values);
-    // A reading request or read-again probe that is out: its reply taken
-    // (or its time-out waited out) before another exchange.
+    // The reading request and read-again probe that are out: their replies
+    // taken (or their time-outs waited out) before another exchange.
     void SettleOpenRequest();
     // After a reading's reply: a probe of the next value in doubt when one
     // is due (true), else nothing.
@@ -458,13 +459,22 @@ private:
     // known when answered whole, and the pause before the next probe.
     void EndProbe(const std::string* reply);
     // A reply come by the poll (or none, timed out), taken by the request
-    // out whose form it has; one that answers none out is dropped.
-    void TakeReply(bool replied);
+    // out whose form it has; one that answers none out is dropped. True
+    // when it was the reading request's reply.
+    bool TakeReply(bool replied);
+    // A reading request's reply, taken.
+    void TakeReading(const std::string& reply);
+    // A reading request whose reply an exchange that waited for its own
+    // took is over (its time-out, when one passed, is the poll's to count).
+    void CloseTakenRequest();
+    // No reading request is out, nor anything else but a probe: the next
+    // may go when its time comes.
+    bool IsReadingLineFree();
     // Probes may go again at once: the module is heard anew.
     void ProbeAtOnce() { m_probe.pause = 0; }
     // A poll while a probe is out: the time since the last counts to its
     // line time (at most one reading period: a loop held elsewhere is no
-    // line time of the module's).
+    // line time of the module's); at its time-out the probe is over.
     void NoteProbePass();
     // A two-point fit whose span was left in doubt: once the module's zero
     // and span are known, the module holds the whole fit or gets the zero
@@ -669,9 +679,10 @@ private:
         const sValueRow* open = nullptr;  // the probe out, if any
         size_t next = 0;                  // the row to look at first next time
         std::array<int, 64> entries{};    // by value bit: the query of a value of several read next
-        uint32_t lineTime = 0;            // us the open probe held the line, as the polls saw it
+        uint32_t lineTime = 0;            // us the open probe has been out, as the polls saw it
         cTimer pass;                      // since the last poll that counted the line time
-        bool late = false;                // a probe went unanswered: its answer may still come
+        std::string query;                // the open probe's command, as sent
+        bool late = false;                // the last went unanswered: its answer may still come
         cTimer since;                     // since the last probe ended
         uint32_t pause = 0;               // microseconds before the next may go
     };

@@ -336,16 +336,18 @@ protected:
         Exec("CMD_APP_MEASURE_ZERO_OK");
         return Ok(armed) + " " + result + " / " + Errors();
     }
-    std::string TwoPointAdjust(const sTruthChannel& c)
+    // The screen's two-point: 0 and 100 bar read as 0.1 and the high reading.
+    std::string TwoPointAdjust(const sTruthChannel& c, const char* highReading = "100.2")
     {
         ShowOn(c, "CMD_APP_TWOPT");
         Exec(On(c, "--param 0.1 CMD_LOW_POINT_READING"));
-        Exec(On(c, "--param 100.2 CMD_HIGH_POINT_READING"));
+        Exec(On(c, std::string("--param ") + highReading + " CMD_HIGH_POINT_READING"));
         return Ok(Exec(On(c, "--index 4 CMD_APP_TWOPT_ADJ"))) + " / " + Errors();
     }
-    static void TwoPointFit(sTruthCalibration& c)
+    static void TwoPointFit(sTruthCalibration& c) { TwoPointFitTo(c, 100.2); }
+    static void TwoPointFitTo(sTruthCalibration& c, double highReading)
     {
-        const double gain = 100.0 / 100.1;
+        const double gain = 100.0 / (highReading - 0.1);
         c.zero = c.zero * gain - 0.1 * gain;
         c.span *= gain;
     }
@@ -1014,47 +1016,94 @@ TEST_F(E2eCalibrationTruthCurrentReading, ATwoPointWhoseSpanAnswerWasLostDoesNot
         EXPECT_EQ(Ok(Exec(On(c, "--index 4 CMD_APP_TWOPT_ADJ"))) + " / " + Errors(), "ok=1 / ");
         EXPECT_TRUE(Same(Held(c), fitted));
         EXPECT_TRUE(Same(InModule(c, false), fitted));
+
+        // A fit that keeps the span: the module holds the whole fit.
+        SCOPED_TRACE("a fit of the same span");
+        ASSERT_TRUE(Seed(c, false));
+        sTruthCalibration sameSpan = Held(c);
+        TwoPointFitTo(sameSpan, 100.1);
+        Control(c, "keyword-reply " + set + " silent");
+        Control(c, "keyword-reply " + query + " silent");
+        EXPECT_EQ(TwoPointAdjust(c, "100.1"), "ok=0 / 4 Module not answering: two-point calibration");
+        Control(c, "keyword-reply " + set + " off");
+        Control(c, "keyword-reply " + query + " off");
+        EXPECT_TRUE(WaitUntil([&] { return Asked(c, "SPAN?").find("E /") == std::string::npos; }));
+        // Settled before the next reading request once both are known.
+        MarkFrames(c);
+        size_t requests = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (requests += NewFrames(c, c.readingRequest)) >= 2; }));
+        EXPECT_TRUE(Same(Held(c), sameSpan)) << Described(Held(c));
+        EXPECT_TRUE(Same(InModule(c, false), sameSpan));
+        HostErrors();
     }
 }
 
+// The zero's query of each module, its frame and a reply that is no zero.
+struct sZeroQuery {
+    const char* query;
+    const char* frame;
+    const char* garbled;
+};
+sZeroQuery ZeroQueryOf(bool addressed)
+{
+    return addressed ? sZeroQuery{"ZC?", "#*ZC?\\r", "1 ZC ***\\r\\n"} : sZeroQuery{"ZERO?", "ZERO?\\r", "***\\r\\n"};
+}
+
 // While a module answers its readings and not the probe of a value in
-// doubt, the probe goes out now and then in place of a reading: the
-// channels keep their readings and a host its replies, dozens for each
-// probe (counts, no wall clock).
+// doubt, its readings go on while the probe is out: it keeps as many as the
+// other module, and a host its replies, dozens for each probe. Once it
+// answers the probe, the value is known again within two seconds of its
+// readings (counts, no wall clock).
 TEST_F(E2eCalibrationTruthProbePace, AProbeUnansweredNeverSlowsTheInstrument)
 {
     StartTruth();
-    const sTruthChannel& a = ChannelA();
-    const sTruthChannel& b = ChannelB();
-    ASSERT_TRUE(Seed(a, false));
-    Control(a, "keyword-reply ZC? silent");
-    Control(a, "withhold-ack on");
-    EXPECT_EQ(HostLine(a, "SETZERO 0.3"), " MODULE NOT ANSWERING: ZERO\r\n");
-    Control(a, "withhold-ack off");
-    MarkFrames(a);
-    MarkFrames(b);
-    size_t probes = 0;
-    size_t readingsA = 0;
-    size_t readingsB = 0;
-    size_t replies = 0;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            for (const std::string& frame : Module(a.module).NewRecords("RX")) {
-                probes += frame == "#*ZC?\\r";
-                readingsA += frame == a.readingRequest;
-            }
-            for (const std::string& frame : Module(b.module).NewRecords("RX"))
-                readingsB += frame == b.readingRequest;
-            replies += TcpReply("UNITS?\r\n").find("\r\n") != std::string::npos;
-            return probes >= 2;
-        },
-        std::chrono::seconds(60)));
-    EXPECT_GE(readingsA, 10 * probes);
-    EXPECT_GE(readingsB, 10 * probes);
-    EXPECT_GE(replies, 10 * probes);
-    Control(a, "keyword-reply ZC? off");
-    EXPECT_TRUE(WaitUntil([&] { return std::fabs(Number(Exec(On(a, "--format 11 QRY_MSZERO"))) - 0.3) < 1e-9; }));
-    HostErrors();
+    // The readings of two seconds, a reading period apart.
+    constexpr size_t kTwoSecondsOfReadings = 62;
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(c.letter);
+        const sTruthChannel& other = c.module == MODULE_A ? ChannelB() : ChannelA();
+        const sZeroQuery zero = ZeroQueryOf(c.module == MODULE_A);
+        ASSERT_TRUE(Seed(c, false));
+        Control(c, std::string("keyword-reply ") + zero.query + " silent");
+        Control(c, "withhold-ack on");
+        EXPECT_EQ(HostLine(c, "SETZERO 0.3"), " MODULE NOT ANSWERING: ZERO\r\n");
+        Control(c, "withhold-ack off");
+        // What the module holds: A took the zero, B did not.
+        const double held = InModule(c, false).zero;
+        MarkFrames(c);
+        MarkFrames(other);
+        size_t probes = 0;
+        size_t readings = 0;
+        size_t otherReadings = 0;
+        size_t replies = 0;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                for (const std::string& frame : Module(c.module).NewRecords("RX")) {
+                    probes += frame == zero.frame;
+                    readings += frame == c.readingRequest;
+                }
+                for (const std::string& frame : Module(other.module).NewRecords("RX"))
+                    otherReadings += frame == other.readingRequest;
+                replies += TcpReply("UNITS?\r\n").find("\r\n") != std::string::npos;
+                return probes >= 5;
+            },
+            std::chrono::seconds(60)));
+        // A probe out costs its module no reading (a reading or two more
+        // or less are the edges of the count).
+        EXPECT_GE(readings + 3, otherReadings);
+        EXPECT_GE(readings, 10 * probes);
+        EXPECT_GE(replies, 10 * probes);
+
+        Control(c, std::string("keyword-reply ") + zero.query + " off");
+        MarkFrames(c);
+        readings = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            readings += NewFrames(c, c.readingRequest);
+            return std::fabs(Number(Exec(On(c, "--format 11 QRY_MSZERO"))) - held) < 1e-9;
+        }));
+        EXPECT_LE(readings, kTwoSecondsOfReadings);
+        HostErrors();
+    }
 }
 
 // The smaller faults: a set sent while a reload of the module's values is
@@ -1145,22 +1194,12 @@ TEST_F(E2eCalibrationTruthSmaller, NothingConfirmedIsLostAndEveryOutcomeIsTold)
     }
 }
 
-// The zero's query of each module, its frame and a reply that is no zero.
-struct sZeroQuery {
-    const char* query;
-    const char* frame;
-    const char* garbled;
-};
-sZeroQuery ZeroQueryOf(bool addressed)
-{
-    return addressed ? sZeroQuery{"ZC?", "#*ZC?\\r", "1 ZC ***\\r\\n"} : sZeroQuery{"ZERO?", "ZERO?\\r", "***\\r\\n"};
-}
-
 // A module that answers every query late, within its time-out, with its
 // zero in doubt (a write it took without a word, read back as no zero):
 // the read-again waits for the late answer and takes it, once the module
-// answers the zero whole, at the next probe or the one after; no request
-// goes out while a reading's reply is owed, so no reading is a request old.
+// answers the zero whole, at the next probe or the one after, within two
+// seconds of its readings; no reading request goes out while a reading's
+// reply is owed, so no reading is a request old.
 TEST_F(E2eCalibrationTruthLateModules, AValueInDoubtComesBackOnceItsLateModuleAnswersIt)
 {
     StartTruth();
@@ -1184,11 +1223,18 @@ TEST_F(E2eCalibrationTruthLateModules, AValueInDoubtComesBackOnceItsLateModuleAn
             Control(c, std::string("keyword-reply ") + zero.query + " off");
             MarkFrames(c);
             size_t probes = 0;
+            size_t readings = 0;
             EXPECT_TRUE(WaitUntil([&] {
-                probes += NewFrames(c, zero.frame);
+                for (const std::string& frame : Module(c.module).NewRecords("RX")) {
+                    probes += frame == zero.frame;
+                    readings += frame == c.readingRequest;
+                }
                 return std::fabs(Number(Exec(On(c, "--format 11 QRY_MSZERO"))) - held) < 1e-9;
             }));
             EXPECT_LE(probes, 2u);
+            // Two seconds of readings, each a reading period or the module's
+            // lateness apart (and the edges of the count).
+            EXPECT_LE(readings, 2000u / static_cast<unsigned>(std::max(delay, 33)) + 3u);
             Control(c, "delay 0");
             EXPECT_FALSE(Module(c.module).AnsweredLateSince(since)) << Module(c.module).LateAnswerSince(since);
             HostErrors();
@@ -1450,8 +1496,8 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
         const char* factory;  // how the factory table's query is answered
         size_t mostFactoryQueries;  // at most this many of them in 300 readings (a second apart at least)
     } cases[] = {
-        {"the factory table silent", "silent", 2},
-        {"the factory table refused", "Zentar Password Needed\\r\\n", 30},
+        {"the factory table silent", "silent", 11},
+        {"the factory table refused", "Zentar Password Needed\\r\\n", 11},
         {"the factory table answered", "off", 31},
     };
     for (const auto& c : cases) {

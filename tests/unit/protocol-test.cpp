@@ -571,6 +571,69 @@ TEST_F(ProtocolTest, IndexedQueriesSendTheIndexAndReadTheNumberAfterIt)
     EXPECT_DOUBLE_EQ(pell.QueryAtIndexPair("ZEN_COEFF?", 0, 7), -15.0);
 }
 
+// The answer of another index (a late one of the query before) is no
+// answer: no value, and WasAnswered false.
+TEST_F(ProtocolTest, AnIndexedAnswerOfAnotherIndexIsNoAnswer)
+{
+    cScriptedPort line(18, 1, '1');
+    cProtocolZentar zentar(&line);
+    line.Reply("#1LCC% 3?\r", {"1 LCC% 4 2.5E-04\r\n"});
+    EXPECT_TRUE(std::isnan(zentar.QueryAtIndex("LCC%", 3)));
+    EXPECT_FALSE(zentar.WasAnswered());
+
+    cProtocolPell pell(&port);
+    const struct {
+        std::function<double()> query;
+        const char* frame;
+        const char* reply;
+    } rows[] = {
+        {[&] { return pell.QueryAtIndex("LIN_COEFF?", 3); }, "LIN_COEFF? 3\r", "4 2.5E-04\r\n"},
+        {[&] { return pell.QueryAtIndex("LIN_COEFF?", 3); }, "LIN_COEFF? 3\r", "2.5E-04\r\n"},
+        {[&] { return pell.QueryAtIndexPair("ZEN_COEFF?", 0, 7); }, "ZEN_COEFF? 0,7\r", "ZEN_COEFF 0,8 -1.5e+01\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reply);
+        port.Reply(row.frame, {row.reply});
+        EXPECT_TRUE(std::isnan(row.query()));
+        EXPECT_FALSE(pell.WasAnswered());
+    }
+}
+
+// A reply that is no reading answers a query by its echoed keyword
+// (addressed) and the index it asked for; a keyword module's refusal
+// prompt answers any query (the module heard it).
+TEST_F(ProtocolTest, AnAnswerIsToldByItsKeywordAndIndex)
+{
+    cScriptedPort line(18, 1, '1');
+    cProtocolZentar zentar(&line);
+    cProtocolPell pell(&port);
+    const struct {
+        cProtocol& protocol;
+        const char* command;
+        const char* reply;
+        bool answers;
+    } rows[] = {
+        {zentar, "ZC?", "1 ZC 3.0000000e-01\r\n", true},
+        {zentar, "ZC?", "1 ZC ***\r\n", true},
+        {zentar, "ZC?", "1 SC 1.0000000e+00\r\n", false},
+        {zentar, "LCC% 3?", "1 LCC% 3 2.5E-04\r\n", true},
+        {zentar, "LCC% 3?", "1 LCC% 4 2.5E-04\r\n", false},
+        {zentar, "LCC% 3?", "1 LCM% 3 2.5E-04\r\n", false},
+        {pell, "ZERO?", "3.0000000e-01\r\n", true},
+        {pell, "ZERO?", "Zentar Password Needed\r\n", true},
+        {pell, "LIN_COEFF? 3", "3 2.5E-04\r\n", true},
+        {pell, "LIN_COEFF? 3", "13 2.5E-04\r\n", false},
+        {pell, "LIN_COEFF? 3", "***\r\n", false},
+        {pell, "LIN_COEFF? 3", "Zentar Password Needed\r\n", true},
+        {pell, "ZEN_COEFF? 0,7", "ZEN_COEFF 0,7 -1.5e+01\r\n", true},
+        {pell, "ZEN_COEFF? 0,7", "ZEN_COEFF 0,8 -1.5e+01\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + " / " + row.reply);
+        EXPECT_EQ(row.protocol.IsAnswerTo(row.reply, row.command), row.answers);
+    }
+}
+
 TEST_F(ProtocolTest, RawQueryGivesTheWholeReply)
 {
     cProtocolZentar zentar(&port);
