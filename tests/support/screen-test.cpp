@@ -54,10 +54,16 @@ Colour cScreenTest::BackgroundPixel(int x, int y) { return PixelOf(cScreenBuffer
 
 void cScreenTest::Clear(Colour colour)
 {
-    const std::vector<uint32_t> screen(static_cast<size_t>(cScreenBuffer::kWidth * cScreenBuffer::kHeight),
-                                       colour.Value());
+    // A line of the colour copied down both buffers: a copy of the whole
+    // screen would be a large allocation, which a sanitized build maps
+    // and unmaps again every time (every screen test clears).
+    const uint32_t value = colour.Value();
+    uint8_t line[cScreenBuffer::kLineLength];
+    for (int x = 0; x < cScreenBuffer::kWidth; ++x)
+        std::memcpy(line + x * cScreenBuffer::kBytesPerPixel, &value, sizeof value);
     for (uint8_t* buffer : {cScreenBuffer::Back(), cScreenBuffer::Background()})
-        std::memcpy(buffer, screen.data(), cScreenBuffer::kBytes);
+        for (int y = 0; y < cScreenBuffer::kHeight; ++y)
+            std::memcpy(buffer + y * cScreenBuffer::kLineLength, line, sizeof line);
 }
 
 std::vector<uint32_t> cScreenTest::BackValues()

@@ -11,6 +11,7 @@
 #include "gui/framebuffer.h"
 #include "gui/raster.h"
 #include "support/board-root.h"
+#include "support/ends-program.h"
 #include "support/screen-test.h"
 #include "utility/log.h"
 #include "utility/option.h"
@@ -192,6 +193,7 @@ TEST_F(DisplayDevice, AFlushAfterTheFramebufferLeavesTheFileAlone)
 TEST_F(DisplayDevice, UnusableDisplaysEndTheProgram)
 {
     const auto build = [] {
+        EndChildAtItsExit();
         ShowDiagnostics();
         cFrameBuffer frameBuffer;
     };
