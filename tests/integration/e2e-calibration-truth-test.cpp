@@ -1144,14 +1144,17 @@ TEST_F(E2eCalibrationTruthSmaller, NothingConfirmedIsLostAndEveryOutcomeIsTold)
         MarkFrames(a);
         Control(a, "withhold-ack on");
         ASSERT_TRUE(m_host.Send("DOC 01/15/2026\r\n"));
+        // From the write's first frame to the reading request after it (the
+        // readings before it may be any number on a loaded machine).
         std::vector<std::string> frames;
+        const auto writeStart = [&] { return std::find(frames.begin(), frames.end(), "#*DC 011526\\r"); };
         EXPECT_TRUE(WaitUntil([&] {
             const std::vector<std::string> more = Module(a.module).NewRecords("RX");
             frames.insert(frames.end(), more.begin(), more.end());
-            return std::find(frames.begin(), frames.end(), a.readingRequest) != frames.end();
+            return std::find(writeStart(), frames.end(), a.readingRequest) != frames.end();
         }));
         Control(a, "withhold-ack off");
-        const std::vector<std::string> write(frames.begin(), std::find(frames.begin(), frames.end(), a.readingRequest));
+        const std::vector<std::string> write(writeStart(), std::find(writeStart(), frames.end(), a.readingRequest));
         EXPECT_EQ(write, (std::vector<std::string>{"#*DC 011526\\r", "#*DC?\\r", "#*SAVE\\r"}));
         EXPECT_EQ(HostErrors(), " MODULE WRITE NOT SAVED: CALIBRATION DATE\r\n");
         EXPECT_EQ(ModuleText(a, "DC"), "011526");
