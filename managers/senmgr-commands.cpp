@@ -45,13 +45,15 @@ const cResponse* cSensorMgr::QueryModuleValue(cMessage& message)
 {
     const int id = message.GetCommand();
     const cPSensorSerial::sQueriedValue query = cPSensorSerial::ValueOfQuery(id);
-    if (!GetSensorForMessage(message)->AreModuleValuesKnown(query.value)) {
+    const cPSensor* sensor = GetSensorForMessage(message);
+    if (!sensor->AreModuleValuesKnown(query.value)) {
+        const char* name = cPSensorSerial::NameOfFirst(query.value & sensor->GetModuleValuesInDoubt());
         if (message.IsRemote()) {
             // One record while it is the newest: a host that polls gets
             // the one, not a list full of it.
             m_error.SetChannel(m_channel);
             m_error.SetCode(ERR_COMMUNICATION);
-            m_error.SetMessage(std::string("Module not answering: ") + query.name);
+            m_error.SetMessage(std::string("Module not answering: ") + (name ? name : query.name));
             m_error.PushUnlessPending();
             m_response = RESPONSE_OK;
         } else {

@@ -171,9 +171,11 @@ const cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
     // The series that keeps psi has no unit of its own.
     {MODULE_VALUE_UNITS, "units", {QRY_MSUNITS}, [](const cSerial& s) { return s.GetModuleSeries() != kPsiSeries; },
      By<&cProtocol::GetUnitIndex, InField<eField::kWhole>, StoreUnits>},
-    {MODULE_VALUE_RANGE_MIN, "range minimum", {QRY_MSRNGMIN}, Always,
-     By<&cProtocol::GetRangeMin, InField<eField::kRangeEnd>, StoreRangeMin>, kInTheUnit},
-    {MODULE_VALUE_RANGE_MAX, "range maximum", {QRY_MSRNGMAX}, Always,
+    // The span and the channel's shown range are both ends' queries too.
+    {MODULE_VALUE_RANGE_MIN, "range minimum", {QRY_MSRNGMIN, QRY_RANGEMIN, QRY_RANGEMIN_NATIVE_PTYPE, QRY_RANGESPAN},
+     Always, By<&cProtocol::GetRangeMin, InField<eField::kRangeEnd>, StoreRangeMin>, kInTheUnit},
+    {MODULE_VALUE_RANGE_MAX, "range maximum", {QRY_MSRNGMAX, QRY_RANGEMAX, QRY_RANGEMAX_NATIVE_PTYPE, QRY_RANGESPAN},
+     Always,
      By<&cProtocol::GetRangeMax, InField<eField::kRangeEnd>, StoreRangeMax>, kInTheUnit},
     // The keyword family keeps no accuracy word.
     {MODULE_VALUE_ACCURACY, "accuracy", {QRY_MSACC, QRY_ACCURACY}, Addressed,
@@ -458,11 +460,22 @@ const cPSensorSerial::sValueRow* cPSensorSerial::RowOf(tModuleValues value)
 
 cPSensorSerial::sQueriedValue cPSensorSerial::ValueOfQuery(int id)
 {
+    sQueriedValue answered{0, nullptr};
     for (const sValueRow& row : kValueRows)
         for (int query : row.queries)
-            if (query != 0 && query == id)
-                return {row.value, row.name};
-    return {0, nullptr};
+            if (query != 0 && query == id) {
+                answered.value |= row.value;
+                answered.name = answered.name ? answered.name : row.name;
+            }
+    return answered;
+}
+
+const char* cPSensorSerial::NameOfFirst(tModuleValues values)
+{
+    for (const sValueRow& row : kValueRows)
+        if ((row.value & values) != 0)
+            return row.name;
+    return nullptr;
 }
 
 void cPSensorSerial::NoteRange()

@@ -160,6 +160,11 @@ bool cPSensorSerial::IsReadingRequestDue()
 
 void cPSensorSerial::CheckRange()
 {
+    // A range in doubt tells no reading over or under it.
+    if (!AreModuleValuesKnown(MODULE_VALUE_RANGE_MIN | MODULE_VALUE_RANGE_MAX)) {
+        m_reply.overRange = m_reply.underRange = m_reply.error = false;
+        return;
+    }
     const double margin = kRangeMargin * GetRangeSpan();
     const double raw = m_reply.rawReading;
     m_reply.overRange = raw > GetRangeMax() + margin;

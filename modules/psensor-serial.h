@@ -114,13 +114,16 @@ public:
     bool ParseIdentity(const std::string& reply);
     const sCapabilities& GetCapabilities() const { return m_capabilities; }
     bool IsUnlocked() const { return m_state.unlocked; }
-    // The module value a query answers, and the name its records give it,
-    // from the rows of the values kept track of; value 0 for a query of none.
+    // The module values a query answers, and the name the records give the
+    // first, from the rows of the values kept track of; value 0 for a query
+    // of none.
     struct sQueriedValue {
         tModuleValues value;
         const char* name;
     };
     static sQueriedValue ValueOfQuery(int id);
+    // The records' name of the first row among these values.
+    static const char* NameOfFirst(tModuleValues values);
     // No module value is in doubt.
     bool AreModuleValuesKnown() const { return m_moduleDoubt == 0; }
     using cPSensor::AreModuleValuesKnown;

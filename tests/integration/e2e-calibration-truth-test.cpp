@@ -1364,6 +1364,9 @@ protected:
         {MODULE_B, "ZEN_SPD?", "***\\r\\n", "SENSOR.SPEED?", "SPEED", nullptr, nullptr},
         {MODULE_A, "C?", "1 ***\\r\\n", "SENSOR.COEFF? 3", "COEFFICIENTS", nullptr, nullptr},
         {MODULE_B, "ZEN_COEFF?", "***\\r\\n", "SENSOR.COEFF? 3", "COEFFICIENTS", nullptr, nullptr},
+        // The channel's range is the module's.
+        {MODULE_B, "RANGE_MAX?", "***\\r\\n", "RANGEMAX?", "RANGE MAXIMUM", "RANGE_MAX", "1.0000000e+02"},
+        {MODULE_A, "R-?", "1 R- ***\\r\\n", "RANGEMIN?", "RANGE MINIMUM", "R-", "0.0000000e+00"},
         // A range is not known in a unit that is not.
         {MODULE_A, "U?", "1 U ***\\r\\n", "SENSOR.RANGE.MAX?", "RANGE MAXIMUM", "U", "14"},
         {MODULE_B, "UNIT_INDEX?", "***\\r\\n", "SENSOR.RANGE.MAX?", "RANGE MAXIMUM", "UNIT_INDEX", "14"},
