@@ -1500,10 +1500,14 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
     const struct {
         const char* label;
         const char* factory;  // how the factory table's query is answered
-        size_t mostFactoryQueries;  // at most this many of them in 300 readings (a second apart at least)
+        // Read whole: at most this many of its queries in 300 readings (each
+        // once). Not answered: asked a second apart at least, by the
+        // module's own time stamps (a loaded machine slows the readings,
+        // never the pace, so no count of them bounds the queries).
+        size_t mostFactoryQueries;
     } cases[] = {
-        {"the factory table silent", "silent", 11},
-        {"the factory table refused", "Zentar Password Needed\\r\\n", 11},
+        {"the factory table silent", "silent", 0},
+        {"the factory table refused", "Zentar Password Needed\\r\\n", 0},
         {"the factory table answered", "off", 31},
     };
     for (const auto& c : cases) {
@@ -1516,6 +1520,8 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
         // Counted from here: a probe may ask for the first coefficient as
         // soon as the user table answers again.
         MarkFrames(b);
+        const double since =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         Control(b, "keyword-reply LIN_COEFF? off");
         Control(b, std::string("keyword-reply ZEN_LIN_COEFF? ") + c.factory);
         size_t readings = 0;
@@ -1553,7 +1559,20 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
         // Every coefficient of the user table asked for.
         EXPECT_EQ(userAsked.size(), 31u);
         EXPECT_GE(factoryQueries, 1u);
-        EXPECT_LE(factoryQueries, c.mostFactoryQueries);
+        if (c.mostFactoryQueries != 0) {
+            EXPECT_LE(factoryQueries, c.mostFactoryQueries);
+        } else {
+            double last = 0;
+            double leastApart = 1e9;
+            for (const auto& frame : Module(b.module).TimedRecords("RX")) {
+                if (frame.seconds < since || frame.text.rfind("ZEN_LIN_COEFF?", 0) != 0)
+                    continue;
+                if (last != 0)
+                    leastApart = std::min(leastApart, frame.seconds - last);
+                last = frame.seconds;
+            }
+            EXPECT_GE(leastApart, 0.9);
+        }
         // The host is answered all along (a loaded machine may slow the
         // test's own turns more than the readings).
         EXPECT_GE(10 * replies, readings);
