@@ -18,7 +18,7 @@ bool cSensorMgr::RegisterCommands()
     cCommand* bus = cCommand::Instance();
     for (const sCommandRow& row : kCommandTable) {
         tHandler handler = row.handler;
-        if (cPSensorSerial::ValueOfQuery(row.id).value != 0)
+        if (cPSensorSerial::ValuesOfQuery(row.id) != 0)
             handler = &cSensorMgr::QueryModuleValue;
         else if (IsHeadRequest(row.id))
             handler = &cSensorMgr::OnHeadRequest;
@@ -43,17 +43,15 @@ cSensorMgr::tHandler cSensorMgr::HandlerOf(int id)
 // native set's line then says an error waits).
 const cResponse* cSensorMgr::QueryModuleValue(cMessage& message)
 {
-    const int id = message.GetCommand();
-    const cPSensorSerial::sQueriedValue query = cPSensorSerial::ValueOfQuery(id);
-    const cPSensor* sensor = GetSensorForMessage(message);
-    if (!sensor->AreModuleValuesKnown(query.value)) {
-        const char* name = cPSensorSerial::NameOfFirst(query.value & sensor->GetModuleValuesInDoubt());
+    const tModuleValues inDoubt =
+        cPSensorSerial::ValuesOfQuery(message.GetCommand()) & GetSensorForMessage(message)->GetModuleValuesInDoubt();
+    if (inDoubt != 0) {
         if (message.IsRemote()) {
             // One record while it is the newest: a host that polls gets
             // the one, not a list full of it.
             m_error.SetChannel(m_channel);
             m_error.SetCode(ERR_COMMUNICATION);
-            m_error.SetMessage(std::string("Module not answering: ") + (name ? name : query.name));
+            m_error.SetMessage(std::string("Module not answering: ") + cPSensorSerial::NameOfFirst(inDoubt));
             m_error.PushUnlessPending();
             m_response = RESPONSE_OK;
         } else {
@@ -63,7 +61,7 @@ const cResponse* cSensorMgr::QueryModuleValue(cMessage& message)
         }
         return &m_response;
     }
-    return (this->*HandlerOf(id))(message);
+    return (this->*HandlerOf(message.GetCommand()))(message);
 }
 
 // A set given while a load of the module's values is pending would be

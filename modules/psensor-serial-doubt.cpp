@@ -458,16 +458,14 @@ const cPSensorSerial::sValueRow* cPSensorSerial::RowOf(tModuleValues value)
     return nullptr;
 }
 
-cPSensorSerial::sQueriedValue cPSensorSerial::ValueOfQuery(int id)
+tModuleValues cPSensorSerial::ValuesOfQuery(int id)
 {
-    sQueriedValue answered{0, nullptr};
+    tModuleValues values = 0;
     for (const sValueRow& row : kValueRows)
         for (int query : row.queries)
-            if (query != 0 && query == id) {
-                answered.value |= row.value;
-                answered.name = answered.name ? answered.name : row.name;
-            }
-    return answered;
+            if (query != 0 && query == id)
+                values |= row.value;
+    return values;
 }
 
 const char* cPSensorSerial::NameOfFirst(tModuleValues values)

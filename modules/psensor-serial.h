@@ -114,14 +114,9 @@ public:
     bool ParseIdentity(const std::string& reply);
     const sCapabilities& GetCapabilities() const { return m_capabilities; }
     bool IsUnlocked() const { return m_state.unlocked; }
-    // The module values a query answers, and the name the records give the
-    // first, from the rows of the values kept track of; value 0 for a query
-    // of none.
-    struct sQueriedValue {
-        tModuleValues value;
-        const char* name;
-    };
-    static sQueriedValue ValueOfQuery(int id);
+    // The module values a query answers, from the rows of the values kept
+    // track of; 0 for a query of none.
+    static tModuleValues ValuesOfQuery(int id);
     // The records' name of the first row among these values.
     static const char* NameOfFirst(tModuleValues values);
     // No module value is in doubt.
@@ -307,7 +302,7 @@ private:
     // read of it stopped. The poll sends the query and replays its reply
     // through the same read when the protocol's query mode says so. The row
     // names the queries that answer the value: while it is in doubt, every
-    // one of them is refused (ValueOfQuery). A value the module keeps in
+    // one of them is refused (ValuesOfQuery). A value the module keeps in
     // its pressure unit needs the unit: it is in doubt while the unit is,
     // and read only once the unit is known.
     static constexpr size_t kGuardedQueries = 6;
