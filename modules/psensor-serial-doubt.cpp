@@ -478,7 +478,8 @@ const char* cPSensorSerial::NameOfFirst(tModuleValues values)
 
 void cPSensorSerial::NoteRange()
 {
-    ComputeResolution(0, UNIT_KIND_PRESSURE, GetRangeMax());
+    // The display keeps its unit: its decimals follow the range in it.
+    ComputeDisplayResolution(0);
     if (GetSensorIndex() == 0) {
         SetPercentRangeFactor(ChannelIndex(), 100.0 / std::max(GetRangeSpan(), kMinPercentRangeSpan));
         SetPercentRangeOffset(ChannelIndex(), GetRangeMin());

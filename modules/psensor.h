@@ -629,6 +629,9 @@ public:
     sAccuracy ParseAccuracyString(const char* text);
     bool IsInTolerance(double target) const;
     bool ComputeResolution(int display, unsigned kind, double fullScale);
+    // The decimals of a display from its unit and the range in that unit:
+    // the one rule after a unit or a range changes.
+    void ComputeDisplayResolution(int display);
     int GetDecimalPlaces(int display) const;
     int GetDecimalPlacesOfKind(int display, unsigned kind) const;
     int GetRateDecimalPlaces(int display) const;

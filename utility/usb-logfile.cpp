@@ -15,6 +15,7 @@
 #include "hosted-board/board-media.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/pass-record.h"
+#include "utility/control-bytes.h"
 #include "utility/log.h"
 
 namespace {
@@ -446,7 +447,8 @@ void RemoteLogFile::WriteRecord(const char* tag, int portType, const std::string
     if (port.find("GPIB") != std::string::npos)
         port = "GPIB" + std::to_string(Source().GpibAddress());
     const std::string stamp = TimeStamp();
-    const std::string shown = TextMask() ? TextMask()(data) : HideAll(data);
+    std::string shown = TextMask() ? TextMask()(data) : HideAll(data);
+    BlankControlBytesInLines(shown);
     Print("<%s>%s %s<data>", tag, stamp.c_str(), port.c_str());
     PrintBytes(shown);
     Print("</data></%s>\r\n", tag);
