@@ -40,8 +40,8 @@ public:
     // a pass the loop makes anyway, and at the latest at the pace's limit:
     // at rest the board is not asked as fast as it answers, and a
     // controller's query is still answered within a module's reading period.
-    static constexpr uint32_t kStatusPaceMicroseconds = 15000;
-    static constexpr uint32_t kStatusPaceLimitMicroseconds = 20000;
+    static constexpr uint32_t kStatusPaceMicroseconds = 10000;
+    static constexpr uint32_t kStatusPaceLimitMicroseconds = 15000;
     static constexpr int kAddressWaitMicroseconds = 2000000;
     // Whole seconds SetPrimaryAddress waits for an outstanding status reply.
     static constexpr uint32_t kStatusFinishSeconds = 2;
