@@ -58,6 +58,12 @@ cGTextWindow& cGTextWindow::operator=(const cGTextWindow& other)
     m_pending = other.m_pending;
     m_textEnd = other.m_textEnd;
     m_placesEnd = other.m_placesEnd;
+    // What this window drew before is no guide to what the copy draws.
+    m_charsDrawing.clear();
+    m_charsMixed = true;
+    m_charsDrawn.clear();
+    m_charsMemo.Forget();
+    m_redrawMemo.Forget();
     return *this;
 }
 
@@ -94,13 +100,28 @@ bool cGTextWindow::DrawSlotText(bool pressed, int slot)
 {
     if (!IsSlot(slot) || !IsVisible())
         return false;
-    const sTextSlot& text = m_texts.slots[slot];
-    if (text.kind == TEXT_SOURCE_CATALOGUE) {
-        const TextId id = pressed ? text.alternateId : text.id;
-        return id == 0 || DrawString(cLanguage::Text(id), slot);
+    cMString text;
+    bool drawn = false;
+    return SlotText(pressed, slot, text, drawn) ? DrawString(text, slot) : drawn;
+}
+
+bool cGTextWindow::SlotText(bool pressed, int slot, cMString& text, bool& drawn)
+{
+    const sTextSlot& source = m_texts.slots[slot];
+    if (source.kind == TEXT_SOURCE_CATALOGUE) {
+        const TextId id = pressed ? source.alternateId : source.id;
+        drawn = id == 0;
+        if (drawn)
+            return false;
+        text = cLanguage::Text(id);
+        return true;
     }
+    drawn = false;
     const cMString* computed = m_texts.CallFunctor(slot, pressed);
-    return computed && DrawString(*computed, slot);
+    if (!computed)
+        return false;
+    text = *computed;
+    return true;
 }
 
 bool cGTextWindow::DrawCString(const char* text)
@@ -163,17 +184,26 @@ bool cGTextWindow::DrawStringChars(const cMString& text, int slot, int count)
     PrepareRenderer(slot);
     const TextStyle& style = m_texts.slots[slot].style;
     cGFont& font = m_renderer.GetFontObject();
+    const std::string look = LookKey(slot, IsPressed());
     if (m_pending.Length() == 0) {
         m_pitch = font.GetCharWidth('0');
         m_penX = m_attributes.geometry.x + style.xOffset;
         m_penY = m_attributes.geometry.y + style.yOffset;
         m_pending = text;
         m_textEnd = m_penX;
+        m_charsDrawing.clear();
+        m_charsStart = m_penX;
+        m_charsLook = look;
+        m_charsMixed = false;
     }
+    m_charsMixed = m_charsMixed || look != m_charsLook;
     for (int i = 0; i < count && m_pending.Length() > 0; ++i) {
         const uint16_t code = m_pending.PopFront();
-        m_renderer.PutChar(m_penX, m_penY, code);
-        m_textEnd = std::max(m_textEnd, m_penX + font.GetCharWidth(code));
+        const int width = font.GetCharWidth(code);
+        if (m_charsMixed || !CellHoldsChar(code, width))
+            m_renderer.PutChar(m_penX, m_penY, code);
+        m_charsDrawing.emplace_back(code, m_penX);
+        m_textEnd = std::max(m_textEnd, m_penX + width);
         m_penX += m_pitch;
     }
     if (m_pending.Length() > 0)
@@ -190,19 +220,92 @@ bool cGTextWindow::DrawStringChars(const cMString& text, int slot, int count)
         BlitOverBackground({m_textEnd, m_penY}, size, block.data());
     }
     m_placesEnd = m_textEnd;
+    // The row of the characters as they now stand, for the next text.
+    m_charsDrawn.swap(m_charsDrawing);
+    if (m_charsMixed)
+        m_charsMemo.Forget();
+    else
+        m_charsMemo.Note({m_charsStart, m_penY, m_textEnd - m_charsStart, font.GetLineHeight()}, m_charsLook);
     return false;
+}
+
+bool cGTextWindow::CellHoldsChar(uint16_t code, int width)
+{
+    const size_t index = m_charsDrawing.size();
+    return index < m_charsDrawn.size() && m_charsDrawn[index] == tDrawnChar(code, m_penX) &&
+           m_charsMemo.BlockUnchanged({m_penX, m_penY, width, m_renderer.GetFontObject().GetLineHeight()},
+                                      m_charsLook);
+}
+
+std::string cGTextWindow::LookKey(int slot, bool pressed) const
+{
+    const ColourSet& colours = m_attributes.colours;
+    const TextStyle& style = m_texts.slots[slot].style;
+    std::string key(reinterpret_cast<const char*>(&style), sizeof style);
+    for (Colour colour : {colours.background, colours.text, colours.pressedBackground, colours.pressedText})
+        key.append(reinterpret_cast<const char*>(&colour), sizeof colour);
+    key += IsPressed() ? 'P' : 'p';
+    key += pressed ? 'D' : 'd';
+    key += static_cast<char>('0' + m_fit[slot]);
+    return key;
+}
+
+bool cGTextWindow::StaysInside(const cMString& text, int slot)
+{
+    if (m_fit[slot] != TEXT_FIT_NONE || text.LineCount() > 1)
+        return false;
+    PrepareRenderer(slot);
+    const TextStyle& style = m_texts.slots[slot].style;
+    const int free = m_attributes.geometry.height - m_renderer.GetFontObject().GetLineHeight();
+    const bool centred = style.alignment == TEXT_ALIGN_VERTICAL || style.alignment == TEXT_ALIGN_BOTH;
+    const int top = (centred ? free / 2 : 0) + style.yOffset;
+    return free >= 0 && style.xOffset >= 0 && top >= 0 && top <= free;
 }
 
 bool cGTextWindow::RedrawText(bool pressed)
 {
+    if (!IsVisible())
+        return DrawTexts(pressed);
+    // Each slot's text asked once, from the last slot to the first as
+    // DrawTexts draws them (a functor's text is copied: two may answer in
+    // one string).
+    const int last = m_texts.count > 0 ? m_texts.count - 1 : 0;
+    cMString texts[cTextSlots::kSlots];
+    bool has[cTextSlots::kSlots] = {};
+    bool drawnEmpty[cTextSlots::kSlots] = {};
+    std::string key;
+    bool inside = true;
+    for (int slot = last; slot >= 0; --slot) {
+        has[slot] = SlotText(pressed, slot, texts[slot], drawnEmpty[slot]);
+        inside = inside && (!has[slot] || StaysInside(texts[slot], slot));
+        key += LookKey(slot, pressed);
+        key += has[slot] ? 'T' : drawnEmpty[slot] ? 'E' : 'N';
+        for (uint16_t unit : texts[slot].Units())
+            key.append(reinterpret_cast<const char*>(&unit), sizeof unit);
+        key += '\n';
+    }
+    if (inside && m_redrawMemo.Unchanged(*this, key))
+        return m_redrawResult;
+
     const ColourSet& colours = m_attributes.colours;
     const Colour clear = IsPressed() ? colours.pressedBackground : colours.background;
-    if (IsVisible() && clear != Colour(0)) {
+    if (clear != Colour(0)) {
         const Geometry& g = m_attributes.geometry;
         GFillGradient({g.x + kTextMargin, g.y + kTextMargin}, {g.width - 2 * kTextMargin, g.height - 2 * kTextMargin},
                       clear, 0, 0);
     }
-    return DrawTexts(pressed);
+    bool result = false;
+    for (int slot = last; slot >= 0; --slot) {
+        const bool drawn = has[slot] ? DrawString(texts[slot], slot) : drawnEmpty[slot];
+        if (drawn || m_texts.slots[slot].kind == TEXT_SOURCE_CATALOGUE)
+            result = drawn;
+    }
+    if (inside)
+        m_redrawMemo.Note(*this, key);
+    else
+        m_redrawMemo.Forget();
+    m_redrawResult = result;
+    return result;
 }
 
 bool cGTextWindow::SetText(TextId id, TextId alternateId)

@@ -10,6 +10,11 @@
 // Slot operations take slot 0 or 1 and refuse any other with false.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/drawn-memo.h"
 #include "gui/gtext.h"
 #include "gui/textfunctor.h"
 #include "gui/window.h"
@@ -62,11 +67,18 @@ public:
     // characters are still to come. A text given while characters are
     // pending is ignored: the pending ones are drawn first. A text drawn out
     // shorter than the one before clears what that one drew beyond it, as
-    // the characters' paper would.
+    // the characters' paper would. A character that would put back the
+    // pixels its cell holds (the same character drawn there by the text
+    // before, in the same look, nothing drawn over it since) is left as it
+    // is: most of a reading's characters do not change from one to the next.
     virtual bool DrawStringChars(const cMString& text, int slot, int count);
     // Clears the text area (x + 3, y + 3, width - 6, height - 6) in the
     // background of the current look (colour 0 and a hidden window clear
-    // nothing), then DrawTexts.
+    // nothing), then draws the texts as DrawTexts does, each slot's text
+    // asked once. When that would put back the pixels the window holds (the
+    // same texts and look as at the last RedrawText, one line each inside
+    // the window, nothing drawn over it since) nothing is drawn: a window
+    // redrawn at every reading costs its texts' asking only.
     virtual bool RedrawText(bool pressed);
 
     // Slot 0 alone: count 0, both functors deleted, then AddText. True.
@@ -119,6 +131,19 @@ protected:
     // 0 with one slot in use.
     int OtherSlotWidth(int slot);
 
+    // The text a slot draws, pressed or not, copied into `text`; false when
+    // it draws none, `drawn` then telling what drawing nothing gives (a
+    // catalogue text of id 0 is drawn, a functor without a text is not).
+    bool SlotText(bool pressed, int slot, cMString& text, bool& drawn);
+    // What the look of the slot's text depends on, the window's colours and
+    // the pressed state included.
+    std::string LookKey(int slot, bool pressed) const;
+    // The text is one line that the slot's style keeps inside the window.
+    bool StaysInside(const cMString& text, int slot);
+    // A character of the text being drawn step-wise, at the pen, in a cell
+    // `width` wide, is what its cell holds already.
+    bool CellHoldsChar(uint16_t code, int width);
+
     cTextSlots m_texts;
     eTextFit m_fit[cTextSlots::kSlots] = {TEXT_FIT_NONE, TEXT_FIT_NONE};
     CGText m_renderer;
@@ -131,4 +156,17 @@ protected:
     cMString m_pending;
     int32_t m_textEnd = 0;
     int32_t m_placesEnd = 0;
+    // The characters (code, pen) of the text being drawn step-wise, where it
+    // starts and the look it began in (mixed: the look changed on the way);
+    // those of the last text drawn out whole, and the pixels of their row.
+    using tDrawnChar = std::pair<uint16_t, int32_t>;
+    std::vector<tDrawnChar> m_charsDrawing;
+    int32_t m_charsStart = 0;
+    std::string m_charsLook;
+    bool m_charsMixed = false;
+    std::vector<tDrawnChar> m_charsDrawn;
+    cDrawnMemo m_charsMemo;
+    // The last RedrawText: its texts and look, and what it answered.
+    cDrawnMemo m_redrawMemo;
+    bool m_redrawResult = false;
 };

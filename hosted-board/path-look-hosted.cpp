@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "hosted-board/idle-wait.h"
 
 namespace {
 
@@ -60,8 +59,6 @@ sPathWatch& PathWatch()
             if (made->mounts >= 0)
                 close(made->mounts);
             made->changes = made->mounts = -1;
-        } else {
-            WatchForInput(made->changes);
         }
         return made;
     }();
@@ -89,7 +86,6 @@ void Forget(sPathWatch& watch, int folder, const char* name)
 
 void TakeChanges(sPathWatch& watch)
 {
-    InputTaken(watch.changes);
     pollfd fds[2] = {{watch.changes, POLLIN, 0}, {watch.mounts, POLLPRI, 0}};
     if (poll(fds, 2, 0) <= 0)
         return;

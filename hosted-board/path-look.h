@@ -2,8 +2,10 @@
 // USB stick's folders, the device of a module port not open). On the board
 // each examination is a stat or lstat. On a PC the answers come from an
 // inotify watch of every folder on the way to each path, so an idle pass
-// costs one read of the watch's changes per look instead of a path walk per
-// file; a change wakes the idle wait.
+// costs one look at the watch's changes per look instead of a path walk per
+// file. A change does not end the idle wait (a folder on the way, /tmp say,
+// changes whenever any program makes a file there): the next pass, at most
+// the longest wait later, takes it in.
 #pragma once
 
 #include <sys/types.h>

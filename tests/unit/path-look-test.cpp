@@ -1,6 +1,6 @@
 // The hosted path look answers as stat and lstat do at the moment of the
-// look, whatever changed on the way to the path since the last one, and a
-// change wakes the idle wait.
+// look, whatever changed on the way to the path since the last one; a
+// change leaves the idle wait alone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -149,14 +149,18 @@ TEST_F(PathLook, AnswersEqualStatAfterEveryChangeOfATree)
     }
 }
 
-TEST_F(PathLook, AChangeOnTheWayWakesTheIdleWait)
+// A folder on the way changes whenever any program makes a file there
+// (/tmp, /dev/shm): that ends no idle wait, and the next look sees what
+// changed.
+TEST_F(PathLook, AChangeOnTheWayEndsNoIdleWaitAndTheNextLookSeesIt)
 {
     const std::string file = At("http_xy");
     EXPECT_FALSE(cPathLook().Stat(file).exists);
     WaitForInput(0);
+    MakeFile(At("another-programs-file"));
     MakeFile(file);
     const auto start = std::chrono::steady_clock::now();
-    WaitForInput(20000000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    WaitForInput(20000);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(19));
     EXPECT_TRUE(cPathLook().Stat(file).exists);
 }

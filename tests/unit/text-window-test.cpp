@@ -12,6 +12,7 @@
 
 #include "gui/icon-window.h"
 #include "gui/raster.h"
+#include "gui/screen-buffer.h"
 #include "gui/text-window.h"
 #include "support/font-files.h"
 #include "support/language-hook.h"
@@ -331,6 +332,51 @@ TEST_F(TextWindow, AShorterTextClearsThePlacesItNoLongerUses)
     EXPECT_EQ(BoxOf(kText), (sTextWindowBox{104, 102, 109, 122}));
 }
 
+// A step-wise text whose characters would put back the pixels their cells
+// hold draws nothing (the screen is not marked drawn, so no copy follows);
+// a character that changed, a cell drawn over since, or another look is
+// drawn. The row ends as drawing every character leaves it: "0W0" shows the
+// two rings and what they leave of the wide W (8 + 4 of its 20 columns).
+TEST_F(TextWindow, StepwiseTextsLeaveCellsThatWouldNotChange)
+{
+    const Colour junk = 0xff3f3f00;
+    const Colour otherText = 0xff003f3f;
+    constexpr int kRing = 2 * 8 + 18 * 2;
+    struct sCase {
+        const char* name;
+        const char* text;
+        bool junkOverTheFirstCell;
+        Colour textColour;
+        bool drawn;
+        int inkPixels;  // of the text colour afterwards
+        int right;      // of the ink
+    } cases[] = {
+        {"the same text", "0W0", false, kText, false, 2 * kRing + 12 * 20, 132},
+        // The i's cell is 5 wide: the W's columns up to the next ring stay,
+        // those beyond the last ring are cleared.
+        {"one character changed", "0i0", false, kText, true, 2 * kRing + 5 * 20 + 3 * 20, 128},
+        {"a cell drawn over", "0W0", true, kText, true, 2 * kRing + 12 * 20, 132},
+        {"another look", "0W0", false, otherText, true, 2 * kRing + 12 * 20, 132},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear(kTextWindowScreen);
+        cGTextWindow window(Attributes(100, 100, 200, 40), Style(), 0);
+        window.SetTextOffset(4, 2, 0);
+        EXPECT_FALSE(window.DrawStringChars(cMString("0W0"), 0, 3));
+        if (c.junkOverTheFirstCell)
+            DrawLine({104, 110}, {8, 1}, junk);
+        window.SetTextColour(c.textColour);
+        cScreenBuffer::TakeDrawn();
+        EXPECT_TRUE(window.DrawStringChars(cMString(c.text), 0, 2));
+        EXPECT_FALSE(window.DrawStringChars(cMString(c.text), 0, 2));
+        EXPECT_EQ(cScreenBuffer::TakeDrawn(), c.drawn);
+        EXPECT_EQ(CountOf(c.textColour), c.inkPixels);
+        EXPECT_EQ(BoxOf(c.textColour), (sTextWindowBox{104, 102, c.right, 122}));
+        EXPECT_EQ(CountOf(junk), 0);
+    }
+}
+
 TEST_F(TextWindow, RedrawingClearsTheTextAreaOfTheCurrentLook)
 {
     const Colour junk = 0xff3f3f00;
@@ -362,6 +408,48 @@ TEST_F(TextWindow, RedrawingClearsTheTextAreaOfTheCurrentLook)
         EXPECT_EQ(Pixel(296, 130), c.inside);
         EXPECT_EQ(Pixel(102, 130), junk) << "the margin stays";
         EXPECT_EQ(Pixel(297, 130), junk) << "the margin stays";
+    }
+}
+
+// A redraw that would put back the pixels the window holds draws nothing;
+// new texts, a window drawn over since, another look, or a text that may
+// reach outside the window are drawn again.
+TEST_F(TextWindow, RedrawingTheSameTextsAgainDrawsNothing)
+{
+    const Colour junk = 0xff3f3f00;
+    struct sCase {
+        const char* name;
+        const char* after;
+        bool junkInside;
+        Colour background;
+        int yOffset;
+        bool drawn;
+        int inkPixels;
+    } cases[] = {
+        {"the same text", "ii", false, kBackground, 0, false, 2 * 5 * 20},
+        {"a new text", "W", false, kBackground, 0, true, 20 * 20},
+        {"drawn over", "ii", true, kBackground, 0, true, 2 * 5 * 20},
+        {"another background", "ii", false, kPressedBackground, 0, true, 2 * 5 * 20},
+        {"a text that may reach below", "ii", false, kBackground, 30, true, 2 * 5 * 20},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear(kTextWindowScreen);
+        cGTextWindow window(Attributes(100, 100, 200, 40), Style(), 0);
+        window.SetTextOffset(0, c.yOffset, 0);
+        AttachTextFunctor(window, &owner, &cTextWindowOwner::Pressed);
+        owner.text = "ii";
+        EXPECT_TRUE(window.RedrawText(false));
+        if (c.junkInside)
+            DrawLine({150, 130}, {10, 1}, junk);
+        window.SetBackgroundColour(c.background);
+        owner.text = c.after;
+        cScreenBuffer::TakeDrawn();
+        EXPECT_TRUE(window.RedrawText(false));
+        EXPECT_EQ(cScreenBuffer::TakeDrawn(), c.drawn);
+        EXPECT_EQ(CountOf(junk), 0);
+        EXPECT_EQ(Pixel(150, 130), c.background);
+        EXPECT_EQ(CountOf(kText), c.inkPixels);
     }
 }
 
