@@ -1362,6 +1362,10 @@ protected:
         std::string name;   // the record's name of the value
         std::string query;  // the module's query of it (the keyword-reply key)
         std::string asked;  // a native host query of it ("" for none)
+        tModuleValues value;  // its bit, the values it is read in, its queries and their native keywords
+        tModuleValues needs;
+        std::vector<int> ids;
+        std::map<int, std::string> natives;
     };
 
     // The native keyword of each internal query of a simple row, with the
@@ -1423,12 +1427,18 @@ protected:
             std::string frame = port.Written();
             frame = frame.substr(keywordFamily ? 0 : 2);
             frame = frame.substr(0, std::min(frame.find('?'), frame.find(' ')));
-            sTransferValue value{&c, row.name, frame + "?", ""};
+            sTransferValue value{&c, row.name, frame + "?", "", row.value, row.needs, {}, {}};
             for (char& letter : value.name)
                 letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-            for (int id : row.queries)
-                if (value.asked.empty() && native.count(id) != 0)
-                    value.asked = native.at(id);
+            for (int id : row.queries) {
+                if (id == 0)
+                    continue;
+                value.ids.push_back(id);
+                if (native.count(id) != 0)
+                    value.natives[id] = native.at(id);
+            }
+            if (!value.natives.empty())
+                value.asked = value.natives.begin()->second;
             values.push_back(value);
         }
         return values;
@@ -1521,6 +1531,16 @@ protected:
             Fault(value, replyOf(value));
             HostLine(*value.c, "SENSOR.DATA.LOAD");
             ExpectRefused(value);
+            // No query of another value is refused for it: a row names
+            // only its own value's queries (those it shares aside).
+            for (const sTransferValue& other : values) {
+                if (other.c != value.c || other.value == value.value || (other.needs & value.value) != 0)
+                    continue;
+                for (const auto& [id, keyword] : other.natives)
+                    if (std::find(value.ids.begin(), value.ids.end(), id) == value.ids.end())
+                        EXPECT_EQ(Asked(*value.c, keyword).find("MODULE NOT ANSWERING"), std::string::npos)
+                            << keyword << " of " << other.name;
+            }
             EXPECT_EQ(HostLine(*value.c, "SENSOR.DATA.SAVE"),
                       Written(reference, value) ? " MODULE NOT ANSWERING: SAVE TO MODULE\r\n" : "");
             EXPECT_EQ(Memories(), reference);
