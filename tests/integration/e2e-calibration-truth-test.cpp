@@ -1736,8 +1736,10 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
             Control(b, "keyword-reply ZEN_LINF? off");
             frames.clear();
             if (std::string(mode) == "2") {
+                // Answered, and readings after it: the check had its turn.
                 EXPECT_TRUE(framesUntil("ZEN_LINF?\\r", 1));
-                EXPECT_TRUE(AwaitBackAtReadings(b));
+                frames.clear();
+                EXPECT_TRUE(framesUntil(b.readingRequest, 3));
                 EXPECT_EQ(Module(b.module).Memory(), memory);
                 EXPECT_EQ(HostErrors().find("LINEARITY"), std::string::npos);
             } else {
