@@ -1500,6 +1500,11 @@ protected:
         std::vector<sTransferValue> values = ValuesOf(ChannelA(), "ZENTAR, TESTMOD, 620123, V5.02");
         for (const sTransferValue& value : ValuesOf(ChannelB(), "ZENTAR, PTX100, 950123, V1.20"))
             values.push_back(value);
+        // A module silent to the interval's query keeps none (365 days, never written).
+        if (!fault.empty())
+            values.erase(std::remove_if(values.begin(), values.end(),
+                                        [](const sTransferValue& v) { return v.value == MODULE_VALUE_INTERVAL; }),
+                         values.end());
         ASSERT_GE(values.size(), cPSensorSerial::kValueRowCount);
         const auto replyOf = [&](const sTransferValue& value) { return fault.empty() ? Garbled(value) : fault; };
         StartTruth();
@@ -1517,12 +1522,13 @@ protected:
         EXPECT_EQ(Memories(), reference);
         for (const sTransferValue& value : values)
             Fault(value, "off");
+        // The save reads again what no probe asks for (the addressed raw blocks).
+        EXPECT_EQ(SaveBoth(), "");
+        EXPECT_EQ(Memories(), reference);
         for (const sTransferValue& value : values) {
             SCOPED_TRACE(value.query + " on " + value.c->letter + " answered");
             ExpectAnswered(value);
         }
-        EXPECT_EQ(SaveBoth(), "");
-        EXPECT_EQ(Memories(), reference);
         // Each alone.
         for (const sTransferValue& value : values) {
             if (value.c->module != alone)
@@ -1545,6 +1551,7 @@ protected:
                       Written(reference, value) ? " MODULE NOT ANSWERING: SAVE TO MODULE\r\n" : "");
             EXPECT_EQ(Memories(), reference);
             Fault(value, "off");
+            EXPECT_EQ(HostLine(*value.c, "SENSOR.DATA.SAVE"), "");
             ExpectAnswered(value);
         }
         EXPECT_EQ(SaveBoth(), "");
