@@ -1465,6 +1465,22 @@ protected:
                                                std::string::npos; }))
                 << Asked(*value.c, value.asked);
     }
+    // Native queries of the channel sent at once, then its error query: the
+    // queries answered with an error waiting ("E"), and the error.
+    std::string Refusals(const sTruthChannel& c, const std::vector<std::string>& queries)
+    {
+        TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");
+        std::string lines;
+        for (const std::string& query : queries)
+            lines += query + "\r\n";
+        if (!m_host.Send(lines + "ERRORNO?\r\n"))
+            return "send failed";
+        std::string refused;
+        for (const std::string& query : queries)
+            if (NextTcpLine().rfind('E', 0) == 0)
+                refused += query + ", ";
+        return refused + LineOf(NextTcpLine());
+    }
     std::string SaveBoth()
     {
         std::string told;
@@ -1539,14 +1555,13 @@ protected:
             ExpectRefused(value);
             // No query of another value is refused for it: a row names
             // only its own value's queries (those it shares aside).
-            for (const sTransferValue& other : values) {
-                if (other.c != value.c || other.value == value.value || (other.needs & value.value) != 0)
-                    continue;
-                for (const auto& [id, keyword] : other.natives)
-                    if (std::find(value.ids.begin(), value.ids.end(), id) == value.ids.end())
-                        EXPECT_EQ(Asked(*value.c, keyword).find("MODULE NOT ANSWERING"), std::string::npos)
-                            << keyword << " of " << other.name;
-            }
+            std::vector<std::string> others;
+            for (const sTransferValue& other : values)
+                if (other.c == value.c && other.value != value.value && (other.needs & value.value) == 0)
+                    for (const auto& [id, keyword] : other.natives)
+                        if (std::find(value.ids.begin(), value.ids.end(), id) == value.ids.end())
+                            others.push_back(keyword);
+            EXPECT_EQ(Refusals(*value.c, others), "NO ERROR OCCURRED");
             EXPECT_EQ(HostLine(*value.c, "SENSOR.DATA.SAVE"),
                       Written(reference, value) ? " MODULE NOT ANSWERING: SAVE TO MODULE\r\n" : "");
             EXPECT_EQ(Memories(), reference);
