@@ -1365,7 +1365,7 @@ protected:
         tModuleValues value;  // its bit, the values it is read in, its queries and their native keywords
         tModuleValues needs;
         std::vector<int> ids;
-        std::map<int, std::string> natives;
+        std::vector<std::pair<int, std::string>> natives;
     };
 
     // The native keyword of each internal query of a simple row, with the
@@ -1435,10 +1435,10 @@ protected:
                     continue;
                 value.ids.push_back(id);
                 if (native.count(id) != 0)
-                    value.natives[id] = native.at(id);
+                    value.natives.emplace_back(id, native.at(id));
             }
             if (!value.natives.empty())
-                value.asked = value.natives.begin()->second;
+                value.asked = value.natives.front().second;
             values.push_back(value);
         }
         return values;
