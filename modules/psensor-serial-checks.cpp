@@ -212,9 +212,7 @@ void cPSensorSerial::CheckModuleLinearity()
     // The segment count read now, unless the module left it in doubt (the
     // poll asks for it then, and this goes on once it has answered).
     if (owed.checkSegments) {
-        if (AreModuleValuesKnown(MODULE_VALUE_LINEARITY_SEGMENTS) && !ReadValue(MODULE_VALUE_LINEARITY_SEGMENTS))
-            return;
-        if (!AreModuleValuesKnown(MODULE_VALUE_LINEARITY_SEGMENTS))
+        if (!AreModuleValuesKnown(MODULE_VALUE_LINEARITY_SEGMENTS) || !ReadValue(MODULE_VALUE_LINEARITY_SEGMENTS))
             return;
         owed.checkSegments = false;
         if (owed.segments != static_cast<int>(kUserSegments)) {

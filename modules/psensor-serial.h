@@ -239,11 +239,6 @@ public:
     bool ReadLinearity();
     sLinearityCheck CheckLinearityReasonable();
     bool CheckUncertaintyInfo();
-    // The part of the check a value in doubt held back (the module's
-    // linearity mode, its range, its tables or its segment count): done in
-    // the line's turn once the module has answered them, never from a value
-    // it did not give. True while some of it is still to do.
-    bool IsLinearityCheckOwed() const;
 
 private:
     // How an operation reads its writes. Checked: a value the module refused
@@ -492,10 +487,13 @@ private:
     // and span are known, the module holds the whole fit or gets the zero
     // before it back.
     void SettleFit();
-    // The keyword module's check, what of it waits for values in doubt:
-    // run in the line's turn once they are known (SettleLinearityCheck),
-    // as far as the values known allow (CheckModuleLinearity, inside an
-    // unlocked transaction). Whether it can go on now.
+    // The part of the keyword module's check that a value in doubt held
+    // back (its linearity mode, range, tables or segment count), never done
+    // from a value the module did not give: run in the line's turn once
+    // they are known (SettleLinearityCheck), as far as the values known
+    // allow (CheckModuleLinearity, inside an unlocked transaction). Whether
+    // some of it is still to do, and whether it can go on now.
+    bool IsLinearityCheckOwed() const;
     bool IsLinearityCheckDue() const;
     void SettleLinearityCheck();
     void CheckModuleLinearity();
