@@ -1455,15 +1455,17 @@ protected:
     }
     void ExpectRefused(const sTransferValue& value)
     {
-        if (!value.asked.empty())
+        if (!value.asked.empty()) {
             EXPECT_EQ(Asked(*value.c, value.asked), "E / MODULE NOT ANSWERING: " + value.name);
+        }
     }
     void ExpectAnswered(const sTransferValue& value)
     {
-        if (!value.asked.empty())
+        if (!value.asked.empty()) {
             EXPECT_TRUE(WaitUntil([&] { return Asked(*value.c, value.asked).find("MODULE NOT ANSWERING") ==
                                                std::string::npos; }))
                 << Asked(*value.c, value.asked);
+        }
     }
     // Native queries of the channel sent at once, then its error query: the
     // queries answered with an error waiting ("E"), and the error.
