@@ -1390,12 +1390,21 @@ protected:
 #include "command/cmd-zentar-map.def"
 #undef KTR_SIMPLE
         };
+        // A query whose parameter is a number (an index) is asked with one.
+        static const int kIndexed[] = {
+#define KTR_NUMBERS(id, form) id,
+#include "command/number-forms.def"
+#undef KTR_NUMBERS
+        };
         std::map<int, std::string> queries;
-        for (const auto& row : kSimple)
+        for (const auto& row : kSimple) {
+            const bool indexed = row.split || std::find(std::begin(kIndexed), std::end(kIndexed), row.id) !=
+                                                  std::end(kIndexed);
             for (const auto& keyword : kKeywords)
                 if (keyword.code == row.code && queries.count(row.id) == 0 &&
                     std::string(keyword.keyword).find('?') != std::string::npos)
-                    queries[row.id] = std::string(keyword.keyword) + (row.split ? " 1" : "");
+                    queries[row.id] = std::string(keyword.keyword) + (indexed ? " 1" : "");
+        }
         return queries;
     }
 
