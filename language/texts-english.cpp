@@ -503,6 +503,8 @@ const sTextEntry kEnglishEntries[] = {
     {883, "Restore factory cal\nnot saved in module"},
     {884, "Date not saved\nin module"},
     {885, "Interval not saved\nin module"},
+    // The touch calibration's prompt after a calibration it refused.
+    {886, "Touches missed\nthe targets:\ncalibration\nnot changed.\nTry again?"},
 };
 
 } // namespace
