@@ -64,10 +64,11 @@ public:
     static constexpr int kTargetTolerance = 40;
     // How far on each axis the new mapping may put the check touch from the
     // check target: less than half the pitch of the finest grid a finger
-    // must hit (the rows of a list, 43.2 px apart). Two touches cannot tell
-    // a panel that drifted from touches that missed their targets by as
-    // much; the third touch can.
-    static constexpr int kCheckTolerance = 20;
+    // must hit (the brightness slider's levels and the linearization
+    // points, 7 % of the screen's height apart: 33.6 px; a list's rows are
+    // 43.2 px apart). Two touches cannot tell a panel that drifted from
+    // touches that missed their targets by as much; the third touch can.
+    static constexpr int kCheckTolerance = 16;
 
     // Opens the device (or reports "no touchscreen found..." and works on
     // without one), installs the defaults, flushes and loads the

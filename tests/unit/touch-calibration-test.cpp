@@ -298,9 +298,8 @@ TEST_F(TouchCalibration, ACalibrationThatCannotBeSavedStaysInUse)
 // never against the calibration in use: touches on their drawn targets but
 // drawn in towards each other, on either axis alone too, are refused by the
 // check (not as distorting the screen), as are touches within the
-// tolerance of their targets; a finger then lands within half the pitch of
-// a list's rows of where it aims, on five menu cells, also after a
-// restart. A panel that drifted by 20 and 15 px is calibrated, and a
+// tolerance of their targets; a finger then lands within the check's
+// tolerance of where it aims, on five menu cells, also after a restart. A panel that drifted by 20 and 15 px is calibrated, and a
 // stretched calibration in use is mended by touches on the targets. The
 // finger's raw values come from the panel as it is (its true mapping),
 // never from the calibration judged.
@@ -329,7 +328,6 @@ TEST_F(TouchCalibration, ACalibrationIsJudgedByWhereTheCheckTouchLands)
     // Settings, Information, Frames, Remote and Measure: the middles of
     // their menu cells.
     const int cells[][2] = {{706, 115}, {706, 360}, {600, 237}, {600, 360}, {600, 115}};
-    constexpr int kHalfRowPitch = 21;
     const auto fingersLand = [&](const cTouchScreen::sCalibration& truth) {
         for (const auto& cell : cells) {
             const sRawPoint raw = RawOfScreenPoint(cell[0], cell[1], truth);
@@ -337,8 +335,8 @@ TEST_F(TouchCalibration, ACalibrationIsJudgedByWhereTheCheckTouchLands)
             int y = 0;
             const std::string point = PressAt(raw.absY, raw.absX);
             ASSERT_EQ(sscanf(point.c_str(), "%d,%d", &x, &y), 2) << point;
-            EXPECT_LE(std::abs(x - cell[0]), kHalfRowPitch) << point;
-            EXPECT_LE(std::abs(y - cell[1]), kHalfRowPitch) << point;
+            EXPECT_LE(std::abs(x - cell[0]), cTouchScreen::kCheckTolerance) << point;
+            EXPECT_LE(std::abs(y - cell[1]), cTouchScreen::kCheckTolerance) << point;
         }
     };
     for (const auto& c : cases) {

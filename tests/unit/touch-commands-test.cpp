@@ -306,10 +306,10 @@ constexpr int kHalfCellHeight = 61;
 } // namespace
 
 // Calibrations shifted, and scaled about the screen's centre, on one axis
-// and on both by 15 to 150 px, alone and in chains that walk further each
+// and on both by 10 to 150 px, alone and in chains that walk further each
 // time, the check target touched on its middle, by a host's TOUCHCAL and by
 // the panel's own question: only those whose check touch lands within
-// 20 px are taken, none that would move a point of the screen by half a
+// 16 px are taken, none that would move a point of the screen by half a
 // menu cell, and after each case a finger on every menu cell lands on it.
 // Right touches are taken, also over a calibration in use that is off;
 // touches on the drawn targets that the check shows off are refused.
@@ -324,7 +324,7 @@ TEST_F(TouchCommands, NoCalibrationTakenMovesAFingerOffItsMenuCell)
         std::vector<sTouchedTargets> chain;
     } cases[] = {
         {"right touches", factory, {Shifted(0, 0, true)}},
-        {"touches near the targets' middles", factory, {Scaled(15, 15, true), Scaled(-12, -15, true), Shifted(-15, 10, true)}},
+        {"touches near the targets' middles", factory, {Scaled(12, 12, true), Scaled(-10, -12, true), Shifted(-12, 8, true)}},
         {"touches on the drawn targets", factory, {Scaled(25, 20, false), Scaled(-25, -20, false), Shifted(-20, 25, false)}},
         {"shifted on x by 45", factory, {Shifted(45, 0, false)}},
         {"shifted on y by 60", factory, {Shifted(0, -60, false)}},
@@ -337,11 +337,11 @@ TEST_F(TouchCommands, NoCalibrationTakenMovesAFingerOffItsMenuCell)
         {"scaled out on both by 40", factory, {Scaled(-40, -40, false)}},
         {"scaled on x by 150", factory, {Scaled(150, 0, false)}},
         {"a chain of shifts on x", factory,
-         {Shifted(15, 0, true), Shifted(30, 0, false), Shifted(60, 0, false), Shifted(90, 0, false)}},
+         {Shifted(12, 0, true), Shifted(30, 0, false), Shifted(60, 0, false), Shifted(90, 0, false)}},
         {"a chain of shifts on both", factory,
-         {Shifted(-15, 15, true), Shifted(-30, 30, false), Shifted(-60, 60, false), Shifted(-90, 90, false)}},
-        {"a chain of scales on x", factory, {Scaled(15, 0, true), Scaled(40, 0, false), Scaled(80, 0, false)}},
-        {"a chain of scales on both", factory, {Scaled(15, 15, true), Scaled(50, 50, false), Scaled(100, 100, false)}},
+         {Shifted(-12, 12, true), Shifted(-30, 30, false), Shifted(-60, 60, false), Shifted(-90, 90, false)}},
+        {"a chain of scales on x", factory, {Scaled(12, 0, true), Scaled(40, 0, false), Scaled(80, 0, false)}},
+        {"a chain of scales on both", factory, {Scaled(12, 12, true), Scaled(50, 50, false), Scaled(100, 100, false)}},
         {"right touches over one that is off", off, {Shifted(0, 0, true)}},
         {"the same squeeze again over it", off, {Scaled(80, 0, false), Scaled(160, 0, false), Shifted(0, 0, true)}},
     };
