@@ -144,9 +144,13 @@ TEST_F(GuiRoad, LatchAndLockoutButtons)
               (tRecord{"click down:1 | 01", "lift0:1 | 01", " | 11", "lift0:1 | 11"}));
     // By key, the lift reaches the lockout button whatever the panel does:
     // the press arms the lockout, the release arms it again and runs no
-    // release action.
+    // release action. Each press acts: the lift that would bring it up is
+    // one the panel drops.
     EXPECT_EQ(RunSteps({Key('b'), Key('b')}),
-              (tRecord{"lockout click down:2 lift0:2 lockout | 10", "lockout up:2 lift0:2 lockout | 11"}));
+              (tRecord{"lockout click down:2 lift0:2 lockout | 10", "lockout click down:2 lift0:2 lockout | 10"}));
+    // By touch, too.
+    EXPECT_EQ(RunSteps({At(600, TouchButton(2)), At(700, Lift()), At(1300, TouchButton(2)), At(1400, Lift())}),
+              (tRecord{"lockout click down:2 | 10", " | 10", "lockout click down:2 | 10", " | 10"}));
 }
 
 TEST_F(GuiRoad, TheKeyAPressesAndReleasesTheFirstGridButton)
