@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "command/command.h"
-#include "gui/framebuffer.h"
 #include "gui/gui-wincoll.h"
 #include "gui/screen-buffer.h"
 #include "hosted-board/board-facts.h"
@@ -103,29 +102,15 @@ constexpr sFingerPoint KeyboardKey(int row, int column)
             static_cast<int>((0.22 + row * 0.1096 + 0.1021 / 2) * 480)};
 }
 
-class CalibratedFingers : public InstMgrLoop {
+class CalibratedFingers : public InstMgrPanel {
 protected:
     using tStep = std::function<void()>;
     using tSteps = std::vector<tStep>;
 
-    // The screens are laid out on the display's size, as in the program.
-    void BeforeInstrument() override { m_frameBuffer = std::make_unique<cFrameBuffer>(); }
-    void SetUp() override
-    {
-        InstMgrLoop::SetUp();
-        m_passMicroseconds = 100000;
-        m_panel = std::make_unique<cTouchFifo>(m_sandbox.Path("/dev/input/event0"));
-        ASSERT_TRUE(m_panel->IsOpen());
-        // The panel's driver, built now so that it takes the first touch.
-        cInstMgr::TouchScreen();
-        m_clock->AdvanceMicroseconds(m_passMicroseconds);
-    }
     void TearDown() override
     {
         m_script.reset();
-        m_panel.reset();
-        InstMgrLoop::TearDown();
-        m_frameBuffer.reset();
+        InstMgrPanel::TearDown();
     }
 
     // One step a pass, at the pass's remote poll: a host's line is taken in
@@ -339,8 +324,6 @@ protected:
         return dynamic_cast<cInputNag*>(cGWinCollection::GetFocus(cScreenMgr::kLevelDialog));
     }
 
-    std::unique_ptr<cFrameBuffer> m_frameBuffer;
-    std::unique_ptr<cTouchFifo> m_panel;
     std::unique_ptr<cTouchScript> m_script;
     // What each target of the walk drew by exact TOUCHes.
     std::vector<std::string> m_exact;

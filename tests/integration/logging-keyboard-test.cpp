@@ -9,12 +9,10 @@
 #include <unistd.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "command/command.h"
-#include "gui/framebuffer.h"
 #include "gui/gui-wincoll.h"
 #include "managers/instmgr.h"
 #include "managers/screenmgr.h"
@@ -37,27 +35,11 @@ constexpr char kKeyboardClear = 'x';
 // The longest the loop is run waiting for the stick: 5 s of passes.
 constexpr int kStickPasses = 50;
 
-class LoggingKeyboard : public InstMgrLoop {
+class LoggingKeyboard : public InstMgrPanel {
 protected:
     using tStep = std::function<void()>;
 
-    LoggingKeyboard() : InstMgrLoop({"--stick"}) {}
-    // The screens are laid out on the display's size, as in the program.
-    void BeforeInstrument() override { m_frameBuffer = std::make_unique<cFrameBuffer>(); }
-    void SetUp() override
-    {
-        InstMgrLoop::SetUp();
-        m_passMicroseconds = 100000;
-        m_panel = std::make_unique<cTouchFifo>(m_sandbox.Path("/dev/input/event0"));
-        ASSERT_TRUE(m_panel->IsOpen());
-        cInstMgr::TouchScreen();
-    }
-    void TearDown() override
-    {
-        m_panel.reset();
-        InstMgrLoop::TearDown();
-        m_frameBuffer.reset();
-    }
+    LoggingKeyboard() : InstMgrPanel({"--stick"}) {}
 
     // One step a pass, at its remote poll (a key or a touch is taken in the
     // next pass); a step that answers false is taken again at the next
@@ -107,9 +89,6 @@ protected:
         cGTextWindow* title = keyboard ? TextWindowAt(*keyboard, 0, 0) : nullptr;
         return title ? ShownUtf8(*title) : "(no keyboard)";
     }
-
-    std::unique_ptr<cFrameBuffer> m_frameBuffer;
-    std::unique_ptr<cTouchFifo> m_panel;
 };
 
 } // namespace
