@@ -257,11 +257,7 @@ bool cTouchScreen::Read()
         if (m_pressPending)
             m_pressTimer.Start();
     } else if (packet == ePacket::Release) {
-        m_pressPending = false;
-        if (!g_lockoutArmed)
-            m_releasePending = true;
-        g_lockoutArmed = false;
-        m_pressTimer.Start();
+        TakeLift();
     }
     const bool pending = m_pressPending || m_releasePending;
     // The caller reads until nothing is pending: what was read is handled.
@@ -282,6 +278,15 @@ void cTouchScreen::PublishPace()
         wait = std::max(wait, static_cast<int64_t>(kLockoutMicroseconds) + 1 - g_lockoutTimer.ElapsedMicroseconds());
     PublishTouchPace(m_devicePath, {m_packetsRead, Clock::MonotonicMicroseconds() + std::max<int64_t>(wait, 0),
                                     g_lockoutArmed, m_calibrating});
+}
+
+void cTouchScreen::TakeLift()
+{
+    m_pressPending = false;
+    if (!g_lockoutArmed)
+        m_releasePending = true;
+    EndLockout();
+    m_pressTimer.Start();
 }
 
 bool cTouchScreen::TakePress()
@@ -322,15 +327,27 @@ void cTouchScreen::SetLockoutObserver(std::function<void()> observer) { LockoutO
 
 void cTouchScreen::Flush()
 {
+    // A lift among what is drained is no stale input but the end of the
+    // press just taken: it is kept, or the press's button would stay held
+    // (its one-press lock set) and the next tap be spent releasing it.
+    bool lifted = false;
     if (m_device > 0) {
         cTimer timer;
         // Whole events, so that the stream never stops inside one.
         input_event event {};
         while (read(m_device, &event, sizeof event) > 0 && timer.ElapsedMicroseconds() <= kFlushMicroseconds) {
+            if (event.type == EV_ABS && event.code == ABS_PRESSURE && event.value == 0) {
+                lifted = true;
+                m_skipNextReport = true;
+            } else if (event.type == EV_SYN && event.code == SYN_REPORT) {
+                m_skipNextReport = false;
+            }
         }
     }
     m_pressPending = false;
     m_releasePending = false;
+    if (lifted)
+        TakeLift();
     m_pressTimer.Start();
     g_lockoutTimer.Start();
     g_paceChanged = true;

@@ -103,7 +103,9 @@ public:
     // removes it).
     static void SetLockoutObserver(std::function<void()> observer);
     // Drains the device (whole events, for at most 40 ms), forgets both
-    // pending notices and restarts the press and lockout timers.
+    // pending notices and restarts the press and lockout timers. A lift it
+    // drains is kept as a release packet read is (below): no press is left
+    // without its release.
     void Flush();
     // The calibration procedure: a press on targets A and B, then on the
     // check target, each waited for up to 10 s on the monotonic clock,
@@ -139,6 +141,10 @@ public:
 private:
     enum class eFault { None, TargetA, TargetB, CheckTarget, NotApart, FarFromTargets, CheckMissed };
 
+    // A release packet: the press pending forgotten, the release pending
+    // unless the lockout is armed, the lockout ended, the press timer
+    // restarted.
+    void TakeLift();
     // The fault of a calibration whose two touches were taken.
     eFault Judge(const sCalibration& candidate) const;
     // The fault of a calibration whose check touch (raw) was taken.
