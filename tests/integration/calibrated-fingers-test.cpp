@@ -119,10 +119,11 @@ protected:
     {
         size_t next = 0;
         m_onPass = [&](int) {
-            if (next < steps.size())
+            if (next < steps.size()) {
                 steps[next++]();
-            else if (next++ == steps.size())
+            } else if (next++ == steps.size()) {
                 EXPECT_EQ(write(m_keys, "q", 1), 1);
+            }
         };
         EXPECT_FALSE(m_instMgr->Run());
         m_onPass = nullptr;
@@ -313,8 +314,9 @@ protected:
                                     }},
                                    answer(right)});
         const tStep leave = [this] {
-            if (Prompt())
+            if (Prompt()) {
                 EXPECT_EQ(write(m_keys, "x", 1), 1);
+            }
         };
         return Join({{open}, answer(c), c.again ? again : tSteps{}, {leave}, Idle(1),
                      {[this] { m_clock->AdvanceMicroseconds(kFingerSecond / 2); }}});
