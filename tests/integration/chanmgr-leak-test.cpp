@@ -305,8 +305,9 @@ TEST_F(LeakTest, ATestWhoseModuleStopsAnsweringEndsWithoutAPass)
         EXPECT_EQ(bench.TakeDisplayCodes(kChannelA), (std::vector<int>{49}));
         EXPECT_EQ(Text(QRY_LEAK_PASS), "NO");
 
-        if (fault.stopped)
+        if (fault.stopped) {
             ASSERT_TRUE(Run(CMD_LEAK_STOP).IsOk());
+        }
         ASSERT_TRUE(bench.Sim(kChannelA).Control(fault.mend));
         // Readings again (a port whose device came back opens again on its
         // own): the first ends a test still waiting.

@@ -207,15 +207,17 @@ TEST_F(GpibPortTest, ALateReadAnswerDeliversItsLineAndALostOneIsReported)
         link.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
         EXPECT_EQ(NextLine(), "");
         link.SetResponseTimeout(1000000);
-        if (!c.lost)
+        if (!c.lost) {
             EXPECT_EQ(NextLine(), c.line);
+        }
         EXPECT_EQ(NextLine(), "NEXT");
         Refresh();
         EXPECT_EQ(gpib.GetStatusWord(), 0x183u);
         EXPECT_FALSE(gpib.LineReady());
         EXPECT_EQ(cError::Count(), c.lost ? 1u : 0u);
-        if (c.lost)
+        if (c.lost) {
             EXPECT_EQ(cError::PeekMessage(), "GPIB controller line lost: no answer to the board read");
+        }
     }
 
     // The address set while a read's answer is late: its acknowledgement

@@ -300,8 +300,9 @@ TEST_F(RemoteView, ATouchIsXCommaYAndAtMostOneLineEnd)
         const size_t taken = instrument.Taken().size();
         EXPECT_EQ(Post(page, c.body), c.fed ? 204 : 400);
         ASSERT_EQ(instrument.Taken().size(), taken + (c.fed ? 1 : 0));
-        if (c.fed)
+        if (c.fed) {
             EXPECT_EQ(instrument.Taken().back(), c.fed);
+        }
     }
 }
 

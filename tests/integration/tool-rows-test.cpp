@@ -138,8 +138,9 @@ TEST(ToolRows, EveryControlDoesWhatItsExampleShows)
             SCOPED_TRACE(std::string(start.tool) + " " + line);
             cExampleSimulator simulator(start);
             ASSERT_TRUE(simulator.Ready());
-            if (!example.setup.empty())
+            if (!example.setup.empty()) {
                 EXPECT_EQ(simulator.Control(example.setup).rfind("OK", 0), 0u) << example.setup;
+            }
             if (example.shows == kTheSimulatorEnds) {
                 EXPECT_EQ(simulator.Control(line), "OK");
                 EXPECT_TRUE(simulator.Process().WaitExit()) << "the simulator runs on";
@@ -261,9 +262,11 @@ TEST(ToolRows, EveryToolsTableIsRunHere)
         const std::string tool = entry.path().filename().string();
         if (!entry.is_directory())
             continue;
-        if (tool.size() > 4 && tool.compare(tool.size() - 4, 4, "-sim") == 0)
+        if (tool.size() > 4 && tool.compare(tool.size() - 4, 4, "-sim") == 0) {
             EXPECT_TRUE(simulators.count(tool)) << tool << " is not in kSimulators";
-        if (std::filesystem::exists(entry.path() / (tool + "-options.h")))
+        }
+        if (std::filesystem::exists(entry.path() / (tool + "-options.h"))) {
             EXPECT_TRUE(optionTables.count(tool)) << tool << "-options.h is not in kToolOptionTables";
+        }
     }
 }

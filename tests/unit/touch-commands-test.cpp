@@ -106,8 +106,9 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
     // error lists.
     EXPECT_EQ(reply.GetText(), c.fault ? c.fault : "");
     EXPECT_EQ(cError::Count(), c.fault ? 1 : 0);
-    if (c.fault)
+    if (c.fault) {
         EXPECT_EQ(cError::PeekMessage(), c.fault);
+    }
 
     m_onPass = [this, &c](int pass) {
         if (pass == 30)
