@@ -1387,9 +1387,8 @@ protected:
             SCOPED_TRACE(std::string(value.key) + ", " + when);
             const std::map<std::string, std::string> memory = Module(value.module).Memory();
             const auto written = memory.find(value.key);
-            if (written != memory.end()) {
+            if (written != memory.end())
                 EXPECT_EQ(written->second, value.held);
-            }
         }
     }
     void ExpectRefused(const sTransferValue& value)
