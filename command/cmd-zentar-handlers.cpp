@@ -251,7 +251,8 @@ const cResponse* cZentarCommand::RangeMinQuery(cMessage& message)
     message.SetSensorSelected(false);
     message.SetUnitsFrom(kZentarBar);
     message.SetUnitsTo(kZentarDisplayUnit);
-    return &Run(QRY_RANGEMIN, message);
+    Run(QRY_RANGEMIN, message);
+    return AnswerLine();
 }
 
 const cResponse* cZentarCommand::RangeMaxQuery(cMessage& message)
@@ -262,7 +263,8 @@ const cResponse* cZentarCommand::RangeMaxQuery(cMessage& message)
     message.SetSensorSelected(false);
     message.SetUnitsFrom(kZentarBar);
     message.SetUnitsTo(kZentarDisplayUnit);
-    return &Run(QRY_RANGEMAX, message);
+    Run(QRY_RANGEMAX, message);
+    return AnswerLine();
 }
 
 // The emulated transducer number counts from 0; a parameter that is no

@@ -96,6 +96,7 @@ cPSensorSerial::sLinearityCheck cPSensorSerial::CheckLinearityReasonable()
 
 bool cPSensorSerial::CheckUncertaintyInfo()
 {
+    m_moduleLinearity = sModuleLinearity();
     if (!m_state.found || GetProtocolType() != 1)
         return false;
     cWriteScope scope(*this, "module check", eWriteCheck::kLenient);
@@ -134,8 +135,68 @@ bool cPSensorSerial::CheckUncertaintyInfo()
     if (differs)
         PushError(kCheckReport, "Internal uncertainty does not match STRING1");
 
-    bool setMode = false;
-    if (module.GetLinearityMode() != kModuleLinearityMode) {
+    // The linearity: its mode, then its tables and segment count, each
+    // checked once the module has answered it whole.
+    m_moduleLinearity.checkTables = m_moduleLinearity.checkSegments = true;
+    m_moduleLinearity.setMode = false;
+    ReadValue(MODULE_VALUE_LINEARITY_MODE);
+    CheckModuleLinearity();
+
+    Apply(&cProtocol::SetRateOn, true);
+    Apply(&cProtocol::SetRateMode, 0u);
+    Apply(&cProtocol::SetRateBase, std::string(kRateBasePerSecond));
+    Apply(&cProtocol::SetOutputMask, kReadingOutputMask);
+    SaveInModule();
+    EndTransaction();
+    return true;
+}
+
+bool cPSensorSerial::IsLinearityCheckOwed() const
+{
+    const sModuleLinearity& owed = m_moduleLinearity;
+    return owed.checkTables || owed.checkSegments || owed.setMode;
+}
+
+bool cPSensorSerial::IsLinearityCheckDue() const
+{
+    if (!IsLinearityCheckOwed() || !AreModuleValuesKnown(MODULE_VALUE_LINEARITY_MODE))
+        return false;
+    // The module corrects with its own tables: nothing to do but forget it.
+    if (m_moduleLinearity.mode == kModuleLinearityMode)
+        return true;
+    if (m_moduleLinearity.checkTables)
+        return AreModuleValuesKnown(MODULE_VALUE_RANGE_MIN | MODULE_VALUE_RANGE_MAX | MODULE_VALUE_LINEARITY);
+    return AreModuleValuesKnown(MODULE_VALUE_LINEARITY_SEGMENTS);
+}
+
+void cPSensorSerial::SettleLinearityCheck()
+{
+    if (!IsLinearityCheckDue())
+        return;
+    if (m_moduleLinearity.mode == kModuleLinearityMode) {
+        m_moduleLinearity = sModuleLinearity();
+        return;
+    }
+    cWriteScope scope(*this, "module check", eWriteCheck::kLenient);
+    if (UnlockForSave()) {
+        CheckModuleLinearity();
+        SaveInModule();
+    }
+    EndTransaction();
+}
+
+void cPSensorSerial::CheckModuleLinearity()
+{
+    sModuleLinearity& owed = m_moduleLinearity;
+    if (!IsLinearityCheckDue())
+        return;
+    if (owed.mode == kModuleLinearityMode) {
+        owed = sModuleLinearity();
+        return;
+    }
+    if (owed.checkTables) {
+        owed.checkTables = false;
+        m_error.SetType(1);
         const sLinearityCheck check = CheckLinearityReasonable();
         if (check.performed) {
             if (check.withinLimits) {
@@ -145,21 +206,22 @@ bool cPSensorSerial::CheckUncertaintyInfo()
                 PushError(kCheckReport, "Linearity correction set to default");
                 WriteLinearity();
             }
-            setMode = true;
+            owed.setMode = true;
         }
-        if (module.GetUserLinearitySegments() != static_cast<int>(kUserSegments)) {
+    }
+    // The segment count read now, unless the module left it in doubt (the
+    // poll asks for it then, and this goes on once it has answered).
+    if (owed.checkSegments) {
+        if (!AreModuleValuesKnown(MODULE_VALUE_LINEARITY_SEGMENTS) || !ReadValue(MODULE_VALUE_LINEARITY_SEGMENTS))
+            return;
+        owed.checkSegments = false;
+        if (owed.segments != static_cast<int>(kUserSegments)) {
             SetLinearityPoints(kLinearityPoints);
             Apply(&cProtocol::SetUserLinearitySegments, kUserSegments);
         }
     }
-    if (setMode)
+    if (owed.setMode) {
+        owed.setMode = false;
         Apply(&cProtocol::SetLinearityMode, static_cast<unsigned>(kModuleLinearityMode));
-
-    Apply(&cProtocol::SetRateOn, true);
-    Apply(&cProtocol::SetRateMode, 0u);
-    Apply(&cProtocol::SetRateBase, std::string(kRateBasePerSecond));
-    Apply(&cProtocol::SetOutputMask, kReadingOutputMask);
-    SaveInModule();
-    EndTransaction();
-    return true;
+    }
 }

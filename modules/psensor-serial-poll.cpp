@@ -78,9 +78,11 @@ bool cPSensorSerial::Poll()
         // the probe's answer is told from the reading's by its form.
         if (sinceRequest >= GetReadingPeriod() && IsReadingLineFree()) {
             SendPendingOperations();
-            // A fit whose values came back known is settled in the line's
-            // turn, as a write, never inside the probe that read them.
+            // A fit, or a module check, whose values came back known is
+            // settled in the line's turn, as a write, never inside the
+            // probe that read them.
             SettleFit();
+            SettleLinearityCheck();
             m_state.requestDue = true;
         }
         if (m_state.requestDue) {
