@@ -101,23 +101,14 @@ int IdleWaitMicroseconds(cTimer& logWatch, uint32_t logIntervalMs)
 }
 
 // What the screen shows and the display does not yet, the display copy
-// shows at the first pass once its period is over. On a PC the idle wait
-// ends a period after the first drawing the display does not show yet
-// (timed by drawnWatch from the pass that made it), never before the
-// period is over: a pass the loop makes anyway in between copies it, and
-// the drawing still reaches the display within a period.
-void AwaitFrame(const cTimer& frameWatch, cTimer& drawnWatch, bool& drawnWaiting)
+// shows once its period is over: on a PC the idle wait ends then.
+void AwaitFrame(cTimer& frameWatch)
 {
     if (!ScreenAwaitsCopy()) {
-        drawnWaiting = false;
         CancelWake(&frameWatch);
         return;
     }
-    if (!drawnWaiting) {
-        drawnWatch.Start();
-        drawnWaiting = true;
-    }
-    const uint32_t elapsed = std::min(drawnWatch.ElapsedMicroseconds(), kFrameMicroseconds + 1);
+    const uint32_t elapsed = std::min(frameWatch.ElapsedMicroseconds(), kFrameMicroseconds + 1);
     WakeWithin(&frameWatch, kFrameMicroseconds + 1 - elapsed);
 }
 
@@ -289,8 +280,6 @@ bool cInstMgr::Run()
         m_command = cCommand::Instance();
     cTimer logWatch;
     cTimer frameWatch;
-    cTimer drawnWatch;
-    bool drawnWaiting = false;
     cTimer minuteWatch;
     frameWatch.Start();
     minuteWatch.Start();
@@ -314,9 +303,8 @@ bool cInstMgr::Run()
         if (frameWatch.ElapsedMicroseconds() > kFrameMicroseconds) {
             FlushScreen();
             frameWatch.Start();
-            drawnWaiting = false;
         }
-        AwaitFrame(frameWatch, drawnWatch, drawnWaiting);
+        AwaitFrame(frameWatch);
         if (g_countingOn && minuteWatch.ElapsedSeconds() > kMinuteSeconds) {
             CountOperatingMinute();
             minuteWatch.Start();
