@@ -138,7 +138,7 @@ protected:
         for (size_t end; (end = frames.find('\r')) != std::string::npos; frames.erase(0, end + 1))
             expected.push_back(EscapeBytes(frames.substr(0, end + 1)));
         std::vector<std::string> seen;
-        WaitUntil([&] { return m_sim->Records("RX").size() >= before + expected.size(); }, std::chrono::seconds(3));
+        WaitUntil([&] { return m_sim->Records("RX").size() >= before + expected.size(); });
         std::vector<std::string> all = m_sim->Records("RX");
         seen.assign(all.begin() + static_cast<long>(before), all.end());
         EXPECT_EQ(seen, expected) << label;
