@@ -40,7 +40,8 @@ board_make() {
       --transcript "$board/module-$role.log" </dev/null &
     board_sims+=($!)
   done
-  KTR_ROOT=$board "$tool_bin/gpib-sim/gpib-sim" --device /dev/ttyO2 --control "$board/gpib.ctl" </dev/null &
+  KTR_ROOT=$board "$tool_bin/gpib-sim/gpib-sim" --device /dev/ttyO2 --control "$board/gpib.ctl" \
+    --transcript "$board/gpib.log" </dev/null &
   board_sims+=($!)
   local socket
   for socket in "$board"/module-{2,3,5}.ctl "$board/gpib.ctl"; do
@@ -127,6 +128,12 @@ board_ticks() {
     total=$((total + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat")))
   done
   echo "$total"
+}
+
+# Processor ticks (user and system) of one process, without its children.
+board_process_ticks() {
+  [ -r "/proc/$1/stat" ] || { echo 0; return; }
+  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
 
 # The echo server the latency is compared with: a process of its own with

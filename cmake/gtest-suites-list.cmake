@@ -33,6 +33,12 @@ endmacro()
 # ctest's own bracket quoting, safe for any name. An entry of several tests
 # runs them in an order of its own every run, as the whole-program entry
 # does (below).
+# With FRAMES_CHECKED, AddressSanitizer's check of a frame used after its
+# function returned.
+set(frames "")
+if(FRAMES_CHECKED)
+  set(frames " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::detect_stack_use_after_return=1]==]")
+endif()
 macro(ktr_add_entry name filter)
   ktr_entry_cost("${name}" "${TEST_COST}")
   set(order "")
@@ -42,7 +48,7 @@ macro(ktr_add_entry name filter)
   string(APPEND script
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==]${order})\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " TIMEOUT ${TEST_TIMEOUT} COST ${cost} LABELS [==[${TEST_LABELS}]==])\n")
+    " TIMEOUT ${TEST_TIMEOUT} COST ${cost} LABELS [==[${TEST_LABELS}]==]${frames})\n")
 endmacro()
 
 # The tests of a grouped suite, written as one entry or as chunks, or kept

@@ -3,7 +3,7 @@
 #
 #   ktr_discover_suites(TARGET [TIMEOUT seconds] [CHUNK tests] [COST n]
 #                       [LABELS label...] [PER_TEST suite...]
-#                       [WHOLE | WHOLE_SUITES suite...])
+#                       [WHOLE | WHOLE_SUITES suite...] [FRAMES_CHECKED])
 #
 # After each build the program's --gtest_list_tests is read (as CMake's
 # gtest_discover_tests does) and every suite becomes a test named after it,
@@ -18,7 +18,10 @@
 #
 # An entry of several tests runs them shuffled (--gtest_shuffle), a new
 # order every run; its output gives the seed, and a failed run the command
-# that runs its order again (support/test-main.cpp).
+# that runs its order again (support/test-main.cpp). With FRAMES_CHECKED
+# every entry runs with AddressSanitizer's detect_stack_use_after_return,
+# so that a pointer a test leaves to a window of its frame fails the tests
+# after it.
 #
 # WHOLE runs the program whole instead, every suite but the PER_TEST ones in
 # one process, as entry TARGET; WHOLE_SUITES runs only the suites named so,
@@ -43,7 +46,7 @@ function(ktr_test_cost name default out)
 endfunction()
 
 function(ktr_discover_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE" "TIMEOUT;CHUNK;COST;WHOLE_TIMEOUT" "LABELS;PER_TEST;WHOLE_SUITES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE;FRAMES_CHECKED" "TIMEOUT;CHUNK;COST;WHOLE_TIMEOUT" "LABELS;PER_TEST;WHOLE_SUITES")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
   endif()
@@ -72,6 +75,7 @@ function(ktr_discover_suites target)
             -D "WHOLE=${arg_WHOLE}"
             -D "WHOLE_SUITES=${arg_WHOLE_SUITES}"
             -D "WHOLE_TIMEOUT=${arg_WHOLE_TIMEOUT}"
+            -D "FRAMES_CHECKED=${arg_FRAMES_CHECKED}"
             -D "CTEST_FILE=${base}_tests.cmake"
             -P "${KTR_GTEST_SUITES_SCRIPT}"
     VERBATIM)

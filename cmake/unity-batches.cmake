@@ -5,9 +5,14 @@
 # namespace, static, macro) must not repeat in its folder.
 set(KTR_UNITY_BATCH_SIZE 8)
 
+# An optional second argument gives the target's own batch size.
 function(ktr_unity_batches target)
   if(NOT KTR_UNITY_BUILD)
     return()
+  endif()
+  set(size ${KTR_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(base ${target} SOURCE_DIR)
@@ -23,7 +28,7 @@ function(ktr_unity_batches target)
     if(NOT DEFINED count_${key})
       set(count_${key} 0)
     endif()
-    math(EXPR batch "${count_${key}} / ${KTR_UNITY_BATCH_SIZE}")
+    math(EXPR batch "${count_${key}} / ${size}")
     math(EXPR count_${key} "${count_${key}} + 1")
     set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
   endforeach()

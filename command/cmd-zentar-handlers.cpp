@@ -113,10 +113,14 @@ const cResponse* cZentarCommand::Address(cMessage& message)
 const cResponse* cZentarCommand::LeakChannel(cMessage& message)
 {
     m_response.Clear();
+    // A text that names no channel moves neither the test nor the port.
+    const std::string line = message.GetParamLine();
+    const int channel = ChannelNamed(line);
+    if (channel == kNoChannelNamed)
+        return &m_response;
     m_work = message;
     cCommand::Instance()->Execute(CMD_CHAN, m_work);
-    const std::string line = message.GetParamLine();
-    message.SetChannel(ChannelFromName(line));
+    message.SetChannel(channel);
     message.SetParam(line);
     Run(CMD_APP_LEAKTEST_CHAN, message);
     m_response.SetText("");
@@ -247,7 +251,8 @@ const cResponse* cZentarCommand::RangeMinQuery(cMessage& message)
     message.SetSensorSelected(false);
     message.SetUnitsFrom(kZentarBar);
     message.SetUnitsTo(kZentarDisplayUnit);
-    return &Run(QRY_RANGEMIN, message);
+    Run(QRY_RANGEMIN, message);
+    return AnswerLine();
 }
 
 const cResponse* cZentarCommand::RangeMaxQuery(cMessage& message)
@@ -258,7 +263,8 @@ const cResponse* cZentarCommand::RangeMaxQuery(cMessage& message)
     message.SetSensorSelected(false);
     message.SetUnitsFrom(kZentarBar);
     message.SetUnitsTo(kZentarDisplayUnit);
-    return &Run(QRY_RANGEMAX, message);
+    Run(QRY_RANGEMAX, message);
+    return AnswerLine();
 }
 
 // The emulated transducer number counts from 0; a parameter that is no

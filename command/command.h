@@ -12,7 +12,7 @@
 // The response is overwritten by every execution, nested ones included:
 // callers copy what they need before executing anything else.
 //
-// The registry (5 channels by 4155 ids) belongs to the class, not to the
+// The registry (5 channels by kCommandSlots ids) belongs to the class, not to the
 // object; it owns its functors. A functor replaced while its own handler is
 // running is deleted when that call returns.
 #pragma once
@@ -42,7 +42,7 @@ public:
     const cResponse* Execute(const cMessage& message) { return Execute(message.GetCommand(), message); }
 
     // Binds owner->handler to (channel, id), deleting the functor that held
-    // the slot. Refused (false, logged) outside channels 0..4 or ids 0..4154.
+    // the slot. Refused (false, logged) outside channels 0..4 or ids 0..CMD_END.
     template <class T>
     bool RegisterCmd(int channel, int id, T* owner, typename tcCmdFunctor<T>::tHandler handler)
     {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command/cmd-internal.h"
+#include "utility/control-bytes.h"
 
 namespace {
 
@@ -69,11 +70,11 @@ public:
         return true;
     }
 
-    // The leading non-empty fields, each as a whole number.
+    // The leading non-empty fields, each as a whole number from 0.
     bool TakeWholes(size_t count)
     {
         for (size_t n = 0; n < count; ++n)
-            if (!TakeWhole(n))
+            if (!TakeWhole(n, 0))
                 return false;
         return true;
     }
@@ -134,6 +135,9 @@ bool TakeNumbers(int32_t id, cMessage& message)
     case eNumberForm::WHOLE:
         ok = fields.TakeWhole(0);
         break;
+    case eNumberForm::WHOLE_FROM_ZERO:
+        ok = fields.TakeWhole(0, 0);
+        break;
     case eNumberForm::NUMBER_OR_RESET:
         ok = message.Contains('?') || fields.IsNumber(0);
         break;
@@ -154,6 +158,9 @@ bool TakeNumbers(int32_t id, cMessage& message)
         break;
     case eNumberForm::WHOLES:
         ok = fields.TakeWholes(static_cast<size_t>(message.GetParamCount()));
+        break;
+    case eNumberForm::HOST_TEXT:
+        ok = !message.IsRemote() || !ContainsControlByte(message.GetParam());
         break;
     }
     if (ok)

@@ -284,8 +284,10 @@ size_t PasswordParameterStart(const std::string& line, size_t at)
     } else if (suffix && (end == line.size() || !IsParameterSeparator(line[end]))) {
         return at;
     }
+    // A port hands a write's lines on as one line: a code on the line
+    // after its header's line end is its code all the same.
     end = word;
-    while (end < line.size() && IsParameterSeparator(line[end]))
+    while (end < line.size() && (IsParameterSeparator(line[end]) || line[end] == '\r' || line[end] == '\n'))
         ++end;
     return end;
 }

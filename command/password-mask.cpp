@@ -128,12 +128,37 @@ void ForEachDQuartzReading(const std::string& text, tEachReading each)
     }
 }
 
+// The lines of a write as the remote road keeps them, joined (line ends
+// gone), each character with its place in the text; empty when the text
+// has no line end before its last character.
+cDQuartzParser::sReading JoinedReading(const std::string& text)
+{
+    cDQuartzParser::sReading reading;
+    const size_t lastText = text.find_last_not_of("\r\n");
+    if (lastText == std::string::npos || text.find_first_of("\r\n") > lastText)
+        return reading;
+    for (size_t at = 0; at < text.size(); ++at)
+        if (text[at] != '\r' && text[at] != '\n') {
+            reading.text += text[at];
+            reading.from.push_back(at);
+        }
+    return reading;
+}
+
+// Whether a password keyword stands only across a line end of the text
+// (":SYST:PASS:C" LF "EN 4958263"): the joined lines are then read too.
+bool HeldOnlyJoined(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos && !Keywords().HeldIn(text) &&
+           Keywords().MayBeAssembledIn(text.begin(), text.end()) && Keywords().HeldIn(JoinedReading(text).text);
+}
+
 // Whether any reading of the text (as it stands, as the native and PACE
-// parsers read it after backspace editing, as the DQuartz parser reads it)
-// holds a password keyword.
+// parsers read it after backspace editing, as the DQuartz parser reads it,
+// its lines joined) holds a password keyword.
 bool HeldInAnyReading(const std::string& text)
 {
-    if (Keywords().HeldIn(text))
+    if (Keywords().HeldIn(text) || HeldOnlyJoined(text))
         return true;
     // Every reading only takes characters out.
     if (!MayBeReadOtherwise(text) || !Keywords().MayBeAssembledIn(text.begin(), text.end()))
@@ -168,6 +193,8 @@ std::string MaskEveryReading(const std::string& text)
         MaskDirectReadings(masked);
     }
     ForEachDQuartzReading(text, maskReading);
+    if (HeldOnlyJoined(text))
+        maskReading(0, JoinedReading(text));
     return edited ? ApplyBackspaces(masked) : masked;
 }
 

@@ -19,6 +19,10 @@
 // line end), becomes one asterisk per character, where it stands in the
 // line. The parameters of other commands are never touched.
 //
+// A keyword that stands only across a line end of the text (a serial
+// write's lines, which the remote road joins into one line) is read with
+// the text's lines joined, and what follows it masked where it stands.
+//
 // A text with backspaces is shown after backspace editing when one of its
 // readings holds a password keyword: a code typed and erased is not shown
 // either; a port's last input is masked as received, then edited. A text that holds none of the parsers' password

@@ -771,57 +771,50 @@ bool cCommEthernet::SetIpAddress(const std::string& text)
     return true;
 }
 
+// The netmask and the gateway restart the server once they are taken; one
+// refused (no address, a request eth0 refuses, a card that keeps nothing)
+// changes nothing, the host's connection included.
+
 bool cCommEthernet::SetNetmask(const std::string& text)
 {
-    if (m_listen >= 0)
-        Reconnect();
-    if (!NetConfig::IsValidAddress(text))
+    in_addr mask {};
+    if (!NetConfig::IsValidAddress(text) || !inet_aton(text.c_str(), &mask))
         return false;
     const sNetSettings old = m_net;
     if (text != m_net.netmask) {
         m_net.netmask = text.substr(0, NetConfig::kAddressLength);
         Derive();
     }
-    in_addr mask {};
-    if (!inet_aton(text.c_str(), &mask)) {
-        RestoreConfig();
-        Reconnect();
-        return false;
-    }
-    if (!ApplyNetmask(text))
-        return false;
-    if (!cStoreConfig()) {
+    if (!ApplyNetmask(text) || !cStoreConfig()) {
         m_net = old;
         ApplyNetmask(m_net.netmask);
         return false;
     }
+    if (m_listen >= 0)
+        Reconnect();
     SetGateway(GetGateway());
     return true;
 }
 
 bool cCommEthernet::SetGateway(const std::string& text)
 {
-    if (m_listen >= 0)
-        Reconnect();
-    if (!NetConfig::IsValidAddress(text))
-        return false;
     in_addr gateway {};
-    if (!inet_aton(text.c_str(), &gateway)) {
-        RestoreConfig();
-        Reconnect();
+    if (!NetConfig::IsValidAddress(text) || !inet_aton(text.c_str(), &gateway))
         return false;
-    }
     if (!ApplyGateway(m_net.gateway, text))
         return false;
-    if (text == m_net.gateway)
-        return true;
-    const std::string old = m_net.gateway;
-    m_net.gateway = text.substr(0, NetConfig::kAddressLength);
-    if (cStoreConfig())
-        return true;
-    m_net.gateway = old;
-    ApplyGateway(text, old);
-    return false;
+    if (text != m_net.gateway) {
+        const std::string old = m_net.gateway;
+        m_net.gateway = text.substr(0, NetConfig::kAddressLength);
+        if (!cStoreConfig()) {
+            m_net.gateway = old;
+            ApplyGateway(text, old);
+            return false;
+        }
+    }
+    if (m_listen >= 0)
+        Reconnect();
+    return true;
 }
 
 std::string cCommEthernet::GetIpAddress()

@@ -203,6 +203,8 @@ bool cCommGpib::TakeStatus(const std::string& text, const std::string& /*value*/
     if (!m_statusOutstanding)
         return false;
     m_statusOutstanding = false;
+    m_statusTaken = true;
+    m_paceTimer.Start();
     // The board answers in order: the reads before this status request
     // have had their answers.
     LoseReadsBefore(m_statusSince);
@@ -244,10 +246,18 @@ void cCommGpib::LoseReadsBefore(unsigned long frame)
 // ---------------------------------------------------------------------------
 // Poll cycle
 
+bool cCommGpib::AtRest() const
+{
+    const bool outputCanGo = !m_pending.empty() && (!m_hold || IsTunnelled());
+    return m_statusTaken && !(m_status & kMav) && m_lines.empty() && m_openReads.empty() && !outputCanGo;
+}
+
 void cCommGpib::StatusStep()
 {
     cProtocolZentar& link = GetBoardLink();
     if (!m_statusOutstanding) {
+        if (AtRest() && m_paceTimer.ElapsedMicroseconds() < kStatusPaceMicroseconds)
+            return;
         link.Write(kBoardCommand[BOARD_STATUS]);
         m_statusSince = link.GetFramesWritten();
         m_statusOutstanding = true;
@@ -293,12 +303,16 @@ bool cCommGpib::Update()
     OutputStep();
     if (!IsPumping())
         PumpTunnel();
-    // On a PC the idle wait ends for the next status request at once, as the
-    // board's loop sends it; an outstanding one waits for its reply (input)
-    // or for the time to ask again.
+    // On a PC the idle wait ends when the next status request falls due: at
+    // once while there is work for the board, at the pace's limit at rest
+    // (a pass for other work sends it sooner); an outstanding one waits for
+    // its reply (input) or for the time to ask again.
     if (m_statusOutstanding)
         WakeWithin(this, kStatusRetryMicroseconds + 1 -
                              std::min(kStatusRetryMicroseconds, m_statusTimer.ElapsedMicroseconds()));
+    else if (AtRest())
+        WakeWithin(this, kStatusPaceLimitMicroseconds -
+                             std::min(kStatusPaceLimitMicroseconds, m_paceTimer.ElapsedMicroseconds()));
     else
         WakeWithin(this, 0);
     return (!m_statusOutstanding && (m_status & kMav)) || !m_lines.empty();
@@ -368,6 +382,7 @@ bool cCommGpib::Disconnect()
     m_boardFound = false;
     m_outputRequested = false;
     m_statusOutstanding = false;
+    m_statusTaken = false;
     return true;
 }
 

@@ -35,6 +35,13 @@ public:
     static constexpr int kStatusWaitMicroseconds = 200000;
     // An unanswered status request is sent again after this time.
     static constexpr uint32_t kStatusRetryMicroseconds = 1000000;
+    // While the last status asked for nothing (no controller line, no reply
+    // waiting to go), the next request goes at least this long after it, on
+    // a pass the loop makes anyway, and at the latest at the pace's limit:
+    // at rest the board is not asked as fast as it answers, and a
+    // controller's query is still answered within a module's reading period.
+    static constexpr uint32_t kStatusPaceMicroseconds = 10000;
+    static constexpr uint32_t kStatusPaceLimitMicroseconds = 15000;
     static constexpr int kAddressWaitMicroseconds = 2000000;
     // Whole seconds SetPrimaryAddress waits for an outstanding status reply.
     static constexpr uint32_t kStatusFinishSeconds = 2;
@@ -124,6 +131,9 @@ private:
     static cComm& Link();
     void StatusStep();
     void OutputStep();
+    // Nothing for the board to do but tell a change: no line waiting or
+    // being read, no reply that can go.
+    bool AtRest() const;
     // Sends a board command and waits for its acknowledgement.
     bool Command(const std::string& command, int waitMicroseconds);
     // Takes the board's answers until done, or until the link's response
@@ -151,6 +161,9 @@ private:
     bool m_statusOutstanding = false;
     unsigned m_status = 0;
     cTimer m_statusTimer;
+    // Since the last status reply was taken (m_statusTaken: one has been).
+    cTimer m_paceTimer;
+    bool m_statusTaken = false;
     // The board link's frame number of the oldest unanswered "S?".
     unsigned long m_statusSince = 0;
     // The frame numbers of the reads not answered yet, oldest first.

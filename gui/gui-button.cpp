@@ -169,9 +169,13 @@ const cResponse* tcGButtonWindow<tWindow>::Press()
         return PressAction();
     if (s_pressPending)
         return &RESPONSE_OK;
-    if (m_flags.lockout)
+    if (m_flags.lockout) {
+        // Left down by its last press, it would spend this one going up.
         cTouchScreen::StartPressLockout();
-    else if (m_flags.onePress)
+        SetState(kUp);
+        return PressAction();
+    }
+    if (m_flags.onePress)
         s_pressPending = true;
     return Toggle();
 }

@@ -12,8 +12,11 @@
 //               its release action runs no command
 //   onePress    after a toggling press, further toggling presses of any
 //               button are ignored until some button is released (default)
-//   lockout     a press arms the touch panel's press lockout; the button's
-//               own release arms it again and does nothing else (click first)
+//   lockout     a press arms the touch panel's press lockout and runs the
+//               press action, whatever the state: the lift that would
+//               bring it up never reaches it (the panel drops it), so each
+//               press acts, as a key does; the button's own release arms
+//               the lockout again and does nothing else (click first)
 //
 // Process-wide: the held button and the press-pending flag; constructing or
 // destroying any button forgets both. All input results point at the

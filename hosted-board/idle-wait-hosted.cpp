@@ -24,6 +24,9 @@ void (*g_betweenPasses)() = nullptr;
 
 // A descriptor found empty is not read again within this time: a reply is
 // taken a character at a time, each followed by another read of the port.
+// Not while a test's clock is installed: code that spins on that clock
+// would see its input late by as much of that clock as it read meanwhile,
+// which depends on how fast the machine runs.
 constexpr int64_t kEmptyFreshNanoseconds = 100000;
 // A read of one byte takes up to this many and hands out the rest itself.
 constexpr size_t kReadAheadBytes = 256;
@@ -373,7 +376,7 @@ ssize_t ReadInput(int fd, void* buffer, size_t size)
         return 1;
     }
     const int64_t now = Now();
-    if (input.emptySince != kUnknown && now - input.emptySince < kEmptyFreshNanoseconds) {
+    if (input.emptySince != kUnknown && now - input.emptySince < kEmptyFreshNanoseconds && Clock::IsSystemTime()) {
         errno = EAGAIN;
         return -1;
     }

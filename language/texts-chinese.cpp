@@ -404,6 +404,7 @@ const sTextEntry kChineseEntries[] = {
     {469, "年"},
     {880, "传感器无响应"},
     {881, "未完成"},
+    {886, "未触中目标\n校准未更改\n重试?"},
 };
 
 } // namespace

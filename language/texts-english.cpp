@@ -503,6 +503,14 @@ const sTextEntry kEnglishEntries[] = {
     {883, "Restore factory cal\nnot saved in module"},
     {884, "Date not saved\nin module"},
     {885, "Interval not saved\nin module"},
+    // The touch calibration's prompt after a calibration it refused.
+    {886, "Touches missed\nthe targets:\ncalibration\nnot changed.\nTry again?"},
+    // Why the log-name keyboard's start was refused, in its title bar; the
+    // other languages show them in English, as the rest of the logging
+    // screen.
+    {887, "Log not started: USB stick full"},
+    {888, "Log not started: USB stick read-only"},
+    {889, "Log not started: USB stick write failed"},
 };
 
 } // namespace

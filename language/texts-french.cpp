@@ -398,6 +398,7 @@ const sTextEntry kFrenchEntries[] = {
     {469, "Années"},
     {880, "Capteur ne répond pas"},
     {881, "Non terminé"},
+    {886, "Cibles manquées :\ncalibration\nnon modifiée.\nRéessayer ?"},
 };
 
 } // namespace

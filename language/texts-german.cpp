@@ -368,6 +368,7 @@ const sTextEntry kGermanEntries[] = {
     {469, "Jahre"},
     {880, "Sensor antwortet nicht"},
     {881, "Nicht abgeschlossen"},
+    {886, "Ziele verfehlt:\nKalibrierung\nnicht geändert.\nErneut versuchen?"},
 };
 
 } // namespace

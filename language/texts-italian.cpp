@@ -396,6 +396,7 @@ const sTextEntry kItalianEntries[] = {
     {469, "Years"},
     {880, "Trasduttore non risponde"},
     {881, "Non completato"},
+    {886, "Bersagli mancati:\ncalibrazione\nnon modificata.\nRiprovare?"},
 };
 
 } // namespace

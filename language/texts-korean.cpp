@@ -385,6 +385,7 @@ const sTextEntry kKoreanEntries[] = {
     {853, "Native"},
     {880, "트랜스 듀서 응답 없음"},
     {881, "완료되지 않음"},
+    {886, "대상을 벗어남:\n교정 변경 안 됨.\n다시 시도?"},
 };
 
 } // namespace

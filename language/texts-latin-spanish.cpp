@@ -394,6 +394,7 @@ const sTextEntry kLatinSpanishEntries[] = {
     {469, "A"},
     {880, "Transductor no responde"},
     {881, "No completado"},
+    {886, "Objetivos no tocados:\ncalibración\nsin cambios.\nReintentar?"},
 };
 
 } // namespace

@@ -394,6 +394,7 @@ const sTextEntry kPolishEntries[] = {
     {469, "Years"},
     {880, "Przetwornik nie odpowiada"},
     {881, "Nie ukończono"},
+    {886, "Cele nie trafione:\nkalibracja\nniezmieniona.\nSpróbować ponownie?"},
 };
 
 } // namespace

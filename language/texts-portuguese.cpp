@@ -399,6 +399,7 @@ constexpr sTextEntry kPortugueseEntries[] = {
     {469, "Years"},
     {880, "Transdutor não responde"},
     {881, "Não concluído"},
+    {886, "Alvos não tocados:\ncalibração\nnão alterada.\nTentar novamente?"},
 };
 
 // The entries with one id's text replaced, made by the compiler.

@@ -394,6 +394,7 @@ const sTextEntry kSpanishEntries[] = {
     {469, "Years"},
     {880, "Módulo no responde"},
     {881, "No completado"},
+    {886, "Objetivos no tocados:\ncalibración\nsin cambios.\nReintentar?"},
 };
 
 } // namespace

@@ -37,12 +37,12 @@ void cChannelMgr::LoadLeakSettings()
 {
     m_message.SetChannel(m_channel);
     float stored = 0.0f;
-    m_powerOn->GetFloat(SETTING_LEAK_DWELL, stored, m_channel);
+    Store()->GetFloat(SETTING_LEAK_DWELL, stored, m_channel);
     m_message.SetParam(Within(stored, kMaxDwell));
     OnLeakDwell(m_message);
 
     stored = 0.0f;
-    m_powerOn->GetFloat(SETTING_LEAK_PASS_RATE, stored, m_channel);
+    Store()->GetFloat(SETTING_LEAK_PASS_RATE, stored, m_channel);
     m_message.SetParam(Within(stored, GetSensorMgr()->GetSensor(0)->GetRangeMax()));
     OnLeakPassRate(m_message);
 }
@@ -60,7 +60,7 @@ void cChannelMgr::WatchLeakModule()
     cMessage event;
     event.SetIndex(kLeakRowsCode);
     event.SetChannel(m_channel);
-    m_command->Execute(CMD_DCODE, event);
+    Bus()->Execute(CMD_DCODE, event);
 }
 
 void cChannelMgr::StepLeakTest()
@@ -113,15 +113,15 @@ const cResponse* cChannelMgr::OnLeakStart(cMessage& request)
 // manager's) start again with a local source, while this call still runs.
 void cChannelMgr::StartThroughScreen()
 {
-    m_message.SetParam(m_command->Execute(QRY_CHAN, m_message)->GetTextUpperTrimmed());
-    const unsigned named = m_command->Execute(QRY_CHAN_ENUM, m_message)->GetUInt();
+    m_message.SetParam(Bus()->Execute(QRY_CHAN, m_message)->GetTextUpperTrimmed());
+    const unsigned named = Bus()->Execute(QRY_CHAN_ENUM, m_message)->GetUInt();
     m_message.SetChannel(named < static_cast<unsigned>(kChannelCount) ? static_cast<int>(named) : kChannelA);
     m_message.SetSource(SOURCE_LOCAL);
-    if (m_command->Execute(QRY_PRESENT, m_message)->GetFieldBool(0)) {
-        m_command->Execute(CMD_APP_LEAKTEST_CHAN, m_message);
-        m_command->Execute(CMD_APP_LEAKTEST, m_message);
+    if (Bus()->Execute(QRY_PRESENT, m_message)->GetFieldBool(0)) {
+        Bus()->Execute(CMD_APP_LEAKTEST_CHAN, m_message);
+        Bus()->Execute(CMD_APP_LEAKTEST, m_message);
         m_message.SetIndex(kStartStopButton);
-        m_command->Execute(CMD_APP_LEAKTEST_NUMERIC_EX, m_message);
+        Bus()->Execute(CMD_APP_LEAKTEST_NUMERIC_EX, m_message);
         return;
     }
     m_error.SetCode(kCodeFailedCommand);
@@ -135,7 +135,7 @@ const cResponse* cChannelMgr::OnLeakStop(cMessage& request)
 {
     m_leakState = LEAK_COMPLETE;
     if (request.IsRemote())
-        m_command->Execute(CMD_APP_LEAKTEST_RESET, request);
+        Bus()->Execute(CMD_APP_LEAKTEST_RESET, request);
     m_response.Clear();
     m_response.SetDCode(0);
     m_response.SetOk(true);
@@ -149,7 +149,7 @@ const cResponse* cChannelMgr::OnLeakDwell(cMessage& request)
     if (!(dwell >= 0.0 && dwell <= kMaxDwell))
         return &m_response;
     m_dwell = dwell;
-    m_response.SetOk(m_powerOn->SetFloat(SETTING_LEAK_DWELL, static_cast<float>(dwell), request.GetChannel()));
+    m_response.SetOk(Store()->SetFloat(SETTING_LEAK_DWELL, static_cast<float>(dwell), request.GetChannel()));
     m_response.SetDCode(kDisplayCodeLeakSetting);
     return &m_response;
 }
@@ -163,12 +163,12 @@ const cResponse* cChannelMgr::OnLeakPassRate(cMessage& request)
     const double rate = m_message.GetFieldDouble(0);
     m_message.SetUnitsFrom(UNIT_NONE);
     m_message.SetUnitsTo(UNIT_NONE);
-    const double max = m_command->Execute(QRY_RANGEMAX, m_message)->GetDouble();
-    const double min = m_command->Execute(QRY_RANGEMIN, m_message)->GetDouble();
+    const double max = Bus()->Execute(QRY_RANGEMAX, m_message)->GetDouble();
+    const double min = Bus()->Execute(QRY_RANGEMIN, m_message)->GetDouble();
     if (!(rate >= 0.0 && rate <= max - min))
         return &m_response;
     m_passRate = rate;
-    m_response.SetOk(m_powerOn->SetFloat(SETTING_LEAK_PASS_RATE, static_cast<float>(rate), m_message.GetChannel()));
+    m_response.SetOk(Store()->SetFloat(SETTING_LEAK_PASS_RATE, static_cast<float>(rate), m_message.GetChannel()));
     m_response.SetDCode(kDisplayCodeLeakSetting);
     return &m_response;
 }

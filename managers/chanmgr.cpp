@@ -58,8 +58,7 @@ struct cChannelMgr::sCommandTable {
 };
 
 cChannelMgr::cChannelMgr()
-    : m_powerOn(cPowerOn::GetInstance()), m_command(cCommand::Instance()), m_channel(g_constructed++),
-      m_ownerChannel(m_channel)
+    : m_channel(g_constructed++), m_ownerChannel(m_channel)
 {
     m_log.SetSource("chanmgr");
     m_log.SetOutput(LOG_OFF, kDiagnosticLogFile);
@@ -77,6 +76,10 @@ cChannelMgr::cChannelMgr()
     m_message.SetParam("");
     m_log.Write("Done...");
 }
+
+cPowerOn* cChannelMgr::Store() { return cPowerOn::GetInstance(); }
+
+cCommand* cChannelMgr::Bus() { return cCommand::Instance(); }
 
 cSensorMgr* cChannelMgr::GetSensorMgr() const
 {
@@ -146,7 +149,7 @@ bool cChannelMgr::SelectUnitsForMode(unsigned mode)
 bool cChannelMgr::RegisterCommands()
 {
     for (const sCommandRow& row : sCommandTable::kRows)
-        m_command->RegisterCmd(m_channel, row.id, this, row.handler);
+        Bus()->RegisterCmd(m_channel, row.id, this, row.handler);
     return true;
 }
 

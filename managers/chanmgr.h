@@ -115,8 +115,11 @@ private:
     // A query's ending: its text, display code 0, ok.
     const cResponse* Finish(double value);
 
-    cPowerOn* m_powerOn;
-    cCommand* m_command;
+    // The settings store and the dispatcher, asked of their owners at each
+    // use: the loop's end deletes both, and a kept pointer would outlive them.
+    static cPowerOn* Store();
+    static cCommand* Bus();
+
     cMessage m_message;
     cResponse m_response;
     cError m_error;

@@ -151,10 +151,16 @@ const cResponse* cInstMgr::ListCalibrations(cMessage& message) { return ListSens
 
 const cResponse* cInstMgr::ListSerialNumbers(cMessage& message) { return ListSensors(message, false); }
 
-// QRY_CHAN_ENUM: the channel number as text.
+// QRY_CHAN_ENUM: the channel number as text; refused for a text that names
+// no channel ("E", "9"), which no table maps to channel A.
 const cResponse* cInstMgr::GetChannelNumberText(cMessage& message)
 {
-    return AnswerText(std::to_string(ChannelFromName(message.GetParam())));
+    const int channel = ChannelNamed(message.GetParam());
+    if (channel == kNoChannelNamed) {
+        m_response.Clear();
+        return &m_response;
+    }
+    return AnswerText(std::to_string(channel));
 }
 
 // QRY_NAME_TO_CHAN: the channel number.

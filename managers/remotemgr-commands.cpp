@@ -186,12 +186,16 @@ const cResponse* cRemoteMgr::AnswerYesNo(bool yes)
 // ---------------------------------------------------------------------------
 // Commands
 
-// A port's requests go to a channel only when it has a sensor.
+// A port's requests go to a channel only when the text names one and it has
+// a sensor; else the port keeps its channel.
 const cResponse* cRemoteMgr::SetChannel(cMessage& message)
 {
     m_response.Clear();
     const int row = message.GetSource();
-    message.SetChannel(Execute(QRY_CHAN_ENUM, message)->GetInt());
+    const cResponse* named = Execute(QRY_CHAN_ENUM, message);
+    if (!named->IsOk())
+        return &RESPONSE_FAIL;
+    message.SetChannel(named->GetInt());
     if (!IsRow(row) || !Execute(QRY_PRESENT, message)->GetFieldBool(0))
         return &RESPONSE_FAIL;
     m_channel[row] = message.GetChannel();

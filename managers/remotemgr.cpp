@@ -317,8 +317,13 @@ std::string cRemoteMgr::Cleaned(const std::string& line)
     // Masked as received: the mask reads the line as the road and the
     // parsers do, the DQuartz write-enable prefix cut before the editing.
     std::string cleaned = ApplyBackspaces(MaskPasswords(line));
+    const size_t lastText = cleaned.find_last_not_of("\r\n");
+    const bool joined = lastText != std::string::npos && cleaned.find_first_of("\r\n") < lastText;
     RemoveAll(cleaned, "\r\n");
-    return cleaned;
+    // Lines of one write joined: masked again as kept, so that a code a
+    // line end cut off its header (":SYST:PASS:C" LF "EN 4958263") is read
+    // with it.
+    return joined ? MaskPasswords(cleaned) : cleaned;
 }
 
 void cRemoteMgr::Report(int port, int code, const std::string& message)

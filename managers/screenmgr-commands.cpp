@@ -32,6 +32,7 @@ constexpr int kTouchCalibrationScreen = cInputMenu::kTouchCalibrationItem;
 // Questions of the prompts.
 constexpr TextId kResetOperatingTimeQuestion = 867;
 constexpr TextId kTouchCalibrationQuestion = 358;
+constexpr TextId kTouchCalibrationAgainQuestion = 886;
 
 // Limits of the dialog setters; values are taken unsigned, so a negative
 // one is refused with the rest.
@@ -436,10 +437,15 @@ const cResponse* cScreenMgr::OnTouchCalibration(cMessage& message)
     return Ok();
 }
 
+// A calibration refused (the one in use stays) says so in the prompt,
+// which offers it again.
 const cResponse* cScreenMgr::OnTouchCalibrationOk(cMessage& message)
 {
     m_message = message;
-    Execute(CMD_TOUCHCAL, m_message);
+    if (!Execute(CMD_TOUCHCAL, m_message)->IsOk()) {
+        OpenPrompt(m_message, kTouchCalibrationAgainQuestion, CMD_APP_TOUCHCAL_OK, CMD_APP_TOUCHCAL_CANCEL);
+        return Answer(false);
+    }
     m_currentScreen = m_returnScreen;
     m_message.SetIndex(m_returnScreen);
     m_response = *Execute(CMD_INPUT_MENU, m_message);

@@ -37,14 +37,15 @@ cSensorMgr::tHandler cSensorMgr::HandlerOf(int id)
     return nullptr;
 }
 
-// A value in doubt is not known: a screen is answered not ok and without a
-// text (it shows the value as it shows one of an absent module), a host
-// with no value and the record a module that does not answer leaves (the
-// native set's line then says an error waits).
+// A value in doubt, or one of a module that was not found, is not known: a
+// screen is answered not ok and without a text (it shows the value as it
+// shows one of an absent module), a host with no value and the record a
+// module that does not answer leaves (the native set's line then says an
+// error waits).
 const cResponse* cSensorMgr::QueryModuleValue(cMessage& message)
 {
     const tModuleValues inDoubt =
-        cPSensorSerial::ValuesOfQuery(message.GetCommand()) & GetSensorForMessage(message)->GetModuleValuesInDoubt();
+        cPSensorSerial::ValuesOfQuery(message.GetCommand()) & GetSensorForMessage(message)->GetModuleValuesNotKnown();
     if (inDoubt != 0) {
         if (message.IsRemote()) {
             // One record while it is the newest: a host that polls gets

@@ -28,9 +28,6 @@ namespace {
 constexpr unsigned long kRemoteSensorBauds[] = {9600, 19200, 38400, 57600, 115200};
 constexpr const char* kRemoteSensorBaudTexts[] = {"9600", "19200", "38400", "57600", "115200"};
 
-// Coefficients a module of each protocol holds: addressed, keyword.
-constexpr unsigned kCoefficientsOfProtocol[] = {24, 30};
-
 // Serial-number suffixes of the air-data channels A and B.
 constexpr const char* kAirdataSuffix[] = {"A", "B"};
 
@@ -48,11 +45,14 @@ std::string Coefficient(double value)
     return text;
 }
 
-// A module range value with the decimals the sensor shows for a value the
-// size of the range (kind in the message index), written as for the screen.
+// A module range value with the decimals the sensor shows for a pressure
+// the size of the range, written as for the screen. The range is a
+// pressure in the module's unit whatever an earlier line left in the
+// message's index.
 const cResponse* AnswerModuleRange(cResponse& response, const cMessage& message, cPSensor* sensor, double value)
 {
     cMessage work = message;
+    work.SetIndex(static_cast<int32_t>(UNIT_KIND_PRESSURE));
     work.SetParam(std::max(std::fabs(sensor->GetModuleRangeMin()), std::fabs(sensor->GetModuleRangeMax())));
     const int decimals = cCommand::Instance()->Execute(QRY_SPECIFIC_DECPT, work)->GetInt();
     response.Clear();
@@ -248,12 +248,15 @@ const cResponse* cSensorMgr::OnModulePressureRangeOffset(cMessage& message)
     return AnswerResult(m_response, SetWord(message, [sensor](uint32_t word) { return sensor->SetPROffset(word); }));
 }
 
-// CMD_MSCOEFF: "index,value", index 0 to 29.
+// CMD_MSCOEFF: "index,value", an index the module's family has a word for
+// (0 to 23 addressed, 0 to 29 keyword): the module's reader and its save
+// know no other.
 const cResponse* cSensorMgr::OnModuleCoefficient(cMessage& message)
 {
     cPSensor* sensor = GetSensorForMessage(message);
     return AnswerResult(m_response, SetIndexed(message, [sensor](unsigned index, double value) {
-                            return sensor->SetModuleCoefficient(index, value);
+                            return index < sensor->GetModuleCoefficientCount() &&
+                                   sensor->SetModuleCoefficient(index, value);
                         }));
 }
 
@@ -490,13 +493,12 @@ const cResponse* cSensorMgr::QueryModulePressureRangeOffset(cMessage& message)
     return AnswerText(m_response, GetSensorForMessage(message)->GetPROffset());
 }
 
-// QRY_MSCOEFF: only the coefficients the module's protocol holds.
+// QRY_MSCOEFF: only the coefficients the module's family holds.
 const cResponse* cSensorMgr::QueryModuleCoefficient(cMessage& message)
 {
     cPSensor* sensor = GetSensorForMessage(message);
     const unsigned index = message.GetFieldUInt(0);
-    const unsigned count = kCoefficientsOfProtocol[sensor->GetProtocolType() == 1 ? 1 : 0];
-    if (index >= count)
+    if (index >= sensor->GetModuleCoefficientCount())
         return &RESPONSE_FAIL;
     return AnswerText(m_response, Coefficient(sensor->GetModuleCoefficient(index)));
 }
@@ -555,10 +557,13 @@ const cResponse* cSensorMgr::QueryModuleSpanDrift(cMessage& message)
     return AnswerValue(m_response, message, GetSensorForMessage(message)->GetSdc());
 }
 
-// QRY_MSCM: 1.0 beyond the ten values.
+// QRY_MSCM: one of the ten values; no other index is answered.
 const cResponse* cSensorMgr::QueryModuleCmValue(cMessage& message)
 {
-    return AnswerText(m_response, Coefficient(GetSensorForMessage(message)->GetCmValue(message.GetFieldUInt(0))));
+    const unsigned index = message.GetFieldUInt(0);
+    if (index >= static_cast<unsigned>(cPSensor::kCmValues))
+        return &RESPONSE_FAIL;
+    return AnswerText(m_response, Coefficient(GetSensorForMessage(message)->GetCmValue(index)));
 }
 
 // QRY_MSANARNGMIN
@@ -597,9 +602,11 @@ const cResponse* cSensorMgr::QueryModuleAnalogFactorySpan(cMessage& message)
     return AnswerValue(m_response, message, GetSensorForMessage(message)->GetAnalogFactorySpan());
 }
 
-// QRY_MSANACOEFF: 0 beyond the five.
+// QRY_MSANACOEFF: one of the five; no other index is answered.
 const cResponse* cSensorMgr::QueryModuleAnalogCoefficient(cMessage& message)
 {
-    return AnswerValue(m_response, message,
-                       GetSensorForMessage(message)->GetAnalogCoefficient(message.GetFieldUInt(0)));
+    const unsigned index = message.GetFieldUInt(0);
+    if (index >= static_cast<unsigned>(cPSensor::kAnalogCoefficients))
+        return &RESPONSE_FAIL;
+    return AnswerValue(m_response, message, GetSensorForMessage(message)->GetAnalogCoefficient(index));
 }

@@ -41,12 +41,28 @@ constexpr const sModuleFieldRange& RangeOfModuleField(eModuleField field)
     return module_field_ranges::kTable[static_cast<size_t>(field)];
 }
 
-// The value, in the module's unit, is one the field holds (a NaN is not).
+// What a single-precision word holds of a value within its range: the
+// nearest single, and 0 for one too small for a normal single (a module
+// keeps no denormal).
+constexpr double HeldBySingleWord(double value)
+{
+    const double held = static_cast<float>(value);
+    return held > -FLT_MIN && held < FLT_MIN ? 0.0 : held;
+}
+
+// The value, in the module's unit, is one the field holds (a NaN is not);
+// a single-precision field's bounds are checked on what its word holds, so
+// a span that rounds to 0 there is refused as 0 is.
 constexpr bool IsWithinModuleField(eModuleField field, double value)
 {
     const sModuleFieldRange& range = RangeOfModuleField(field);
-    const bool aboveLowest = range.lowestExcluded ? value > range.lowest : value >= range.lowest;
-    return aboveLowest && value <= range.highest;
+    const auto within = [&range](double number) {
+        const bool aboveLowest = range.lowestExcluded ? number > range.lowest : number >= range.lowest;
+        return aboveLowest && number <= range.highest;
+    };
+    if (!within(value))
+        return false;
+    return range.highest != module_field_ranges::kSingle || within(HeldBySingleWord(value));
 }
 
 // A calibration date as the module keeps it: MMDDYY, month to 12, day to 31.

@@ -98,16 +98,16 @@ cPSensorSerial::sLinearityCheck cPSensorSerial::CheckLinearityReasonable()
 // text, its linearity correction, and its reading output programmed last;
 // one request a step, on the line's schedule within the transfer.
 const cPSensorSerial::sJobStep cPSensorSerial::kCheckSteps[] = {
+    {"linearity owed", &cPSensorSerial::StepCheckOwed, 0, nullptr, false},
     {"tare", &cPSensorSerial::StepCheckTare, 0, &cPSensorSerial::IsKeywordModule, false},
     {"uncertainty", &cPSensorSerial::StepValue, MODULE_VALUE_UNCERTAINTY, &cPSensorSerial::IsKeywordModule, false},
     {"uncertainty against the text", &cPSensorSerial::StepCheckCompare, 0, &cPSensorSerial::IsKeywordModule, false},
-    {"linearity mode", &cPSensorSerial::StepCheckMode, 0, &cPSensorSerial::IsKeywordModule, false},
-    // A table found unreasonable is replaced by the default: a write of its own.
-    {"linearity", &cPSensorSerial::StepCheckLinearity, 0, &cPSensorSerial::IsLinearityModeOther, true},
-    {"linearity segments", &cPSensorSerial::StepCheckSegments, 0, &cPSensorSerial::IsLinearityModeOther, false},
-    {"linearity segments set", &cPSensorSerial::StepCheckSegmentsWrite, 0, &cPSensorSerial::AreSegmentsToWrite,
+    {"linearity mode", &cPSensorSerial::StepValue, MODULE_VALUE_LINEARITY_MODE, &cPSensorSerial::IsKeywordModule,
      false},
-    {"linearity mode set", &cPSensorSerial::StepCheckModeWrite, 0, &cPSensorSerial::IsLinearityModeToSet, false},
+    // The tables, the segment count and the mode, as far as the values
+    // known allow: whole writes of their own (a table found unreasonable
+    // is replaced by the default).
+    {"linearity", &cPSensorSerial::StepCheckLinearity, 0, &cPSensorSerial::IsKeywordModule, true},
     {"rate on", &cPSensorSerial::StepCheckRateOn, 0, &cPSensorSerial::IsKeywordModule, false},
     {"rate mode", &cPSensorSerial::StepCheckRateMode, 0, &cPSensorSerial::IsKeywordModule, false},
     {"rate base", &cPSensorSerial::StepCheckRateBase, 0, &cPSensorSerial::IsKeywordModule, false},
@@ -163,48 +163,21 @@ cPSensorSerial::eStepDone cPSensorSerial::StepCheckCompare(const sJobStep&)
     return eStepDone::kNext;
 }
 
-cPSensorSerial::eStepDone cPSensorSerial::StepCheckMode(const sJobStep&)
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckOwed(const sJobStep&)
 {
-    m_job.linearityMode = Active().GetLinearityMode();
-    return AwaitsAnswer() ? eStepDone::kAgain : eStepDone::kNext;
+    // The linearity: its mode, then its tables and segment count, each
+    // checked once the module has answered it whole.
+    m_moduleLinearity = sModuleLinearity();
+    if (IsKeywordModule())
+        m_moduleLinearity.checkTables = m_moduleLinearity.checkSegments = true;
+    return eStepDone::kNext;
 }
 
 cPSensorSerial::eStepDone cPSensorSerial::StepCheckLinearity(const sJobStep&)
 {
-    const sLinearityCheck check = CheckLinearityReasonable();
-    if (check.performed) {
-        if (check.withinLimits) {
-            PushError(kCheckReport, "Linearity correction enabled");
-        } else {
-            SetDefaultLinearity();
-            PushError(kCheckReport, "Linearity correction set to default");
-            WriteLinearity();
-        }
-        m_job.setLinearityMode = true;
-    }
+    cWriteScope scope(*this, "module check", eWriteCheck::kLenient);
+    CheckModuleLinearity();
     return eStepDone::kNext;
-}
-
-cPSensorSerial::eStepDone cPSensorSerial::StepCheckSegments(const sJobStep&)
-{
-    const int segments = Active().GetUserLinearitySegments();
-    if (AwaitsAnswer())
-        return eStepDone::kAgain;
-    if (segments != static_cast<int>(kUserSegments)) {
-        SetLinearityPoints(kLinearityPoints);
-        m_job.writeSegments = true;
-    }
-    return eStepDone::kNext;
-}
-
-cPSensorSerial::eStepDone cPSensorSerial::StepCheckSegmentsWrite(const sJobStep&)
-{
-    return JobWrite(nullptr, &cProtocol::SetUserLinearitySegments, kUserSegments);
-}
-
-cPSensorSerial::eStepDone cPSensorSerial::StepCheckModeWrite(const sJobStep&)
-{
-    return JobWrite(nullptr, &cProtocol::SetLinearityMode, static_cast<unsigned>(kModuleLinearityMode));
 }
 
 cPSensorSerial::eStepDone cPSensorSerial::StepCheckRateOn(const sJobStep&)
@@ -230,4 +203,79 @@ cPSensorSerial::eStepDone cPSensorSerial::StepCheckOutputMask(const sJobStep&)
 cPSensorSerial::eStepDone cPSensorSerial::StepCheckSave(const sJobStep&)
 {
     return JobWrite(nullptr, &cProtocol::Save);
+}
+
+bool cPSensorSerial::IsLinearityCheckOwed() const
+{
+    const sModuleLinearity& owed = m_moduleLinearity;
+    return owed.checkTables || owed.checkSegments || owed.setMode;
+}
+
+bool cPSensorSerial::IsLinearityCheckDue() const
+{
+    if (!IsLinearityCheckOwed() || !AreModuleValuesKnown(MODULE_VALUE_LINEARITY_MODE))
+        return false;
+    // The module corrects with its own tables: nothing to do but forget it.
+    if (m_moduleLinearity.mode == kModuleLinearityMode)
+        return true;
+    if (m_moduleLinearity.checkTables)
+        return AreModuleValuesKnown(MODULE_VALUE_RANGE_MIN | MODULE_VALUE_RANGE_MAX | MODULE_VALUE_LINEARITY);
+    return AreModuleValuesKnown(MODULE_VALUE_LINEARITY_SEGMENTS);
+}
+
+void cPSensorSerial::SettleLinearityCheck()
+{
+    if (!IsLinearityCheckDue())
+        return;
+    if (m_moduleLinearity.mode == kModuleLinearityMode) {
+        m_moduleLinearity = sModuleLinearity();
+        return;
+    }
+    cWriteScope scope(*this, "module check", eWriteCheck::kLenient);
+    if (UnlockForSave()) {
+        CheckModuleLinearity();
+        SaveInModule();
+    }
+    EndTransaction();
+}
+
+void cPSensorSerial::CheckModuleLinearity()
+{
+    sModuleLinearity& owed = m_moduleLinearity;
+    if (!IsLinearityCheckDue())
+        return;
+    if (owed.mode == kModuleLinearityMode) {
+        owed = sModuleLinearity();
+        return;
+    }
+    if (owed.checkTables) {
+        owed.checkTables = false;
+        m_error.SetType(1);
+        const sLinearityCheck check = CheckLinearityReasonable();
+        if (check.performed) {
+            if (check.withinLimits) {
+                PushError(kCheckReport, "Linearity correction enabled");
+            } else {
+                SetDefaultLinearity();
+                PushError(kCheckReport, "Linearity correction set to default");
+                WriteLinearity();
+            }
+            owed.setMode = true;
+        }
+    }
+    // The segment count read now, unless the module left it in doubt (the
+    // poll asks for it then, and this goes on once it has answered).
+    if (owed.checkSegments) {
+        if (!AreModuleValuesKnown(MODULE_VALUE_LINEARITY_SEGMENTS) || !ReadValue(MODULE_VALUE_LINEARITY_SEGMENTS))
+            return;
+        owed.checkSegments = false;
+        if (owed.segments != static_cast<int>(kUserSegments)) {
+            SetLinearityPoints(kLinearityPoints);
+            Apply(&cProtocol::SetUserLinearitySegments, kUserSegments);
+        }
+    }
+    if (owed.setMode) {
+        owed.setMode = false;
+        Apply(&cProtocol::SetLinearityMode, static_cast<unsigned>(kModuleLinearityMode));
+    }
 }

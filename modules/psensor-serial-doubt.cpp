@@ -160,7 +160,7 @@ using cSerial = cPSensorSerial;
 using eField = eModuleField;
 constexpr tModuleValues kInTheUnit = MODULE_VALUE_UNITS;
 
-const cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
+constexpr cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
     // The series that keeps psi has no unit of its own.
     {MODULE_VALUE_UNITS, "units", {QRY_MSUNITS}, [](const cSerial& s) { return s.GetModuleSeries() != kPsiSeries; },
      By<&cProtocol::GetUnitIndex, InField<eField::kWhole>, StoreUnits>},
@@ -246,8 +246,33 @@ const cPSensorSerial::sValueRow cPSensorSerial::kValueRows[] = {
     {MODULE_VALUE_CM, "CM values", {QRY_MSCM},
      [](const cSerial& s) { return Addressed(s) && s.GetCapabilities().cmValues && s.UsesCmValues(); },
      ReadCmList, 0, Never},
+    // What the keyword family's check reads before it changes anything.
+    {MODULE_VALUE_LINEARITY_MODE, "linearity mode", {}, [](const cSerial& s) { return !Addressed(s); },
+     Into<&cProtocol::GetLinearityMode, eField::kWhole, &cSerial::m_moduleLinearity, &sModuleLinearity::mode>},
+    {MODULE_VALUE_LINEARITY_SEGMENTS, "linearity segments", {}, [](const cSerial& s) { return !Addressed(s); },
+     Into<&cProtocol::GetUserLinearitySegments, eField::kWhole, &cSerial::m_moduleLinearity,
+          &sModuleLinearity::segments>},
 };
 const size_t cPSensorSerial::kValueRowCount = std::size(cPSensorSerial::kValueRows);
+
+namespace {
+
+// Every value has one row, and every row one value of MODULE_VALUES_ALL.
+constexpr bool HasOneRowEach(const cPSensorSerial::sValueRow* rows, size_t count)
+{
+    tModuleValues seen = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const tModuleValues value = rows[i].value;
+        if (value == 0 || (value & (value - 1)) != 0 || (value & seen) != 0 || (value & ~MODULE_VALUES_ALL) != 0)
+            return false;
+        seen |= value;
+    }
+    return seen == MODULE_VALUES_ALL;
+}
+static_assert(HasOneRowEach(cPSensorSerial::kValueRows, std::size(cPSensorSerial::kValueRows)),
+              "a module value without its row, or a row without its value in MODULE_VALUES_ALL");
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The stores and entries of the values that take more than a member
@@ -471,7 +496,8 @@ const char* cPSensorSerial::NameOfFirst(tModuleValues values)
 
 void cPSensorSerial::NoteRange()
 {
-    ComputeResolution(0, UNIT_KIND_PRESSURE, GetRangeMax());
+    // The display keeps its unit: its decimals follow the range in it.
+    ComputeDisplayResolution(0);
     if (GetSensorIndex() == 0) {
         SetPercentRangeFactor(ChannelIndex(), 100.0 / std::max(GetRangeSpan(), kMinPercentRangeSpan));
         SetPercentRangeOffset(ChannelIndex(), GetRangeMin());

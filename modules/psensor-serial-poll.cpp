@@ -118,9 +118,12 @@ void cPSensorSerial::SendNext()
     }
     if (m_state.requestDue || m_watches.poll.ElapsedMicroseconds() >= GetReadingPeriod()) {
         SendPendingOperations();
-        // A fit whose values came back known is settled in the line's
-        // turn, as a write, never inside the probe that read them.
+        // A fit, or a module check, whose values came back known is
+        // settled in the line's turn, as a write, never inside the probe
+        // that read them (a check the transfer under way does itself).
         SettleFit();
+        if (!IsJobUnderWay())
+            SettleLinearityCheck();
         // A write that left the line out of step: the reading goes once it is in step.
         m_state.requestDue = true;
         if (IsRequestOut() || !Active().IsInStep())

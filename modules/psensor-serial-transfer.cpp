@@ -228,7 +228,7 @@ bool cPSensorSerial::TransferData()
 void cPSensorSerial::BeginLoad()
 {
     // Every value of the module is in doubt until the transfer reads it.
-    Doubt(MODULE_VALUES_ALL);
+    Doubt(kTransferValues);
     BeginJob(LoadSteps(), "parameter transfer");
 }
 

@@ -208,7 +208,9 @@ bool cPSensorSerial::LoadFactoryLinearity()
     return KeepingLinearityUnlessTaken([this, &scope] {
         if (!ResetUserCalibration())
             return false;
-        if (!ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, false, true)) {
+        // Only a table the module gave whole goes back into it.
+        bool whole = false;
+        if (!ReadLinearityInto(&cProtocol::GetFactoryLinearityCoefficient, false, true, &whole) || !whole) {
             EndTransaction();
             return false;
         }

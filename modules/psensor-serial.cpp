@@ -314,7 +314,7 @@ cPSensorSerial::eStepDone cPSensorSerial::StepLinkFound(const sJobStep&)
     // Readings from before are of another link; every value is in doubt
     // until the transfer reads it.
     ++m_moduleLink;
-    Doubt(MODULE_VALUES_ALL);
+    Doubt(kTransferValues);
     return eStepDone::kNext;
 }
 

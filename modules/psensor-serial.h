@@ -127,6 +127,12 @@ public:
     // No module value is in doubt.
     bool AreModuleValuesKnown() const { return m_moduleDoubt == 0; }
     using cPSensor::AreModuleValuesKnown;
+    // A channel whose module was not found knows none of its values: its
+    // queries answer as an empty channel's, never the defaults as known.
+    tModuleValues GetModuleValuesNotKnown() const override
+    {
+        return m_state.found ? m_moduleDoubt : MODULE_VALUES_ALL;
+    }
     // The addressed module sent the long coefficient block (24 values).
     bool HasLongCoefficientBlock() const { return m_state.longCoefficientBlock; }
     bool SetSharedModuleWord(int word) override;
@@ -297,7 +303,6 @@ public:
         static bool Date(const std::string& text) { return IsModuleDate(text); }
     };
 
-private:
     // What one query toward a value made of it: the value whole, one more
     // entry of a table whole (more to read), or no whole answer.
     enum class eRead { kWhole, kMore, kNone };
@@ -323,6 +328,12 @@ private:
         // reading (a raw block of the addressed family can).
         bool (*probed)(const cPSensorSerial&) = [](const cPSensorSerial&) { return true; };
     };
+    // The rows, in the order of their reads (the unit first); one for each
+    // bit of MODULE_VALUES_ALL.
+    static const sValueRow kValueRows[];
+    static const size_t kValueRowCount;
+
+private:
     static eRead Whole(bool whole);
     // The rows' shared reads (psensor-serial-doubt.cpp). One query, its
     // answer (a text without its line end) taken when the module answered
@@ -362,8 +373,6 @@ private:
     // The accuracy text is the module's own (read from it, not fixed by
     // the series nor made from the accuracy word).
     bool HasAccuracyText() const;
-    static const sValueRow kValueRows[];
-    static const size_t kValueRowCount;
     // The row of a value bit; null for none.
     static const sValueRow* RowOf(tModuleValues value);
 
@@ -440,9 +449,6 @@ private:
         bool askingCommandSet = false;   // the command set is asked (in the addressed framing)
         int identifyPass = 0;
         int rememberedType = 0;          // the protocol type before the command set was asked
-        int linearityMode = 0;           // the keyword module's check
-        bool setLinearityMode = false;
-        bool writeSegments = false;
     };
     static const sJobStep kTransferSteps[];
     static const sJobStep kCheckSteps[];
@@ -453,6 +459,10 @@ private:
     static const size_t kTransferEndStepCount;
     static const sJobStep kIdentifyStep;
     static const sJobStep kLinkFoundStep;
+    // What a transfer holds in doubt until its steps read it: every value
+    // but the segment count, which the keyword module's check reads when
+    // it needs it (CheckModuleLinearity).
+    static constexpr tModuleValues kTransferValues = MODULE_VALUES_ALL & ~MODULE_VALUE_LINEARITY_SEGMENTS;
     static const tJobSteps& LoadSteps();
     static const tJobSteps& CheckSteps();
     static const tJobSteps& IdentifySteps();
@@ -525,11 +535,8 @@ private:
     eStepDone StepModuleM(const sJobStep&);
     eStepDone StepCheckTare(const sJobStep&);
     eStepDone StepCheckCompare(const sJobStep&);
-    eStepDone StepCheckMode(const sJobStep&);
+    eStepDone StepCheckOwed(const sJobStep&);
     eStepDone StepCheckLinearity(const sJobStep&);
-    eStepDone StepCheckSegments(const sJobStep&);
-    eStepDone StepCheckSegmentsWrite(const sJobStep&);
-    eStepDone StepCheckModeWrite(const sJobStep&);
     eStepDone StepCheckRateOn(const sJobStep&);
     eStepDone StepCheckRateMode(const sJobStep&);
     eStepDone StepCheckRateBase(const sJobStep&);
@@ -540,9 +547,6 @@ private:
     bool IsKeywordModule() const { return GetProtocolType() == 1; }
     bool IsSpeedToSet() const;
     bool WasSpeedTaken() const { return m_job.speedTaken; }
-    bool IsLinearityModeOther() const { return IsKeywordModule() && m_job.linearityMode != kModuleLinearityMode; }
-    bool AreSegmentsToWrite() const { return IsKeywordModule() && m_job.writeSegments; }
-    bool IsLinearityModeToSet() const { return IsKeywordModule() && m_job.setLinearityMode; }
     // The speed code the family needs (0: none).
     uint32_t NeededSpeed() const;
     // The linearity mode in which the module corrects and the instrument does not.
@@ -632,6 +636,16 @@ private:
     // and span are known, the module holds the whole fit or gets the zero
     // before it back.
     void SettleFit();
+    // The part of the keyword module's check that a value in doubt held
+    // back (its linearity mode, range, tables or segment count), never done
+    // from a value the module did not give: run in the line's turn once
+    // they are known (SettleLinearityCheck), as far as the values known
+    // allow (CheckModuleLinearity, inside an unlocked transaction). Whether
+    // some of it is still to do, and whether it can go on now.
+    bool IsLinearityCheckOwed() const;
+    bool IsLinearityCheckDue() const;
+    void SettleLinearityCheck();
+    void CheckModuleLinearity();
     // Sends a reading request made under the basis in effect now.
     void RequestReadingNow();
     // The port set up anew since the link was counted counts as a new link.
@@ -861,6 +875,18 @@ private:
         bool turndown = false;
     };
     sModuleUncertainty m_uncertainty;
+    // The keyword module's linearity mode and user segment count, as last
+    // read whole, and what its check still owes it: the plausibility check
+    // of its tables (with the default table written when they fail it), its
+    // segment count made 9, its mode set to the module's own correction.
+    struct sModuleLinearity {
+        int mode = 0;
+        int segments = 0;
+        bool checkTables = false;
+        bool checkSegments = false;
+        bool setMode = false;
+    };
+    sModuleLinearity m_moduleLinearity;
     sCapabilities m_capabilities;
 
     struct sStopwatches {

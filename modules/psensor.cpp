@@ -542,15 +542,20 @@ unsigned cPSensor::GetRateTimeUnit() const { return GetUnitOf(0, UNIT_KIND_TIME)
 bool cPSensor::SetUnitsFromText(int display, const char* keyword)
 {
     const bool set = SetUnitFromKeyword(ChannelIndex(), display, keyword ? keyword : "");
-    ComputeResolution(display, GetUnitCategoryOf(display), GetFullScaleInDisplay(display));
+    ComputeDisplayResolution(display);
     return set;
 }
 
 bool cPSensor::SetUnitCode(int display, unsigned code)
 {
     const bool set = SetUnit(ChannelIndex(), display, code);
-    ComputeResolution(display, GetUnitCategoryOf(display), GetFullScaleInDisplay(display));
+    ComputeDisplayResolution(display);
     return set;
+}
+
+void cPSensor::ComputeDisplayResolution(int display)
+{
+    ComputeResolution(display, GetUnitCategoryOf(display), GetFullScaleInDisplay(display));
 }
 
 // ---------------------------------------------------------------------------

@@ -87,7 +87,13 @@ enum eModuleValue : tModuleValues {
     MODULE_VALUE_COEFFICIENTS = 1ull << 30,  // the module's coefficient block
     MODULE_VALUE_CM = 1ull << 31,            // the ten CM values
     MODULE_VALUE_ANALOG_COEFFICIENTS = 1ull << 32,
-    MODULE_VALUES_ALL = (1ull << 33) - 1,
+    // What the keyword family's check reads: its linearity mode and its
+    // user linearity segment count.
+    MODULE_VALUE_LINEARITY_MODE = 1ull << 33,
+    MODULE_VALUE_LINEARITY_SEGMENTS = 1ull << 34,
+    // Every value above, each a row of the value table
+    // (cPSensorSerial::kValueRows), which the build holds to it.
+    MODULE_VALUES_ALL = (MODULE_VALUE_LINEARITY_SEGMENTS << 1) - 1,
 };
 
 // What a reading was made under: the module's zero and span, the
@@ -635,6 +641,9 @@ public:
     sAccuracy ParseAccuracyString(const char* text);
     bool IsInTolerance(double target) const;
     bool ComputeResolution(int display, unsigned kind, double fullScale);
+    // The decimals of a display from its unit and the range in that unit:
+    // the one rule after a unit or a range changes.
+    void ComputeDisplayResolution(int display);
     int GetDecimalPlaces(int display) const;
     int GetDecimalPlacesOfKind(int display, unsigned kind) const;
     int GetRateDecimalPlaces(int display) const;
@@ -649,7 +658,9 @@ public:
     // (eModuleValue bits) as it does: none of them is in doubt. A sensor
     // without a module knows its own.
     bool AreModuleValuesKnown(tModuleValues values) const { return (m_moduleDoubt & values) == 0; }
-    tModuleValues GetModuleValuesInDoubt() const { return m_moduleDoubt; }
+    // The values a query must not answer as known: those in doubt, and
+    // every one of a module that was not found.
+    virtual tModuleValues GetModuleValuesNotKnown() const { return m_moduleDoubt; }
 
     // ---- Readings and the calibration they were made under ----
     sReadingBasis CurrentBasis() const;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -128,58 +127,20 @@ cTouchScreen::sPoint MapPoint(const cTouchScreen::sCalibration& c, float xScale,
     return {MapAxis(raw.x, c.touchA.x, c.displayA.x, xScale), MapAxis(raw.y, c.touchA.y, c.displayA.y, yScale)};
 }
 
-bool NearTarget(const cTouchScreen::sPoint& point, const cTouchScreen::sPoint& target)
+// Within the tolerance of the target on both axes.
+bool NearTarget(const cTouchScreen::sPoint& point, const cTouchScreen::sPoint& target, int tolerance)
 {
-    const auto near = [](int a, int b) {
-        return std::llabs(static_cast<long long>(a) - b) <= cTouchScreen::kTargetTolerance;
-    };
+    const auto near = [tolerance](int a, int b) { return std::llabs(static_cast<long long>(a) - b) <= tolerance; };
     return near(point.x, target.x) && near(point.y, target.y);
 }
 
-// A calibration and its scales, as a mapping judged or judged against.
-struct sMapping {
-    const cTouchScreen::sCalibration& calibration;
-    float xScale;
-    float yScale;
-};
-
-// The panel as built: the default calibration and its scales.
-sMapping FactoryMapping()
+// The scales of a calibration; false when its touches are not apart on an
+// axis (that scale is then 1).
+bool ScalesOf(const cTouchScreen::sCalibration& c, float& xScale, float& yScale)
 {
-    const cTouchScreen::sCalibration& d = cTouchScreen::kDefaultCalibration;
-    float xScale = 1.0f;
-    float yScale = 1.0f;
-    AxisScale(d.displayA.x, d.displayB.x, d.touchA.x, d.touchB.x, xScale);
-    AxisScale(d.displayA.y, d.displayB.y, d.touchA.y, d.touchB.y, yScale);
-    return {d, xScale, yScale};
-}
-
-// Where a new calibration is judged: the screen's corners and its centre.
-// A mapping is a straight line on each axis, so the difference of two is
-// largest at the corners: no point of the screen moves further.
-constexpr cTouchScreen::sPoint kJudgedPoints[] = {{0, 0}, {799, 0}, {0, 479}, {799, 479}, {400, 240}};
-
-// How far the mapping given moves a pixel that the reference maps from the
-// panel, on one axis, exactly (no truncation).
-double AxisShift(int pixel, int touch, int display, float scale, int newTouch, int newDisplay, float newScale)
-{
-    const double raw = touch + (pixel - display) / static_cast<double>(scale);
-    return std::fabs(newDisplay + (raw - newTouch) * static_cast<double>(newScale) - pixel);
-}
-
-// Whether a new mapping puts every judged point within the tolerance of
-// where the reference puts it.
-bool KeepsTheScreen(const sMapping& reference, const sMapping& candidate)
-{
-    const cTouchScreen::sCalibration& r = reference.calibration;
-    const cTouchScreen::sCalibration& c = candidate.calibration;
-    for (const cTouchScreen::sPoint& point : kJudgedPoints)
-        if (AxisShift(point.x, r.touchA.x, r.displayA.x, reference.xScale, c.touchA.x, c.displayA.x,
-                      candidate.xScale) > cTouchScreen::kTargetTolerance ||
-            AxisShift(point.y, r.touchA.y, r.displayA.y, reference.yScale, c.touchA.y, c.displayA.y,
-                      candidate.yScale) > cTouchScreen::kTargetTolerance)
-            return false;
-    return true;
+    const bool x = AxisScale(c.displayA.x, c.displayB.x, c.touchA.x, c.touchB.x, xScale);
+    const bool y = AxisScale(c.displayA.y, c.displayB.y, c.touchA.y, c.touchB.y, yScale);
+    return x && y;
 }
 
 // Why a calibration was refused, by the driver's fault (its order).
@@ -187,9 +148,10 @@ constexpr const char* kCalibrationFaults[] = {
     "",
     "touch calibration failed: target A was not touched",
     "touch calibration failed: target B was not touched",
+    "touch calibration failed: the check target was not touched",
     "touch calibration failed: the two touches were not apart",
     "touch calibration failed: the touches were far from the targets",
-    "touch calibration failed: the touches would distort the screen",
+    "touch calibration failed: the check touch missed its target",
 };
 
 } // namespace
@@ -295,11 +257,7 @@ bool cTouchScreen::Read()
         if (m_pressPending)
             m_pressTimer.Start();
     } else if (packet == ePacket::Release) {
-        m_pressPending = false;
-        if (!g_lockoutArmed)
-            m_releasePending = true;
-        g_lockoutArmed = false;
-        m_pressTimer.Start();
+        TakeLift();
     }
     const bool pending = m_pressPending || m_releasePending;
     // The caller reads until nothing is pending: what was read is handled.
@@ -320,6 +278,15 @@ void cTouchScreen::PublishPace()
         wait = std::max(wait, static_cast<int64_t>(kLockoutMicroseconds) + 1 - g_lockoutTimer.ElapsedMicroseconds());
     PublishTouchPace(m_devicePath, {m_packetsRead, Clock::MonotonicMicroseconds() + std::max<int64_t>(wait, 0),
                                     g_lockoutArmed, m_calibrating});
+}
+
+void cTouchScreen::TakeLift()
+{
+    m_pressPending = false;
+    if (!g_lockoutArmed)
+        m_releasePending = true;
+    EndLockout();
+    m_pressTimer.Start();
 }
 
 bool cTouchScreen::TakePress()
@@ -360,15 +327,27 @@ void cTouchScreen::SetLockoutObserver(std::function<void()> observer) { LockoutO
 
 void cTouchScreen::Flush()
 {
+    // A lift among what is drained is no stale input but the end of the
+    // press just taken: it is kept, or the press's button would stay held
+    // (its one-press lock set) and the next tap be spent releasing it.
+    bool lifted = false;
     if (m_device > 0) {
         cTimer timer;
         // Whole events, so that the stream never stops inside one.
         input_event event {};
         while (read(m_device, &event, sizeof event) > 0 && timer.ElapsedMicroseconds() <= kFlushMicroseconds) {
+            if (event.type == EV_ABS && event.code == ABS_PRESSURE && event.value == 0) {
+                lifted = true;
+                m_skipNextReport = true;
+            } else if (event.type == EV_SYN && event.code == SYN_REPORT) {
+                m_skipNextReport = false;
+            }
         }
     }
     m_pressPending = false;
     m_releasePending = false;
+    if (lifted)
+        TakeLift();
     m_pressTimer.Start();
     g_lockoutTimer.Start();
     g_paceChanged = true;
@@ -385,11 +364,11 @@ bool cTouchScreen::Calibrate()
 
     m_fault = eFault::None;
     char text[96];
+    const sCalibration& c = candidate;
     if (!WaitForTarget(false, candidate.touchA)) {
         // Nothing to wait for on B: the calibration cannot complete.
         m_fault = eFault::TargetA;
     } else {
-        const sCalibration& c = candidate;
         KTR_DIAG(stderr, 0, "tAx:%d tAy:%d dAx:%d dAy:%d ", c.touchA.x, c.touchA.y, c.displayA.x, c.displayA.y);
         snprintf(text, sizeof text, "tAx:%d tAy:%d dAx:%d dAy:%d ", c.touchA.x, c.touchA.y, c.displayA.x,
                  c.displayA.y);
@@ -409,6 +388,21 @@ bool cTouchScreen::Calibrate()
             m_fault = Judge(candidate);
         } else {
             m_fault = eFault::TargetB;
+        }
+    }
+    // Two touches that are each near their targets still say nothing of
+    // where the finger lands: the check target does.
+    if (m_fault == eFault::None) {
+        Read();
+        Flush();
+        if (view)
+            view->ShowCheckTarget();
+        sPoint check;
+        if (WaitForTarget(true, check)) {
+            KTR_DIAG(stderr, 0, "tCx:%d tCy:%d dCx:%d dCy:%d\n", check.x, check.y, kCheckPoint.x, kCheckPoint.y);
+            m_fault = JudgeCheck(candidate, check);
+        } else {
+            m_fault = eFault::CheckTarget;
         }
     }
     if (view)
@@ -434,28 +428,35 @@ bool cTouchScreen::Calibrate()
 
 const char* cTouchScreen::CalibrationFault() const { return kCalibrationFaults[static_cast<int>(m_fault)]; }
 
+// Judged against the panel as built, never against the calibration in use:
+// a calibration in use that has gone wrong does not stop right touches.
 cTouchScreen::eFault cTouchScreen::Judge(const sCalibration& candidate) const
 {
     float xScale = 1.0f;
     float yScale = 1.0f;
-    const sCalibration& c = candidate;
-    if (!AxisScale(c.displayA.x, c.displayB.x, c.touchA.x, c.touchB.x, xScale) ||
-        !AxisScale(c.displayA.y, c.displayB.y, c.touchA.y, c.touchB.y, yScale))
+    if (!ScalesOf(candidate, xScale, yScale))
         return eFault::NotApart;
-
-    // Judged against the panel as built, never against the calibration in
-    // use: a calibration in use that has gone wrong does not stop right
-    // touches, and accepted calibrations cannot walk away from the panel
-    // one after the other. Both touches must lie near their targets and the
-    // new mapping must keep the whole screen near: touches each near its
-    // target but towards each other would stretch the screen.
-    const sMapping factory = FactoryMapping();
+    const sCalibration& factory = kDefaultCalibration;
+    float factoryX = 1.0f;
+    float factoryY = 1.0f;
+    ScalesOf(factory, factoryX, factoryY);
     const auto onTarget = [&](const sPoint& raw, const sPoint& target) {
-        return NearTarget(MapPoint(factory.calibration, factory.xScale, factory.yScale, raw), target);
+        return NearTarget(MapPoint(factory, factoryX, factoryY, raw), target, kTargetTolerance);
     };
-    if (!onTarget(c.touchA, c.displayA) || !onTarget(c.touchB, c.displayB))
-        return eFault::FarFromTargets;
-    return KeepsTheScreen(factory, {c, xScale, yScale}) ? eFault::None : eFault::MovesTheScreen;
+    return onTarget(candidate.touchA, candidate.displayA) && onTarget(candidate.touchB, candidate.displayB)
+               ? eFault::None
+               : eFault::FarFromTargets;
+}
+
+// The new mapping where the finger touched the check target: a calibration
+// taken puts the check within kCheckTolerance, whatever came before it.
+cTouchScreen::eFault cTouchScreen::JudgeCheck(const sCalibration& candidate, const sPoint& check) const
+{
+    float xScale = 1.0f;
+    float yScale = 1.0f;
+    ScalesOf(candidate, xScale, yScale);
+    return NearTarget(MapPoint(candidate, xScale, yScale, check), kCheckPoint, kCheckTolerance) ? eFault::None
+                                                                                                : eFault::CheckMissed;
 }
 
 void cTouchScreen::SetCalibrating(bool calibrating)
@@ -488,13 +489,7 @@ void cTouchScreen::SetDefaults()
     ComputeScales();
 }
 
-bool cTouchScreen::ComputeScales()
-{
-    const sCalibration& c = m_calibration;
-    const bool x = AxisScale(c.displayA.x, c.displayB.x, c.touchA.x, c.touchB.x, m_xScale);
-    const bool y = AxisScale(c.displayA.y, c.displayB.y, c.touchA.y, c.touchB.y, m_yScale);
-    return x && y;
-}
+bool cTouchScreen::ComputeScales() { return ScalesOf(m_calibration, m_xScale, m_yScale); }
 
 bool cTouchScreen::StoreCalibration()
 {

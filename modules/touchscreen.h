@@ -2,7 +2,7 @@
 // into single press and release notices with a 25 ms debounce and an
 // optional 0.5 s press lockout, maps a press to screen pixels with the
 // two-point calibration kept in .touchrc on the card, and runs the
-// calibration procedure with two targets.
+// calibration procedure: two targets, then a third that checks the result.
 //
 // The device is the first of kTouchDevices (hosted-board/board-facts.h)
 // that opens, read without blocking; on a PC the sandbox makes a FIFO there
@@ -28,6 +28,8 @@ public:
     virtual void ShowStatus(const char* text) = 0;
     // Target A cleared, target B drawn, on the display.
     virtual void ShowTargetB() = 0;
+    // Target B cleared, the check target drawn, on the display.
+    virtual void ShowCheckTarget() = 0;
     // The background over the whole screen, on the display.
     virtual void Close() = 0;
 };
@@ -50,14 +52,23 @@ public:
 
     // The display points the calibration procedure uses, and the defaults.
     static constexpr sCalibration kDefaultCalibration = {{32, 447}, {767, 32}, {407, 523}, {3720, 3633}};
-    // How far on each axis, in pixels, a calibration touch may map from its
-    // target by the default calibration (the panel as built), and how far
-    // the new calibration may move any point of the screen from where the
-    // defaults put it. A touch anywhere on a drawn 64 px target moves no
-    // point more than 37 px; below half a menu cell (106 x 122 px), so a
-    // finger on a cell lands on it under any calibration taken, also after
-    // any number of them (each is judged against the defaults alone).
+    // Where the check target stands: the corner neither A nor B takes (the
+    // title holds the fourth). Its x is B's and its y A's, so the check
+    // sees the new mapping at B's x and at A's y: a bias of both touches,
+    // and touches drawn in towards each other, are both seen there.
+    static constexpr sPoint kCheckPoint = {767, 447};
+    // How far on each axis, in pixels, a touch on target A or B may map
+    // from its target by the default calibration (the panel as built): a
+    // touch anywhere on a drawn 64 px target of a panel that drifted up to
+    // 8 px, or near the targets' centres of one that drifted up to 40 px.
     static constexpr int kTargetTolerance = 40;
+    // How far on each axis the new mapping may put the check touch from the
+    // check target: less than half the pitch of the finest grid a finger
+    // must hit (the brightness slider's levels and the linearization
+    // points, 7 % of the screen's height apart: 33.6 px; a list's rows are
+    // 43.2 px apart). Two touches cannot tell a panel that drifted from
+    // touches that missed their targets by as much; the third touch can.
+    static constexpr int kCheckTolerance = 16;
 
     // Opens the device (or reports "no touchscreen found..." and works on
     // without one), installs the defaults, flushes and loads the
@@ -92,20 +103,23 @@ public:
     // removes it).
     static void SetLockoutObserver(std::function<void()> observer);
     // Drains the device (whole events, for at most 40 ms), forgets both
-    // pending notices and restarts the press and lockout timers.
+    // pending notices and restarts the press and lockout timers. A lift it
+    // drains is kept as a release packet read is (below): no press is left
+    // without its release.
     void Flush();
-    // The calibration procedure: a press on each target, each waited for up
-    // to 10 s on the monotonic clock, presses in a wait's first second
-    // dropped. True when the new calibration was taken; it is then saved (a
-    // failed save is reported and the new calibration stays in use). A
-    // calibration that did not complete (a target not touched within its
-    // wait), whose touches are not apart on both axes, or that is far from
-    // the defaults is refused: false, the calibration in use stays, unsaved,
-    // and CalibrationFault says why. Far: its touches, mapped by the
-    // defaults, lie more than kTargetTolerance pixels from their targets on
-    // an axis, or the new mapping moves a corner or the centre of the
-    // screen more than that from where the defaults map it. The
-    // calibration in use plays no part: right touches mend a wrong one.
+    // The calibration procedure: a press on targets A and B, then on the
+    // check target, each waited for up to 10 s on the monotonic clock,
+    // presses in a wait's first second dropped. True when the new
+    // calibration was taken; it is then saved (a failed save is reported
+    // and the new calibration stays in use). Refused (false, the
+    // calibration in use stays, unsaved, and CalibrationFault says why): a
+    // target not touched within its wait; A and B not apart on both axes,
+    // or either mapped by the defaults more than kTargetTolerance from its
+    // target on an axis (the check target is then not shown); the check
+    // touch mapped by the new calibration more than kCheckTolerance from
+    // the check target on an axis. The calibration in use plays no part:
+    // right touches mend a wrong one, and calibrations taken one after
+    // another cannot walk away from the panel.
     bool Calibrate();
     // Why the last calibration was refused: "touch calibration failed: ...";
     // empty after one that was taken.
@@ -125,10 +139,16 @@ public:
     cLog& GetLog() { return m_log; }
 
 private:
-    enum class eFault { None, TargetA, TargetB, NotApart, FarFromTargets, MovesTheScreen };
+    enum class eFault { None, TargetA, TargetB, CheckTarget, NotApart, FarFromTargets, CheckMissed };
 
+    // A release packet: the press pending forgotten, the release pending
+    // unless the lockout is armed, the lockout ended, the press timer
+    // restarted.
+    void TakeLift();
     // The fault of a calibration whose two touches were taken.
     eFault Judge(const sCalibration& candidate) const;
+    // The fault of a calibration whose check touch (raw) was taken.
+    eFault JudgeCheck(const sCalibration& candidate, const sPoint& check) const;
     // The procedure starts or ends: on a PC the pace tells it.
     void SetCalibrating(bool calibrating);
     // Locks, writes and unlocks; false when the file could not be written.

@@ -11,6 +11,12 @@ constexpr int kTargetSize = 64;
 
 WindowAttributes Target(int x, int y) { return {{x, y, kTargetSize, kTargetSize}, ColoursTouchTarget(), FrameStyleNone()}; }
 
+// A target centred on its display point, as A's and B's are.
+WindowAttributes TargetAround(cTouchScreen::sPoint point)
+{
+    return Target(point.x - kTargetSize / 2, point.y - kTargetSize / 2);
+}
+
 } // namespace
 
 cTouchCalibrationScreen::cTouchCalibrationScreen()
@@ -18,7 +24,8 @@ cTouchCalibrationScreen::cTouchCalibrationScreen()
       m_title({{6, 6, 680, 80}, ColoursLight(), FrameStyleRoundClear2()}, TextStyleFont3Left(), kTitleText),
       m_status({{359, 439, 440, 40}, ColoursDefault(), FrameStyleRoundClear2()}, TextStyleFont3Left(), 0),
       m_targetA(Target(1, 415), kTargetIcon, kNoIcon, DefaultTextStyle()),
-      m_targetB(Target(735, 1), kTargetIcon, kNoIcon, DefaultTextStyle())
+      m_targetB(Target(735, 1), kTargetIcon, kNoIcon, DefaultTextStyle()),
+      m_checkTarget(TargetAround(cTouchScreen::kCheckPoint), kTargetIcon, kNoIcon, DefaultTextStyle())
 {
 }
 
@@ -42,6 +49,14 @@ void cTouchCalibrationScreen::ShowTargetB()
 {
     m_targetA.DrawBackground(false);
     m_targetB.Draw(false);
+    FlushScreen();
+}
+
+// Over the status line's right end, which its text does not reach.
+void cTouchCalibrationScreen::ShowCheckTarget()
+{
+    m_targetB.DrawBackground(false);
+    m_checkTarget.Draw(false);
     FlushScreen();
 }
 

@@ -1,7 +1,8 @@
 // The touch-panel calibration screen: the windows the calibration procedure
 // of the touch-panel driver (modules/touchscreen.h) shows, built for one
 // procedure: a full-screen background, the title (text 359), a status line
-// and the two targets, A at the bottom left and B at the top right.
+// and three targets: A at the bottom left, B at the top right and the check
+// target at the bottom right.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,7 @@ public:
     void ShowTargetA() override;
     void ShowStatus(const char* text) override;
     void ShowTargetB() override;
+    void ShowCheckTarget() override;
     void Close() override;
 
 private:
@@ -29,4 +31,5 @@ private:
     cGTextWindow m_status;
     cGIconWindow m_targetA;
     cGIconWindow m_targetB;
+    cGIconWindow m_checkTarget;
 };

@@ -23,6 +23,7 @@ constexpr sChannelWord kChannelWords[] = {
     {"D", kChannelComputed, kChannelComputed, false},
     {"C", kChannelC, kChannelC, false},
     {"B", kChannelB, kChannelB, false},
+    {"A", kChannelA, kChannelA, false},
 };
 
 // Text ids of the labels.
@@ -51,7 +52,7 @@ bool Holds(const std::string& text, const char* word) { return text.find(word) !
 
 } // namespace
 
-int ChannelFromName(const std::string& text)
+int ChannelNamed(const std::string& text)
 {
     const std::string upper = Upper(text);
     const bool virtualQc = cOption::IsInstalled(OPTION_VIRTUAL_QC);
@@ -62,7 +63,13 @@ int ChannelFromName(const std::string& text)
         if (upper.find(entry.word) != std::string::npos)
             return virtualQc ? entry.channelWithVirtualQc : entry.channel;
     }
-    return kChannelA;
+    return kNoChannelNamed;
+}
+
+int ChannelFromName(const std::string& text)
+{
+    const int channel = ChannelNamed(text);
+    return channel == kNoChannelNamed ? kChannelA : channel;
 }
 
 bool IsChannelName(const std::string& text)

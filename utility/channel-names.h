@@ -5,8 +5,14 @@
 #include <string>
 
 // The channel (0 to 4) a text names: the first of the words PS, PT, QC,
-// BAR, (with BARATRON_ZERO: VAC, DUT), D, C, B found anywhere in it, in any
-// case; 0 when it names none. PT and QC swap channels with VIRTUAL QC.
+// BAR, (with BARATRON_ZERO: VAC, DUT), D, C, B, A found anywhere in it, in
+// any case; kNoChannelNamed when it holds none of them ("E", "9"). PT and
+// QC swap channels with VIRTUAL QC.
+constexpr int kNoChannelNamed = -1;
+int ChannelNamed(const std::string& text);
+
+// ChannelNamed, channel A for a text that names none: for the names the
+// instrument's own tables and settings hold.
 int ChannelFromName(const std::string& text);
 
 // Whether a text names a channel the installed options offer: with "ADTS"

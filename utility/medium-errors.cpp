@@ -8,20 +8,26 @@ namespace {
 
 struct sMediumFailure {
     int error;
-    const char* words;
+    eMediumFailure failure;
 };
-constexpr sMediumFailure kMediumFailures[] = {{ENOSPC, "FULL"}, {EROFS, "READ-ONLY"}};
-constexpr const char* kOtherMediumFailure = "WRITE FAILED";
+constexpr sMediumFailure kMediumFailures[] = {{ENOSPC, eMediumFailure::Full}, {EROFS, eMediumFailure::ReadOnly}};
+
+// The words of each failure, in the order of eMediumFailure.
+constexpr const char* kMediumFailureWords[] = {"FULL", "READ-ONLY", "WRITE FAILED"};
 
 } // namespace
 
-std::string MediumFailureText(const char* what, const char* medium, int error)
+eMediumFailure MediumFailureOf(int error)
 {
-    const char* words = kOtherMediumFailure;
     for (const sMediumFailure& failure : kMediumFailures)
         if (failure.error == error)
-            words = failure.words;
-    return std::string(what) + ": " + medium + " " + words;
+            return failure.failure;
+    return eMediumFailure::WriteFailed;
+}
+
+std::string MediumFailureText(const char* what, const char* medium, int error)
+{
+    return std::string(what) + ": " + medium + " " + kMediumFailureWords[static_cast<int>(MediumFailureOf(error))];
 }
 
 const char* SettingsMedium() { return SdCardPresent() ? kMediumCard : kMediumFlash; }

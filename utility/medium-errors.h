@@ -16,6 +16,11 @@ constexpr const char* kSettingNotSaved = "SETTING NOT SAVED";
 constexpr const char* kDataLogStopped = "DATA LOG STOPPED";
 constexpr const char* kRemoteLogStopped = "REMOTE LOG STOPPED";
 
+// Why a medium did not take a write, by its errno: ENOSPC, EROFS, else
+// any other failure.
+enum class eMediumFailure { Full, ReadOnly, WriteFailed };
+eMediumFailure MediumFailureOf(int error);
+
 // "WHAT: MEDIUM FULL" (ENOSPC), "READ-ONLY" (EROFS), else "WRITE FAILED".
 std::string MediumFailureText(const char* what, const char* medium, int error);
 

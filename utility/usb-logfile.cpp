@@ -15,6 +15,7 @@
 #include "hosted-board/board-media.h"
 #include "hosted-board/board-path.h"
 #include "hosted-board/pass-record.h"
+#include "utility/control-bytes.h"
 #include "utility/log.h"
 
 namespace {
@@ -137,6 +138,7 @@ bool USBLogFile::Open(const std::string& name, int flags)
     constexpr int kWriting = O_WRONLY | O_NOCTTY | O_CLOEXEC;
     // Created here, or (appending) the file that was there: a file this
     // open made is known, so that a header that does not fit takes it away.
+    m_openError = 0;
     m_fd = OpenMediumFile(path, flags | O_CREAT | O_EXCL | kWriting, kLogFileMode);
     const bool created = m_fd >= 0;
     if (m_fd < 0 && errno == EEXIST && (flags & O_EXCL) == 0)
@@ -160,6 +162,7 @@ bool USBLogFile::Open(const std::string& name, int flags)
 
 bool USBLogFile::Refused(int error)
 {
+    m_openError = error;
     // A name taken is the caller's to tell; the stick's failure is told as
     // a failed write's.
     if (error != EEXIST && WriteFailed())
@@ -170,13 +173,26 @@ bool USBLogFile::Refused(int error)
 bool USBLogFile::OpenFile(const std::string& name)
 {
     struct stat info {};
-    if (!IsPlainLogName(name) || lstat(StickFile(name).c_str(), &info) == 0)
+    if (!IsPlainLogName(name)) {
+        m_openError = EINVAL;
         return false;
+    }
+    if (lstat(StickFile(name).c_str(), &info) == 0) {
+        m_openError = EEXIST;
+        return false;
+    }
     // Exclusive: a file that appeared since the check is not truncated.
     return Open(name, O_EXCL);
 }
 
-bool USBLogFile::AppendFile(const std::string& name) { return IsPlainLogName(name) && Open(name, O_APPEND); }
+bool USBLogFile::AppendFile(const std::string& name)
+{
+    if (!IsPlainLogName(name)) {
+        m_openError = EINVAL;
+        return false;
+    }
+    return Open(name, O_APPEND);
+}
 
 void USBLogFile::Close()
 {
@@ -266,6 +282,7 @@ void USBLogFile::ResetForTests()
     for (USBLogFile* file : Registry()) {
         file->Close();
         file->ForgetRun();
+        file->m_openError = 0;
     }
     SetDataSource(nullptr);
     SetWriteFailed(nullptr);
@@ -446,7 +463,8 @@ void RemoteLogFile::WriteRecord(const char* tag, int portType, const std::string
     if (port.find("GPIB") != std::string::npos)
         port = "GPIB" + std::to_string(Source().GpibAddress());
     const std::string stamp = TimeStamp();
-    const std::string shown = TextMask() ? TextMask()(data) : HideAll(data);
+    std::string shown = TextMask() ? TextMask()(data) : HideAll(data);
+    BlankControlBytesInLines(shown);
     Print("<%s>%s %s<data>", tag, stamp.c_str(), port.c_str());
     PrintBytes(shown);
     Print("</data></%s>\r\n", tag);

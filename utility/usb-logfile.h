@@ -86,6 +86,10 @@ public:
 
     std::string GetFileName() const { return m_name; }
     bool IsOpen() const { return m_fd >= 0; }
+    // Why the last open or append was refused, an errno: EEXIST for a name
+    // taken, EINVAL for one that is not one plain file name, else the
+    // stick's (ENOSPC full, EROFS read-only, ...); 0 after one that opened.
+    int OpenError() const { return m_openError; }
 
     // Seconds as "DDD:HH:MM:SS.mmm" (days at least three digits; a negative
     // part prints as 0).
@@ -137,6 +141,7 @@ private:
     std::string m_name;
     std::string m_record;  // the record being built
     off_t m_end = 0;       // the file's length after its last whole record
+    int m_openError = 0;
 };
 
 class GraphLogFile : public USBLogFile {

@@ -431,6 +431,9 @@ const cResponse* cAppCalData::OnCertificateOk(cMessage& message)
     cResponse applied = *Ask(CMD_CERTIFICATE);
     if (!kept)
         applied.SetOk(false);
+    // The keyboard reads a refusal's number as the text of why: the
+    // sensor's number is none.
+    applied.SetNumber(0);
     if (applied.IsOk()) {
         Ask(CMD_APP_CALDATA);
         OpenMenu();

@@ -1,5 +1,6 @@
 #include "screens/app/app-logging.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "command/command.h"
@@ -12,6 +13,7 @@
 #include "screens/screen-texts.h"
 #include "utility/channels.h"
 #include "utility/log.h"
+#include "utility/medium-errors.h"
 #include "utility/system-call.h"
 #include "utility/usb-logfile.h"
 
@@ -94,6 +96,17 @@ USBLogFile* LoggingLogOf(int selector)
 }
 
 const cMString& LoggingText(TextId id) { return cLanguage::Text(id); }
+
+// The text of a refused log start from the open's errno: a name taken, or
+// the stick's failure.
+int RefusalOfStick(int error)
+{
+    static constexpr int kByFailure[] = {cAppLogging::kStickFull, cAppLogging::kStickReadOnly,
+                                         cAppLogging::kStickFailed};
+    if (error == 0 || error == EEXIST || error == EINVAL)
+        return cAppLogging::kNameExists;
+    return kByFailure[static_cast<int>(MediumFailureOf(error))];
+}
 
 } // namespace
 
@@ -371,15 +384,15 @@ const cResponse* cAppLogging::OnInputFile(cMessage& message)
 
 // The keyboard's OK carries no log; a start on the panel's side that names
 // one (a sequence's log command) opens that one, not the last selector's.
+USBLogFile* cAppLogging::PanelLog(int index) const { return LoggingLogOf(LoggingLogOf(index) ? index : m_selector); }
+
 bool cAppLogging::OpenLog(const std::string& name, bool remote, int index)
 {
     if (!remote) {
-        const int log = LoggingLogOf(index) ? index : m_selector;
-        if (log == kDataLog)
+        USBLogFile* log = PanelLog(index);
+        if (log == &gGraphLogFile)
             return gGraphLogFile.OpenFile(name, m_channel);
-        if (log == kRemoteLog)
-            return gRemoteLogFile.OpenFile(name);
-        return true;
+        return log ? log->OpenFile(name) : true;
     }
     if (index == kDataLog) {
         // The channel the host's source has chosen, as a number.
@@ -408,11 +421,15 @@ const cResponse* cAppLogging::OnAlphaDone(cMessage& message)
         m_loggingResponse.SetNumber(kNameTooShort);
         return &m_loggingResponse;
     }
-    const bool opened = IsPlainLogName(name) && OpenLog(name, remote, message.GetIndex());
+    const bool plain = IsPlainLogName(name);
+    const bool opened = plain && OpenLog(name, remote, message.GetIndex());
     m_loggingResponse.SetOk(opened);
     if (!opened) {
+        // The keyboard shows why: the stick's failure, named, where the
+        // stick refused the file.
+        const USBLogFile* log = plain ? PanelLog(message.GetIndex()) : nullptr;
         if (!remote)
-            m_loggingResponse.SetNumber(kNameExists);
+            m_loggingResponse.SetNumber(log ? RefusalOfStick(log->OpenError()) : kNameExists);
         return &m_loggingResponse;
     }
     if (remote && Run(QRY_CURRENT_APP)->GetInt() != kScreenId)

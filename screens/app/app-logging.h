@@ -23,6 +23,8 @@
 #include "screens/input/input-numeric.h"
 #include "utility/mstring.h"
 
+class USBLogFile;
+
 class cAppLogging : public cAppBase {
 public:
     // The screen's number among the application screens.
@@ -35,10 +37,14 @@ public:
     static constexpr int kDataLog = 6;
     // Shortest file name: one character and a four-character extension.
     static constexpr size_t kShortestName = 5;
-    // The numbers a refused name carries: exists (or cannot be created, or
-    // is not one plain name), too short.
+    // The numbers a refused name carries, the texts the keyboard shows:
+    // exists (or is not one plain name), too short; the stick full,
+    // read-only, or failing otherwise.
     static constexpr int kNameExists = 856;
     static constexpr int kNameTooShort = 857;
+    static constexpr int kStickFull = 887;
+    static constexpr int kStickReadOnly = 888;
+    static constexpr int kStickFailed = 889;
     // The file formats, as their text ids.
     static constexpr TextId kFormatDat = 861;
     static constexpr TextId kFormatCsv = 862;
@@ -95,6 +101,9 @@ private:
     const cResponse* OnUnmount(cMessage& message);
     const cResponse* OnUnmountOk(cMessage& message);
 
+    // The log a name entered on the front panel opens: the one a log
+    // command names, else the last selector's; null for neither.
+    USBLogFile* PanelLog(int index) const;
     // The name entered or sent opens its log: the front panel's a new file
     // for the selector, a host's appended for the message's index.
     bool OpenLog(const std::string& name, bool remote, int index);

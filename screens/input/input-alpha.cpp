@@ -2,6 +2,7 @@
 
 #include "command/command.h"
 #include "gui/framebuffer.h"
+#include "language/language.h"
 #include "screens/display-codes.h"
 #include "screens/screen-commands.h"
 #include "screens/screen-style.h"
@@ -316,9 +317,17 @@ bool cInputAlpha::HasExtension() const
 
 void cInputAlpha::ResumeEditing()
 {
+    if (m_state == ENTRY_REFUSED)
+        ShowTitleText(s_title);
     m_entry.SetColours(ColoursKey());
     m_state = ENTRY_EDITING;
     m_entry.Draw(false);
+}
+
+void cInputAlpha::ShowTitleText(TextId id)
+{
+    m_titleBar.SetText(id);
+    m_titleBar.Draw(false);
 }
 
 const cResponse* cInputAlpha::OnKey(cMessage& message)
@@ -354,12 +363,17 @@ const cResponse* cInputAlpha::OnOk(cMessage& message)
     handedOver.SetParam(m_text);
     FlushScreen();
     // Command 0 runs nothing and counts as accepted.
-    if (cCommand::Instance()->Execute(m_okCommand, handedOver)->IsOk()) {
+    const cResponse answer = *cCommand::Instance()->Execute(m_okCommand, handedOver);
+    if (answer.IsOk()) {
         m_keys[ALPHA_KEY_OK].SetState(cGButton::kUp);
     } else {
         m_entry.SetColours(ColoursAmberText());
         m_state = ENTRY_REFUSED;
         m_entry.Draw(false);
+        // The opener's number says why, when it names a text.
+        const int why = answer.GetNumber();
+        if (why > 0 && why <= cLanguage::LastTextId())
+            ShowTitleText(static_cast<TextId>(why));
         m_response.SetOk(false);
     }
     return &m_response;
@@ -387,6 +401,8 @@ const cResponse* cInputAlpha::OnBack(cMessage&)
 
 const cResponse* cInputAlpha::OnClear(cMessage&)
 {
+    if (m_state == ENTRY_REFUSED)
+        ShowTitleText(s_title);
     m_state = ENTRY_EMPTY;
     m_text.clear();
     if (IsFileName() && !HasExtension()) {

@@ -6,7 +6,9 @@
 // keys: space bar, OK, Back, Clear and Cancel. OK hands the whole text to
 // the opener's OK command in a copy of the message given to Open; the
 // opener's answer accepts the text or refuses it (it then stays in amber
-// and the next character replaces it). Cancel runs the opener's cancel
+// and the next character replaces it; the refusal's number, when it names
+// a text of the catalogue, says why in the title bar until the text is
+// edited, cleared or left). Cancel runs the opener's cancel
 // command with the Cancel key's own message. The keyboard never closes
 // itself: the opener's handlers show what comes next.
 //
@@ -100,6 +102,9 @@ protected:
     bool HasExtension() const;
     // The entry line in its own colours, state editing, drawn.
     void ResumeEditing();
+    // The title bar shows the text (the shared title, or why a text was
+    // refused), redrawn.
+    void ShowTitleText(TextId id);
     // The shared picture in the title bar, the title text after it; not
     // drawn.
     void ShowTitleIcon();

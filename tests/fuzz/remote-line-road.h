@@ -6,7 +6,7 @@
 // the handlers). Build one per process, on a sandbox board (KTR_ROOT set,
 // the working directory its zentar folder). The instrument's designed holds
 // are left out, as the host harnesses leave them out: TOUCHCAL waits up to
-// 20 s for two touches no one gives here, so the road refuses it at once.
+// 30 s for three touches no one gives here, so the road refuses it at once.
 #pragma once
 
 #include <cstddef>

@@ -305,8 +305,9 @@ TEST_F(LeakTest, ATestWhoseModuleStopsAnsweringEndsWithoutAPass)
         EXPECT_EQ(bench.TakeDisplayCodes(kChannelA), (std::vector<int>{49}));
         EXPECT_EQ(Text(QRY_LEAK_PASS), "NO");
 
-        if (fault.stopped)
+        if (fault.stopped) {
             ASSERT_TRUE(Run(CMD_LEAK_STOP).IsOk());
+        }
         ASSERT_TRUE(bench.Sim(kChannelA).Control(fault.mend));
         // Readings again (a port whose device came back opens again on its
         // own): the first ends a test still waiting.
@@ -400,6 +401,19 @@ TEST_F(LeakTest, ARemoteStartGoesThroughTheLeakTestScreen)
     // reading.
     EXPECT_TRUE(Run(CMD_LEAK_STOP, "", kChannelA, SOURCE_ETHERNET).IsOk());
     EXPECT_EQ(Text(QRY_LEAK_STATE), "COMPLETE");
+}
+
+// The loop's end deletes the settings store (as the bench does after each
+// test), and the next start makes it anew: the channel manager, built once,
+// writes its settings into the store in use.
+TEST_F(LeakTest, TheSettingsGoToTheStoreInUse)
+{
+    ASSERT_TRUE(Run(CMD_LEAK_DWELL, "7").IsOk());
+    cPowerOn::DeleteInstance();
+    ASSERT_TRUE(Run(CMD_LEAK_DWELL, "9").IsOk());
+    EXPECT_EQ(Stored(SETTING_LEAK_DWELL, kChannelA), 9.0f);
+    ASSERT_TRUE(Run(CMD_LEAK_PASS_RATE, "0.5").IsOk());
+    EXPECT_EQ(Stored(SETTING_LEAK_PASS_RATE, kChannelA), 0.5f);
 }
 
 TEST(LeakSettings, AStoredPassRateAboveTheModulesRangeReadsZero)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <string>
 #include <memory>
 
 #include "communications/comm-gpib.h"
@@ -207,15 +209,17 @@ TEST_F(GpibPortTest, ALateReadAnswerDeliversItsLineAndALostOneIsReported)
         link.SetResponseTimeout(cProtocol::kDefaultResponseTimeout);
         EXPECT_EQ(NextLine(), "");
         link.SetResponseTimeout(1000000);
-        if (!c.lost)
+        if (!c.lost) {
             EXPECT_EQ(NextLine(), c.line);
+        }
         EXPECT_EQ(NextLine(), "NEXT");
         Refresh();
         EXPECT_EQ(gpib.GetStatusWord(), 0x183u);
         EXPECT_FALSE(gpib.LineReady());
         EXPECT_EQ(cError::Count(), c.lost ? 1u : 0u);
-        if (c.lost)
+        if (c.lost) {
             EXPECT_EQ(cError::PeekMessage(), "GPIB controller line lost: no answer to the board read");
+        }
     }
 
     // The address set while a read's answer is late: its acknowledgement
@@ -362,6 +366,57 @@ TEST_F(GpibPortTest, GoToLocalClearsTheLineUntilTheNextStatus)
     ASSERT_TRUE(WaitUntil([&] { return gpib.Update(); }));
     EXPECT_TRUE(gpib.LineReady());
     EXPECT_EQ(gpib.GetLine(), "MEAS?");
+}
+
+// While the last status asked for nothing, the next status request waits
+// for its pace after the reply; a reply that can go is asked about at once,
+// one held back waits as nothing does. A frame the test writes itself marks
+// what the Updates before it sent.
+TEST_F(GpibPortTest, AtRestTheStatusIsAskedAtItsPace)
+{
+    cCommGpib& gpib = Start();
+    cProtocolZentar& link = cCommGpib::GetBoardLink();
+    cManualClock clock(static_cast<int32_t>(time(nullptr)));
+    constexpr uint32_t kPace = cCommGpib::kStatusPaceMicroseconds;
+    struct sCase {
+        const char* what;
+        const char* bits; // of no meaning to the port: they mark the reply taken
+        unsigned word;
+        std::function<void()> setup;
+        bool paced;
+    } cases[] = {
+        {"nothing to do", "4", 0x4, [] {}, true},
+        {"a reply held back", "8", 0x8, [&] {
+             gpib.Hold();
+             gpib.WriteString("HELD");
+         }, true},
+        {"a reply that can go", "C", 0xC, [&] { gpib.Release(); }, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_sim->Ok(std::string("status-bits ") + c.bits));
+        ASSERT_TRUE(WaitUntil([&] {
+            clock.AdvanceMicroseconds(kPace);
+            gpib.Update();
+            return gpib.GetStatusWord() == c.word;
+        }));
+        c.setup();
+        const size_t before = m_sim->Frames().size();
+        gpib.Update();
+        if (!c.paced) {
+            link.Write("PADR?");
+            ASSERT_TRUE(m_sim->WaitFrames(before + 2));
+            EXPECT_EQ(FramesAfter(before), (tFrames{"#GS?\\r", "#GPADR?\\r"}));
+            continue;
+        }
+        clock.AdvanceMicroseconds(kPace - 1);
+        gpib.Update();
+        link.Write("PADR?");
+        clock.AdvanceMicroseconds(1);
+        gpib.Update();
+        ASSERT_TRUE(m_sim->WaitFrames(before + 2));
+        EXPECT_EQ(FramesAfter(before), (tFrames{"#GPADR?\\r", "#GS?\\r"}));
+    }
 }
 
 TEST_F(GpibPortTest, UnansweredStatusRequestIsSentAgainAfterOneSecond)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "command/cmd-internal.h"
+#include "communications/protocol-pell.h"
+#include "communications/protocol-zentar.h"
+#include "modules/psensor-serial.h"
 #include "support/probed-instrument.h"
+#include "support/scripted-port.h"
 #include "support/wait.h"
 
 namespace {
@@ -1344,63 +1350,150 @@ TEST_F(E2eCalibrationTruthTransfer, AValueTheTransferDidNotHearWholeIsNeverSaved
     }
 }
 
-// The other values the transfer reads, each garbled or silent at the start
-// and at a reload: while it is in doubt its query is refused and a save of
-// everything leaves it in the module as it was; once the module answers it,
-// its query answers and a clean save writes what the module holds.
+// Every value the transfer reads, a row of the module-value table each,
+// garbled or silent on both modules at a reload: while it is in doubt its
+// host query is refused with its name and a save of everything leaves the
+// module as a clean save left it; once the module answers it, its query
+// answers and a clean save writes what the module holds. Then each value
+// alone at a reload (A's garbled, B's silent): the save is refused exactly
+// when it writes the value. The values come from the table, so a new row is
+// walked here.
 class E2eCalibrationTruthTransferValues : public E2eCalibrationTruth {
 protected:
     struct sTransferValue {
-        eModule module;
-        const char* query;    // the keyword-reply key
-        const char* garbled;  // a reply that is not the value
-        const char* asked;    // the native query of the value
-        const char* told;     // its name in the record
-        const char* key;      // the module's memory key a save writes (nullptr: none)
-        const char* held;     // what the module holds there
+        const sTruthChannel* c;
+        std::string name;   // the record's name of the value
+        std::string query;  // the module's query of it (the keyword-reply key)
+        std::string asked;  // a native host query of it ("" for none)
+        tModuleValues value;  // its bit, the values it is read in, its queries and their native keywords
+        tModuleValues needs;
+        std::vector<int> ids;
+        std::vector<std::pair<int, std::string>> natives;
     };
-    static constexpr sTransferValue kValues[] = {
-        {MODULE_A, "ACC?", "1 FS 0.5%FS\\r\\n", "SENSOR.ACCSTR?", "ACCURACY TEXT", "ACC", "0.02%FS"},
-        {MODULE_B, "STRING1?", "Unknown command\\r\\n", "SENSOR.ACCSTR?", "ACCURACY TEXT", "STRING1", "0.02%FS"},
-        {MODULE_B, "ZEN_UNC_ADD?", "***\\r\\n", "QUARVIMETRIC?", "UNCERTAINTY", nullptr, nullptr},
-        {MODULE_A, "SPD?", "1 SPD ***\\r\\n", "SENSOR.SPEED?", "SPEED", nullptr, nullptr},
-        {MODULE_B, "ZEN_SPD?", "***\\r\\n", "SENSOR.SPEED?", "SPEED", nullptr, nullptr},
-        {MODULE_A, "C?", "1 ***\\r\\n", "SENSOR.COEFF? 3", "COEFFICIENTS", nullptr, nullptr},
-        {MODULE_B, "ZEN_COEFF?", "***\\r\\n", "SENSOR.COEFF? 3", "COEFFICIENTS", nullptr, nullptr},
-        // The channel's range is the module's.
-        {MODULE_B, "RANGE_MAX?", "***\\r\\n", "RANGEMAX?", "RANGE MAXIMUM", "RANGE_MAX", "1.0000000e+02"},
-        {MODULE_A, "R-?", "1 R- ***\\r\\n", "RANGEMIN?", "RANGE MINIMUM", "R-", "0.0000000e+00"},
-        // A range is not known in a unit that is not.
-        {MODULE_A, "U?", "1 U ***\\r\\n", "SENSOR.RANGE.MAX?", "RANGE MAXIMUM", "U", "14"},
-        {MODULE_B, "UNIT_INDEX?", "***\\r\\n", "SENSOR.RANGE.MAX?", "RANGE MAXIMUM", "UNIT_INDEX", "14"},
-    };
-    static const sTruthChannel& ChannelOf(const sTransferValue& value)
+
+    // The native keyword of each internal query of a simple row, with the
+    // index it takes.
+    static std::map<int, std::string> NativeQueries()
     {
-        return value.module == MODULE_A ? ChannelA() : ChannelB();
+        std::map<int, std::string> keywords;
+        static const struct {
+            int code;
+            const char* keyword;
+        } kKeywords[] = {
+#define KTR_KEYWORD(code, keyword) {code, keyword},
+#include "command/zentar-keywords.def"
+#undef KTR_KEYWORD
+        };
+        static const struct {
+            int code;
+            int id;
+            bool split;
+        } kSimple[] = {
+#define KTR_SIMPLE(code, id, from, to, split, fixed) {code, id, split},
+#include "command/cmd-zentar-map.def"
+#undef KTR_SIMPLE
+        };
+        // A query whose parameter is a number (an index) is asked with one.
+        static const int kIndexed[] = {
+#define KTR_NUMBERS(id, form) id,
+#include "command/number-forms.def"
+#undef KTR_NUMBERS
+        };
+        std::map<int, std::string> queries;
+        for (const auto& row : kSimple) {
+            const bool indexed = row.split || std::find(std::begin(kIndexed), std::end(kIndexed), row.id) !=
+                                                  std::end(kIndexed);
+            for (const auto& keyword : kKeywords)
+                if (keyword.code == row.code && queries.count(row.id) == 0 &&
+                    std::string(keyword.keyword).find('?') != std::string::npos)
+                    queries[row.id] = std::string(keyword.keyword) + (indexed ? " 1" : "");
+        }
+        return queries;
     }
+
+    // The rows a module of the channel's family and identity has, each with
+    // the query its read sends, caught on a scripted line.
+    static std::vector<sTransferValue> ValuesOf(const sTruthChannel& c, const char* identity)
+    {
+        cScriptedPort port;
+        port.Disconnect();
+        cProtocolZentar addressed(&port);
+        cProtocolPell keyword(&port);
+        cPSensorSerial sensor(static_cast<unsigned>(c.channel), 0, &addressed, &keyword);
+        port.Connect(port.GetSettings());
+        const bool keywordFamily = c.module == MODULE_B;
+        sensor.SetProtocolType(keywordFamily ? 1 : 0);
+        cProtocol& protocol = keywordFamily ? static_cast<cProtocol&>(keyword) : addressed;
+        sensor.ParseIdentity(identity);
+        const std::map<int, std::string> native = NativeQueries();
+        std::vector<sTransferValue> values;
+        for (size_t i = 0; i < cPSensorSerial::kValueRowCount; ++i) {
+            const cPSensorSerial::sValueRow& row = cPSensorSerial::kValueRows[i];
+            if (!row.has(sensor))
+                continue;
+            port.ClearWritten();
+            protocol.SetQueryMode(cProtocol::eQueryMode::kSend);
+            row.read(sensor);
+            protocol.SetQueryMode(cProtocol::eQueryMode::kWait);
+            // "#1LCC% 0?\r" or "LIN_COEFF? 0\r": the keyword before its index and '?'.
+            std::string frame = port.Written();
+            frame = frame.substr(keywordFamily ? 0 : 2);
+            frame = frame.substr(0, std::min(frame.find('?'), frame.find(' ')));
+            sTransferValue value{&c, row.name, frame + "?", "", row.value, row.needs, {}, {}};
+            for (char& letter : value.name)
+                letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+            for (int id : row.queries) {
+                if (id == 0)
+                    continue;
+                value.ids.push_back(id);
+                if (native.count(id) != 0)
+                    value.natives.emplace_back(id, native.at(id));
+            }
+            if (!value.natives.empty())
+                value.asked = value.natives.front().second;
+            values.push_back(value);
+        }
+        return values;
+    }
+
     void Fault(const sTransferValue& value, const std::string& reply)
     {
-        Control(ChannelOf(value), std::string("keyword-reply ") + value.query + " " + reply);
+        Control(*value.c, "keyword-reply " + value.query + " " + reply);
     }
-    void ExpectHeld(const char* when)
+    // A reply that is no answer to any query of the family.
+    static std::string Garbled(const sTransferValue& value)
     {
-        for (const sTransferValue& value : kValues) {
-            if (!value.key)
-                continue;
-            SCOPED_TRACE(std::string(value.key) + ", " + when);
-            const std::map<std::string, std::string> memory = Module(value.module).Memory();
-            const auto written = memory.find(value.key);
-            if (written != memory.end())
-                EXPECT_EQ(written->second, value.held);
-        }
+        return value.c->module == MODULE_A ? "1 XX ***\\r\\n" : "Unknown command\\r\\n";
     }
     void ExpectRefused(const sTransferValue& value)
     {
-        EXPECT_EQ(Asked(ChannelOf(value), value.asked), std::string("E / MODULE NOT ANSWERING: ") + value.told);
+        if (!value.asked.empty()) {
+            EXPECT_EQ(Asked(*value.c, value.asked), "E / MODULE NOT ANSWERING: " + value.name);
+        }
     }
     void ExpectAnswered(const sTransferValue& value)
     {
-        EXPECT_EQ(Asked(ChannelOf(value), value.asked).find("MODULE NOT ANSWERING"), std::string::npos);
+        if (!value.asked.empty()) {
+            EXPECT_TRUE(WaitUntil([&] { return Asked(*value.c, value.asked).find("MODULE NOT ANSWERING") ==
+                                               std::string::npos; }))
+                << Asked(*value.c, value.asked);
+        }
+    }
+    // Native queries of the channel sent at once, then its error query: the
+    // queries answered with an error waiting ("E"), and the error.
+    std::string Refusals(const sTruthChannel& c, const std::vector<std::string>& queries)
+    {
+        TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n");
+        std::string lines;
+        for (const std::string& query : queries)
+            lines += query + "\r\n";
+        if (!m_host.Send(lines + "ERRORNO?\r\n"))
+            return "send failed";
+        std::string refused;
+        for (const std::string& query : queries)
+            if (NextTcpLine().rfind('E', 0) == 0)
+                refused += query + ", ";
+        return refused + LineOf(NextTcpLine());
     }
     std::string SaveBoth()
     {
@@ -1409,47 +1502,94 @@ protected:
             told += HostLine(c, "SENSOR.DATA.SAVE");
         return told;
     }
-
-    // Every value faulted by reply at the start, then each alone at a reload.
-    void Walk(const std::string& fault)
+    void LoadBoth()
     {
-        const auto replyOf = [&](const sTransferValue& value) { return fault.empty() ? value.garbled : fault; };
-        for (const sTransferValue& value : kValues)
-            ASSERT_TRUE(Module(value.module).Control(std::string("keyword-reply ") + value.query + " " + replyOf(value)));
+        for (const sTruthChannel& c : kTruthChannels)
+            HostLine(c, "SENSOR.DATA.LOAD");
+    }
+    std::map<std::string, std::string> Memories()
+    {
+        std::map<std::string, std::string> both;
+        for (const sTruthChannel& c : kTruthChannels)
+            for (const auto& [key, value] : Module(c.module).Memory())
+                both[std::string(1, c.letter) + " " + key] = value;
+        return both;
+    }
+    // A clean save writes the value: its key (without an index) in the module's memory.
+    static bool Written(const std::map<std::string, std::string>& memories, const sTransferValue& value)
+    {
+        const std::string key = std::string(1, value.c->letter) + " " + value.query.substr(0, value.query.size() - 1);
+        for (const auto& kept : memories)
+            if (kept.first.substr(0, kept.first.find('[')) == key)
+                return true;
+        return false;
+    }
+
+    void Walk(const std::string& fault, eModule alone)
+    {
+        std::vector<sTransferValue> values = ValuesOf(ChannelA(), "ZENTAR, TESTMOD, 620123, V5.02");
+        for (const sTransferValue& value : ValuesOf(ChannelB(), "ZENTAR, PTX100, 950123, V1.20"))
+            values.push_back(value);
+        // A module silent to the interval's query keeps none (365 days, never written).
+        if (!fault.empty())
+            values.erase(std::remove_if(values.begin(), values.end(),
+                                        [](const sTransferValue& v) { return v.value == MODULE_VALUE_INTERVAL; }),
+                         values.end());
+        ASSERT_GE(values.size(), cPSensorSerial::kValueRowCount);
+        const auto replyOf = [&](const sTransferValue& value) { return fault.empty() ? Garbled(value) : fault; };
         StartTruth();
-        for (const sTransferValue& value : kValues) {
-            SCOPED_TRACE(std::string(value.query) + " at the start");
+        ASSERT_EQ(SaveBoth(), "");
+        const std::map<std::string, std::string> reference = Memories();
+        // Every value at once.
+        for (const sTransferValue& value : values)
+            Fault(value, replyOf(value));
+        LoadBoth();
+        for (const sTransferValue& value : values) {
+            SCOPED_TRACE(value.query + " on " + value.c->letter + ", all at a reload");
             ExpectRefused(value);
         }
         EXPECT_EQ(SaveBoth(), " MODULE NOT ANSWERING: SAVE TO MODULE\r\n MODULE NOT ANSWERING: SAVE TO MODULE\r\n");
-        ExpectHeld("saved with the start's transfer");
-        for (const sTransferValue& value : kValues)
+        EXPECT_EQ(Memories(), reference);
+        for (const sTransferValue& value : values)
             Fault(value, "off");
+        // The save reads again what no probe asks for (the addressed raw blocks).
         EXPECT_EQ(SaveBoth(), "");
-        ExpectHeld("saved once answered");
-        for (const sTransferValue& value : kValues) {
-            SCOPED_TRACE(std::string(value.query) + " answered");
+        EXPECT_EQ(Memories(), reference);
+        for (const sTransferValue& value : values) {
+            SCOPED_TRACE(value.query + " on " + value.c->letter + " answered");
             ExpectAnswered(value);
         }
-        for (const sTransferValue& value : kValues) {
-            SCOPED_TRACE(std::string(value.query) + " at a reload");
-            const sTruthChannel& c = ChannelOf(value);
+        // Each alone.
+        for (const sTransferValue& value : values) {
+            if (value.c->module != alone)
+                continue;
+            SCOPED_TRACE(value.query + " on " + value.c->letter + " alone at a reload");
             Fault(value, replyOf(value));
-            HostLine(c, "SENSOR.DATA.LOAD");
+            HostLine(*value.c, "SENSOR.DATA.LOAD");
             ExpectRefused(value);
-            // A save that writes no value in doubt is whole.
-            EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), value.key ? " MODULE NOT ANSWERING: SAVE TO MODULE\r\n" : "");
-            ExpectHeld("saved in doubt");
+            // No query of another value is refused for it: a row names
+            // only its own value's queries (those it shares aside).
+            std::vector<std::string> others;
+            for (const sTransferValue& other : values)
+                if (other.c == value.c && other.value != value.value && (other.needs & value.value) == 0)
+                    for (const auto& [id, keyword] : other.natives)
+                        if (std::find(value.ids.begin(), value.ids.end(), id) == value.ids.end())
+                            others.push_back(keyword);
+            EXPECT_EQ(Refusals(*value.c, others), "NO ERROR OCCURRED");
+            EXPECT_EQ(HostLine(*value.c, "SENSOR.DATA.SAVE"),
+                      Written(reference, value) ? " MODULE NOT ANSWERING: SAVE TO MODULE\r\n" : "");
+            EXPECT_EQ(Memories(), reference);
             Fault(value, "off");
-            EXPECT_EQ(HostLine(c, "SENSOR.DATA.SAVE"), "");
-            ExpectHeld("saved once answered");
+            EXPECT_EQ(HostLine(*value.c, "SENSOR.DATA.SAVE"), "");
             ExpectAnswered(value);
         }
+        EXPECT_EQ(SaveBoth(), "");
+        EXPECT_EQ(Memories(), reference);
     }
 };
 
-TEST_F(E2eCalibrationTruthTransferValues, AGarbledValueIsRefusedAndNeverSaved) { Walk(""); }
-TEST_F(E2eCalibrationTruthTransferValues, ASilentValueIsRefusedAndNeverSaved) { Walk("silent"); }
+TEST_F(E2eCalibrationTruthTransferValues, AGarbledValueIsRefusedAndNeverSaved) { Walk("", MODULE_A); }
+TEST_F(E2eCalibrationTruthTransferValues, ASilentValueIsRefusedAndNeverSaved) { Walk("silent", MODULE_B); }
 
 // A write whose value is in doubt asks the module for it first, once, and
 // is refused only while the module does not answer it whole; a write of
@@ -1594,6 +1734,78 @@ TEST_F(E2eCalibrationTruthLinearityInDoubt, TheTablesAreReadAgainOneCoefficientB
         }
         HostErrors();
     }
+
+    // B's linearity mode unanswered (silent, then garbled) from a load: its
+    // check waits for it and writes nothing into the module while the probes
+    // ask for it again and again; answered, the check goes on with what the
+    // module answered: nothing for its own correction (mode 2); for mode 0
+    // with tables it cannot correct with, the default table and mode 2.
+    const auto linearityKeys = [&](const sTruthChannel& c, const char* prefix) {
+        std::map<std::string, std::string> table;
+        for (const auto& [key, value] : Module(c.module).Memory())
+            if (key.rfind(prefix, 0) == 0)
+                table[key] = value;
+        return table;
+    };
+    std::vector<std::string> frames;
+    const auto framesUntil = [&](const std::string& frame, size_t times) {
+        return WaitUntil([&] {
+            for (const std::string& received : Module(b.module).NewRecords("RX"))
+                frames.push_back(received);
+            return static_cast<size_t>(std::count(frames.begin(), frames.end(), frame)) >= times;
+        });
+    };
+    for (const char* mode : {"2", "0"}) {
+        for (const char* reply : {"silent", "***\\r\\n"}) {
+            SCOPED_TRACE(std::string("mode ") + mode + ", its query " + reply);
+            // Tables the module cannot correct with: a slope of 0.
+            Control(b, std::string("value ZEN_LINF ") + mode);
+            Control(b, "value LIN_COEFF[11] 0.0000000e+00");
+            const std::map<std::string, std::string> memory = Module(b.module).Memory();
+            Control(b, std::string("keyword-reply ZEN_LINF? ") + reply);
+            MarkFrames(b);
+            frames.clear();
+            HostLine(b, "SENSOR.DATA.LOAD");
+            // The load's query and three probes: seconds of it in doubt.
+            EXPECT_TRUE(framesUntil("ZEN_LINF?\\r", 4));
+            EXPECT_EQ(Module(b.module).Memory(), memory);
+            Control(b, "keyword-reply ZEN_LINF? off");
+            frames.clear();
+            if (std::string(mode) == "2") {
+                // Answered, and readings after it: the check had its turn.
+                EXPECT_TRUE(framesUntil("ZEN_LINF?\\r", 1));
+                frames.clear();
+                EXPECT_TRUE(framesUntil(b.readingRequest, 3));
+                EXPECT_EQ(Module(b.module).Memory(), memory);
+                EXPECT_EQ(HostErrors().find("LINEARITY"), std::string::npos);
+            } else {
+                EXPECT_TRUE(framesUntil("ZEN_LINF 2\\r", 1));
+                EXPECT_EQ(std::count(frames.begin(), frames.end(), "CAL_LIN_COEFF 11 1.0000000e+00\\r"), 1);
+                EXPECT_NE(HostErrors().find("LINEARITY CORRECTION SET TO DEFAULT"), std::string::npos);
+            }
+        }
+    }
+
+    // A factory table that the module does not give whole (one slope no
+    // number) goes back into its user table in no part, on both families.
+    const struct {
+        const sTruthChannel& c;
+        const char* garbledSlope;  // the control that garbles the factory table's slope 12
+        const char* userTable;     // the memory's keys of the user table
+        const char* slopeKept;     // and the control that puts the slope back
+    } loads[] = {
+        {ChannelA(), "value LCM%[12] ***", "LCC%[", "value LCM%[12] 1.0000000e+00"},
+        {b, "value ZEN_LIN_COEFF[12] ***", "LIN_COEFF[", "value ZEN_LIN_COEFF[12] 1.0000000e+00"},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(std::string("the factory table loaded on ") + load.c.letter);
+        Control(load.c, load.garbledSlope);
+        const std::map<std::string, std::string> table = linearityKeys(load.c, load.userTable);
+        EXPECT_EQ(Ok(Exec(On(load.c, "CMD_LINEARITY_RESTORE_FACTORY"))), "ok=0");
+        EXPECT_EQ(linearityKeys(load.c, load.userTable), table);
+        Control(load.c, load.slopeKept);
+        HostErrors();
+    }
 }
 
 namespace {
@@ -1644,6 +1856,11 @@ TEST_F(E2eCalibrationTruthFieldRanges, WritersAndReadersKeepToTheFieldsRange)
         {"factory span 0", ChannelA(), "BAR", "SETCALSPAN 0", kSpanError},
         {"factory span -1", ChannelA(), "BAR", "SETCALSPAN -1", kSpanError},
         {"factory span 0 on B", ChannelB(), "BAR", "SETCALSPAN 0", kSpanError},
+        // What the module's single-precision word holds of it is 0, or too
+        // small for a normal single.
+        {"factory span 0 in its word", ChannelA(), "BAR", "SETCALSPAN 1E-46", kSpanError},
+        {"factory span 0 in its word on B", ChannelB(), "BAR", "SETCALSPAN 1E-46", kSpanError},
+        {"factory span a denormal in its word on B", ChannelB(), "BAR", "SETCALSPAN 1E-40", kSpanError},
         {"factory span from a target 0 on B", ChannelB(), "BAR", "CALSPAN 0", kSpanError},
         {"factory zero beyond the word once in bar", ChannelA(), "MPA", "SETCALZERO 3.4E+38", kZeroError},
         {"factory zero beyond the word once in bar on B", ChannelB(), "MPA", "SETCALZERO -3.4E+38", kZeroError},
@@ -1775,6 +1992,38 @@ TEST_F(E2eCalibrationTruthQueriesInDoubt, EverySetRefusesAValueInDoubtOnce)
         EXPECT_TRUE(WaitUntil([&] { return Asked(b, "LINEARITY_SEG? 1") == segment; })) << Asked(b, "LINEARITY_SEG? 1");
         EXPECT_EQ(Asked(b, "FACTORY_LINEARITY_SEG? 1"), factorySegment);
         HostErrors();
+    }
+    // The dialect's range ends in doubt answer their line, which says an
+    // error waits, on both families.
+    const struct {
+        const sTruthChannel& c;
+        const char* query;    // the module's query of the range end, and its garbled reply
+        const char* garbled;
+        const char* asked;    // the dialect's query and the record's name
+        const char* told;
+    } ends[] = {
+        {a, "R+?", "1 R+ ***\\r\\n", "_TMQ7 RANGEMAX?", "RANGE MAXIMUM"},
+        {a, "R-?", "1 R- ***\\r\\n", "_TMQ7 RANGEMIN?", "RANGE MINIMUM"},
+        {b, "RANGE_MAX?", "***\\r\\n", "_TMQ7 RANGEMAX?", "RANGE MAXIMUM"},
+        {b, "RANGE_MIN?", "***\\r\\n", "_TMQ7 RANGEMIN?", "RANGE MINIMUM"},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(std::string(end.asked) + " on " + end.c.letter);
+        const std::string known = Asked(end.c, end.asked);
+        ASSERT_EQ(known.find("E /"), std::string::npos) << known;
+        Control(end.c, std::string("keyword-reply ") + end.query + " " + end.garbled);
+        HostLine(end.c, "SENSOR.DATA.LOAD");
+        EXPECT_EQ(Asked(end.c, end.asked), std::string("E / MODULE NOT ANSWERING: ") + end.told);
+        Control(end.c, std::string("keyword-reply ") + end.query + " off");
+        EXPECT_TRUE(WaitUntil([&] { return Asked(end.c, end.asked) == known; })) << Asked(end.c, end.asked);
+        HostErrors();
+    }
+    // Channel C, whose module was not found at the start, knows none of a
+    // module's values: they are answered as not known, not as defaults.
+    for (const char* query : {"QRY_ZERO", "QRY_SPAN", "QRY_MZERO", "QRY_MSPAN", "QRY_RANGEMAX", "QRY_RANGEMIN",
+                              "QRY_MSRNGMAX", "QRY_CERTIFICATE", "QRY_DOC", "QRY_CAL_INTERVAL", "QRY_MSACCSTR"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(Ok(Exec(std::string("--channel 2 ") + query)), "ok=0");
     }
 }
 

@@ -189,8 +189,9 @@ TEST_F(E2eFullMedia, ACardThatTakesNoMoreTellsEachSettingNotSavedAndInstallsNoOp
     Stop();
     Start();
     for (const auto& s : settings)
-        if (s.restored)
+        if (s.restored) {
             EXPECT_EQ(Value(s.query), s.stored) << s.query;
+        }
     for (const std::string& error : TakeErrors())
         EXPECT_EQ(error, "SETTING NOT SAVED: SD CARD READ-ONLY");
 }

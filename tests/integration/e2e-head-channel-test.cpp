@@ -42,8 +42,9 @@ TEST_F(E2eHeadChannel, AHostsHeadSettingsGoToTheOneRemoteHeadChannel)
         ASSERT_EQ(HeightOn(1), 0.0);
         if (std::string(before) == "panel")
             ASSERT_NE(Exec("--source 1 --channel 1 --param 0 CMD_HHEIGHT").find("ok=1"), std::string::npos);
-        else if (*before)
+        else if (*before) {
             ASSERT_TRUE(Send(before));
+        }
 
         // NO sent on A: A is the remote head channel; the port moves to B.
         ASSERT_TRUE(Send("HEADCHANALL NO"));
@@ -52,8 +53,9 @@ TEST_F(E2eHeadChannel, AHostsHeadSettingsGoToTheOneRemoteHeadChannel)
         ASSERT_TRUE(Send("HEIGHT 3"));
         EXPECT_EQ(TcpReply("HEIGHT?\r\n"), " +3.00000E+00\r\n");
         // In the head unit system, inches on a fresh board.
-        if (!*before)
+        if (!*before) {
             EXPECT_EQ(TcpReply("HEADHEIGHT?\r\n"), " +3.00000E+00\r\n");
+        }
         EXPECT_EQ(HeightOn(0), 3.0);
         EXPECT_EQ(HeightOn(1), 0.0);
         // Another host, on its own port and channel, addresses the same.

@@ -1,10 +1,15 @@
-// End to end, texts a host sets that come back in replies: a serial number
-// with control bytes is refused, and one a card already holds, like the
-// texts the native set keeps as sent, is answered with a blank for each
-// control byte, by every query that carries it, in every command set, on
-// TCP, RS-232, the USB device port and GPIB, through the remote manager's
-// own replies, the parsers' replies and the repeat.
+// End to end, texts a host sets that come back in replies: a serial number,
+// an asset tag, a deviation, a sequence's label, notes and steps and a user
+// unit's name with control bytes are refused, and those a card already
+// holds are answered with a blank for each control byte, by every query
+// that carries it, in every command set, on TCP, RS-232, the USB device
+// port and GPIB, through the remote manager's own replies, the parsers'
+// replies and the repeat. The stick's remote-traffic log holds no control
+// byte but its line ends, and no calibration-enable code a serial host's
+// write split over its lines.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +43,8 @@ bool HasControlByteBeforeLineEnd(const std::string& reply)
 
 class HostTextReplies : public RemoteHost {
 protected:
+    HostTextReplies() : RemoteHost({"--stick"}) {}
+
     // The controller's line on the board, then its reply once the
     // controller listens (the board's reply number n); what came, escaped,
     // when nothing did.
@@ -72,22 +79,27 @@ TEST_F(HostTextReplies, AControlByteOfAKeptTextIsAnsweredAsABlankAndAHostCannotS
     options[55] = '1';  // DQuartz
     options[63] = '1';  // the PACE emulation
     ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/.options", options));
-    // A card written before serial numbers were checked.
+    // A card written before these texts were checked: the serial number,
+    // the asset tag and the deviation in the settings, the first sequence's
+    // label and notes in its file.
     {
         const std::string path = SettingsFolder() + "/.poweron";
         std::string image = cSandbox::ReadFile(path);
-        const int address = cPowerOn::GetAddress(SETTING_INSTRUMENT_SERIAL_NUMBER, 0);
-        ASSERT_GE(address, 0);
-        image.resize(std::max(image.size(), static_cast<size_t>(address) + kKeptSerial.size() + 1), '\0');
-        image.replace(static_cast<size_t>(address), kKeptSerial.size(), kKeptSerial);
+        for (int setting : {SETTING_INSTRUMENT_SERIAL_NUMBER, SETTING_ASSET_TAG, SETTING_DEVIATION}) {
+            const int address = cPowerOn::GetAddress(setting, 0);
+            ASSERT_GE(address, 0);
+            image.resize(std::max(image.size(), static_cast<size_t>(address) + kKeptSerial.size() + 1), '\0');
+            image.replace(static_cast<size_t>(address), kKeptSerial.size(), kKeptSerial);
+        }
         ASSERT_TRUE(cSandbox::WriteFile(path, image));
+        ASSERT_EQ(mkdir((SettingsFolder() + "/seq").c_str(), 0700), 0);
+        ASSERT_TRUE(cSandbox::WriteFile(SettingsFolder() + "/seq/seq0.txt",
+                                        "ZENTAR TEST PROCEDURE FILE V1.0\r\nSEQLABEL " + kKeptSerial + "\r\nSEQNOTES " +
+                                            kKeptSerial + "\r\n"));
     }
     cGpibSim board(m_sandbox.Root());
     ASSERT_TRUE(board.Ready());
     Start();
-    // Texts a host sets as sent, control bytes and all.
-    for (const char* keyword : {"ASSET_TAG", "SEQLABEL", "SEQNOTES", "DEVIATION"})
-        ASSERT_TRUE(m_host.Send(std::string(keyword) + " " + kKeptSerial + "\r\n")) << keyword;
 
     // Every query whose reply carries a host's text, by command set: the
     // serial number in the remote manager's own "*IDN?" in every set and in
@@ -156,4 +168,84 @@ TEST_F(HostTextReplies, AControlByteOfAKeptTextIsAnsweredAsABlankAndAHostCannotS
     }
     EXPECT_EQ(TcpErrorAfter("INSTSN 41KTR470\r\n"), " NO ERROR OCCURRED\r\n");
     EXPECT_EQ(TcpReply("*IDN?\r\n"), " ZENTAR,KTR4700,41KTR470,1.29.0\r\n");
+
+    // Every other text a host leaves to be kept: refused with a control
+    // byte, with the set's error, on every road; the kept one stays. The
+    // remote-traffic log runs meanwhile.
+    // The instrument takes the stick as mounted a second after its start.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return m_host.Send("LOG_REMOTE_START\r\n") && TcpReply("LOG_REMOTE?\r\n").substr(1) == "YES\r\n"; },
+        std::chrono::seconds(30)));
+    for (int error = 0; error < 200 && TcpReply("ERRORNO?\r\n") != " NO ERROR OCCURRED\r\n"; ++error) {
+    }
+    const struct {
+        const char* keyword;
+        const char* query;
+    } texts[] = {
+        {"ASSET_TAG", "ASSET_TAG?"}, {"DEVIATION", "DEVIATION?"}, {"SEQLABEL", "SEQLABEL?"},
+        {"SEQNOTES", "SEQNOTES?"},   {"SEQCMD UNITS", "SEQSTEP?"},
+    };
+    const std::string escapes[] = {std::string("AT\x01\x07\x1b[2J"), std::string("SL\x01\x1b]0;T\x07W"),
+                                   std::string("KPA\x01\x1b[2J"), std::string("X\x7f")};
+    for (const auto& text : texts)
+        for (const std::string& escape : escapes) {
+            const std::string line = std::string(text.keyword) + " " + escape + "\r\n";
+            const std::string kept = TcpReply(text.query + std::string("\r\n"));
+            // The set's error: a parameter error, or the one the step's
+            // own keyword records.
+            EXPECT_NE(ErrorOf(*m_rs232, line), " NO ERROR OCCURRED\r\n") << EscapeBytes(line);
+            const std::string error = TcpErrorAfter(line);
+            EXPECT_NE(error, " NO ERROR OCCURRED\r\n") << EscapeBytes(line);
+            EXPECT_FALSE(HasControlByteBeforeLineEnd(error)) << EscapeBytes(error);
+            EXPECT_EQ(TcpReply(text.query + std::string("\r\n")), kept) << EscapeBytes(line);
+        }
+    // A user unit's name, in the PACE set.
+    ASSERT_TRUE(m_host.Send("CMDSET PACE\r\n"));
+    ASSERT_TRUE(m_host.Send(":UNIT:PRES:DEF2 \"U\x1b[2J\",1.5\r\n"));
+    EXPECT_NE(TcpReply(":SYST:ERR?\r\n"), ":SYST:ERR 0, NO ERROR\r\n");
+    EXPECT_EQ(TcpReply(":SYST:ERR?\r\n"), ":SYST:ERR 0, NO ERROR\r\n");
+
+    // A calibration-enable code a serial host's one write puts after its
+    // header's line end, or splits the header with: masked in the log and in
+    // what the instrument keeps of the line (the texts of its errors). Each
+    // write is a syntax error: its text waits in the queue for the native
+    // error query.
+    const struct {
+        cPty* port;
+        const char* write;
+        const char* code;
+    } passes[] = {
+        {m_rs232.get(), ":SYST:PASS:CEN \n4958263\n", "4958263"},
+        {m_usb.get(), ":SYST:PASS:CEN \n4958263\n", "4958263"},
+        {m_rs232.get(), ":SYST:PASS:CEN\r\n9701811\r\n", "9701811"},
+        {m_rs232.get(), ":SYST:PASS:C\nEN 9701812\n", "9701812"},
+        {m_usb.get(), ":SYST:PAS\nS:CEN 9701813\n", "9701813"},
+    };
+    for (const auto& pass : passes) {
+        ASSERT_TRUE(pass.port->Send(pass.write)) << EscapeBytes(pass.write);
+        // Read by the program, then taken as a line within the passes of
+        // the queries after it.
+        ASSERT_TRUE(cPty::WaitFor([&] { return pass.port->Pending() == 0; }));
+        for (int pace = 0; pace < 3; ++pace)
+            EXPECT_EQ(TcpReply(":SYST:PASS:CEN:STAT?\r\n"), ":SYST:PASS:CEN:STAT 0\r\n");
+    }
+    ASSERT_TRUE(m_host.Send("CMDSET ZENTAR\r\n"));
+    std::vector<std::string> kept;
+    for (std::string text; (text = TcpReply("ERROR?\r\n")) != " NO ERROR OCCURRED\r\n" && kept.size() < 20;)
+        kept.push_back(text);
+    EXPECT_FALSE(kept.empty());
+    ASSERT_TRUE(m_host.Send("LOG_REMOTE_STOP\r\n"));
+    ASSERT_EQ(TcpReply("LOG_REMOTE?\r\n"), " NO\r\n");
+    const std::string log = cSandbox::ReadFile(m_sandbox.StickDir() + "/ZENTAR_REMOTE_LOG.txt");
+    ASSERT_NE(log.find("ASSET_TAG AT"), std::string::npos);
+    for (const auto& pass : passes) {
+        EXPECT_EQ(log.find(pass.code), std::string::npos) << pass.code;
+        for (const std::string& text : kept)
+            EXPECT_EQ(text.find(pass.code), std::string::npos) << pass.code << " in " << EscapeBytes(text);
+    }
+    std::string withoutLineEnds = log;
+    withoutLineEnds.erase(std::remove_if(withoutLineEnds.begin(), withoutLineEnds.end(),
+                                         [](char ch) { return ch == '\r' || ch == '\n'; }),
+                          withoutLineEnds.end());
+    EXPECT_FALSE(HasControlByteBeforeLineEnd(withoutLineEnds)) << EscapeBytes(withoutLineEnds);
 }

@@ -12,7 +12,12 @@
 // - the PACE head query names the gas set and reads back the height set;
 // - numbers that are no numbers, out of range, beyond a module's
 //   single-precision word, or an index with a fraction are each set's error
-//   and change nothing; a minus zero is stored and answered as 0.
+//   and change nothing; a minus zero is stored and answered as 0;
+// - a channel name that names no channel, a sign where a whole number is
+//   read unsigned, a coefficient index the module's family has no word for
+//   are each set's error and change nothing;
+// - a module's range and the display's decimals follow one rule whatever
+//   the port sent before, a reload of the module's values too.
 // One instrument start; each behaviour a table of host lines and replies.
 #include <gtest/gtest.h>
 
@@ -207,6 +212,52 @@ const sHostLine kLongPaceNumbers[] = {
     {SET_PACE, ":SYST:ERR?", kPaceNoError},
 };
 
+// 4d. Channel names: a text that names no channel is each set's error and
+// the port keeps its channel (B here); a name that names one still moves it.
+const sHostLine kChannelNames[] = {
+    {SET_NATIVE, "LEAK_CHAN B", nullptr},
+    {SET_NATIVE, "CHAN E", nullptr},
+    {SET_NATIVE, "ERRORNO?", " PARAMETER ERROR: CHAN E"},
+    {SET_NATIVE, "CHAN XYZ", nullptr},
+    {SET_NATIVE, "ERRORNO?", " PARAMETER ERROR: CHAN XYZ"},
+    {SET_NATIVE, "CHAN 9", nullptr},
+    {SET_NATIVE, "ERRORNO?", " PARAMETER ERROR: CHAN 9"},
+    {SET_NATIVE, "LEAK_CHAN E", nullptr},
+    {SET_NATIVE, "ERRORNO?", " PARAMETER ERROR: LEAK_CHAN E"},
+    {SET_NATIVE, "CHAN?", " B"},
+    {SET_SCPI, "SYST:CHAN E", nullptr},
+    {SET_SCPI, "SYST:ERR?", kScpiRefused},
+    {SET_SCPI, "SYST:CHAN?", "B"},
+    {SET_PACE, ":INST:CHAN E", nullptr},
+    {SET_PACE, ":SYST:ERR?", ":SYST:ERR -108,\"PARAMETER NOT ALLOWED\""},
+    {SET_PACE, ":INST:CHAN 9", nullptr},
+    {SET_PACE, ":SYST:ERR?", ":SYST:ERR -108,\"PARAMETER NOT ALLOWED\""},
+    {SET_PACE, ":SYST:CHAN E", nullptr},
+    {SET_PACE, ":SYST:ERR?", ":SYST:ERR -114,\"PARAMETER OUT OF RANGE\""},
+    {SET_PACE, ":SYST:ERR?", kPaceNoError},
+    {SET_PACE, ":INST:CHAN?", ":INST:CHAN B"},
+    {SET_NATIVE, "CHAN?", " B"},
+    {SET_NATIVE, "LEAK_CHAN?", " B"},
+    // Names that name a channel move the port still.
+    {SET_NATIVE, "LEAK_CHAN A", nullptr},
+    {SET_PACE, ":INST:CHAN B", nullptr},
+    {SET_NATIVE, "CHAN?", " B"},
+    {SET_PACE, ":INST:CHAN A", nullptr},
+    {SET_NATIVE, "CHAN?", " A"},
+    {SET_NATIVE, "CHAN DELTA", nullptr},
+    {SET_NATIVE, "CHAN?", " DELTA"},
+    {SET_NATIVE, "CHAN A", nullptr},
+    {SET_NATIVE, "ERRORNO?", kNativeNoError},
+};
+
+// 4e. Coefficient indexes a query refuses: none the module's family holds
+// (A is of the addressed family: 0 to 23), past the ten CM values or the
+// five analog coefficients, and no whole index from 0.
+const char* const kRefusedCoefficientQueries[] = {
+    "SENSOR.COEFF? 24", "SENSOR.COEFF? 29", "SENSOR.CM? 10",     "SENSOR.ANALOG.COEFF? 5",
+    "SENSOR.COEFF? 1.5", "SENSOR.COEFF? -1", "SENSOR.CM? -0", "SENSOR.ANALOG.COEFF? 4294967296",
+};
+
 // 5. A line whose number field gets each value of a list: it changes what
 // the query reads not at all and leaves this many errors. "%" in the line
 // stands for the value; a line of the DQuartz set answers as its query.
@@ -242,6 +293,12 @@ const sBadNumber kBadNumbers[] = {
     {SET_NATIVE, "RFILTERFREQ %", kBeyondSingle, "RFILTERFREQ?", 1},
     {SET_PACE, ":SENS:FILT:FREQ %", kBeyondSingle, ":SENS:FILT:FREQ?", 1},
     {SET_NATIVE, "SENSOR.COEFF %,0.75", kNoIndexes, "SENSOR.COEFF? 0\r\nSENSOR.COEFF? 2", 1},
+    // An index module A's family has no word for: its reader refuses it and
+    // its save never sends it.
+    {SET_NATIVE, "SENSOR.COEFF %,0.75", {"24", "29", "30"}, "SENSOR.COEFF? 0\r\nSENSOR.COEFF? 23", 1},
+    // A whole number read unsigned takes no sign.
+    {SET_NATIVE, "SENSOR.SPEED %", {"-2", "-1", "-0", "-4294967294"}, "SENSOR.SPEED?", 1},
+    {SET_NATIVE, "UTABLE %", {"-1", "0,-2", "-0"}, "UTABLE?", 1},
     {SET_DQUARTZ, "*0100PR=%", kNoNumbers, "*0100PR", 1},
     {SET_DQUARTZ, "*0100PR=%", {"20000", "0"}, "*0100PR", 1},
     {SET_DQUARTZ, "*0100UF=%", kNoNumbers, "*0100UF", 1},
@@ -399,6 +456,41 @@ TEST_F(E2eHostValues, WhatAHostSetsEverySetReadsBackAndNoNumberChangesAnything)
     {
         SCOPED_TRACE("long PACE numbers");
         Walk(kLongPaceNumbers);
+    }
+    {
+        SCOPED_TRACE("channel names");
+        Walk(kChannelNames);
+    }
+    {
+        SCOPED_TRACE("coefficient indexes");
+        Select(SET_NATIVE);
+        for (const char* query : kRefusedCoefficientQueries)
+            EXPECT_EQ(TcpErrorAfter(query + std::string("\r\n")), " PARAMETER ERROR: " + std::string(query) + "\r\n");
+        // The ones that are there answer.
+        EXPECT_EQ(TcpReply("SENSOR.COEFF? 23\r\n"), "  +0.000000E+00\r\n");
+        EXPECT_EQ(TcpReply("SENSOR.CM? 9\r\n"), "  +0.000000E+00\r\n");
+        EXPECT_EQ(TcpReply("SENSOR.ANALOG.COEFF? 4\r\n"), " +0.00000E+00\r\n");
+    }
+    {
+        SCOPED_TRACE("decimals");
+        // A module's range is written with one rule, whatever index an
+        // earlier line left, in every set that asks for it.
+        Select(SET_NATIVE);
+        const std::string range = TcpReply("SENSOR.RANGE.MAX?\r\n");
+        EXPECT_EQ(range, " 100.000\r\n");
+        for (const char* before : {"AUXDISP? 3\r\n", "AUXDISP? 2\r\n", "SENSOR.CM? 9\r\n", "DISPLAY_CHAN? 2\r\n"}) {
+            TcpReply(before);
+            EXPECT_EQ(TcpReply("SENSOR.RANGE.MAX?\r\n"), range) << before;
+            EXPECT_EQ(TcpReply("SENSOR.RANGE.MIN?\r\n"), "   0.000\r\n") << before;
+        }
+        // A module read again keeps the display's decimals: those of its
+        // unit (psi), not the module's (bar).
+        const std::string decimals = TcpReply("DECPT?\r\n");
+        EXPECT_EQ(decimals, " 2\r\n");
+        ASSERT_TRUE(m_host.Send("SENSOR.DATA.LOAD\r\n"));
+        ASSERT_TRUE(WaitAnsweredReadings(Module(MODULE_A), 2));
+        EXPECT_EQ(TcpReply("DECPT?\r\n"), decimals);
+        EXPECT_EQ(TcpReply("SENSOR.RANGE.MAX?\r\n"), range);
     }
     ASSERT_EQ(Errors(), std::vector<std::string>{});
 

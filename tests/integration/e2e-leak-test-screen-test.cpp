@@ -141,35 +141,41 @@ TEST_F(E2eLeakTestScreen, TypedSettingsAndATestToItsResult)
         << ExecText("--format 11 QRY_LEAK_PASS_RATE");
     EXPECT_TRUE(WaitForRow("Delta", [](const sProbedWindow& w) { return HasText(w, 1, "psi"); }));
 
-    // Start: the settings locked while the status counts down.
+    // A steady module passes: the final and delta cells fill. The tap is
+    // done once the program has handled it (the test runs), and the test's
+    // end is read from the program: a loaded machine may keep the probe
+    // from the screen for the whole dwell.
     ASSERT_TRUE(TapRow("Start"));
-    EXPECT_TRUE(WaitForRow("Stop", [](const sProbedWindow&) { return true; }));
-    EXPECT_EQ(Row("Time").enabled, "0");
-    EXPECT_TRUE(WaitForRow("Status", [](const sProbedWindow& w) { return HasText(w, 1, "Time: "); }));
-
-    // A steady module passes: the final and delta cells fill.
-    EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
+    EXPECT_TRUE(WaitUntil([&] { return TcpReply("LEAK_STATE?\r\n") == " COMPLETE\r\n"; }));
     EXPECT_EQ(TcpReply("LEAK_PASS?\r\n"), " YES\r\n");
     EXPECT_TRUE(WaitUntil([&] { return ResultCell("Final").find_first_of("0123456789") != std::string::npos; }))
         << ResultCell("Final");
     EXPECT_NE(ResultCell("Delta").find_first_of("0123456789"), std::string::npos);
-    EXPECT_EQ(Row("Time").enabled, "1");
+    EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
+    EXPECT_TRUE(WaitForRow("Time", [](const sProbedWindow& w) { return w.enabled == "1"; }));
     EXPECT_TRUE(WaitForRow("Status", [](const sProbedWindow& w) { return HasText(w, 1, "Time: 0"); }));
 
     // With a pass rate of 0 even a steady module fails.
     ASSERT_TRUE(m_host.Send("LEAK_PASS_RATE 0\r\n"));
     EXPECT_TRUE(WaitUntil([&] { return std::atof(ExecText("--format 11 QRY_LEAK_PASS_RATE").c_str()) == 0.0; }));
     ASSERT_TRUE(TapRow("Start"));
-    EXPECT_TRUE(WaitForRow("Stop", [](const sProbedWindow&) { return true; }));
-    EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
+    EXPECT_TRUE(WaitUntil([&] { return TcpReply("LEAK_STATE?\r\n") == " COMPLETE\r\n"; }));
     EXPECT_EQ(TcpReply("LEAK_PASS?\r\n"), " NO\r\n");
+    EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
 
-    // Stopped at once: complete, no new result.
+    // Running (a dwell of an hour, from the host): the settings locked while
+    // the status counts down; a stop completes it at once, with no result.
+    ASSERT_TRUE(m_host.Send("LEAK_DWELL 3600\r\n"));
+    EXPECT_TRUE(WaitForRow("Time", [](const sProbedWindow& w) { return HasText(w, 1, "3600.0 Sec"); }));
     ASSERT_TRUE(TapRow("Start"));
     EXPECT_TRUE(WaitForRow("Stop", [](const sProbedWindow&) { return true; }));
+    EXPECT_EQ(Row("Time").enabled, "0");
+    EXPECT_TRUE(WaitForRow("Status", [](const sProbedWindow& w) { return HasText(w, 1, "Time: 3"); }));
+    EXPECT_EQ(TcpReply("LEAK_STATE?\r\n"), " RUNNING\r\n");
     ASSERT_TRUE(TapRow("Stop"));
     EXPECT_TRUE(WaitForRow("Start", [](const sProbedWindow&) { return true; }));
     EXPECT_EQ(TcpReply("LEAK_STATE?\r\n"), " COMPLETE\r\n");
+    EXPECT_EQ(TcpReply("LEAK_PASS?\r\n"), " NO\r\n");
 }
 
 // A host's start on its port's channel shows the screen with the test

@@ -13,9 +13,9 @@
 namespace {
 
 // The menu's grid in the side column.
-constexpr int kGridLeft = 547;
-constexpr int kGridTop = 54;
-constexpr int kGridRight = 759;
+constexpr int kMenuGridLeft = 547;
+constexpr int kMenuGridTop = 54;
+constexpr int kMenuGridRight = 759;
 
 class E2eMenu : public ProbedProgram {
 protected:
@@ -29,8 +29,8 @@ protected:
                 continue;
             if (w.depth == 0)
                 menu = w.className == "cInputMenu";
-            if (menu && w.depth == 2 && w.className == "cGIconButton" && w.at.x >= kGridLeft && w.at.x < kGridRight &&
-                w.at.y >= kGridTop)
+            if (menu && w.depth == 2 && w.className == "cGIconButton" && w.at.x >= kMenuGridLeft && w.at.x < kMenuGridRight &&
+                w.at.y >= kMenuGridTop)
                 cells += (cells.empty() ? "" : " ") + w.icons.substr(0, w.icons.find('/')) + (w.state == "down" ? "*" : "");
         }
         return cells;
@@ -48,7 +48,7 @@ protected:
     }
     bool Key(const std::string& key) { return m_program->Write(key); }
     // A touch in the middle of a cell.
-    bool TapCell(int row, int column) { return Tap(kGridLeft + 3 + 52 + column * 105, kGridTop + 3 + 59 + row * 122); }
+    bool TapCell(int row, int column) { return Tap(kMenuGridLeft + 3 + 52 + column * 105, kMenuGridTop + 3 + 59 + row * 122); }
 };
 
 } // namespace

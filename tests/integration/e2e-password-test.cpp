@@ -19,8 +19,17 @@
 #include "support/remote-host.h"
 #include "support/wait.h"
 #include "tools/common/text-escape.h"
+#include "utility/control-bytes.h"
 
 namespace {
+
+// A line as the remote-traffic log writes it: a blank for each control byte
+// but the line ends.
+std::string AsLogged(std::string text)
+{
+    BlankControlBytesInLines(text);
+    return text;
+}
 
 // The password every line carries; no shown text may hold it.
 constexpr const char* kSecret = "205938";
@@ -107,7 +116,7 @@ TEST_F(PasswordHost, NoPasswordShowsInTheRemoteLogOrAnErrorText)
     EXPECT_EQ(log.find(kSecret), std::string::npos) << log;
     for (const auto* table : {&native, &pace})
         for (const auto& sent : *table)
-            EXPECT_NE(log.find(std::string("<data>") + sent.logged + "\r</data>"), std::string::npos)
+            EXPECT_NE(log.find(std::string("<data>") + AsLogged(sent.logged) + "\r</data>"), std::string::npos)
                 << sent.logged << " in " << log;
 }
 
@@ -415,7 +424,7 @@ TEST_F(PasswordInRefusedLines, TheCodeIsMaskedInEveryTextKeptOrShownWhetherTheLi
     const std::string log = cSandbox::ReadFile(m_sandbox.StickDir() + "/ZENTAR_REMOTE_LOG.txt");
     for (const sPasswordLine& sent : m_lines)
         if (sent.road == ROAD_SHOWN) {
-            EXPECT_NE(log.find("<data>" + sent.shown + "\r</data>"), std::string::npos) << sent.line << " in " << log;
+            EXPECT_NE(log.find("<data>" + AsLogged(sent.shown) + "\r</data>"), std::string::npos) << sent.line << " in " << log;
         }
     EXPECT_NE(log.find("SYNTAX ERROR:*CLS;:SYST:PASS:CEN *******\r\n"), std::string::npos) << log;
 

@@ -148,9 +148,9 @@ bool IsReading(const std::string& reply) { return reply.size() == 15 && reply[0]
 // on the RS-232 line is answered; then it is dropped and the next host is
 // served. The instrument answers one line a pass and drops the host once
 // the replies its socket cannot take outgrow its limit: after the kernel's
-// buffers have filled, some thousands of passes (a few seconds of a
-// sanitized program's processor time), however long a loaded machine takes
-// to give it that. The host goes on sending until then, and never reads,
+// buffers have filled (some megabytes of replies on loopback), tens of
+// thousands of passes (a few seconds of a sanitized program's processor
+// time), however long a loaded machine takes to give it that. The host goes on sending until then, and never reads,
 // not even to see the connection end.
 TEST_F(HostedInstrument, AHostThatNeverReadsIsDroppedAndNothingElseWaits)
 {

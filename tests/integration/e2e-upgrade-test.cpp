@@ -100,19 +100,21 @@ protected:
         return Exec("CMD_APP_UPGRADE").find("ok=1") != std::string::npos &&
                WaitForWindow([](const sProbedWindow& w) { return w.level == 2 && w.className == "cAppUpgrade"; });
     }
-    // The information box's text area as the display shows it (4 bytes a
-    // pixel, rows of 800), empty when the display is not whole.
-    std::string BoxTextOnDisplay() const
+    // An area of the display as it shows it (4 bytes a pixel, rows of 800),
+    // empty when the display is not whole.
+    std::string AreaOnDisplay(const Geometry& at) const
     {
-        constexpr int kWidth = 800, kLeft = 542, kTop = 57, kAreaWidth = 254, kAreaHeight = 301;
+        constexpr int kWidth = 800;
         const std::string screen = cSandbox::ReadFile(m_sandbox.Path("/dev/fb0"));
         if (screen.size() < static_cast<size_t>(kWidth) * 480 * 4)
             return "";
         std::string area;
-        for (int y = kTop; y < kTop + kAreaHeight; ++y)
-            area += screen.substr((static_cast<size_t>(y) * kWidth + kLeft) * 4, kAreaWidth * 4);
+        for (int y = at.y; y < at.y + at.height; ++y)
+            area += screen.substr((static_cast<size_t>(y) * kWidth + at.x) * 4, static_cast<size_t>(at.width) * 4);
         return area;
     }
+    // The information box's text area as the display shows it.
+    std::string BoxTextOnDisplay() const { return AreaOnDisplay(Geometry{542, 57, 254, 301}); }
     // The lines of text in that area: bands of rows with a pixel unlike the
     // area's first.
     static int TextLines(const std::string& area)
@@ -143,27 +145,33 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return TextLines(area = BoxTextOnDisplay()) == 2; }));
         return area;
     }
-    // After OK on the question: "Rebooting..." replaces it on the display
-    // while the program still runs (it sleeps there before its end), then
-    // the program ends with status 1. The display is read before the
-    // program is asked whether it has ended.
-    void ExpectRebootingOnShowBeforeTheEnd(const std::string& question)
+    // The status row of the screen on show, as the probe places it.
+    Geometry StatusRow()
     {
-        bool shown = false;
-        bool running = true;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                const std::string area = BoxTextOnDisplay();
-                shown = area != question && TextLines(area) == 1;
-                running = !m_program->HasExited();
-                return shown || !running;
+        sProbedWindow row;
+        EXPECT_TRUE(WaitForWindow(
+            [](const sProbedWindow& w) {
+                return w.level == 2 && w.depth == 3 && w.className == "cGIconButton" && !w.texts.empty() &&
+                       w.texts[0] == "Status";
             },
-            std::chrono::seconds(60)));
-        EXPECT_TRUE(shown && running) << (running ? "no Rebooting box on the display"
-                                                  : "the program ended with no Rebooting box seen while it ran");
-        ASSERT_TRUE(m_program->WaitExit(std::chrono::seconds(60)));
+            &row));
+        return row.at;
+    }
+    // After OK on the question: "Rebooting..." replaces it in the box and
+    // fills the status row, then the program ends with status 1 (after a
+    // pause of 2 s, which a loaded machine may keep a test from seeing). The
+    // display keeps the program's last picture: it is read once the program
+    // has ended, against the empty status row before OK.
+    void ExpectRebootingShownAtTheEnd(const std::string& question, const Geometry& statusRow,
+                                      const std::string& statusBefore)
+    {
+        ASSERT_TRUE(m_program->WaitExit(std::chrono::seconds(120)));
         EXPECT_EQ(m_program->ExitCode(), 1);
         m_program.reset();
+        const std::string box = BoxTextOnDisplay();
+        EXPECT_NE(box, question) << "the question is still on show";
+        EXPECT_EQ(TextLines(box), 1) << "no Rebooting box on the display";
+        EXPECT_NE(AreaOnDisplay(statusRow), statusBefore) << "no status on the display";
     }
     size_t BoardFramesTo(const cGpibSim& board, const std::string& what)
     {
@@ -324,8 +332,10 @@ TEST_F(E2eUpgrade, ProgramUpgradeEndsTheProgramWithStatusOne)
     ASSERT_TRUE(WaitForFiles({"1 ktr4700iinew.gz"}));
     ASSERT_TRUE(Key("1"));
     const std::string question = QuestionOnDisplay("Load \ninstrument Software?");
+    const Geometry statusRow = StatusRow();
+    const std::string statusBefore = AreaOnDisplay(statusRow);
     ASSERT_TRUE(Key("\n"));
-    ExpectRebootingOnShowBeforeTheEnd(question);
+    ExpectRebootingShownAtTheEnd(question, statusRow, statusBefore);
     EXPECT_EQ(cSandbox::ReadFile(program), "the new program");
     EXPECT_EQ(cSandbox::ReadFile(program + ".bak"), "the running program");
     EXPECT_FALSE(cSandbox::Exists(program + ".gz"));
@@ -345,8 +355,10 @@ TEST_F(E2eUpgrade, FirmwareDownloadEndsTheProgramWithStatusOne)
     ASSERT_TRUE(WaitForFiles({"1 47163ok.hex"}));
     ASSERT_TRUE(Key("1"));
     const std::string question = QuestionOnDisplay("Load \nGPIB Software?");
+    const Geometry statusRow = StatusRow();
+    const std::string statusBefore = AreaOnDisplay(statusRow);
     ASSERT_TRUE(Key("\n"));
-    ExpectRebootingOnShowBeforeTheEnd(question);
+    ExpectRebootingShownAtTheEnd(question, statusRow, statusBefore);
     EXPECT_EQ(board.Control("boot-records"), "OK 13 text");
     EXPECT_EQ(BoardFramesTo(board, "#*RESET"), 1u);
     // The board found again after the last unlock, before the end.

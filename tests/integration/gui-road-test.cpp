@@ -144,9 +144,38 @@ TEST_F(GuiRoad, LatchAndLockoutButtons)
               (tRecord{"click down:1 | 01", "lift0:1 | 01", " | 11", "lift0:1 | 11"}));
     // By key, the lift reaches the lockout button whatever the panel does:
     // the press arms the lockout, the release arms it again and runs no
-    // release action.
+    // release action. Each press acts: the lift that would bring it up is
+    // one the panel drops.
     EXPECT_EQ(RunSteps({Key('b'), Key('b')}),
-              (tRecord{"lockout click down:2 lift0:2 lockout | 10", "lockout up:2 lift0:2 lockout | 11"}));
+              (tRecord{"lockout click down:2 lift0:2 lockout | 10", "lockout click down:2 lift0:2 lockout | 10"}));
+    // By touch, too.
+    EXPECT_EQ(RunSteps({At(600, TouchButton(2)), At(700, Lift()), At(1300, TouchButton(2)), At(1400, Lift())}),
+              (tRecord{"lockout click down:2 | 10", " | 10", "lockout click down:2 | 10", " | 10"}));
+}
+
+// A quick tap, lifted before its press was handled: the lift comes in
+// while the screen works on the press and the loop's flush drains it, yet
+// the button is released. A toggle (as a zero button that opens its
+// keypad) and then a hold button (as the keypad's clear key) tapped so:
+// the next touch on the toggle acts, none is spent on a press left open.
+TEST_F(GuiRoad, AQuickTapsLiftIsNotLostToTheFlush)
+{
+    AddButton({});
+    AddButton(kHold, true);
+    ShowScreens();
+    const auto quickTap = [this](int n) {
+        return [this, n] {
+            const Geometry& g = m_buttons[static_cast<size_t>(n - 1)]->GetGeometry();
+            const sRawPoint raw = RawOfScreenPoint(g.x + g.width / 2, g.y + g.height / 2);
+            std::vector<input_event> tap = TouchPackets::Press(raw.absX, raw.absY);
+            const std::vector<input_event> lift = TouchPackets::Release();
+            tap.insert(tap.end(), lift.begin(), lift.end());
+            EXPECT_TRUE(m_panel->Write(tap));
+        };
+    };
+    EXPECT_EQ(RunSteps({quickTap(1), quickTap(2), TouchButton(1), Lift()}),
+              (tRecord{"down:1 click lift0:1 | 01", "down:2 click up:2 lift0:2 | 01", "up:1 click | 11",
+                       "lift0:1 | 11"}));
 }
 
 TEST_F(GuiRoad, TheKeyAPressesAndReleasesTheFirstGridButton)

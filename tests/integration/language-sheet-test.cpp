@@ -46,7 +46,7 @@ TEST(LanguageSheet, PrintsALanguageBesideEnglish)
     EXPECT_NE(own.output.find("   15  en_US   6  \"Remote\"\n       de_DE   6  \"Remote\"  same\n"),
               std::string::npos);
     EXPECT_EQ(own.output.find("\n  727 "), std::string::npos);  // German lacks it
-    EXPECT_NE(own.output.find("# own texts: 360\n"), std::string::npos);
+    EXPECT_NE(own.output.find("# own texts: 361\n"), std::string::npos);
 
     EXPECT_EQ(RunSheet(sandbox, {"xx_YY"}).exitCode, 2);
     EXPECT_EQ(RunSheet(sandbox, {}).exitCode, 2);

@@ -572,9 +572,10 @@ TEST_F(MenuRoads, AHostsHeadPressureScreenShowsWhatThePanelsShows)
 }
 
 // A host's unit while Two Point is on show: what is drawn is what a fresh
-// draw of the screen shows, the channel line's range and unit and the
-// reference rows in psi (only the unit button was drawn again, beside a
-// header and rows still in bar).
+// draw of the screen shows, the channel line's unit and the reference rows
+// in psi (only the unit button was drawn again, beside a header and rows
+// still in bar). The channel has no module here: its range is not known,
+// and shown as no number.
 TEST_F(MenuRoads, TwoPointDrawsEveryRowWithAUnitAgainOnAHostsUnit)
 {
     // The screen's application area, under the title bar.
@@ -600,7 +601,7 @@ TEST_F(MenuRoads, TwoPointDrawsEveryRowWithAUnitAgainOnAHostsUnit)
                        screen->Draw(false);
                        redrawn = drawn();
                    }}}));
-    EXPECT_NE(header.find("14.5038 psi"), std::string::npos) << header;
+    EXPECT_NE(header.find(" ...  psi"), std::string::npos) << header;
     ASSERT_EQ(afterUnit.size(), redrawn.size());
     EXPECT_TRUE(afterUnit == redrawn) << "the screen shows rows in the old unit";
 }

@@ -138,7 +138,7 @@ protected:
         for (size_t end; (end = frames.find('\r')) != std::string::npos; frames.erase(0, end + 1))
             expected.push_back(EscapeBytes(frames.substr(0, end + 1)));
         std::vector<std::string> seen;
-        WaitUntil([&] { return m_sim->Records("RX").size() >= before + expected.size(); }, std::chrono::seconds(3));
+        WaitUntil([&] { return m_sim->Records("RX").size() >= before + expected.size(); });
         std::vector<std::string> all = m_sim->Records("RX");
         seen.assign(all.begin() + static_cast<long>(before), all.end());
         EXPECT_EQ(seen, expected) << label;
@@ -202,7 +202,8 @@ const sRow kRows[] = {
     {"IsTurndownAccuracy", OP(IsTurndownAccuracy()), {"#1QV?\r", "ZEN_UNC_ADD?\rZEN_PCNTFS?\rZEN_PCNTR?\r"},
      {"true", "true"}},
     {"SetAccuracyFs(20)", OP(SetAccuracyFs(20)), {"#1FS 20\r", nullptr}, {"true", "false"}},
-    {"GetAccuracyFs", OP(GetAccuracyFs()), {"#1FS?\r", nullptr}, {"20", "0"}},
+    // Written in thousandths of a percent, answered in percent.
+    {"GetAccuracyFs", OP(GetAccuracyFs()), {"#1FS?\r", nullptr}, {"0.02", "0"}},
     {"GetUncertaintyAdditive", OP(GetUncertaintyAdditive()), {nullptr, "ZEN_UNC_ADD?\r"}, {"false", "true"}},
     {"GetUncertaintyFs", OP(GetUncertaintyFs()), {nullptr, "ZEN_PCNTFS?\r"}, {"0", "0.02"}},
     {"GetUncertaintyReading", OP(GetUncertaintyReading()), {nullptr, "ZEN_PCNTR?\r"}, {"0", "0.01"}},

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "communications/comm-gpib.h"
 #include "support/gpib-sim.h"
 #include "support/remote-host.h"
 #include "support/wait.h"
@@ -81,6 +82,30 @@ TEST_F(RemoteHost, EveryRemotePortAnswersTheIdentity)
     ASSERT_TRUE(board.Ok("output-ready on"));
     ASSERT_TRUE(WaitUntil([&] { return board.Control("delivered") == "OK 1"; }, std::chrono::seconds(20)));
     EXPECT_EQ(board.Control("delivered 0"), "OK  ZENTAR,KTR4700,00000000,1.29.0\\r\\n");
+
+    // At rest the board is asked for its status at a pace, not as fast as it
+    // answers: a request follows a status that asked for nothing by the pace
+    // at least, on the board's own clock.
+    ASSERT_TRUE(board.WaitFrames(board.Frames().size() + 20, 20000));
+    size_t rests = 0;
+    int64_t asked = -1;    // the last status request, while its answer asked for nothing
+    bool answered = false; // that answer came
+    for (const auto& [stamp, event] : board.StampedTranscript()) {
+        if (event == "RX #GS?\\r") {
+            if (asked >= 0 && answered) {
+                ++rests;
+                EXPECT_GE(stamp - asked, cCommGpib::kStatusPaceMicroseconds) << "request at " << stamp;
+            }
+            asked = stamp;
+            answered = false;
+        } else if (event.rfind("TX ", 0) == 0 && asked >= 0 && !answered) {
+            answered = event == "TX G S 0000\\r\\n";
+            asked = answered ? asked : -1;
+        } else if (event.rfind("RX ", 0) == 0) {
+            asked = -1;
+        }
+    }
+    EXPECT_GE(rests, 10u);
 }
 
 TEST_F(RemoteHost, ErrorsAreMarkedAndReadBackInOrder)

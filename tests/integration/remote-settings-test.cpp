@@ -130,9 +130,10 @@ TEST_F(RemoteSettingsHost, OutputFormatAndSrqMaskOfTheHostsPort)
 }
 
 // A card whose settings folder cannot be written refuses every network
-// setting: the host is told (the card's error and the parameter error), and the setting keeps its
-// old value in the port, on eth0 and in the file. A setting that restarts
-// the server drops the host first: it connects again for the query.
+// setting: the host is told (the card's error and the parameter error), and
+// the setting keeps its old value in the port, on eth0 and in the file. A
+// refused setting changes nothing, the host's connection included: the
+// same connection asks for it.
 TEST_F(RemoteSettingsHost, NetworkSettingsOnACardThatCannotBeWrittenKeepTheirOldValues)
 {
     Start();
@@ -159,16 +160,7 @@ TEST_F(RemoteSettingsHost, NetworkSettingsOnACardThatCannotBeWrittenKeepTheirOld
     };
     for (const auto& s : settings) {
         ASSERT_TRUE(m_host.Send(std::string(s.line) + "\r\n"));
-        // A new connection may still meet the server the setting closes.
-        std::string reply;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                m_host.Close();
-                reply = m_host.Connect(m_tcpPort) && m_host.Send(s.query) ? m_host.ReceiveLine(2000) : "";
-                return !reply.empty();
-            },
-            std::chrono::seconds(20)));
-        EXPECT_EQ(reply, s.reply) << s.line;
+        EXPECT_EQ(TcpReply(s.query), s.reply) << s.line;
         // The card's refusal, then the setting's (the mark says one more waits).
         EXPECT_EQ(TcpReply("ERRORNO?\r\n"), "ESETTING NOT SAVED: SD CARD WRITE FAILED\r\n") << s.line;
         EXPECT_EQ(TcpReply("ERRORNO?\r\n"), " PARAMETER ERROR: " + std::string(s.line) + "\r\n");

@@ -167,6 +167,31 @@ private:
     std::thread m_thread;
 };
 
+// Threads joined by the end of the scope, however it is left: a failed
+// ASSERT returns with the clicks still waiting for their answers.
+class cJoinedThreads {
+public:
+    cJoinedThreads() = default;
+    ~cJoinedThreads() { JoinAll(); }
+    cJoinedThreads(const cJoinedThreads&) = delete;
+    cJoinedThreads& operator=(const cJoinedThreads&) = delete;
+
+    template <class tBody>
+    void Start(tBody body)
+    {
+        m_threads.emplace_back(std::move(body));
+    }
+    void JoinAll()
+    {
+        for (std::thread& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 // Two boards' services on one machine: the second cannot take the port the
@@ -300,8 +325,9 @@ TEST_F(RemoteView, ATouchIsXCommaYAndAtMostOneLineEnd)
         const size_t taken = instrument.Taken().size();
         EXPECT_EQ(Post(page, c.body), c.fed ? 204 : 400);
         ASSERT_EQ(instrument.Taken().size(), taken + (c.fed ? 1 : 0));
-        if (c.fed)
+        if (c.fed) {
             EXPECT_EQ(instrument.Taken().back(), c.fed);
+        }
     }
 }
 
@@ -324,12 +350,12 @@ TEST_F(RemoteView, AHeldInstrumentTakesNoTouchLateAndThePictureIsServedMeanwhile
     std::vector<std::string> answers(kClicks);
     std::vector<int> answerOrder;
     double firstAnsweredAfter = 0;
-    std::vector<std::thread> clicks;
     const auto start = std::chrono::steady_clock::now();
+    // Joined however the test ends.
+    cJoinedThreads clicks;
     const auto click = [&](int i) {
-        clicks.emplace_back([&, i] {
+        clicks.Start([&, i] {
             httplib::Client page("127.0.0.1", port);
-            page.set_read_timeout(60, 0);
             const std::string answer = Answer(page, std::to_string(100 + i) + ",100");
             std::lock_guard<std::mutex> hold(lock);
             answers[i] = answer;
@@ -338,10 +364,6 @@ TEST_F(RemoteView, AHeldInstrumentTakesNoTouchLateAndThePictureIsServedMeanwhile
                 firstAnsweredAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
     };
-    const auto firstAnswered = [&] {
-        std::lock_guard<std::mutex> hold(lock);
-        return !answers[0].empty();
-    };
     // The first click lies in the feed, which the held instrument leaves
     // unread; the others come while it waits there.
     click(0);
@@ -349,17 +371,20 @@ TEST_F(RemoteView, AHeldInstrumentTakesNoTouchLateAndThePictureIsServedMeanwhile
         << cSandbox::ReadFile(board.Feed());
     for (int i = 1; i < kClicks; ++i)
         click(i);
-    // Pictures while the clicks wait: served before the first click's wait
-    // has ended, so no touch holds the threads the picture needs.
+    // A picture while the clicks wait: served while the first still waits
+    // for the instrument, so no touch holds the threads the picture needs.
+    // (A picture costs the service a fifth of a second of processor: the
+    // first click's 10 s hold many times that on a loaded machine.)
     httplib::Client viewer("127.0.0.1", port);
-    for (int picture = 0; picture < 3; ++picture) {
-        const auto answer = viewer.Get("/screen.png");
-        ASSERT_TRUE(answer) << "no picture";
-        EXPECT_EQ(answer->status, 200);
+    Patient(viewer);
+    const auto served = viewer.Get("/screen.png");
+    ASSERT_TRUE(served) << "no picture: " << httplib::to_string(served.error());
+    EXPECT_EQ(served->status, 200);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        EXPECT_TRUE(answers[0].empty()) << "the picture waited for the held touch: " << answers[0];
     }
-    EXPECT_FALSE(firstAnswered()) << "the pictures waited for the held touch";
-    for (std::thread& thread : clicks)
-        thread.join();
+    clicks.JoinAll();
     EXPECT_EQ(answers[0], "503 the instrument did not take the touch within 10 s; it was withdrawn\n");
     EXPECT_GE(firstAnsweredAfter, 9.5);
     // The others were refused without waiting for the first's withdrawal.

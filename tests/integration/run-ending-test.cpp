@@ -195,8 +195,9 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
     case eEnding::KillNine: {
         const pid_t instrument = InstrumentOf(checkout);
         EXPECT_GT(instrument, 0) << "no instrument";
-        if (instrument > 0)
+        if (instrument > 0) {
             EXPECT_EQ(kill(instrument, SIGKILL), 0);
+        }
         break;
     }
     }
@@ -205,10 +206,12 @@ sDataLog RunAndEnd(const sEndingCase& c, const cRunCheckout& checkout, int port)
     if (c.ending != eEnding::HangUp) {
         const std::string shown = terminal.Shown();
         EXPECT_NE(shown.find(c.ended), std::string::npos) << shown;
-        if (c.said)
+        if (c.said) {
             EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
-        if (c.logWritten)
+        }
+        if (c.logWritten) {
             EXPECT_EQ(shown.find("error! "), std::string::npos) << shown;
+        }
         // The ending is told by ./run alone, never by the shell's report
         // of a job with its command line.
         EXPECT_EQ(shown.find("ktr4700ii"), std::string::npos) << shown;
@@ -280,6 +283,7 @@ TEST(RunEnding, CtrlCSigtermAndAHangUpEndTheInstrumentAsTheKeyQDoes)
     for (std::thread& run : runs)
         run.join();
     for (size_t i = 1; i < kCases; ++i)
-        if (cases[i].logWritten)
+        if (cases[i].logWritten) {
             EXPECT_EQ(logs[i].header, logs[0].header) << cases[i].name;
+        }
 }

@@ -51,6 +51,31 @@ TEST(ToolHelp, EveryToolPrintsItsUsageAndChangesNothing)
         }
 }
 
+// ./test answers its help before it installs or builds anything: a copy of
+// the script alone, without the tools it would call, answers it and leaves
+// its folder as it was.
+TEST(ToolHelp, TheTestScriptAnswersItsHelpBeforeItInstallsOrBuilds)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        cTempBoardRoot root;
+        const std::string checkout = root.Root() + "/checkout";
+        std::filesystem::create_directory(checkout);
+        std::filesystem::copy_file(KTR_SOURCE_DIR "/test", checkout + "/test");
+        cProcess::sOptions options;
+        options.argv = {checkout + "/test", flag};
+        options.env = EnvironmentWithRoot(root.Root());
+        options.cwd = root.Root();
+        options.input = cProcess::eInput::Null;
+        const sFinishedRun run = RunToEnd(options, root.Root() + "/help.out");
+        EXPECT_EQ(run.exitCode, 0) << flag << "\n" << run.output;
+        EXPECT_EQ(run.output.rfind("usage: ./test ", 0), 0u) << flag << "\n" << run.output;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(checkout))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"test"}) << flag;
+    }
+}
+
 namespace {
 
 // The words of a text, blanks and "|" apart.

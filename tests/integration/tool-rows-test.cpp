@@ -2,7 +2,8 @@
 // runs: a simulator's control command changes what its probe shows (a row
 // that names another member function shows something else), and a tool's
 // command-line option takes its example argument as its row says (a row
-// whose argument flag is wrong takes too much or too little).
+// whose argument flag is wrong takes too much or too little) and is read by
+// its tool (a row the tool has no case for is refused there).
 #include <gtest/gtest.h>
 
 #include <getopt.h>
@@ -138,8 +139,9 @@ TEST(ToolRows, EveryControlDoesWhatItsExampleShows)
             SCOPED_TRACE(std::string(start.tool) + " " + line);
             cExampleSimulator simulator(start);
             ASSERT_TRUE(simulator.Ready());
-            if (!example.setup.empty())
+            if (!example.setup.empty()) {
                 EXPECT_EQ(simulator.Control(example.setup).rfind("OK", 0), 0u) << example.setup;
+            }
             if (example.shows == kTheSimulatorEnds) {
                 EXPECT_EQ(simulator.Control(line), "OK");
                 EXPECT_TRUE(simulator.Process().WaitExit()) << "the simulator runs on";
@@ -160,17 +162,19 @@ TEST(ToolRows, EveryControlDoesWhatItsExampleShows)
 
 namespace {
 
-// A tool's option table, as its options header gives it.
+// A tool's option table, as its options header gives it, and the word a
+// tool that has modes takes before its options.
 struct sToolOptionTable {
     const char* tool;
     const sToolOption* rows;
     size_t count;
+    const char* mode;
 };
 
 template <size_t kCount>
-constexpr sToolOptionTable TableOf(const char* tool, const sToolOption (&rows)[kCount])
+constexpr sToolOptionTable TableOf(const char* tool, const sToolOption (&rows)[kCount], const char* mode = nullptr)
 {
-    return {tool, rows, kCount};
+    return {tool, rows, kCount, mode};
 }
 
 const sToolOptionTable kToolOptionTables[] = {
@@ -182,7 +186,7 @@ const sToolOptionTable kToolOptionTables[] = {
     TableOf("installer-host", InstallerHostOptions::kRows),
     TableOf("language-sheet", LanguageSheetOptions::kRows),
     TableOf("module-sim", ModuleSimOptions::kRows),
-    TableOf("remote-bench", RemoteBenchOptions::kRows),
+    TableOf("remote-bench", RemoteBenchOptions::kRows, "latency"),
     TableOf("remote-view", RemoteViewOptions::kRows),
     TableOf("screen-viewer", ScreenViewerOptions::kRows),
     TableOf("touch-inject", TouchInjectOptions::kRows),
@@ -246,6 +250,60 @@ TEST(ToolRows, EveryOptionTakesItsExample)
         }
 }
 
+namespace {
+
+bool IsHelpRow(const sToolOption& row) { return std::string(row.row.name) == "help"; }
+
+// The tool run with the options (each "--NAME" and its example), then
+// --help: it reads the options in their order, then answers its help. An
+// option the tool's own reading does not take ends it earlier, with its
+// usage as a mistake (exit 2).
+sFinishedRun RunWithHelpLast(const sToolOptionTable& table, const std::vector<const sToolOption*>& rows)
+{
+    cTempBoardRoot root;
+    cProcess::sOptions options;
+    options.argv = {ToolPath(table.tool)};
+    if (table.mode)
+        options.argv.push_back(table.mode);
+    for (const sToolOption* row : rows) {
+        options.argv.push_back(std::string("--") + row->row.name);
+        if (row->example)
+            options.argv.push_back(row->example);
+    }
+    options.argv.push_back("--help");
+    options.env = EnvironmentWithRoot(root.Root());
+    options.cwd = root.Root();
+    options.input = cProcess::eInput::Null;
+    return RunToEnd(options, root.Root() + "/tool.out");
+}
+
+} // namespace
+
+// Each tool takes every option of its table with its example, all on one
+// line: the tool's own reading takes each row (a row it has no case for is
+// a mistake there). When a line is refused, each option alone names the
+// rows at fault.
+TEST(ToolRows, EveryOptionIsReadByItsTool)
+{
+    for (const sToolOptionTable& table : kToolOptionTables) {
+        SCOPED_TRACE(table.tool);
+        std::vector<const sToolOption*> rows;
+        for (size_t i = 0; i < table.count; ++i)
+            if (!IsHelpRow(table.rows[i]))
+                rows.push_back(&table.rows[i]);
+        const std::string usage = std::string("usage: ") + table.tool;
+        const sFinishedRun all = RunWithHelpLast(table, rows);
+        if (all.exitCode == 0 && all.output.rfind(usage, 0) == 0)
+            continue;
+        ADD_FAILURE() << "exit " << all.exitCode << "\n" << all.output;
+        for (const sToolOption* row : rows) {
+            const sFinishedRun alone = RunWithHelpLast(table, {row});
+            EXPECT_EQ(alone.exitCode, 0) << "--" << row->row.name << " " << (row->example ? row->example : "")
+                                         << " is not read by " << table.tool << "\n" << alone.output;
+        }
+    }
+}
+
 // The tables above are every table of the tools: each simulator
 // (tools/NAME-sim) is started for its examples and each options header
 // (tools/TOOL/TOOL-options.h) is read.
@@ -261,9 +319,11 @@ TEST(ToolRows, EveryToolsTableIsRunHere)
         const std::string tool = entry.path().filename().string();
         if (!entry.is_directory())
             continue;
-        if (tool.size() > 4 && tool.compare(tool.size() - 4, 4, "-sim") == 0)
+        if (tool.size() > 4 && tool.compare(tool.size() - 4, 4, "-sim") == 0) {
             EXPECT_TRUE(simulators.count(tool)) << tool << " is not in kSimulators";
-        if (std::filesystem::exists(entry.path() / (tool + "-options.h")))
+        }
+        if (std::filesystem::exists(entry.path() / (tool + "-options.h"))) {
             EXPECT_TRUE(optionTables.count(tool)) << tool << "-options.h is not in kToolOptionTables";
+        }
     }
 }

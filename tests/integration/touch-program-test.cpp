@@ -68,9 +68,14 @@ public:
         return false;
     }
 
-    // The calibration screen with target A, with target B, and after it.
+    // The calibration screen with target A, with target B, with the check
+    // target, and after it.
     bool ShowsTargetA() const { return Pixel(100, 20) == kTitleBackground && TargetA() && !TargetB(); }
     bool ShowsTargetB() const { return Pixel(100, 20) == kTitleBackground && !TargetA() && TargetB(); }
+    bool ShowsCheckTarget() const
+    {
+        return Pixel(100, 20) == kTitleBackground && !TargetA() && !TargetB() && CheckTarget();
+    }
     bool ShowsCalibrationEnd() const { return Pixel(100, 20) == kBlack && !TargetA() && !TargetB(); }
 
 private:
@@ -78,6 +83,8 @@ private:
     // The left part of target B only: the main menu's forward button and
     // its first cells take the rest of its place once the calibration ends.
     bool TargetB() const { return HasPicture(735, 1, 20, 50); }
+    // Its upper part, above the status line's frame.
+    bool CheckTarget() const { return HasPicture(735, 415, 64, 20); }
 
     int m_fd;
 };
@@ -128,12 +135,14 @@ protected:
             30s);
     }
 
-    // Both targets tapped: A at raw (450, 560), B at (3660, 3590).
+    // The three targets tapped: A at raw (450, 560), B at (3660, 3590), the
+    // check target as they were (kTappedCheck).
     void CalibrateByTaps()
     {
         ASSERT_TRUE(WaitUntil([this] { return m_display->ShowsTargetA(); }, 60s)) << Output();
         ASSERT_TRUE(TapUntil(450, 560, [this] { return m_display->ShowsTargetB(); })) << Output();
-        ASSERT_TRUE(TapUntil(3660, 3590, [this] {
+        ASSERT_TRUE(TapUntil(3660, 3590, [this] { return m_display->ShowsCheckTarget(); })) << Output();
+        ASSERT_TRUE(TapUntil(kTappedCheck.absY, kTappedCheck.absX, [this] {
             return m_display->ShowsCalibrationEnd() || m_program->HasExited();
         })) << Output();
     }

@@ -35,7 +35,8 @@ protected:
 // Raw (ABS_X, ABS_Y) to screen points with the default calibration: screen
 // x from ABS_Y, y from ABS_X, 15 bits of each, nothing clamped; a release
 // has its press's point. After a press the loop flushes: a release in the
-// same write is lost, one written after the press was taken arrives.
+// same write is drained but kept, as one written after the press was
+// taken arrives (a second release alone is one too).
 TEST_F(TouchRoad, PressesAndReleasesReachTheScreenManagerAtTheirPoints)
 {
     const std::vector<std::pair<int, std::vector<std::string>>> script = {
@@ -58,7 +59,7 @@ TEST_F(TouchRoad, PressesAndReleasesReachTheScreenManagerAtTheirPoints)
     EXPECT_FALSE(RunPasses(240));
     EXPECT_EQ(Calls("cScreenMgr::OnTouch"),
               (tEntries{"Down 164,117", "Up 164,117", "Down 607,384", "Up 607,384", "Down -35,503", "Up -35,503",
-                        "Down 164,117", "Up 164,117", "Down 607,384", "Up 607,384"}));
+                        "Down 164,117", "Up 164,117", "Down 607,384", "Up 607,384", "Up 607,384"}));
 }
 
 // In screen pixels the injector writes the raw values that the card's

@@ -98,3 +98,22 @@ tEntries InstMgrLoop::Calls(const std::string& prefix)
         calls.push_back(entry.substr(prefix.size()));
     return calls;
 }
+
+void InstMgrPanel::BeforeInstrument() { m_frameBuffer = std::make_unique<cFrameBuffer>(); }
+
+void InstMgrPanel::SetUp()
+{
+    InstMgrLoop::SetUp();
+    m_passMicroseconds = 100000;
+    m_panel = std::make_unique<cTouchFifo>(m_sandbox.Path("/dev/input/event0"));
+    ASSERT_TRUE(m_panel->IsOpen());
+    cInstMgr::TouchScreen();
+    m_clock->AdvanceMicroseconds(m_passMicroseconds);
+}
+
+void InstMgrPanel::TearDown()
+{
+    m_panel.reset();
+    InstMgrLoop::TearDown();
+    m_frameBuffer.reset();
+}

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/framebuffer.h"
 #include "managers/instmgr.h"
 #include "managers/remotemgr.h"
 #include "support/remote-port.h"
 #include "support/sandbox.h"
+#include "support/touch-panel.h"
 #include "utility/clock.h"
 #include "utility/system-call.h"
 
@@ -53,6 +55,21 @@ protected:
     int m_pass = 0;
     int64_t m_passMicroseconds = 1000;
     std::function<void(int)> m_onPass;
+};
+
+// The instrument with its screens laid out on the display's size (the
+// framebuffer built first, as in the program), the touch panel's FIFO
+// open and its driver built, so that it takes the first touch; 100 ms a
+// pass.
+class InstMgrPanel : public InstMgrLoop {
+protected:
+    explicit InstMgrPanel(const std::vector<std::string>& sandboxFlags = {}) : InstMgrLoop(sandboxFlags) {}
+    void BeforeInstrument() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<cFrameBuffer> m_frameBuffer;
+    std::unique_ptr<cTouchFifo> m_panel;
 };
 
 class InstMgrStick : public InstMgrLoop {

@@ -23,7 +23,7 @@
 // The last English id the descriptors know: each language's descriptor
 // lists what its table lacks of the English texts up to it. A later English
 // text is held or falls back, as the language's table has it.
-constexpr TextId kLastDescribedEnglishId = 885;
+constexpr TextId kLastDescribedEnglishId = 889;
 
 // Ids first..last; a single id when last is left out.
 struct sIdRange {

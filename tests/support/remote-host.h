@@ -41,17 +41,32 @@ protected:
     // stretch as it stretches the wall time.
     double ProgramProcessorSeconds() const;
     // Waits for the condition while the program works towards it: until
-    // the program has spent that much more processor time. Wall time bounds
-    // the wait only against a program that stopped working (kStallDeadline).
+    // the program has spent that much more processor time, however long a
+    // loaded machine takes to give it that. Wall time ends the wait only for
+    // a program that stopped working: one that has spent no processor time
+    // for kStallDeadline (a running instrument polls its modules).
     template <class tPredicate>
     bool WaitForWork(tPredicate predicate, double processorSeconds)
     {
-        const double until = ProgramProcessorSeconds() + processorSeconds;
+        double spent = ProgramProcessorSeconds();
+        const double until = spent + processorSeconds;
+        auto moved = std::chrono::steady_clock::now();
         bool met = false;
-        WaitUntil([&] { return (met = predicate()) || ProgramProcessorSeconds() > until; }, kStallDeadline);
+        WaitUntil(
+            [&] {
+                if ((met = predicate()))
+                    return true;
+                const double now = ProgramProcessorSeconds();
+                if (now != spent) {
+                    spent = now;
+                    moved = std::chrono::steady_clock::now();
+                }
+                return spent > until || std::chrono::steady_clock::now() - moved > kStallDeadline;
+            },
+            std::chrono::hours(24));
         return met;
     }
-    static constexpr std::chrono::seconds kStallDeadline{240};
+    static constexpr std::chrono::seconds kStallDeadline{30};
 
     // One line from the TCP host; the reply (expected bytes, or what came).
     std::string OverTcp(const std::string& line, size_t replyLength);

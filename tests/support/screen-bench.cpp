@@ -37,10 +37,12 @@ std::vector<std::string> cScreenBench::DrawnBy(const std::function<void()>& step
     step();
     // Scanned as values in one copy of the screen: a pixel at a time through
     // Pixel() costs a sanitized build seconds per picture.
-    const std::vector<uint32_t> values = BackValues();
+    const std::vector<uint32_t>& values = BackValues();
     const uint32_t* value = values.data();
     const uint32_t marker = Colour(kMarker).Value();
-    std::vector<uint8_t> inside(values.size(), 0);
+    // Kept by the process as the values are.
+    static std::vector<uint8_t> inside;
+    inside.assign(values.size(), 0);
     uint8_t* marked = inside.data();
     std::vector<std::string> drawn;
     for (const auto& [name, g] : rectangles) {

@@ -66,11 +66,11 @@ void cScreenTest::Clear(Colour colour)
             std::memcpy(buffer + y * cScreenBuffer::kLineLength, line, sizeof line);
 }
 
-std::vector<uint32_t> cScreenTest::BackValues()
+const std::vector<uint32_t>& cScreenTest::BackValues()
 {
     // The buffer holds each pixel's bytes as the value's in memory.
     static_assert(sizeof(uint32_t) == cScreenBuffer::kBytesPerPixel, "a pixel is one 32-bit value");
-    std::vector<uint32_t> values(static_cast<size_t>(cScreenBuffer::kWidth * cScreenBuffer::kHeight));
+    static std::vector<uint32_t> values(static_cast<size_t>(cScreenBuffer::kWidth * cScreenBuffer::kHeight));
     std::memcpy(values.data(), cScreenBuffer::BackPixels(), cScreenBuffer::kBytes);
     return values;
 }

@@ -30,8 +30,10 @@ protected:
     // Both buffers in one colour.
     static void Clear(Colour colour);
     // The back buffer's pixels as their values (0xAARRGGBB), row after row:
-    // for scans of the whole screen, which read it in one copy.
-    static std::vector<uint32_t> BackValues();
+    // for scans of the whole screen, which read it in one copy. The copy is
+    // kept by the process and made again by the next call (a fresh 1.5 MB
+    // at each call cost a sanitized process its mapping and clearing).
+    static const std::vector<uint32_t>& BackValues();
     // The pixels of the back buffer that differ from the colour, or have it.
     static std::set<std::pair<int, int>> PixelsNot(Colour colour);
     static std::set<std::pair<int, int>> PixelsOf(Colour colour);

@@ -33,6 +33,10 @@ struct sRawPoint {
     int absX = 0;
     int absY = 0;
 };
+
+// The check target touched as those taps touched A and B: at B's raw x
+// and A's raw y, where kTappedCalibration puts the check target itself.
+constexpr sRawPoint kTappedCheck = {560, 3660};
 sRawPoint RawOfScreenPoint(int x, int y,
                            const cTouchScreen::sCalibration& calibration = cTouchScreen::kDefaultCalibration);
 

@@ -20,14 +20,14 @@
 namespace {
 
 double SameValue(int, int, int, double value) { return value; }
-int Bar(int, int) { return UNIT_BAR; }
+int BarUnit(int, int) { return UNIT_BAR; }
 
 class AppOnePoint : public cScreenBench {
 protected:
     void SetUp() override
     {
         cScreenBench::SetUp();
-        cCommand::SetUnitServices({SameValue, Bar});
+        cCommand::SetUnitServices({SameValue, BarUnit});
         // A's display unit is bar, as the sensor manager's answers say.
         InitUnitsDefaults();
         SetUnit(kChannelA, 0, UNIT_BAR);

@@ -183,8 +183,9 @@ TEST_F(DQuartzCommand, ThePeriodIsKeptAndEveryPeriodLineTakenSetsResolutionSix)
         EXPECT_EQ(reply.IsOk(), c.ok) << c.param;
         EXPECT_EQ(reply.GetText(), c.reply) << c.param;
         ASSERT_EQ(m_bus.CallsOf(CMD_RES).size(), c.ok ? 1u : 0u) << c.param;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(m_bus.CallsOf(CMD_RES)[0].GetParam(), "6") << c.param;
+        }
     }
 }
 

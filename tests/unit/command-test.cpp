@@ -114,7 +114,7 @@ TEST_F(Dispatcher, RegisterRefusesSlotsOutsideTheTable)
     cOwner owner;
     const struct {
         int channel, id;
-    } outside[] = {{5, 1}, {-1, 1}, {0, 4155}, {0, -1}, {1000, 1000}};
+    } outside[] = {{5, 1}, {-1, 1}, {0, kCommandSlots}, {0, -1}, {1000, 1000}};
     for (const auto& slot : outside)
         EXPECT_FALSE(bus->RegisterCmd(slot.channel, slot.id, &owner, &cOwner::Handle))
             << slot.channel << "," << slot.id;
@@ -211,11 +211,11 @@ TEST_F(Dispatcher, RefusalsLeaveTheClearedResponseAndAMessage)
         int id, channel;
         const char* param;
         int index;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {QRY_ID, 5, "p", 0, "Invalid channel:5 p"},
-        {4155, 0, "p", 0, "Invalid command:4155 p"},
+        {kCommandSlots, 0, "p", 0, "Invalid command:" + std::to_string(kCommandSlots) + " p"},
         {-3, 0, "p", 0, "Invalid command:-3 p"},
         {QRY_PRESSURE, 1, "x,y", 4, "Command not registered:QRY_PRESSURE (3109) x,y, index: 4"},
         {3050, 0, "", -1, "Command not registered: (3050) , index: 4294967295"},

@@ -159,13 +159,13 @@ TEST_F(Buttons, TouchesAndLiftsPerFlagSet)
           {'L', 1, {"lift0:1"}, "01"},
           {'T', 1, {}, "11"},
           {'L', 1, {"lift0:1"}, "11"}}},
-        {"lockout: armed at the press and again at the lift, which does nothing more",
+        {"lockout: armed at the press and again at the lift, which does nothing more; every press acts",
          TEXT,
          kLockout,
          {{'T', 1, {"lockout", "click", "down:1"}, "01"},
           {'L', 1, {"lift0:1", "lockout"}, "01"},
-          {'T', 1, {"lockout", "up:1"}, "11"},
-          {'L', 1, {"lift0:1", "lockout"}, "11"}}},
+          {'T', 1, {"lockout", "click", "down:1"}, "01"},
+          {'L', 1, {"lift0:1", "lockout"}, "01"}}},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);

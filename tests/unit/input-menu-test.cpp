@@ -95,7 +95,7 @@ protected:
                 EXPECT_TRUE(MatchesGolden(picture, {at.x, at.y}, {at.width, at.height})) << page;
                 cells.push_back(at);
             }
-        const std::vector<uint32_t> screen = BackValues();
+        const std::vector<uint32_t>& screen = BackValues();
         const auto value = [&](int x, int y) { return screen[static_cast<size_t>(y * cScreenBuffer::kWidth + x)]; };
         const uint32_t background = value(grid.x, grid.y);
         int others = 0;

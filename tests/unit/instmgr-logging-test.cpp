@@ -167,8 +167,9 @@ TEST_F(InstMgrLogging, AStickThatFillsStopsTheLogWithItsErrorAndTheScreensHearOf
             ASSERT_EQ(cError::Count(), 1u);
             EXPECT_EQ(cError::PeekMessage(), "DATA LOG STOPPED: USB STICK FULL");
         }
-        if (pass == 7)
+        if (pass == 7) {
             EXPECT_EQ(Calls("cScreenMgr::OnDcode 24 ").size(), 1u);
+        }
     });
     EXPECT_EQ(Read("ZENTAR_DATA_LOG.csv"), whole);
     EXPECT_EQ(whole.substr(whole.size() - 4), "\r\n\r\n");

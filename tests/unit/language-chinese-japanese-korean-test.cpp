@@ -51,13 +51,13 @@ sLanguageSpec Chinese()
     s.name = "Chinese";
     s.language = kChinese;
     s.block = &kChineseTexts;
-    s.entries = 394;
-    s.distinct = 393;
+    s.entries = 395;
+    s.distinct = 394;
     s.lacking = {{148}, {536}, {1},        {58},       {120},      {186, 188}, {221},      {222},
                  {238},      {239},      {250},      {270},      {358},      {440},
                  {460},      {464},      {475},      {476},      {485},      {530},
                  {531},      {539},      {564, 569}, {581, 583}, {585, 589}, {602, 609},
-                 {615, 617}, {737, 751}, {845},      {855, 879}, {882, 885}};
+                 {615, 617}, {737, 751}, {845},      {855, 879}, {882, 885}, {887, 889}};
     s.extra = {{64, "比率", 63}};
     s.moved = {{534, 527}, {535, 534}, {547, 546}};
     s.quoted = {
@@ -85,6 +85,7 @@ sLanguageSpec Chinese()
         {69, "真空"},           {562, "恢复出厂数据"},  {563, "恢复出厂数据"},
         {880, "传感器无响应"},
         {881, "未完成"},
+        {886, "未触中目标\n校准未更改\n重试?"},
     };
     s.reads = {{1, ""},        {58, "All"},        {859, "Please insert a USB stick"},
                {221, "Enable"}, {609, "Height"},    {196, "Not Translated"}};
@@ -105,7 +106,7 @@ sLanguageSpec Chinese()
                                          {u'\uFF09', regions},
                                          {u'\uFF1F', {{150}}},
                                          {u'\u2026', {{359}}}});
-    s.lineBreaks = {{418}, {728, 731}};
+    s.lineBreaks = {{418}, {728, 731}, {886}};
     s.forbidden = kWidePunctuation;
     s.forbidden.push_back("...");
     return s;
@@ -117,13 +118,13 @@ sLanguageSpec Japanese()
     s.name = "Japanese";
     s.language = kJapanese;
     s.block = &kJapaneseTexts;
-    s.entries = 253;
-    s.distinct = 252;
+    s.entries = 254;
+    s.distinct = 253;
     s.lacking = {{148}, {536}, {1},        {2},        {58},       {78},       {120},      {186, 188},
                  {250},      {286},      {360, 418}, {440},      {460},      {464},
                  {475},      {476},      {485},      {497, 501}, {529, 533}, {539},
                  {566},      {567},      {586, 589}, {602, 608}, {615, 617}, {666},
-                 {728, 731}, {737, 751}, {759, 801}, {810, 848}, {855, 879}, {882, 885}};
+                 {728, 731}, {737, 751}, {759, 801}, {810, 848}, {855, 879}, {882, 885}, {887, 889}};
     s.extra = {{64, "比", 63}};
     s.quoted = {
         {18, "日本語"},
@@ -187,6 +188,7 @@ sLanguageSpec Japanese()
         {803, "ユーザー2"},
         {880, "トランスデューサ応答なし"},
         {881, "未完了"},
+        {886, "ターゲットを外れた\n校正は変更なし\n再試行しますか？"},
     };
     s.reads = {{78, "Instrument Mode"}, {387, "1"},   {388, "2"},
                {2, "KTR4700"},          {150, "?"},   {666, "User 1 multiplier"}};
@@ -194,9 +196,9 @@ sLanguageSpec Japanese()
     s.sameCount = 20;
     s.allowed = {{u'\u4E00', u'\u9FFF'}, {u'\u3041', u'\u309F'}, {u'\u30A0', u'\u30FA'},
                  {u'\u30FC', u'\u30FF'}, {u'\uFF1F'},           {u'\u3000'}};
-    s.confined = {{u'\uFF1F', {{358}, {561}, {563}, {569}}},
+    s.confined = {{u'\uFF1F', {{358}, {561}, {563}, {569}, {886}}},
                   {u'\u3000', {{41, 45}, {82}, {359}, {600}, {665}, {668, 671}, {807, 808}}}};
-    s.lineBreaks = {};
+    s.lineBreaks = {{886}};
     s.forbidden = kWidePunctuation;
     s.forbidden.insert(s.forbidden.end(), {" (", "\u3000(", "..."});
     return s;
@@ -208,14 +210,14 @@ sLanguageSpec Korean()
     s.name = "Korean";
     s.language = kKorean;
     s.block = &kKoreanTexts;
-    s.entries = 375;
-    s.distinct = 375;
+    s.entries = 376;
+    s.distinct = 376;
     s.lacking = {{148}, {536}, {1},        {58},       {120},      {175},      {176},      {186, 188},
                  {221},      {222},      {238},      {239},      {250},      {270},
                  {358},      {440},      {459},      {460},      {462, 469}, {475},
                  {476},      {485},      {529, 533}, {539},      {547},      {548},
                  {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751},
-                 {759, 762}, {845},      {855, 879}, {882, 885}};
+                 {759, 762}, {845},      {855, 879}, {882, 885}, {887, 889}};
     s.extra = {{64, "비율", 63}};
     s.moved = {{538, 563}};
     s.quoted = {
@@ -239,6 +241,7 @@ sLanguageSpec Korean()
         {461, "초"},              {820, "초"},
         {880, "트랜스 듀서 응답 없음"},
         {881, "완료되지 않음"},
+        {886, "대상을 벗어남:\n교정 변경 안 됨.\n다시 시도?"},
     };
     s.reads = {{459, "Seconds"}, {462, "Minutes"}, {463, "Min"},
                {547, "Too Low"}, {548, "Too High"}, {58, "All"},
@@ -252,7 +255,7 @@ sLanguageSpec Korean()
     s.allowed = kUnitSigns;
     s.allowed.push_back({u'\uAC00', u'\uD7A3'});
     s.confined = UnitSignPlaces();
-    s.lineBreaks = {{418}, {728, 731}};
+    s.lineBreaks = {{418}, {728, 731}, {886}};
     s.forbidden = kWidePunctuation;
     return s;
 }

@@ -56,7 +56,7 @@ const std::vector<sIdRange> kFrenchLacking = {{148}, {536},
     {1},        {58},       {120},      {186, 188}, {221},      {222},      {238},
     {239},      {250},      {270},      {358},      {440},      {460},      {464},
     {475},      {476},      {485},      {529, 533}, {539},      {564, 569}, {581, 583},
-    {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762}, {845},      {855, 879}, {882, 885}};
+    {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762}, {845},      {855, 879}, {882, 885}, {887, 889}};
 
 // Both French tables keep these English texts.
 const std::vector<sIdRange> kFrenchAsEnglish = {
@@ -68,7 +68,7 @@ const std::vector<sIdRange> kFrenchAsEnglish = {
     {538},      {647},      {729, 731}, {763, 801}, {811},      {813},      {815, 821},
     {824, 826}, {829},      {831, 838}, {840},      {843},      {844},      {846, 849}};
 
-const std::vector<sIdRange> kFrenchLineBreaks = {{418}, {727}, {728, 731}};
+const std::vector<sIdRange> kFrenchLineBreaks = {{418}, {727}, {728, 731}, {886}};
 
 // What a French display shows of ids the tables lack.
 const std::vector<sTextRow> kFrenchReads = {
@@ -81,8 +81,8 @@ sLanguageSpec French()
     spec.name = "French";
     spec.language = kFrench;
     spec.block = &kFrenchTexts;
-    spec.entries = 387;  // 461 twice
-    spec.distinct = 386;
+    spec.entries = 388;  // 461 twice
+    spec.distinct = 387;
     spec.lacking = kFrenchLacking;
     spec.quoted = {
         {0, ""},
@@ -137,6 +137,7 @@ sLanguageSpec French()
         {842, "kg/m3"},
         {880, "Capteur ne r\u00E9pond pas"},
         {881, "Non termin\u00E9"},
+        {886, "Cibles manqu\u00E9es :\ncalibration\nnon modifi\u00E9e.\nR\u00E9essayer ?"},
     };
     spec.reads = kFrenchReads;
     spec.sameAsParent = kFrenchAsEnglish;
@@ -157,8 +158,8 @@ sLanguageSpec CanadianFrench()
     spec.name = "Canadian French";
     spec.language = kCanadianFrench;
     spec.block = &kCanadianFrenchTexts;
-    spec.entries = 387;
-    spec.distinct = 386;
+    spec.entries = 388;
+    spec.distinct = 387;
     spec.lacking = kFrenchLacking;
     spec.quoted = {{18, "Fran\u00E7ais (CA)"},
                    {23, "Fran\u00E7ais (FR)"},
@@ -170,7 +171,7 @@ sLanguageSpec CanadianFrench()
                    {563, "Restaurer la calibration usine ?"}};
     spec.reads = kFrenchReads;
     spec.sameAsParent = EnglishIdsBut({kFrenchLacking, {{18}, {555}}});
-    spec.sameCount = 384;
+    spec.sameCount = 385;
     // No accented capital.
     spec.allowed = WithSigns({{u'\u00E0'}, {u'\u00E7'}, {u'\u00E8'}, {u'\u00E9'}, {u'\u00EA'},
                               {u'\u0153'}});
@@ -185,9 +186,9 @@ const std::vector<sIdRange> kSpanishLacking = {{148}, {536},
     {270},      {358},      {440},      {460},      {464},      {475},      {476},
     {485},      {521},      {522},      {529, 533}, {539},      {547},      {548},
     {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762},
-    {845},      {855, 879}, {882, 885}};
+    {845},      {855, 879}, {882, 885}, {887, 889}};
 
-const std::vector<sIdRange> kSpanishLineBreaks = {{418}, {728, 731}};
+const std::vector<sIdRange> kSpanishLineBreaks = {{418}, {728, 731}, {886}};
 
 sLanguageSpec Spanish()
 {
@@ -195,8 +196,8 @@ sLanguageSpec Spanish()
     spec.name = "Spanish";
     spec.language = kSpanish;
     spec.block = &kSpanishTexts;
-    spec.entries = 386;  // 461 twice
-    spec.distinct = 385;
+    spec.entries = 387;  // 461 twice
+    spec.distinct = 386;
     spec.lacking = kSpanishLacking;
     spec.extra = {{64, "Relaci\u00F3n", 63}};
     spec.quoted = {
@@ -258,6 +259,7 @@ sLanguageSpec Spanish()
         {852, "Unidad auxiliar 2"},
         {880, "M\u00F3dulo no responde"},
         {881, "No completado"},
+        {886, "Objetivos no tocados:\ncalibraci\u00F3n\nsin cambios.\nReintentar?"},
     };
     spec.reads = {{0, ""}, {1, ""}, {120, "Pressure"}, {196, "Not Translated"}, {407, " "}};
     spec.sameAsParent = {
@@ -280,7 +282,7 @@ const std::vector<sIdRange> kLatinSpanishLacking = {{148}, {536},
     {239},      {250},      {270},      {358},      {440},      {460},      {464},
     {475},      {476},      {485},      {529, 533}, {539},      {547},      {548},
     {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762},
-    {845},      {855, 879}, {882, 885}};
+    {845},      {855, 879}, {882, 885}, {887, 889}};
 
 // The ids whose text differs from Spanish.
 const std::vector<sIdRange> kLatinSpanishOwn = {
@@ -303,8 +305,8 @@ sLanguageSpec LatinSpanish()
     spec.name = "Latin American Spanish";
     spec.language = kLatinSpanish;
     spec.block = &kLatinSpanishTexts;
-    spec.entries = 385;  // 461 twice
-    spec.distinct = 384;
+    spec.entries = 386;  // 461 twice
+    spec.distinct = 385;
     spec.lacking = kLatinSpanishLacking;
     spec.quoted = {
         {9, "Menu"},
@@ -365,6 +367,7 @@ sLanguageSpec LatinSpanish()
         {852, "Unidad 2 Auxiliar"},
         {880, "Transductor no responde"},
         {881, "No completado"},
+        {886, "Objetivos no tocados:\ncalibraci\u00F3n\nsin cambios.\nReintentar?"},
     };
     // The ids only Spanish holds read Spanish; what neither holds, English.
     spec.reads = {{64, "Relaci\u00F3n"}, {238, "Diferencial"}, {239, "Dif."},
@@ -373,7 +376,7 @@ sLanguageSpec LatinSpanish()
     // Every shared id but the listed ones, 26 (German of Germany, worded as
     // in Spanish) among them.
     spec.sameAsParent = EnglishIdsBut({kLatinSpanishLacking, kLatinSpanishOwn, {{521}, {522}}});
-    spec.sameCount = 254;
+    spec.sameCount = 255;
     spec.allowed = WithSigns({{u'\u00E1'}, {u'\u00E9'}, {u'\u00F1'}, {u'\u00F3'}, {u'\u00FA'}});
     spec.lineBreaks = kSpanishLineBreaks;
     // The ellipsis follows its word and a blank follows it.

@@ -52,15 +52,15 @@ sLanguageSpec German()
     spec.name = "German";
     spec.language = 3;
     spec.block = &kGermanTexts;
-    spec.entries = 360;
-    spec.distinct = 360;
+    spec.entries = 361;
+    spec.distinct = 361;
     spec.lacking = {{148}, {536}, {1},         {58},        {70, 72},    {78, 87},    {109},       {120},
                     {157},       {158},       {161},       {165},       {174, 176},  {181},
                     {186, 188},  {221},       {222},       {238},       {239},       {250},
                     {270},       {286},       {358},       {413, 416},  {460},       {464},
                     {475},       {476},       {485},       {519},       {528, 533},  {539},
                     {561},       {562},       {564, 569},  {581, 589},  {607},       {608},
-                    {615, 617},  {727},       {737, 751},  {759, 762},  {845},       {855, 879}, {882, 885}};
+                    {615, 617},  {727},       {737, 751},  {759, 762},  {845},       {855, 879}, {882, 885}, {887, 889}};
     spec.extra = {{64, "Verh\u00E4ltnis", 63}};
     spec.quoted = {
         {18, "Deutsch (DE)"},
@@ -118,6 +118,7 @@ sLanguageSpec German()
         {842, "kg/m3"},
         {880, "Sensor antwortet nicht"},
         {881, "Nicht abgeschlossen"},
+        {886, "Ziele verfehlt:\nKalibrierung\nnicht ge\u00E4ndert.\nErneut versuchen?"},
     };
     // Lacking ids read English: the command-set names stay the English words.
     spec.reads = {{0, ""},         {1, ""},        {413, "\u2190"},    {414, "\u2191"},
@@ -137,7 +138,7 @@ sLanguageSpec German()
     spec.allowed = {{kDegree}, {kSquared}, {kMicro}, {u'\u00DF'}, {u'\u00E4'}, {u'\u00F6'},
                     {u'\u00FC'}, {kEllipsis}, {kSubscriptTwo}};
     spec.confined = {{u'\u00DF', {{810}, {828}}}};
-    spec.lineBreaks = {{418}, {620}, {728, 731}};
+    spec.lineBreaks = {{418}, {620}, {728, 731}, {886}};
     spec.forbidden = {"..."};
     return spec;
 }
@@ -186,13 +187,13 @@ sLanguageSpec Italian()
     spec.name = "Italian";
     spec.language = 10;
     spec.block = &kItalianTexts;
-    spec.entries = 388;  // 461 twice
-    spec.distinct = 387;
+    spec.entries = 389;  // 461 twice
+    spec.distinct = 388;
     spec.lacking = {{148}, {536}, {1},         {58},        {120},       {186, 188},  {221},       {222},
                     {238},       {239},       {250},       {270},       {358},       {440},
                     {460},       {464},       {475},       {476},       {485},       {529, 533},
                     {539},       {564, 569},  {581, 583},  {585, 589},  {602, 608},  {615, 617},
-                    {737, 751},  {759, 762},  {845},       {855, 879}, {882, 885}};
+                    {737, 751},  {759, 762},  {845},       {855, 879}, {882, 885}, {887, 889}};
     spec.extra = {{64, "Rapporto", 63}};
     spec.quoted = {
         {18, "Italiano"},
@@ -236,6 +237,7 @@ sLanguageSpec Italian()
         {853, "Nativa"},
         {880, "Trasduttore non risponde"},
         {881, "Non completato"},
+        {886, "Bersagli mancati:\ncalibrazione\nnon modificata.\nRiprovare?"},
     };
     spec.reads = {{0, ""}, {1, ""}, {28, "Italian"}, {196, "Not Translated"}, {440, "Averaging Filter"},
                   {602, "Media"}};
@@ -251,7 +253,7 @@ sLanguageSpec Italian()
     spec.oneLetterFromEnglish = {728};
     spec.allowed = {{kDegree},   {kSquared},  {kMicro},    {u'\u00E0'}, {kEllipsis},
                     {kSubscriptTwo}, {u'\u2190'}, {u'\u2191'}, {u'\u2192'}, {u'\u2193'}};
-    spec.lineBreaks = {{418}, {727}, {728, 731}};
+    spec.lineBreaks = {{418}, {727}, {728, 731}, {886}};
     // The ellipsis stands without blanks; never three full stops.
     spec.forbidden = {"...", " \u2026", "\u2026 "};
     return spec;

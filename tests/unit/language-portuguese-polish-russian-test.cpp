@@ -42,13 +42,13 @@ sLanguageSpec Portuguese()
     spec.name = "Portuguese";
     spec.language = 11;
     spec.block = &kPortugueseTexts;
-    spec.entries = 386;
-    spec.distinct = 385;
+    spec.entries = 387;
+    spec.distinct = 386;
     spec.lacking = {{148}, {536}, 
         {1}, {58}, {120}, {186, 188}, {221}, {222}, {238}, {239}, {250}, {270}, {358}, {440},
         {460}, {464}, {475}, {476}, {485}, {529, 533}, {539}, {547}, {548}, {564, 569},
         {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762}, {845},
-        {855, 879}, {882, 885}
+        {855, 879}, {882, 885}, {887, 889}
     };
     spec.extra = {{64, "Raz\u00E3o", 63}};
     spec.moved = {{538, 563}};
@@ -74,6 +74,7 @@ sLanguageSpec Portuguese()
         {387, "1"}, {388, "2"},
         {880, "Transdutor n\u00E3o responde"},
         {881, "N\u00E3o conclu\u00EDdo"},
+        {886, "Alvos n\u00E3o tocados:\ncalibra\u00E7\u00E3o\nn\u00E3o alterada.\nTentar novamente?"},
     };
     spec.reads = {{1, ""}, {58, "All"}, {196, "Not Translated"}, {221, "Enable"}};
     spec.sameAsParent = {
@@ -88,7 +89,7 @@ sLanguageSpec Portuguese()
                             {u'\u00EA'}, {u'\u00ED'}, {u'\u00F4'}, {u'\u00F5'}, {u'\u00FA'},
                             {u'\u00CD'}, {u'\u00DA'}},
                            kSignsAndArrows});
-    spec.lineBreaks = {{418}, {728, 731}};
+    spec.lineBreaks = {{418}, {728, 731}, {886}};
     return spec;
 }
 
@@ -109,13 +110,13 @@ sLanguageSpec Polish()
     spec.name = "Polish";
     spec.language = 13;
     spec.block = &kPolishTexts;
-    spec.entries = 383;
-    spec.distinct = 382;
+    spec.entries = 384;
+    spec.distinct = 383;
     spec.lacking = {{148}, {536}, 
         {1}, {58}, {120}, {175}, {176}, {186, 188}, {221}, {222}, {238}, {239}, {250}, {270},
         {358}, {440}, {460}, {464}, {475}, {476}, {485}, {529, 533}, {539}, {547}, {548},
         {564, 569}, {581, 583}, {585, 589}, {602, 608}, {615, 617}, {737, 751}, {759, 762},
-        {845}, {855, 879}, {882, 885}
+        {845}, {855, 879}, {882, 885}, {887, 889}
     };
     spec.moved = {{538, 563}};
     spec.quoted = {
@@ -139,6 +140,7 @@ sLanguageSpec Polish()
         {459, "Sekundy"}, {461, "Sec"},
         {880, "Przetwornik nie odpowiada"},
         {881, "Nie uko\u0144czono"},
+        {886, "Cele nie trafione:\nkalibracja\nniezmieniona.\nSpr\u00F3bowa\u0107 ponownie?"},
     };
     spec.reads = {{26, "Deutsch (DE)"}, {34, "Russian"}, {502, "None"}, {802, "User 1"},
                   {175, "Initial"}, {176, "Final"}, {58, "All"},
@@ -154,7 +156,7 @@ sLanguageSpec Polish()
     spec.allowed = Joined({{{u'\u00F3'}, {u'\u0105'}, {u'\u0107'}, {u'\u0119'}, {u'\u0142'},
                             {u'\u0144'}, {u'\u015A'}, {u'\u015B'}, {u'\u017B'}, {u'\u017C'}},
                            kSignsAndArrows});
-    spec.lineBreaks = {{418}, {728, 731}};
+    spec.lineBreaks = {{418}, {728, 731}, {886}};
     return spec;
 }
 
@@ -164,12 +166,12 @@ sLanguageSpec Russian()
     spec.name = "Russian";
     spec.language = 14;
     spec.block = &kRussianTexts;
-    spec.entries = 402;
-    spec.distinct = 401;
+    spec.entries = 403;
+    spec.distinct = 402;
     spec.lacking = {{148}, {536}, 
         {1}, {58}, {120}, {186, 188}, {250}, {440}, {460}, {464}, {475}, {476}, {485},
         {529, 533}, {539}, {566}, {567}, {586, 589}, {602, 608}, {615, 617}, {737, 751},
-        {759, 762}, {845}, {855, 879}, {882, 885}
+        {759, 762}, {845}, {855, 879}, {882, 885}, {887, 889}
     };
     spec.extra = {{64, "Приращение", 63}};
     spec.moved = {{236, 239}, {547, 546}, {568, 563}, {569, 568}, {538, 565}};
@@ -194,6 +196,7 @@ sLanguageSpec Russian()
         {727, "Удаленный вид\nВключено"}, {461, "Сек"}, {387, "1"}, {388, "2"},
         {880, "Датчик не отвечает"},
         {881, "Не завершено"},
+        {886, "Мимо целей:\nкалибровка\nне изменена.\nПовторить?"},
     };
     spec.reads = {{566, "Clear existing\nlinearity complete"},
                   {567, "Unable to clear\nexisting linearity"}, {58, "All"},
@@ -208,7 +211,7 @@ sLanguageSpec Russian()
                            Singles(u'\u041A', u'\u0424'),
                            {{u'\u0427'}, {u'\u0428'}, {u'\u042D'}, {u'\u042F'}},
                            Singles(u'\u0430', u'\u044F'), {{u'\u2026'}}, kSignsAndArrows});
-    spec.lineBreaks = {{358}, {418}, {564}, {569}, {727}, {728, 731}};
+    spec.lineBreaks = {{358}, {418}, {564}, {569}, {727}, {728, 731}, {886}};
     return spec;
 }
 
@@ -220,7 +223,7 @@ const std::vector<sIdRange> kPolishOwn = {
     {325}, {359}, {428}, {438}, {439}, {442, 445}, {459}, {470}, {513}, {515}, {516},
     {519}, {521, 523}, {526}, {535}, {538}, {540}, {541}, {543, 546}, {553, 555}, {557},
     {561, 563}, {573, 575}, {577}, {580}, {584}, {593, 596}, {609}, {610}, {613}, {620},
-    {625}, {629}, {630}, {664, 671}, {726}, {727}, {752, 758}, {842}, {851, 853}, {880, 881}
+    {625}, {629}, {630}, {664, 671}, {726}, {727}, {752, 758}, {842}, {851, 853}, {880, 881}, {886}
 };
 const std::vector<sIdRange> kRussianOwn = {
     {9}, {11, 48}, {52}, {59, 66}, {68}, {69}, {78, 87}, {92, 94}, {109}, {135, 140},
@@ -232,7 +235,7 @@ const std::vector<sIdRange> kRussianOwn = {
     {534}, {535}, {538}, {540}, {541}, {543, 548}, {553, 555}, {557}, {561, 565}, {568},
     {569}, {573, 575}, {577}, {580, 585}, {593, 596}, {600}, {609}, {610}, {613}, {620},
     {625}, {629}, {630}, {647}, {664, 671}, {726}, {727}, {752, 758}, {802, 808},
-    {810, 823}, {827, 844}, {846, 853}, {880, 881}
+    {810, 823}, {827, 844}, {846, 853}, {880, 881}, {886}
 };
 
 std::set<TextId> ExpandRanges(const std::vector<sIdRange>& ranges)
@@ -285,8 +288,8 @@ TEST_F(LanguageTables, OwnTextsAreTheListedIds)
         std::vector<sIdRange> own;
         size_t count;
     } cases[] = {
-        {Polish(), kPolishOwn, 141},
-        {Russian(), kRussianOwn, 268},
+        {Polish(), kPolishOwn, 142},
+        {Russian(), kRussianOwn, 269},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spec.name);

@@ -335,7 +335,7 @@ TEST_F(Language, EnglishMapMatchesTheGoldenList)
         expected[std::stoi(line.substr(0, tab))] = text;  // a later entry stands
         ++entries;
     }
-    EXPECT_EQ(entries, 487 - 4);
+    EXPECT_EQ(entries, 491 - 4);
 
     // Every listed text stands as listed; a text added since is no change.
     std::map<TextId, std::string> built;

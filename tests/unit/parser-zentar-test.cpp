@@ -184,8 +184,9 @@ TEST_F(ZentarParser, TheKeywordTable)
     EXPECT_EQ(keywords, listed);
     for (const auto& [keyword, code] : keywords) {
         const bool query = !keyword.empty() && keyword.back() == '?';
-        if (code != 0)
+        if (code != 0) {
             EXPECT_EQ(code >= kZentarFirstQueryCode, query) << keyword;
+        }
     }
     // Byte order: the empty keyword first, then the common commands.
     EXPECT_EQ(keywords.begin()->first, "");

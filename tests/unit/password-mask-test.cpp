@@ -102,6 +102,12 @@ TEST(PasswordMask, ThePasswordOfEverySpellingBecomesAsterisks)
         {"*0100EW\bX\bIN*0200STPW 9831025", "*0100EIN*0200STPW *******"},
         {"UNITS?X\r\nIN*0200STPW 9850100 EW\r\n", "UNITS?X\r\nIN*0200STPW **********\r\n"},
         {"UNITS?X\r\nI*0200NSTPW 9850101 EW\r\nUNITS?\r\n", "UNITS?X\r\nI*0200NSTPW **********\r\nUNITS?\r\n"},
+        // A serial write's lines, which the road joins into one: a code
+        // after its header's line end, a keyword cut by a line end.
+        {":SYST:PASS:CEN \n4958263\n", ":SYST:PASS:CEN \n*******\n"},
+        {":SYST:PASS:CEN\r\n4958263\r\n", ":SYST:PASS:CEN\r\n*******\r\n"},
+        {":SYST:PASS:C\nEN 9701812\n", ":SYST:PASS:C\nEN *******\n"},
+        {"INST\r\nPW 860417\r\n", "INST\r\nPW ******\r\n"},
         // Typed and erased: shown as edited, so the code is gone.
         {"INSTPW 860417\b\b\b\b\b\b\r\n", "INSTPW \r\n"},
         {"INSTPW 86\b\b\b\b\b\b\b\b\bUNITS PSI", "UNITS PSI"},

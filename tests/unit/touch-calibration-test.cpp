@@ -1,6 +1,7 @@
 // The touch calibration procedure on the hosted display: its screens
 // (golden images), the waits on the clock seam with presses scripted at
-// given times, the start-up calibration and what is saved.
+// given times, the check touch that judges a calibration, the start-up
+// calibration and what is saved.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -67,6 +68,7 @@ protected:
         m_script->At(Now() + fromNow, Press(absX, absY));
         m_script->At(Now() + fromNow + kSecond / 10, Release());
     }
+    void TapAt(int64_t fromNow, const sRawPoint& raw) { TapAt(fromNow, raw.absY, raw.absX); }
 
     void Build() { m_touch = std::make_unique<cTouchScreen>(cTouchCalibrationScreen::Make); }
 
@@ -106,9 +108,10 @@ class TouchCalibrationGolden : public TouchCalibration {
 protected:
     void OnFlush() override
     {
-        static const char* const kPictures[] = {"touch-calibration-a", "touch-calibration-b"};
+        static const char* const kPictures[] = {"touch-calibration-a", "touch-calibration-b",
+                                                "touch-calibration-check"};
         const size_t n = m_shown.size();
-        if (n < 2)
+        if (n < std::size(kPictures))
             m_shown.push_back(MatchesGolden(kPictures[n], {0, 0}, {800, 480}));
         else
             m_shown.push_back(PixelsNot(0xff000000).empty() ? ::testing::AssertionSuccess()
@@ -122,14 +125,16 @@ protected:
 
 // Title (text 359), target A at the bottom left and the empty status line;
 // then the status with target A's values, A cleared and target B at the top
-// right; last the background over the whole screen.
+// right; then B cleared and the check target at the bottom right, over the
+// status line's end; last the background over the whole screen.
 TEST_F(TouchCalibrationGolden, ScreensOfTheProcedure)
 {
     Build();
     TapAt(1500 * 1000, 500, 600);
     TapAt(3000 * 1000, 3660, 3590);
+    TapAt(4500 * 1000, 3660, 600);
     EXPECT_TRUE(Calibrate());
-    ASSERT_EQ(m_shown.size(), 3u);
+    ASSERT_EQ(m_shown.size(), 4u);
     for (const auto& shown : m_shown)
         EXPECT_TRUE(shown);
 }
@@ -144,20 +149,25 @@ TEST_F(TouchCalibration, PressesAfterEachWaitsFirstSecondAreTaken)
     TapAt(1500 * 1000, 450, 560);         // target A
     TapAt(2000 * 1000, 200, 200);         // target B's first second: dropped
     TapAt(3000 * 1000, 3660, 3590);       // target B
+    TapAt(3500 * 1000, 200, 200);         // the check's first second: dropped
+    TapAt(4500 * 1000, kTappedCheck);     // the check target
     EXPECT_TRUE(Calibrate());
-    // Target B was shown when A's press was taken; the end just after B's.
-    ASSERT_EQ(m_flushTimes.size(), 3u);
+    // Target B was shown when A's press was taken, the check target when
+    // B's was; the end just after the check's.
+    ASSERT_EQ(m_flushTimes.size(), 4u);
     EXPECT_NEAR(m_flushTimes[1] - start, 1500 * 1000, 20 * kCalibrationStep);
     EXPECT_NEAR(m_flushTimes[2] - start, 3000 * 1000, 20 * kCalibrationStep);
+    EXPECT_NEAR(m_flushTimes[3] - start, 4500 * 1000, 20 * kCalibrationStep);
     EXPECT_EQ(PressAt(1000, 1000), "158,388");
     EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
 }
 
-// A calibration that did not complete, or whose touches lie elsewhere than
-// its targets, is refused and says why: the site calibration stays in use
-// and in its file, also after a restart, and taps land where they did.
-// Target A untouched ends the procedure after its 10 s wait; B untouched
-// after A's press and B's 10 s.
+// A calibration that did not complete, whose touches lie elsewhere than
+// its targets, or whose check touch the new mapping puts off the check
+// target, is refused and says why: the site calibration stays in use and
+// in its file, also after a restart, and taps land where they did. Target
+// A untouched ends the procedure after its 10 s wait; B untouched after
+// A's press and B's 10 s; the check untouched after B's press and 10 s.
 TEST_F(TouchCalibration, ARefusedCalibrationKeepsTheOneInUseAlsoAfterARestart)
 {
     const sRawPoint onA = RawOfScreenPoint(32, 447, kTappedCalibration);
@@ -165,6 +175,10 @@ TEST_F(TouchCalibration, ARefusedCalibrationKeepsTheOneInUseAlsoAfterARestart)
     const sRawPoint wrongB = RawOfScreenPoint(420, 260, kTappedCalibration);
     const sRawPoint onB = RawOfScreenPoint(767, 32, kTappedCalibration);
     const sRawPoint nearA = RawOfScreenPoint(60, 420, kTappedCalibration);
+    // Both 30 px low, each on its drawn target; the check on its own.
+    const sRawPoint lowA = RawOfScreenPoint(32, 477, kTappedCalibration);
+    const sRawPoint lowB = RawOfScreenPoint(767, 62, kTappedCalibration);
+    const sRawPoint onCheck = RawOfScreenPoint(767, 447, kTappedCalibration);
     const struct {
         const char* name;
         std::vector<std::pair<int64_t, sRawPoint>> taps;  // microseconds from the start
@@ -177,6 +191,9 @@ TEST_F(TouchCalibration, ARefusedCalibrationKeepsTheOneInUseAlsoAfterARestart)
         {"one point twice", {{1500000, wrongA}, {3000000, wrongA}}, "touch calibration failed: the two touches were not apart", 3000000},
         {"none", {}, "touch calibration failed: target A was not touched", 10 * kSecond},
         {"B untouched", {{1500000, onA}}, "touch calibration failed: target B was not touched", 11500000},
+        {"check untouched", {{1500000, onA}, {3000000, onB}}, "touch calibration failed: the check target was not touched", 13000000},
+        {"30 px low, the check on its target", {{1500000, lowA}, {3000000, lowB}, {4500000, onCheck}},
+         "touch calibration failed: the check touch missed its target", 4500000},
     };
     // Three places on the screen, the menu's Settings cell among them.
     const int places[][2] = {{705, 115}, {100, 300}, {400, 240}};
@@ -209,6 +226,7 @@ TEST_F(TouchCalibration, ARefusedCalibrationKeepsTheOneInUseAlsoAfterARestart)
     Build();
     TapAt(1500 * 1000, 450, 560);
     TapAt(3000 * 1000, 3660, 3590);
+    TapAt(4500 * 1000, kTappedCheck);
     EXPECT_TRUE(Calibrate());
     EXPECT_STREQ(m_touch->CalibrationFault(), "");
 }
@@ -234,6 +252,8 @@ TEST_F(TouchCalibration, EqualTouchValuesOnAnAxisFailAndKeepTheCalibrationInUse)
         Build();
         TapAt(1500 * 1000, c.aY, c.aX);
         TapAt(3000 * 1000, c.bY, c.bX);
+        if (c.computed)
+            TapAt(4500 * 1000, c.bY, c.aX);
         EXPECT_EQ(Calibrate(), c.computed);
         EXPECT_EQ(PressAt(c.absY, c.absX), c.point);
         EXPECT_EQ(CalibrationFile(), c.computed ? kTappedCalibrationFile : kDefaultCalibrationFile);
@@ -248,10 +268,11 @@ TEST_F(TouchCalibration, DisplayPointsOtherThanTheProceduresCalibrateAtStartUp)
                       "Display A:30,447\nDisplay B:767,32\nTouchscreen A:407,523\nTouchscreen B:3720,3633\n");
     TapAt(1500 * 1000, 450, 560);
     TapAt(3000 * 1000, 3660, 3590);
+    TapAt(4500 * 1000, kTappedCheck);
     m_clock.SetAutoStep(kCalibrationStep);
     Build();
     m_clock.SetAutoStep(0);
-    EXPECT_EQ(m_flushTimes.size(), 3u);
+    EXPECT_EQ(m_flushTimes.size(), 4u);
     EXPECT_EQ(CalibrationFile(), kTappedCalibrationFile);
     EXPECT_EQ(PressAt(1000, 1000), "158,388");
 }
@@ -264,6 +285,7 @@ TEST_F(TouchCalibration, ACalibrationThatCannotBeSavedStaysInUse)
     m_board.MakeDirectory(cFileReplacement::TemporaryPath(m_board.Path(kTouchCalibrationFile)));
     TapAt(1500 * 1000, 450, 560);
     TapAt(3000 * 1000, 3660, 3590);
+    TapAt(4500 * 1000, kTappedCheck);
     EXPECT_TRUE(Calibrate());
     EXPECT_EQ(PressAt(1000, 1000), "158,388");
     EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
@@ -272,38 +294,39 @@ TEST_F(TouchCalibration, ACalibrationThatCannotBeSavedStaysInUse)
     EXPECT_NE(std::find(reports.begin(), reports.end(), "touch calibration not saved\n"), reports.end());
 }
 
-// A calibration is judged by where it puts the whole screen against the
-// panel as built (the defaults), never against the calibration in use:
-// touches each within the tolerance of its target but towards each other
-// (A 38 px right of and above its target, B as far left of and below its)
-// are refused, on either axis alone too, and a finger on five menu cells
-// lands on them, also after a restart. A panel that drifted by 20 and 15 px
-// is calibrated, and a stretched calibration in use is mended by touches on
-// the targets. The finger's raw values come from the panel as it is (its
-// true mapping), never from the calibration judged.
-TEST_F(TouchCalibration, ACalibrationIsJudgedByWhereItPutsTheWholeScreen)
+// A calibration is judged by where the new mapping puts the check touch,
+// never against the calibration in use: touches on their drawn targets but
+// drawn in towards each other, on either axis alone too, are refused by the
+// check (not as distorting the screen), as are touches within the
+// tolerance of their targets; a finger then lands within the check's
+// tolerance of where it aims, on five menu cells, also after a restart. A panel that drifted by 20 and 15 px is calibrated, and a
+// stretched calibration in use is mended by touches on the targets. The
+// finger's raw values come from the panel as it is (its true mapping),
+// never from the calibration judged.
+TEST_F(TouchCalibration, ACalibrationIsJudgedByWhereTheCheckTouchLands)
 {
     const cTouchScreen::sCalibration& panel = cTouchScreen::kDefaultCalibration;
     // The panel reads 20 px to the right of and 15 px below where it did.
     const cTouchScreen::sCalibration drifted = {{52, 462}, {787, 47}, panel.touchA, panel.touchB};
     const char* const stretchedFile =
         "Display A:32,447\nDisplay B:767,32\nTouchscreen A:1074,1625\nTouchscreen B:3057,2524\n";
-    constexpr const char* kMoves = "touch calibration failed: the touches would distort the screen";
+    constexpr const char* kMissed = "touch calibration failed: the check touch missed its target";
     const struct {
         const char* name;
         const char* inUse;  // the calibration file
         const cTouchScreen::sCalibration& truth;
-        int ax, ay, bx, by;  // where the touches land on the screen
+        int ax, ay, bx, by;  // where the touches land on the screen; the check on its target
         const char* fault;   // nullptr: taken
     } cases[] = {
-        {"towards each other", kDefaultCalibrationFile, panel, 70, 409, 729, 70, kMoves},
-        {"towards each other on x", kDefaultCalibrationFile, panel, 70, 447, 729, 32, kMoves},
-        {"towards each other on y", kDefaultCalibrationFile, panel, 32, 409, 767, 70, kMoves},
+        {"on the drawn targets, 30 px towards each other on y", kDefaultCalibrationFile, panel, 32, 417, 767, 62, kMissed},
+        {"38 px towards each other", kDefaultCalibrationFile, panel, 70, 409, 729, 70, kMissed},
+        {"38 px towards each other on x", kDefaultCalibrationFile, panel, 70, 447, 729, 32, kMissed},
+        {"38 px towards each other on y", kDefaultCalibrationFile, panel, 32, 409, 767, 70, kMissed},
         {"a drifted panel", kDefaultCalibrationFile, drifted, 32, 447, 767, 32, nullptr},
         {"the stretched one mended", stretchedFile, panel, 32, 447, 767, 32, nullptr},
     };
     // Settings, Information, Frames, Remote and Measure: the middles of
-    // their menu cells, each 106 x 122 px.
+    // their menu cells.
     const int cells[][2] = {{706, 115}, {706, 360}, {600, 237}, {600, 360}, {600, 115}};
     const auto fingersLand = [&](const cTouchScreen::sCalibration& truth) {
         for (const auto& cell : cells) {
@@ -312,18 +335,17 @@ TEST_F(TouchCalibration, ACalibrationIsJudgedByWhereItPutsTheWholeScreen)
             int y = 0;
             const std::string point = PressAt(raw.absY, raw.absX);
             ASSERT_EQ(sscanf(point.c_str(), "%d,%d", &x, &y), 2) << point;
-            EXPECT_LT(std::abs(x - cell[0]), 53) << point;
-            EXPECT_LT(std::abs(y - cell[1]), 61) << point;
+            EXPECT_LE(std::abs(x - cell[0]), cTouchScreen::kCheckTolerance) << point;
+            EXPECT_LE(std::abs(y - cell[1]), cTouchScreen::kCheckTolerance) << point;
         }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_board.WriteFile(m_board.Path(kTouchCalibrationFile), c.inUse);
         Build();
-        const sRawPoint a = RawOfScreenPoint(c.ax, c.ay, c.truth);
-        const sRawPoint b = RawOfScreenPoint(c.bx, c.by, c.truth);
-        TapAt(1500 * 1000, a.absY, a.absX);
-        TapAt(3000 * 1000, b.absY, b.absX);
+        TapAt(1500 * 1000, RawOfScreenPoint(c.ax, c.ay, c.truth));
+        TapAt(3000 * 1000, RawOfScreenPoint(c.bx, c.by, c.truth));
+        TapAt(4500 * 1000, RawOfScreenPoint(cTouchScreen::kCheckPoint.x, cTouchScreen::kCheckPoint.y, c.truth));
         EXPECT_EQ(Calibrate(), c.fault == nullptr);
         EXPECT_STREQ(m_touch->CalibrationFault(), c.fault ? c.fault : "");
         const std::string file = CalibrationFile();

@@ -106,8 +106,9 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
     // error lists.
     EXPECT_EQ(reply.GetText(), c.fault ? c.fault : "");
     EXPECT_EQ(cError::Count(), c.fault ? 1 : 0);
-    if (c.fault)
+    if (c.fault) {
         EXPECT_EQ(cError::PeekMessage(), c.fault);
+    }
 
     m_onPass = [this, &c](int pass) {
         if (pass == 30)
@@ -122,9 +123,11 @@ TEST_P(TouchCalibrationCommand, AnswersTheResultAndTheLoopMapsWithIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchCalibrationCommand,
     ::testing::Values(
-        sCalibrationCase{"Calibrated", {{1.5, 450, 560}, {3.0, 3660, 3590}}, true, 1000, 1000, "158,388", true, nullptr},
+        sCalibrationCase{"Calibrated", {{1.5, 450, 560}, {3.0, 3660, 3590}, {4.5, 3660, 560}}, true, 1000, 1000,
+                         "158,388", true, nullptr},
         sCalibrationCase{"PressesInTheFirstSecondDropped",
-                         {{0.5, 100, 100}, {1.5, 450, 560}, {2.0, 200, 200}, {3.0, 3660, 3590}},
+                         {{0.5, 100, 100}, {1.5, 450, 560}, {2.0, 200, 200}, {3.0, 3660, 3590}, {3.5, 200, 200},
+                          {4.5, 3660, 560}},
                          true,
                          1000,
                          1000,
@@ -136,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "touch calibration failed: the two touches were not apart"},
         sCalibrationCase{"FarFromTheTargets", {{1.5, 2000, 2000}, {3.0, 2200, 1800}}, false, 2000, 2000, "385,251",
                          false, "touch calibration failed: the touches were far from the targets"},
+        sCalibrationCase{"CheckMissed", {{1.5, 450, 560}, {3.0, 3660, 3590}, {4.5, 3660, 900}}, false, 2000, 2000,
+                         "385,251", false, "touch calibration failed: the check touch missed its target"},
         sCalibrationCase{"Untouched", {}, false, 2000, 2000, "385,251", false,
                          "touch calibration failed: target A was not touched"}),
     [](const ::testing::TestParamInfo<sCalibrationCase>& info) { return std::string(info.param.name); });
@@ -195,16 +200,17 @@ TEST_F(TouchCommands, AHostsFailedCalibrationSaysSoAndTapsStillLand)
 }
 
 // A touch calibration whose touches lie each near its target but towards
-// each other (it would stretch the screen by several times) is refused by
-// a host's TOUCHCAL and from the screen (the question's OK), and says why;
-// the calibration in use stays and a finger on five menu cells lands on
-// them.
+// each other (it would stretch the screen), the check target touched on its
+// middle, is refused by a host's TOUCHCAL and from the screen (the
+// question's OK), and says why: the check touch missed; the calibration in
+// use stays and a finger on five menu cells lands on them.
 TEST_F(TouchCommands, ACalibrationThatWouldStretchTheScreenIsRefusedByHostAndByScreen)
 {
     const sRawPoint nearA = RawOfScreenPoint(70, 409);
     const sRawPoint nearB = RawOfScreenPoint(729, 70);
+    const sRawPoint check = RawOfScreenPoint(cTouchScreen::kCheckPoint.x, cTouchScreen::kCheckPoint.y);
     const int cells[][2] = {{706, 115}, {706, 360}, {600, 237}, {600, 360}, {600, 115}};
-    constexpr const char* kFault = "touch calibration failed: the touches would distort the screen";
+    constexpr const char* kFault = "touch calibration failed: the check touch missed its target";
     std::unique_ptr<cTouchScript> script;
     std::string replies;
     tEntries expected;
@@ -220,6 +226,8 @@ TEST_F(TouchCommands, ACalibrationThatWouldStretchTheScreenIsRefusedByHostAndByS
         script->At(start + 16 * kCommandSecond / 10, Release());
         script->At(start + 3 * kCommandSecond, Press(nearB.absX, nearB.absY));
         script->At(start + 31 * kCommandSecond / 10, Release());
+        script->At(start + 45 * kCommandSecond / 10, Press(check.absX, check.absY));
+        script->At(start + 46 * kCommandSecond / 10, Release());
         m_clock->SetAutoStep(1000);
     };
     const auto touchesDone = [&] {
@@ -245,6 +253,8 @@ TEST_F(TouchCommands, ACalibrationThatWouldStretchTheScreenIsRefusedByHostAndByS
             const cResponse answer = Run(CMD_APP_TOUCHCAL_OK);
             touchesDone();
             screenRefused = cError::Count() == 1 && cError::PeekMessage() == kFault;
+            // The prompt offers it again; the user leaves.
+            Run(CMD_APP_TOUCHCAL_CANCEL);
         }
         for (int i = 0; i < 5; ++i) {
             const sRawPoint raw = RawOfScreenPoint(cells[i][0], cells[i][1]);
@@ -255,12 +265,12 @@ TEST_F(TouchCommands, ACalibrationThatWouldStretchTheScreenIsRefusedByHostAndByS
         }
     };
     EXPECT_FALSE(RunPasses(600));
-    EXPECT_EQ(replies, " TOUCH CALIBRATION FAILED: THE TOUCHES WOULD DISTORT THE SCREEN\r\n");
+    EXPECT_EQ(replies, " TOUCH CALIBRATION FAILED: THE CHECK TOUCH MISSED ITS TARGET\r\n");
     EXPECT_TRUE(screenRefused);
     tEntries touches = Calls("cScreenMgr::OnTouch");
     // The release of a procedure's last press, should the clock have
     // reached it, comes first.
-    touches.erase(std::remove(touches.begin(), touches.end(), "Up 729,70"), touches.end());
+    touches.erase(std::remove(touches.begin(), touches.end(), "Up 767,447"), touches.end());
     EXPECT_EQ(touches, expected);
     EXPECT_EQ(CalibrationFile(), kDefaultCalibrationFile);
 }
@@ -297,12 +307,13 @@ constexpr int kHalfCellHeight = 61;
 } // namespace
 
 // Calibrations shifted, and scaled about the screen's centre, on one axis
-// and on both by 40 to 150 px, alone and in chains of three that walk
-// further each time, by a host's TOUCHCAL and by the panel's own question:
-// none that would move a point of the screen by half a menu cell is taken,
-// and after each case a finger on every menu cell lands on it. Right
-// touches, and touches anywhere on the drawn targets, are taken, also over
-// a calibration in use that is off.
+// and on both by 10 to 150 px, alone and in chains that walk further each
+// time, the check target touched on its middle, by a host's TOUCHCAL and by
+// the panel's own question: only those whose check touch lands within
+// 16 px are taken, none that would move a point of the screen by half a
+// menu cell, and after each case a finger on every menu cell lands on it.
+// Right touches are taken, also over a calibration in use that is off;
+// touches on the drawn targets that the check shows off are refused.
 TEST_F(TouchCommands, NoCalibrationTakenMovesAFingerOffItsMenuCell)
 {
     const std::string factory = kDefaultCalibrationFile;
@@ -314,7 +325,8 @@ TEST_F(TouchCommands, NoCalibrationTakenMovesAFingerOffItsMenuCell)
         std::vector<sTouchedTargets> chain;
     } cases[] = {
         {"right touches", factory, {Shifted(0, 0, true)}},
-        {"touches on the drawn targets", factory, {Scaled(25, 20, true), Scaled(-25, -20, true), Shifted(-20, 25, true)}},
+        {"touches near the targets' middles", factory, {Scaled(12, 12, true), Scaled(-10, -12, true), Shifted(-12, 8, true)}},
+        {"touches on the drawn targets", factory, {Scaled(25, 20, false), Scaled(-25, -20, false), Shifted(-20, 25, false)}},
         {"shifted on x by 45", factory, {Shifted(45, 0, false)}},
         {"shifted on y by 60", factory, {Shifted(0, -60, false)}},
         {"shifted on both by 100", factory, {Shifted(100, 100, false)}},
@@ -323,19 +335,21 @@ TEST_F(TouchCommands, NoCalibrationTakenMovesAFingerOffItsMenuCell)
         {"scaled on x by 80", factory, {Scaled(80, 0, false)}},
         {"scaled on y by 55", factory, {Scaled(0, 55, false)}},
         {"scaled on both by 100", factory, {Scaled(100, 100, false)}},
-        // Squeezed: no point moves more than 39 px.
-        {"scaled out on both by 40", factory, {Scaled(-40, -40, true)}},
+        {"scaled out on both by 40", factory, {Scaled(-40, -40, false)}},
         {"scaled on x by 150", factory, {Scaled(150, 0, false)}},
-        {"a chain of shifts on x", factory, {Shifted(30, 0, true), Shifted(60, 0, false), Shifted(90, 0, false)}},
-        {"a chain of shifts on both", factory, {Shifted(-30, 30, true), Shifted(-60, 60, false), Shifted(-90, 90, false)}},
-        {"a chain of scales on x", factory, {Scaled(20, 0, true), Scaled(40, 0, false), Scaled(80, 0, false)}},
-        {"a chain of scales on both", factory, {Scaled(20, 20, true), Scaled(50, 50, false), Scaled(100, 100, false)}},
+        {"a chain of shifts on x", factory,
+         {Shifted(12, 0, true), Shifted(30, 0, false), Shifted(60, 0, false), Shifted(90, 0, false)}},
+        {"a chain of shifts on both", factory,
+         {Shifted(-12, 12, true), Shifted(-30, 30, false), Shifted(-60, 60, false), Shifted(-90, 90, false)}},
+        {"a chain of scales on x", factory, {Scaled(12, 0, true), Scaled(40, 0, false), Scaled(80, 0, false)}},
+        {"a chain of scales on both", factory, {Scaled(12, 12, true), Scaled(50, 50, false), Scaled(100, 100, false)}},
         {"right touches over one that is off", off, {Shifted(0, 0, true)}},
         {"the same squeeze again over it", off, {Scaled(80, 0, false), Scaled(160, 0, false), Shifted(0, 0, true)}},
     };
     cTouchScreen* touch = cInstMgr::TouchScreen();
     std::unique_ptr<cTouchScript> script;
     // The procedure spins on the clock: it moves on at every reading.
+    const sRawPoint check = RawOfScreenPoint(cTouchScreen::kCheckPoint.x, cTouchScreen::kCheckPoint.y);
     const auto touchTargets = [&](const sTouchedTargets& t) {
         const sRawPoint a = RawOfScreenPoint(32 + t.ax, 447 + t.ay);
         const sRawPoint b = RawOfScreenPoint(767 + t.bx, 32 + t.by);
@@ -346,6 +360,8 @@ TEST_F(TouchCommands, NoCalibrationTakenMovesAFingerOffItsMenuCell)
         script->At(start + 16 * kCommandSecond / 10, Release());
         script->At(start + 3 * kCommandSecond, Press(b.absX, b.absY));
         script->At(start + 31 * kCommandSecond / 10, Release());
+        script->At(start + 45 * kCommandSecond / 10, Press(check.absX, check.absY));
+        script->At(start + 46 * kCommandSecond / 10, Release());
         m_clock->SetAutoStep(1000);
     };
     const auto touchesDone = [&] {
@@ -411,6 +427,9 @@ TEST_F(TouchCommands, NoCalibrationTakenMovesAFingerOffItsMenuCell)
                         Run(CMD_APP_TOUCHCAL_OK);
                         touchesDone();
                         outcome();
+                        // A refusal's prompt offers it again; the user leaves.
+                        if (*touch->CalibrationFault())
+                            Run(CMD_APP_TOUCHCAL_CANCEL);
                     });
                 }
             }

@@ -304,6 +304,44 @@ TEST_F(TouchPanel, FlushDrainsWholeEventsForAtMost40Milliseconds)
     EXPECT_EQ(Taken(), "down 607,384");
 }
 
+// A lift that came while the press was being handled is drained by the
+// flush after it, but kept: the release follows the press; under a press
+// lockout it is swallowed as any release is, and ends the lockout, so the
+// next press is taken at once.
+TEST_F(TouchPanel, ALiftTheFlushDrainsIsKept)
+{
+    MakePanel();
+    const struct {
+        const char* name;
+        bool lockout;  // armed while the press is handled
+        const char* released;
+        const char* next;  // a press 100 ms later
+    } cases[] = {
+        {"no lockout", false, "up 607,384", "down 164,117"},
+        {"a lockout armed by the press", true, "", "down 164,117"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        At(100);
+        std::vector<input_event> tap = Press(1000, 3000);
+        const std::vector<input_event> lift = Release();
+        tap.insert(tap.end(), lift.begin(), lift.end());
+        ASSERT_TRUE(m_fifo->Write(tap));
+        ASSERT_TRUE(m_touch->Read());
+        ASSERT_TRUE(m_touch->TakePress());
+        if (c.lockout)
+            cTouchScreen::StartPressLockout();
+        m_touch->Flush();
+        EXPECT_EQ(m_fifo->Pending(), 0);
+        EXPECT_EQ(Taken(), c.released);
+        At(200);
+        ASSERT_TRUE(m_fifo->Write(Press(3000, 1000)));
+        EXPECT_EQ(Taken(), c.next);
+        m_touch.reset();
+    }
+}
+
 TEST_F(TouchPanel, DefaultCalibrationMapsRawPointsWithoutClamping)
 {
     // Raw press point (ABS_Y, ABS_X) and the screen point.

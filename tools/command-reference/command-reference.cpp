@@ -290,13 +290,15 @@ std::string FormText(eNumberForm form)
     case eNumberForm::NONE: return "";
     case eNumberForm::NUMBER: return "number";
     case eNumberForm::WHOLE: return "whole number";
+    case eNumberForm::WHOLE_FROM_ZERO: return "whole number from 0";
     case eNumberForm::NUMBER_OR_RESET: return "number, or `?` to clear";
     case eNumberForm::ZERO_TARGET: return "number, `?` to clear, or nothing (0)";
     case eNumberForm::NUMBER_OR_NAME: return "number or name";
     case eNumberForm::INDEX_AND_NUMBER: return "index,number";
     case eNumberForm::TWO_NUMBERS: return "number,number";
     case eNumberForm::FOUR_NUMBERS: return "four numbers, comma-separated";
-    case eNumberForm::WHOLES: return "whole numbers, comma-separated";
+    case eNumberForm::WHOLES: return "whole numbers from 0, comma-separated";
+    case eNumberForm::HOST_TEXT: return "";
     }
     return "";
 }
@@ -910,8 +912,11 @@ accepted and do nothing.
 SCPI; a number after a keyword marked `<m>` chooses the module (1 A, 2 B,
 3 C), after one marked `<s>` the sensor (1 A, 2 B, 3 C), after one marked
 `<n>` an index. The reply to a query begins with its header in short form
-and a blank (`:SENS:PRES 12.3456789`). `:SYST:ERR?` takes the oldest error
-of the queue.
+and a blank (`:SENS:PRES 12.345678`). A number is written in nine
+characters, its decimals cut to fit (`12345.678`); one whose whole part
+takes more than nine is answered in the exponent form, four digits and the
+power of ten (`1.235E+09` for 1234567890). `:SYST:ERR?` takes the oldest
+error of the queue.
 
 )";
     std::vector<sHeader> pace = Headers(cScpiGeParser::Tree(), cScpiGeParser::kLevels, kPacePathCode, PaceMark);

@@ -2,7 +2,9 @@
 // and an example of the option's argument (nullptr for an option that takes
 // none). The table lives in the tool's own options header, which
 // ToolRows.EveryOptionTakesItsExample includes: it reads every row's example
-// through getopt_long, so a row whose argument flag is wrong fails there.
+// through getopt_long, so a row whose argument flag is wrong fails there;
+// ToolRows.EveryOptionIsReadByItsTool runs the tool with them, so a row the
+// tool's loop does not read fails there.
 // A new option is a new row (docs/architecture.md, "A tool option").
 #pragma once
 

@@ -8,10 +8,25 @@
 
 #include "tools/common/number-text.h"
 
+namespace {
+
+// More than the lines of one wake: a long burst leaves in a few writes.
+constexpr size_t kBufferBytes = 65536;
+
+} // namespace
+
 cTranscript::~cTranscript()
 {
     if (m_file)
         fclose(m_file);
+}
+
+void cTranscript::Flush()
+{
+    if (m_file)
+        fflush(m_file);
+    if (m_limit > 0 && m_size >= m_limit)
+        Rotate();
 }
 
 bool cTranscript::Open(const char* tool, const std::string& path, long limitBytes)
@@ -21,7 +36,7 @@ bool cTranscript::Open(const char* tool, const std::string& path, long limitByte
         fprintf(stderr, "%s: cannot open %s\n", tool, path.c_str());
         return false;
     }
-    setvbuf(m_file, nullptr, _IOLBF, 0);
+    setvbuf(m_file, nullptr, _IOFBF, kBufferBytes);
     m_path = path;
     m_limit = limitBytes;
     fseek(m_file, 0, SEEK_END);
@@ -35,7 +50,7 @@ void cTranscript::Rotate()
     rename(m_path.c_str(), (m_path + ".1").c_str());
     m_file = fopen(m_path.c_str(), "we");
     if (m_file)
-        setvbuf(m_file, nullptr, _IOLBF, 0);
+        setvbuf(m_file, nullptr, _IOFBF, kBufferBytes);
     m_size = 0;
 }
 
@@ -48,8 +63,6 @@ void cTranscript::Record(const std::string& text)
     const int written = fprintf(m_file, "%ld.%06ld %s\n", static_cast<long>(now.tv_sec),
                                 static_cast<long>(now.tv_usec), text.c_str());
     m_size += written > 0 ? written : 0;
-    if (m_limit > 0 && m_size >= m_limit)
-        Rotate();
 }
 
 long cTranscript::ParseLimit(const std::string& text)

@@ -1,5 +1,7 @@
 // A simulator's transcript: one line per event, "seconds.microseconds text",
-// appended and flushed line by line so a test reads it while it grows.
+// appended so a test reads it while it grows: the lines of one wake of the
+// simulator leave in one write, at Flush, which the simulator calls before
+// it sleeps again (and the destructor).
 // With a size limit the file is rotated: once it has grown past the limit,
 // it becomes FILE.1 (replacing the one before) and a new FILE begins, so a
 // long run keeps at most about twice the limit.
@@ -20,6 +22,8 @@ public:
     bool Open(const char* tool, const std::string& path, long limitBytes = 0);
     // Does nothing while no file is open.
     void Record(const std::string& text);
+    // Writes the lines recorded since the last flush.
+    void Flush();
 
     // The value of a --transcript-limit option: bytes, or with the suffix
     // k or M; -1 when it is none of these.

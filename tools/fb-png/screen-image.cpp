@@ -12,14 +12,16 @@ sRgbImage ScreenToRgb(const uint8_t* pixels, int width, int height, int lineLeng
     sRgbImage image;
     image.width = width;
     image.height = height;
-    image.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* pixel = pixels + static_cast<long>(y) * lineLength + x * 4;
-            image.rgb.push_back(WidenChannel(pixel[2]));
-            image.rgb.push_back(WidenChannel(pixel[1]));
-            image.rgb.push_back(WidenChannel(pixel[0]));
+    image.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    uint8_t* out = image.rgb.data();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* pixel = pixels + static_cast<long>(y) * lineLength;
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            *out++ = WidenChannel(pixel[2]);
+            *out++ = WidenChannel(pixel[1]);
+            *out++ = WidenChannel(pixel[0]);
         }
+    }
     return image;
 }
 

@@ -24,7 +24,9 @@ const sSimKeyword kSimKeywords[] = {
     {SIM_ADDRESSED, "DKD", "DKD", "DKD 12345", false, ""},
     {SIM_ADDRESSED, "ACC", "ACC", "0.02%FS", false, ""},
     {SIM_ADDRESSED, "QV", "", "0", false, ""},
-    {SIM_ADDRESSED, "FS", "FS", "0.02", false, ""},
+    // The full-scale accuracy: written in thousandths of a percent,
+    // answered in percent.
+    {SIM_ADDRESSED, "FS", "FS", "20", false, "", 0, "", "", "", 1000},
     {SIM_ADDRESSED, "GP", "GP", "32768", false, ""},
     {SIM_ADDRESSED, "GT", "GT", "32768", false, ""},
     {SIM_ADDRESSED, "OP", "OP", "0", false, ""},

@@ -29,6 +29,10 @@ struct sSimKeyword {
     // Reply template while the module runs a command set other than its
     // native set 0 ("" : the same as in set 0).
     const char* foreignReply = "";
+    // The value is kept as its set writes it, this many times the number
+    // its query answers (FS: thousandths of a percent written, the percent
+    // answered); 0: the query answers it as kept.
+    unsigned keptPerAnswered = 0;
 };
 
 // Rows of both families; a row applies only to its family.

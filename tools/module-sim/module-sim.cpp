@@ -129,6 +129,8 @@ public:
             if (!m_pending.empty())
                 wait = std::max<int64_t>(0, std::min(wait, m_pending.front().due - NowMicroseconds()));
             const timespec timeout{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+            // What this wake recorded leaves in one write, before the sleep.
+            m_transcript.Flush();
             int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
             if (ready < 0 && errno != EINTR) {
                 perror("module-sim: poll");
@@ -291,8 +293,10 @@ private:
     {
         if (!m_line.IsOpen())
             return;
-        // Recorded first, so a reader of the transcript never lags the line.
+        // Recorded and written first, so a reader of the transcript never
+        // lags the line.
         Record("TX", EscapeBytes(bytes));
+        m_transcript.Flush();
         const size_t done = m_line.Write(bytes);
         m_sent += done;
         if (done < bytes.size())

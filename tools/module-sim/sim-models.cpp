@@ -19,7 +19,7 @@ const sSimModelValue kSimModelValues[] = {
     {"barometer", SIM_ADDRESSED, "R+", "1.1500000e+00"},
     {"barometer", SIM_ADDRESSED, "?", "   1.01325 ,+0.00000"},
     {"barometer", SIM_ADDRESSED, "ACC", "0.01%FS"},
-    {"barometer", SIM_ADDRESSED, "FS", "0.01"},
+    {"barometer", SIM_ADDRESSED, "FS", "10"},
     {"barometer", SIM_ADDRESSED, "SPD", "12"},
 };
 

@@ -135,6 +135,20 @@ std::string SingleHex(const std::string& number)
     return hex;
 }
 
+// A value kept as its set wrote it, as its query answers it: the number
+// divided by the row's factor ("20" kept, "0.02" answered); a text that is
+// no number as it is.
+std::string Answered(const std::string& kept, unsigned keptPerAnswered)
+{
+    char* end = nullptr;
+    const double number = strtod(kept.c_str(), &end);
+    if (end == kept.c_str() || *end != '\0')
+        return kept;
+    char text[32];
+    snprintf(text, sizeof text, "%g", number / keptPerAnswered);
+    return text;
+}
+
 } // namespace
 
 cSimModule::cSimModule(eSimFamily family, char address) : m_family(family), m_address(address)
@@ -246,6 +260,8 @@ std::string cSimModule::QueryReply(const sSimKeyword& row, const std::string& in
     std::string value = index.empty() && row.items > 0 ? ListValue(row)
                                                        : GetValue(index.empty() ? key : key + "[" + index + "]");
     value = MovingReading(key, value);
+    if (row.keptPerAnswered != 0)
+        value = Answered(value, row.keptPerAnswered);
     std::string form = row.reply;
     if (row.foreignReply[0] && GetValue(kCommandSetKey) != "0")
         form = row.foreignReply;

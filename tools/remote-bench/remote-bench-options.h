@@ -6,7 +6,7 @@
 namespace RemoteBenchOptions {
 
 enum : int { kPort = 1000, kEchoPort, kSeconds, kCount, kRounds, kWhileRunning, kSince, kTimeout, kBoard,
-             kQuery, kReading, kIdentity };
+             kQuery, kReading, kIdentity, kHelp };
 
 inline constexpr sToolOption kRows[] = {
     {{"port", required_argument, nullptr, kPort}, "8470"},
@@ -21,6 +21,7 @@ inline constexpr sToolOption kRows[] = {
     {{"query", required_argument, nullptr, kQuery}, "UNITS?"},
     {{"reading", required_argument, nullptr, kReading}, "?"},
     {{"identity", required_argument, nullptr, kIdentity}, "*IDN?"},
+    {{"help", no_argument, nullptr, kHelp}, nullptr},
 };
 
 } // namespace RemoteBenchOptions

@@ -549,7 +549,7 @@ int main(int argc, char** argv)
     static constexpr auto kOptions = GetoptRows(kRows);
     // The mode stands where getopt expects the program's name.
     bool read = true;
-    for (int option; read && (option = getopt_long(argc - 1, argv + 1, "", kOptions.data(), nullptr)) != -1;) {
+    for (int option; read && (option = getopt_long(argc - 1, argv + 1, "h", kOptions.data(), nullptr)) != -1;) {
         const std::string value = optarg ? optarg : "";
         sRequest request;
         switch (option) {
@@ -569,6 +569,8 @@ int main(int argc, char** argv)
             request.check = option == kReading ? eCheck::Reading : option == kIdentity ? eCheck::Identity : eCheck::Fixed;
             requests.push_back(request);
             break;
+        case 'h':
+        case kHelp: Usage(stdout); return 0;
         default: read = false; break;
         }
     }

@@ -42,7 +42,7 @@ constexpr int kMaxFramesPerSecond = 40;
 constexpr int kClickFrames = 4;
 
 const char* const kUsage =
-    "usage: screen-viewer [--fps N] [--frames N] [--click X,Y] [BOARD]\n"
+    "usage: screen-viewer [--fps N] [--frames N] [--click X,Y] [--help] [BOARD]\n"
     "  BOARD       the board root (default: $KTR_ROOT)\n"
     "  --fps N     frames a second, 1 to 40 (default 40)\n"
     "  --frames N  end after N frames (default: when the window closes)\n"
@@ -55,13 +55,14 @@ struct sOptions {
     bool click = false;
     int clickX = 0;
     int clickY = 0;
+    bool help = false;
 };
 
 bool ParseOptions(int argc, char** argv, sOptions& options)
 {
     using namespace ScreenViewerOptions;
     static constexpr auto kOptions = GetoptRows(kRows);
-    for (int option; (option = getopt_long(argc, argv, "", kOptions.data(), nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, "h", kOptions.data(), nullptr)) != -1;) {
         const std::string_view value = optarg ? optarg : "";
         const size_t comma = value.find(',');
         switch (option) {
@@ -79,6 +80,8 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
             if (!options.click)
                 return false;
             break;
+        case 'h':
+        case kHelp: options.help = true; break;
         default: return false;
         }
     }
@@ -88,7 +91,7 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
         options.board = argv[optind];
     if (options.board.empty() && getenv("KTR_ROOT"))
         options.board = getenv("KTR_ROOT");
-    return !options.board.empty();
+    return options.help || !options.board.empty();
 }
 
 // A FIFO the instrument reads, opened for writing once it has a reader;
@@ -273,15 +276,14 @@ void PushMouseButton(Uint32 type, int x, int y)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            fputs(kUsage, stdout);
-            return 0;
-        }
     sOptions options;
     if (!ParseOptions(argc, argv, options)) {
         fputs(kUsage, stderr);
         return 2;
+    }
+    if (options.help) {
+        fputs(kUsage, stdout);
+        return 0;
     }
     signal(SIGPIPE, SIG_IGN);
     cViewer viewer(options.board);
