@@ -212,14 +212,10 @@ void cRemoteMgr::PollPort(int port)
     if (!IsRow(port))
         return;
     cComm& comm = *PortOf(port);
-    if (m_waiting[port]) {
-        // The port's link is kept (a host that leaves ends its wait, and the
-        // next host is taken); its lines wait in it.
-        comm.Update();
-        if (SessionOf(port) == m_waitingSession[port] && m_portWaits && m_portWaits(port))
-            return;
+    if (m_waiting[port] && (SessionOf(port) != m_waitingSession[port] || !m_portWaits || !m_portWaits(port)))
         m_waiting[port] = false;
-    }
+    if (m_waiting[port])
+        return;
     Repeat(port, comm);
     m_turnEnded[port] = false;
     for (int update = 0; update < kUpdatesPerPass && !m_turnEnded[port] && comm.Update(); ++update) {

@@ -74,8 +74,7 @@ public:
     void SetLoopWorkDue(std::function<bool()> due);
     // Whether a port's host waits for what its last request started (a
     // load of a module's values): the port takes no further line until it
-    // is done, or the host's session ends (a TCP host that leaves: the next
-    // is served). Null: no port waits.
+    // is done, or the host's session ends. Null: no port waits.
     void SetPortWaits(std::function<bool(int port)> waits);
 
     // The wire form of a command's response for the message's port.

@@ -2233,8 +2233,7 @@ TEST_F(E2eCalibrationTruthLateWords, AStartThatReadNothingShowsNothingAsKnown)
 // A load of B answering 300 ms late (within its time-out) runs on B's
 // line's schedule: while it runs, another host's queries of A are answered
 // and A's readings go on; the host that asked for it gets its next reply
-// after its end, unless it leaves: the next is answered at once. The
-// connect of a module hot plugged into C holds no host either.
+// after its end. So does the connect of a module hot plugged into C.
 TEST_F(E2eCalibrationTruthLateWords, ALoadHoldsNoOtherHost)
 {
     StartTruth();
@@ -2256,15 +2255,9 @@ TEST_F(E2eCalibrationTruthLateWords, ALoadHoldsNoOtherHost)
         std::chrono::seconds(120)));
     // While the load still ran: its host still waits for its reply.
     EXPECT_EQ(loaded, "");
-    // The host leaves: the next TCP host is answered while the load runs.
-    m_host.Close();
-    ASSERT_TRUE(m_host.Connect(m_tcpPort));
-    MarkFrames(b);
-    EXPECT_NE(TcpReply("CHAN?\r\n").find("B"), std::string::npos);
-    const std::vector<std::string> frames = Module(b.module).NewRecords("RX");
-    EXPECT_EQ(std::count(frames.begin(), frames.end(), "OUTPUT_MASK 46\\r"), 0);
     Control(b, "delay 0");
-    EXPECT_TRUE(WaitUntil([&] { return NewFrames(b, "OUTPUT_MASK 46\\r") != 0; }, std::chrono::seconds(120)));
+    EXPECT_TRUE(WaitUntil([&] { return (loaded += m_host.ReceiveFor(5)).find("\r\n") != std::string::npos; },
+                          std::chrono::seconds(120)));
 
     // A module plugged into C answering 300 ms late: identified and read on
     // its line's schedule, the other host answered from the transfer's
