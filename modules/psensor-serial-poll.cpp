@@ -93,11 +93,11 @@ bool cPSensorSerial::Poll()
         CancelWake(this);
     } else if (IsRequestOut()) {
         WakeWithin(this, Active().AwaitedMicroseconds());
-    } else if (m_state.slotFree) {
-        // The slot's other request goes next pass.
-        WakeWithin(this, 0);
     } else if (Active().StepWaitMicroseconds() != 0) {
         WakeWithin(this, Active().StepWaitMicroseconds());
+    } else if (m_state.slotFree || IsJobUnderWay()) {
+        // The slot's other request, or the job's next step, goes next pass.
+        WakeWithin(this, 0);
     } else {
         const uint32_t period = GetReadingPeriod();
         WakeWithin(this, period - std::min(period, m_watches.poll.ElapsedMicroseconds()));
