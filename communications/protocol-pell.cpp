@@ -63,17 +63,9 @@ void cProtocolPell::CheckAcknowledgement(char)
 
 bool cProtocolPell::Update()
 {
-    uint32_t elapsed = BeginUpdate();
-    while (m_port->CharAvailable() && !m_replyReady) {
-        // The length limit keeps a reply whose line feed never comes from
-        // growing without end.
-        char ch = TakeCharacter("Receive buffer overflow device:", elapsed);
-        m_port->Update();
-        CheckAcknowledgement(ch);
-        if (m_replyReady)
-            m_expectingReply = false;
-    }
-    return m_replyReady;
+    // The length limit keeps a reply whose line feed never comes from
+    // growing without end.
+    return AssembleReply("Receive buffer overflow device:", false);
 }
 
 bool cProtocolPell::WaitResponse(int timeoutMicroseconds, bool logTimeout)
@@ -107,6 +99,17 @@ bool cProtocolPell::IsAnswerTo(const std::string& reply, const std::string& comm
     return index.empty() || CarriesIndex(reply, index);
 }
 
+bool cProtocolPell::IsAcknowledgement(const std::string& text, bool& refused) const
+{
+    for (const char* prompt : kPrompts) {
+        if (text.find(prompt) != std::string::npos) {
+            refused = prompt != kPrompts[0];
+            return true;
+        }
+    }
+    return false;
+}
+
 bool cProtocolPell::TakeAcknowledgement()
 {
     while (m_port->CharAvailable()) {
@@ -114,12 +117,11 @@ bool cProtocolPell::TakeAcknowledgement()
         // The whole buffer is searched after every character, so a prompt
         // split over several turns is still found; what came before it goes
         // with it.
-        for (const char* prompt : kPrompts) {
-            if (m_reply.find(prompt) != std::string::npos) {
-                m_reply.clear();
-                m_lastRefused = prompt != kPrompts[0];
-                return true;
-            }
+        bool refused = false;
+        if (IsAcknowledgement(m_reply, refused)) {
+            m_reply.clear();
+            m_lastRefused = refused;
+            return true;
         }
     }
     return false;

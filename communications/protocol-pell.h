@@ -58,6 +58,7 @@ private:
     void CheckAcknowledgement(char ch) override;
     // Any of the five prompts, with everything before it.
     bool TakeAcknowledgement() override;
+    bool IsAcknowledgement(const std::string& text, bool& refused) const override;
 
     static std::string s_queryResult;
 };

@@ -43,28 +43,23 @@ bool cProtocolZentar::Broadcast(const std::string& command)
 
 bool cProtocolZentar::Update()
 {
-    uint32_t elapsed = BeginUpdate();
-    while (m_port->CharAvailable() && !m_replyReady) {
-        ++m_receivedCount; // counts the character taken next, as the overflow line shows
-        char ch = TakeCharacter("Receive buffer overflow device:", elapsed);
-        m_port->Update();
-        if (m_replyReady && m_reply[0] != m_address && m_address != '*') {
-            Report(ERR_COMMUNICATION, "Addressing error device:" + std::to_string(m_port->GetPortIndex()) +
-                                          " Should be:" + std::string(1, m_address) + " Is:" +
-                                          std::string(1, m_reply[0]));
-            s_addressError = true;
-            m_replyReady = false;
-            m_waitingReady = false;
-            m_expectingReply = false;
-            // The stray reply is dropped, so the next one starts clean.
-            m_reply.clear();
-            m_receivedCount = 0;
-        }
-        CheckAcknowledgement(ch);
-        if (m_replyReady)
-            m_expectingReply = false;
-    }
-    return m_replyReady;
+    return AssembleReply("Receive buffer overflow device:", true);
+}
+
+bool cProtocolZentar::AcceptReply()
+{
+    // A line from another address answers nothing of this module's.
+    if (m_reply.empty() || m_reply.back() != '\n' || m_reply[0] == m_address || m_address == '*')
+        return true;
+    Report(ERR_COMMUNICATION, "Addressing error device:" + std::to_string(m_port->GetPortIndex()) +
+                                  " Should be:" + std::string(1, m_address) + " Is:" + std::string(1, m_reply[0]));
+    s_addressError = true;
+    m_waitingReady = false;
+    m_expectingReply = false;
+    // The stray reply is dropped, so the next one starts clean.
+    m_reply.clear();
+    m_receivedCount = 0;
+    return false;
 }
 
 void cProtocolZentar::CheckAcknowledgement(char ch)
@@ -91,6 +86,12 @@ bool cProtocolZentar::IsReadingReply(const std::string& reply) const
     char* end = nullptr;
     std::strtod(begin, &end);
     return end != begin;
+}
+
+bool cProtocolZentar::IsAcknowledgement(const std::string& text, bool& refused) const
+{
+    refused = false;
+    return text.find('R') != std::string::npos;
 }
 
 bool cProtocolZentar::TakeAcknowledgement()

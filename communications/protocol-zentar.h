@@ -42,6 +42,9 @@ private:
     void CheckAcknowledgement(char ch) override;
     // Discards everything up to the 'R'.
     bool TakeAcknowledgement() override;
+    bool IsAcknowledgement(const std::string& text, bool& refused) const override;
+    // A line from another address is dropped (an addressing error).
+    bool AcceptReply() override;
 
     static std::string s_queryResult;
     static std::string s_rawResult;

@@ -46,7 +46,8 @@ public:
     virtual bool Send(const std::string& command, int index, double argument);
 
     // Frames and writes one command; a '?' makes a reply expected. True when
-    // the port took every character.
+    // the port took every character. On a line out of step it waits for the
+    // step first, and writes nothing when the line does not fall quiet.
     virtual bool Write(const std::string& command) = 0;
     // Writes one command to every device on the line.
     virtual bool Broadcast(const std::string& command) = 0;
@@ -72,7 +73,10 @@ public:
     // query (a late one) is none.
     virtual bool IsAnswerTo(const std::string& reply, const std::string& command) const = 0;
     // True at once when no acknowledgement is awaited; otherwise spins until
-    // it comes (true) or the time-out passes (false).
+    // it comes (true) or the time-out passes (false). In the query mode
+    // kSend it returns false at once, the acknowledgement still awaited
+    // (within the time-out given, by Update); in kReplay it reads the
+    // reply given.
     virtual bool WaitReady(int timeoutMicroseconds);
 
     // Typed queries over Query. A value that is not read whole as the type
@@ -104,12 +108,50 @@ public:
     // tell the precision the module answered with).
     const std::string& GetAnsweredText() const { return m_answeredText; }
 
-    // How Query reaches its reply. kWait: it waits for it. kSend: it sends
-    // the command and returns unanswered; the caller takes the reply as the
-    // poll takes a reading's (Update, GetResponse). kReplay: it sends
-    // nothing and reads the reply given, as if it had just come.
+    // How Query (and Send, and AskAnswer) reaches its reply. kWait: it
+    // waits for it. kSend: it sends the command and returns unanswered; the
+    // caller takes the reply as the poll takes a reading's (Update,
+    // GetResponse). kReplay: it sends nothing and reads the reply given, as
+    // if it had just come; ReplayNone replays none (silent: its time-out
+    // passed, so TestTimeout tells it).
     enum class eQueryMode { kWait, kSend, kReplay };
     void SetQueryMode(eQueryMode mode, const std::string& reply = std::string());
+    void ReplayNone(bool silent);
+    // A request of the module command set that only writes (RequestIdentity,
+    // RequestCommandSet), and its reply, the way the query mode says; false
+    // without one.
+    bool AskAnswer(void (cProtocol::*request)(), std::string& reply);
+
+    // --- Words tied to their requests ----------------------------------
+    // On a module line (TieWords) every word belongs to one request: a reply
+    // is taken only while a request awaits it, and only whole: its line
+    // end, then the line quiet for two characters' time (a second line in
+    // it makes it none). After a request's time-out, a word that is not
+    // whole, or a word that comes while nothing awaits one, the line is out
+    // of step: nothing is written and whatever comes is dropped, until the
+    // late word has come and the line fell quiet after it, or the line has
+    // been quiet so long that none can come (kLateWordTimeouts response
+    // time-outs). A link set up anew (another speed, a new session of the
+    // port) is in step: what was owed on the old one is gone.
+    static constexpr int kLateWordTimeouts = 2;
+    void TieWords(bool tied) { m_step.tied = tied; }
+    // Looks at the line without waiting (dropping what it hears while out
+    // of step): in step.
+    bool IsInStep();
+    // Microseconds until the line may be in step again; 0 when it is.
+    uint32_t StepWaitMicroseconds();
+    // Waits until the line is in step; false for a line that does not fall
+    // quiet (then nothing may be written).
+    bool AwaitStep();
+    // The line begins anew (its device gone, or emptied for another try):
+    // nothing is owed on it.
+    void ForgetStep();
+    // A word's line end came and the line must stay quiet this much longer
+    // for it to be whole (0: none waits).
+    uint32_t WordSettleMicroseconds();
+    // Microseconds until what is awaited (a reply, an acknowledgement) is
+    // whole or times out; at least 1.
+    uint32_t AwaitedMicroseconds();
 
     // --- Module command set --------------------------------------------
     // One operation per module command. A family that lacks a command sends
@@ -140,6 +182,8 @@ public:
     void SetReadyTimeout(int microseconds) { m_readyTimeout = microseconds; }
     int GetReadyTimeout() const { return m_readyTimeout; }
     bool IsExpectingResponse() const { return m_expectingReply; }
+    // An acknowledgement is awaited (a Send in kSend mode, as the poll sends it).
+    bool IsAwaitingReady() const { return m_waitingReady; }
     // The last command written by a query or a send, framing aside.
     const std::string& GetLastCommand() const { return m_command; }
     // A reply taken was not the one awaited (a late one): the wait goes on
@@ -191,6 +235,17 @@ protected:
     // framing's acknowledgement is complete (true); a refusal prompt sets
     // m_lastRefused.
     virtual bool TakeAcknowledgement() = 0;
+    // The framing's acknowledgement in a text that came (a refusal prompt
+    // is one, and sets refused).
+    virtual bool IsAcknowledgement(const std::string& text, bool& refused) const = 0;
+    // Update of both framings: the time-outs, then the waiting characters
+    // into the reply: a line end or the framing's acknowledgement completes
+    // it (a line end once the word is whole, on a tied line).
+    // counted: each character taken counts (the addressed framing's log).
+    bool AssembleReply(const char* overflowWhat, bool counted);
+    // The framing's look at a reply just completed: false drops it (a
+    // reply from another address), answering nothing.
+    virtual bool AcceptReply() { return true; }
     // WaitResponse of both framings; timeoutWhat opens the time-out line.
     bool SpinForReply(int timeoutMicroseconds, bool logTimeout, const char* timeoutWhat);
 
@@ -218,6 +273,21 @@ protected:
     void Report(int code, const std::string& text);
     // Empties the reply buffer after a time-out and flags it.
     void ClearAfterTimeout();
+    // The receive time-out counts from now (at the next Update on a line
+    // not tied).
+    void RestartReceive();
+    // The line out of step from now: what is in the reply buffer, and what
+    // comes, is dropped (heard: something came).
+    void LoseStep(bool heard);
+    // Drops what waits on the port; true when there was something.
+    bool DropWaiting();
+    // After a line end: true once the word is whole; a character after it
+    // makes it none (the line out of step, false).
+    bool SettleWord();
+    // The quiet that makes a word whole: two characters' time at the line's
+    // speed. The quiet after which no late word can come.
+    uint32_t WordSettleTime() const;
+    uint32_t LateWordTime() const;
 
     cComm* m_port;
     char m_address = '*';
@@ -238,6 +308,26 @@ protected:
     std::string m_answeredText;
     eQueryMode m_queryMode = eQueryMode::kWait;
     std::string m_replayed;
+    bool m_replayedNone = false;
+    // The acknowledgement awaited may take this long (Update's time-out).
+    int m_ackTimeout = kDefaultReadyTimeout;
+    // The last frame was not written (a line that did not fall quiet).
+    bool m_writeRefused = false;
+    // A word's line end came (at m_lineEndAt): whole once the line stays
+    // quiet. The quiet of a line is timed in real time, as its characters
+    // come (the protocol's time-outs on the clock seam).
+    bool m_lineEnded = false;
+    int64_t m_lineEndAt = 0;
+    struct sStep {
+        bool tied = false;       // the rule holds on this line
+        bool out = false;        // out of step
+        bool heard = false;      // something came since
+        cTimer quiet;            // since it went out of step
+        int64_t heardAt = 0;     // real time of the last character heard
+        uint32_t session = 0;    // the link it is out of step on
+        int baudIndex = -1;
+    };
+    sStep m_step;
     std::string m_reply;
     std::string m_response;
     std::string m_literal;

@@ -87,32 +87,50 @@ void cInstMgr::HotPlug(int channel)
                       "Hot plug detected!  Response received on channel %u, initializing with baud:%s...",
                       static_cast<unsigned>(channel), port->GetBaudText().c_str());
             sensorMgr->GetCurrentSensor()->EndHotPlugProbe();
-            ChannelMgr(channel)->Init(static_cast<int>(m_hotPlugPort));
-            if (sensorMgr->GetCurrentSensor()->IsFound()) {
-                // The new module shows the auxiliary lines that were set.
-                cMessage lines;
-                lines.SetChannel(channel);
-                for (int line = 0; line < kAuxiliaryLines; ++line) {
-                    lines.SetIndex(line);
-                    lines.SetParam(Execute(QRY_AUXDISP, lines)->GetTextUpperTrimmed());
-                    Execute(CMD_AUXDISP, lines);
-                }
-                message.SetIndex(kDisplayCodeChannelChanged);
-                Execute(CMD_DCODE, message);
-                message.SetIndex(kHotPlugRedraw);
-                Execute(CMD_DCODE, message);
-                m_hotPlugState = HOTPLUG_CONNECTED;
-                UpdateDeltaOption();
-            } else {
-                port->Purge();
-                m_hotPlugState = HOTPLUG_LOOK;
+            // The module is identified and read between the loop's other
+            // work: nobody waits for it.
+            if (sensorMgr->GetCurrentSensor()->BeginConnect()) {
+                m_hotPlugState = HOTPLUG_CONNECT;
+                break;
             }
+            ConnectChannel(channel, port);
         } else if (m_hotPlugWatch.Elapsed() > kAnswerWait) {
             port->Purge();
             m_hotPlugState = HOTPLUG_LOOK;
         }
         break;
+    case HOTPLUG_CONNECT:
+        if (!sensorMgr->GetCurrentSensor()->StepConnect())
+            ConnectChannel(channel, port);
+        break;
     default:
         break;
     }
+}
+
+void cInstMgr::ConnectChannel(int channel, cComm* port)
+{
+    cSensorMgr* sensorMgr = ChannelMgr(channel)->GetSensorMgr();
+    ChannelMgr(channel)->Init(static_cast<int>(m_hotPlugPort));
+    if (!sensorMgr->GetCurrentSensor()->IsFound()) {
+        port->Purge();
+        m_hotPlugState = HOTPLUG_LOOK;
+        return;
+    }
+    // The new module shows the auxiliary lines that were set.
+    cMessage lines;
+    lines.SetChannel(channel);
+    for (int line = 0; line < kAuxiliaryLines; ++line) {
+        lines.SetIndex(line);
+        lines.SetParam(Execute(QRY_AUXDISP, lines)->GetTextUpperTrimmed());
+        Execute(CMD_AUXDISP, lines);
+    }
+    cMessage message;
+    message.SetChannel(channel);
+    message.SetIndex(kDisplayCodeChannelChanged);
+    Execute(CMD_DCODE, message);
+    message.SetIndex(kHotPlugRedraw);
+    Execute(CMD_DCODE, message);
+    m_hotPlugState = HOTPLUG_CONNECTED;
+    UpdateDeltaOption();
 }

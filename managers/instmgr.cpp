@@ -175,6 +175,7 @@ cInstMgr::cInstMgr(int portA, int portB, int portC, int portBarometer, int portE
     progress.push_back(std::make_unique<cBootProgress>("Create remote manager"));
     RemoteMgr()->Init(portEthernet, portUsb, portRs232, portGpib, portConsole);
     RemoteMgr()->SetLoopWorkDue(ReadingRequestDue);
+    RemoteMgr()->SetPortWaits(PortWaitsForModule);
 
     // After the channel, screen and remote managers: this manager wins the
     // ids it shares with them.
@@ -240,6 +241,7 @@ cInstMgr::~cInstMgr()
     cCommand::Forget(this);
     CancelWake(&m_remoteTap);
     RemoteMgr()->SetLoopWorkDue(nullptr);
+    RemoteMgr()->SetPortWaits(nullptr);
 }
 
 cChannelMgr* cInstMgr::ChannelMgr(int channel)
@@ -561,6 +563,14 @@ bool cInstMgr::ReadingRequestDue()
 {
     for (int channel : {kChannelA, kChannelB, kChannelC, kChannelBarometric})
         if (ChannelMgr(channel)->GetSensorMgr()->GetCurrentSensor()->IsReadingRequestDue())
+            return true;
+    return false;
+}
+
+bool cInstMgr::PortWaitsForModule(int port)
+{
+    for (int channel : {kChannelA, kChannelB, kChannelC, kChannelBarometric})
+        if (ChannelMgr(channel)->GetSensorMgr()->IsLoadingFor(port))
             return true;
     return false;
 }

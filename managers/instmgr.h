@@ -49,8 +49,19 @@ public:
     // another with the module identity request and, when something answers,
     // initialises the channel again (managers/instmgr-hotplug.cpp).
     void HotPlug(int channel);
+    // The channel initialised anew with the hot-plug port: taken with its
+    // module when one was found, else looked for again.
+    void ConnectChannel(int channel, cComm* port);
     // Hot-plug states.
-    enum eHotPlugState : uint32_t { HOTPLUG_LOOK = 0, HOTPLUG_ASK = 1, HOTPLUG_WAIT = 2, HOTPLUG_CONNECTED = 3 };
+    enum eHotPlugState : uint32_t {
+        HOTPLUG_LOOK = 0,
+        HOTPLUG_ASK = 1,
+        HOTPLUG_WAIT = 2,
+        HOTPLUG_CONNECTED = 3,
+        // Something answered: the module is identified and read on its
+        // line's schedule, a turn a call, before the channel takes it.
+        HOTPLUG_CONNECT = 4,
+    };
     // The speed index that follows a port speed index in the hot plug's
     // cycle 9600, 19200, 38400, 115200, 57600; the index given for one
     // outside 0 to 4.
@@ -134,6 +145,9 @@ private:
     // A module's reading request has fallen due: a host's further lines
     // wait for the next pass (cRemoteMgr::SetLoopWorkDue).
     static bool ReadingRequestDue();
+    // A load of a module's values the port's host asked for is under way:
+    // the host's next line waits for its end (cRemoteMgr::SetPortWaits).
+    static bool PortWaitsForModule(int port);
     // The channel-C port, through its sensor's protocol.
     static cComm* HotPlugPort();
     int HotPlugPortSpeedIndex() const;

@@ -212,6 +212,10 @@ void cRemoteMgr::PollPort(int port)
     if (!IsRow(port))
         return;
     cComm& comm = *PortOf(port);
+    if (m_waiting[port] && (SessionOf(port) != m_waitingSession[port] || !m_portWaits || !m_portWaits(port)))
+        m_waiting[port] = false;
+    if (m_waiting[port])
+        return;
     Repeat(port, comm);
     m_turnEnded[port] = false;
     for (int update = 0; update < kUpdatesPerPass && !m_turnEnded[port] && comm.Update(); ++update) {
@@ -219,6 +223,12 @@ void cRemoteMgr::PollPort(int port)
             break;
         if (HandleLine(port, comm) && m_loopWorkDue && m_loopWorkDue())
             EndTurn(port);
+        if (m_portWaits && m_portWaits(port)) {
+            // Its host's next line waits until its request is done.
+            m_waiting[port] = true;
+            m_waitingSession[port] = SessionOf(port);
+            EndTurn(port);
+        }
     }
     if (port == REMOTE_GPIB)
         AnswerTalkRequest(port, comm);
@@ -231,6 +241,8 @@ void cRemoteMgr::EndTurn(int port)
 }
 
 void cRemoteMgr::SetLoopWorkDue(std::function<bool()> due) { m_loopWorkDue = std::move(due); }
+
+void cRemoteMgr::SetPortWaits(std::function<bool(int)> waits) { m_portWaits = std::move(waits); }
 
 void cRemoteMgr::Repeat(int port, cComm& comm)
 {

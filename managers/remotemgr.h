@@ -72,6 +72,10 @@ public:
     // request, it ends while this says so, and the host's next line waits
     // for the next pass. Null: a turn takes what its port has.
     void SetLoopWorkDue(std::function<bool()> due);
+    // Whether a port's host waits for what its last request started (a
+    // load of a module's values): the port takes no further line until it
+    // is done, or the host's session ends. Null: no port waits.
+    void SetPortWaits(std::function<bool(int port)> waits);
 
     // The wire form of a command's response for the message's port.
     const std::string& FormatReply(const cMessage& message, const cResponse& response);
@@ -225,6 +229,10 @@ private:
     // The port's turn in this pass has ended (EndTurn).
     bool m_turnEnded[kRows] = {};
     std::function<bool()> m_loopWorkDue;
+    std::function<bool(int)> m_portWaits;
+    // The port waits (SetPortWaits), since its host's session given.
+    bool m_waiting[kRows] = {};
+    uint32_t m_waitingSession[kRows] = {};
     // The host's session a row's repeat was started in: a TCP host's
     // repeat ends with its connection.
     uint32_t m_repeatSession[kRows] = {};

@@ -126,10 +126,17 @@ const cResponse* cSensorMgr::OnRemoteSensorBaud(cMessage& message)
     return AnswerResult(m_response, true);
 }
 
-// CMD_MSINIT: the module's parameters are read again before its next reading.
+// CMD_MSINIT: the module's parameters are read again, on its line's
+// schedule; a host's next line waits for the end.
 const cResponse* cSensorMgr::OnModuleInit(cMessage& message)
 {
+    m_loadAskedBy = message.IsRemote() ? message.GetSource() : 0;
     return AnswerResult(m_response, GetSensorForMessage(message)->RequestModuleLoad());
+}
+
+bool cSensorMgr::IsLoadingFor(int source)
+{
+    return source != 0 && source == m_loadAskedBy && GetCurrentSensor()->IsLoadUnderWay();
 }
 
 // CMD_MSMANUF: at most 8 characters.
@@ -357,11 +364,8 @@ const cResponse* cSensorMgr::OnModuleAnalogCoefficient(cMessage& message)
     return AnswerWrite(m_response, message, writes, ok);
 }
 
-// CMD_MSDATALOAD
-const cResponse* cSensorMgr::OnModuleDataLoad(cMessage& message)
-{
-    return AnswerResult(m_response, GetSensorForMessage(message)->RequestModuleLoad());
-}
+// CMD_MSDATALOAD: as CMD_MSINIT.
+const cResponse* cSensorMgr::OnModuleDataLoad(cMessage& message) { return OnModuleInit(message); }
 
 // CMD_MSDATASAVE: every parameter is written before the next reading.
 const cResponse* cSensorMgr::OnModuleDataSave(cMessage& message)

@@ -76,6 +76,9 @@ public:
     int GetOwnerChannel() const { return m_ownerChannel; }
     // Set by the hot-plug hand-off of channel C; never cleared.
     void SetHotPlugged(bool hotPlugged) { m_hotPlugged = hotPlugged; }
+    // A load of the module's values that the remote port (a message's
+    // source) asked for is under way.
+    bool IsLoadingFor(int source);
     int GetSensorNameTextId(int index) const;
     int GetChannel() const { return m_channel; }
     // The current sensor's log to the output mode in the message's index,
@@ -364,6 +367,8 @@ private:
     };
     sTwoPoint m_twoPoint;
     bool m_hotPlugged = false;
+    // The source of the last load asked for (0: none from a host).
+    int m_loadAskedBy = 0;
     bool m_newReading[kSensorSlots] = {};
     double m_filterPresets[kPresetTables][kFilterGroups][kFilterCategories][kFilterPresets] = {};
     bool m_baroCalDisabled = false;  // the barometer calibration lock

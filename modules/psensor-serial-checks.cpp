@@ -4,13 +4,13 @@
 #include "modules/psensor-serial.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
 constexpr unsigned kUserSegments = 9;
 // Every report of these checks carries code 17.
 constexpr int kCheckReport = ERR_STATUS_2;
-constexpr int kModuleLinearityMode = 2;  // the module corrects, the instrument does not
 constexpr double kUncertaintyTolerance = 1e-6;  // percent
 // The reading reply the poll reads: pressure, rate (per second),
 // uncertainty, temperature and two more.
@@ -94,23 +94,49 @@ cPSensorSerial::sLinearityCheck cPSensorSerial::CheckLinearityReasonable()
     return check;
 }
 
+// The keyword module's check: its own uncertainty against its accuracy
+// text, its linearity correction, and its reading output programmed last;
+// one request a step, on the line's schedule within the transfer.
+const cPSensorSerial::sJobStep cPSensorSerial::kCheckSteps[] = {
+    {"linearity owed", &cPSensorSerial::StepCheckOwed, 0, nullptr, false},
+    {"tare", &cPSensorSerial::StepCheckTare, 0, &cPSensorSerial::IsKeywordModule, false},
+    {"uncertainty", &cPSensorSerial::StepValue, MODULE_VALUE_UNCERTAINTY, &cPSensorSerial::IsKeywordModule, false},
+    {"uncertainty against the text", &cPSensorSerial::StepCheckCompare, 0, &cPSensorSerial::IsKeywordModule, false},
+    {"linearity mode", &cPSensorSerial::StepValue, MODULE_VALUE_LINEARITY_MODE, &cPSensorSerial::IsKeywordModule,
+     false},
+    // The tables, the segment count and the mode, as far as the values
+    // known allow: whole writes of their own (a table found unreasonable
+    // is replaced by the default).
+    {"linearity", &cPSensorSerial::StepCheckLinearity, 0, &cPSensorSerial::IsKeywordModule, true},
+    {"rate on", &cPSensorSerial::StepCheckRateOn, 0, &cPSensorSerial::IsKeywordModule, false},
+    {"rate mode", &cPSensorSerial::StepCheckRateMode, 0, &cPSensorSerial::IsKeywordModule, false},
+    {"rate base", &cPSensorSerial::StepCheckRateBase, 0, &cPSensorSerial::IsKeywordModule, false},
+    {"output mask", &cPSensorSerial::StepCheckOutputMask, 0, &cPSensorSerial::IsKeywordModule, false},
+    {"saved", &cPSensorSerial::StepCheckSave, 0, &cPSensorSerial::IsKeywordModule, false},
+};
+const size_t cPSensorSerial::kCheckStepCount = std::size(cPSensorSerial::kCheckSteps);
+
 bool cPSensorSerial::CheckUncertaintyInfo()
 {
-    m_moduleLinearity = sModuleLinearity();
     if (!m_state.found || GetProtocolType() != 1)
         return false;
-    cWriteScope scope(*this, "module check", eWriteCheck::kLenient);
-    cProtocol& module = Active();
-    module.DrainResponse();
-    if (!UnlockForSave()) {
-        EndTransaction();
-        return false;
-    }
-    Apply(&cProtocol::SetTare, false);
+    // A job under way first.
+    RunJobNow();
+    BeginJob(CheckSteps(), "module check");
+    RunJobNow();
+    return !m_job.unlockFailed;
+}
 
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckTare(const sJobStep&)
+{
+    return JobWrite(nullptr, &cProtocol::SetTare, false);
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckCompare(const sJobStep&)
+{
     // The module's own uncertainty against its accuracy text, once both
     // were answered whole: terms in doubt match nothing and differ from nothing.
-    const bool compared = ReadValue(MODULE_VALUE_UNCERTAINTY) && AreModuleValuesKnown(MODULE_VALUE_ACCURACY_TEXT);
+    const bool compared = AreModuleValuesKnown(MODULE_VALUE_UNCERTAINTY | MODULE_VALUE_ACCURACY_TEXT);
     const bool additive = m_uncertainty.additive;
     const double fullScale = m_uncertainty.fullScale;
     const double ofReading = m_uncertainty.reading;
@@ -134,21 +160,49 @@ bool cPSensorSerial::CheckUncertaintyInfo()
     m_error.SetType(1);
     if (differs)
         PushError(kCheckReport, "Internal uncertainty does not match STRING1");
+    return eStepDone::kNext;
+}
 
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckOwed(const sJobStep&)
+{
     // The linearity: its mode, then its tables and segment count, each
     // checked once the module has answered it whole.
-    m_moduleLinearity.checkTables = m_moduleLinearity.checkSegments = true;
-    m_moduleLinearity.setMode = false;
-    ReadValue(MODULE_VALUE_LINEARITY_MODE);
-    CheckModuleLinearity();
+    m_moduleLinearity = sModuleLinearity();
+    if (IsKeywordModule())
+        m_moduleLinearity.checkTables = m_moduleLinearity.checkSegments = true;
+    return eStepDone::kNext;
+}
 
-    Apply(&cProtocol::SetRateOn, true);
-    Apply(&cProtocol::SetRateMode, 0u);
-    Apply(&cProtocol::SetRateBase, std::string(kRateBasePerSecond));
-    Apply(&cProtocol::SetOutputMask, kReadingOutputMask);
-    SaveInModule();
-    EndTransaction();
-    return true;
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckLinearity(const sJobStep&)
+{
+    cWriteScope scope(*this, "module check", eWriteCheck::kLenient);
+    CheckModuleLinearity();
+    return eStepDone::kNext;
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckRateOn(const sJobStep&)
+{
+    return JobWrite(nullptr, &cProtocol::SetRateOn, true);
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckRateMode(const sJobStep&)
+{
+    return JobWrite(nullptr, &cProtocol::SetRateMode, 0u);
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckRateBase(const sJobStep&)
+{
+    return JobWrite(nullptr, &cProtocol::SetRateBase, std::string(kRateBasePerSecond));
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckOutputMask(const sJobStep&)
+{
+    return JobWrite(nullptr, &cProtocol::SetOutputMask, kReadingOutputMask);
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::StepCheckSave(const sJobStep&)
+{
+    return JobWrite(nullptr, &cProtocol::Save);
 }
 
 bool cPSensorSerial::IsLinearityCheckOwed() const

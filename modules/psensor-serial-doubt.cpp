@@ -25,18 +25,14 @@
 
 namespace {
 
-// The pause before the next probe, in the module's time-outs, after one it
-// left unanswered (which waited one time-out itself) and after one it
-// answered but not whole (a refusal, a text that is no value: the module
-// is there, and is asked no sooner than a silent one). The readings go on
-// meanwhile: a probe costs them no slot, and a value that starts answering
-// is asked for again within about a second.
-constexpr uint32_t kTimeoutsAfterSilence = 1;
+// The pause before the next probe, in the module's time-outs, from the end
+// of one it left unanswered (which waited one time-out itself, and the
+// line then waits for its late word: the readings get the rest) and of one
+// it answered but not whole (a refusal, a text that is no value: the
+// module is there). The readings go on meanwhile, and a value that starts
+// answering is asked for again within about two seconds.
+constexpr uint32_t kTimeoutsAfterSilence = cProtocol::kLateWordTimeouts + 2;
 constexpr uint32_t kTimeoutsAfterAnswer = 2;
-// A poll counts at most this much of the time since the one before to the
-// probe's line time: a loop held by something else is no line time of it
-// (nor eats the time the probe's answer has).
-constexpr uint32_t kLineTimeOfAPass = cPSensorSerial::kReadingPeriod;
 // Reading requests a calibration sends at most before it gives up on a
 // reading made under the calibration in effect.
 constexpr int kCurrentReadingAttempts = 3;
@@ -50,9 +46,6 @@ constexpr int kCurrentReadingAttempts = 3;
 namespace {
 
 constexpr double kMinPercentRangeSpan = 0.01;  // bar
-// Replies a request out may find before its own: late ones of requests
-// before it, each dropped.
-constexpr int kLateRepliesDropped = 3;
 constexpr int kReadingAccuracySeries = 19;
 // Characters after the 'Q' of "QV" where the turndown percentage begins.
 constexpr size_t kTurndownDigitsAfterQ = 3;
@@ -652,7 +645,7 @@ bool cPSensorSerial::ReadAgain(tModuleValues values)
 
 bool cPSensorSerial::SendProbe()
 {
-    if (m_moduleDoubt == 0 || m_probe.open || m_probe.since.ElapsedMicroseconds() < m_probe.pause || !IsReachable())
+    if (m_moduleDoubt == 0 || IsRequestOut() || m_probe.since.ElapsedMicroseconds() < m_probe.pause || !IsReachable())
         return false;
     for (size_t step = 0; step < kValueRowCount; ++step) {
         const size_t at = (m_probe.next + step) % kValueRowCount;
@@ -661,9 +654,7 @@ bool cPSensorSerial::SendProbe()
             continue;
         m_probe.next = at + 1;
         m_probe.open = &row;
-        m_probe.late = false;
-        m_probe.lineTime = 0;
-        m_probe.pass.Start();
+        Active().TestTimeout();
         Active().SetQueryMode(cProtocol::eQueryMode::kSend);
         row.read(*this);
         Active().SetQueryMode(cProtocol::eQueryMode::kWait);
@@ -673,11 +664,10 @@ bool cPSensorSerial::SendProbe()
     return false;
 }
 
-void cPSensorSerial::EndProbe(const std::string* reply)
+void cPSensorSerial::EndProbe(const std::string* reply, bool silent)
 {
     const sValueRow* row = m_probe.open;
     m_probe.open = nullptr;
-    m_probe.late = !reply;
     m_probe.since.Start();
     eRead read = eRead::kNone;
     if (row && reply) {
@@ -688,7 +678,7 @@ void cPSensorSerial::EndProbe(const std::string* reply)
     // Whole: the next may go at the next slot; otherwise after a pause of
     // the module's own time-outs, never of the loop's stalls.
     const uint32_t timeout = static_cast<uint32_t>(Active().GetResponseTimeout());
-    m_probe.pause = read != eRead::kNone ? 0 : timeout * (reply ? kTimeoutsAfterAnswer : kTimeoutsAfterSilence);
+    m_probe.pause = read != eRead::kNone ? 0 : timeout * (silent ? kTimeoutsAfterSilence : kTimeoutsAfterAnswer);
     if (read != eRead::kWhole)
         return;
     Known(row->value);
@@ -696,47 +686,53 @@ void cPSensorSerial::EndProbe(const std::string* reply)
              static_cast<unsigned long long>(row->value), static_cast<unsigned long long>(m_moduleDoubt));
 }
 
-bool cPSensorSerial::TakeReply(bool replied)
+bool cPSensorSerial::TakeLine()
 {
-    if (!replied) {
-        // The time-out is that of the last request: a reading when one is
-        // out (a probe goes out only before it, and has had its time too).
-        // Only an unanswered reading request counts: the exchanges of a
-        // connect leave a time-out of their own behind.
-        Active().TestTimeout();
-        if (m_state.requestOpen) {
-            if (GetChannel() == kChannelC)
-                CountTimeout();
-            else
-                CountSilence();
-            m_state.requestOpen = false;
-        }
-        if (m_probe.open)
-            EndProbe(nullptr);
+    // The protocol's turn, and its port's (a device plugged in again is
+    // opened anew there), whether a request is out or not.
+    const bool replied = Active().Update();
+    if (!IsRequestOut())
         return false;
+    if (replied) {
+        const std::string reply = Active().GetResponse();
+        TakeReply(&reply, false);
+        return true;
     }
-    // A reading only by the reading request out, an answer only by the
-    // probe out whose query it answers. Another reply is the reading
-    // request's (one that is no reading: line noise, no reading), unless a
-    // probe went unanswered before: then it may be that probe's answer come
-    // late, and it is dropped, as a reading that comes after its request's
-    // time is.
-    const std::string reply = Active().GetResponse();
-    const bool isReading = Active().IsReadingReply(reply);
-    bool taken = false;
-    if (!isReading && m_probe.open && Active().IsAnswerTo(reply, m_probe.query))
-        EndProbe(&reply);
-    else if ((taken = m_state.requestOpen && (isReading || !m_probe.late)))
-        TakeReading(reply);
-    else
-        KTR_DIAG(stderr, 1, "Late module reply dropped ch:%u\n", GetChannel());
-    if (!isReading)
-        m_probe.late = false;
-    // The reading request still out waits on for its own reply, within its
-    // time-out (a probe out keeps its own time).
-    if (m_state.requestOpen)
-        Active().KeepExpecting();
-    return taken;
+    if (Active().TestTimeout()) {
+        TakeReply(nullptr, true);
+        return true;
+    }
+    // Over without a word of its own: more than one line came, or a line
+    // from another address.
+    if (!Active().IsExpectingResponse() && !Active().IsAwaitingReady() && Active().WordSettleMicroseconds() == 0) {
+        TakeReply(nullptr, false);
+        return true;
+    }
+    return false;
+}
+
+void cPSensorSerial::TakeReply(const std::string* reply, bool silent)
+{
+    // One request is out, and what came is its own: the line takes no
+    // word late, nor two for one request.
+    if (m_state.requestOpen) {
+        m_state.requestOpen = false;
+        m_state.slotFree = true;
+        if (reply || !silent) {
+            // A reply that is no reading (a cut one, line noise) gives none.
+            TakeReading(reply ? *reply : std::string());
+            return;
+        }
+        if (GetChannel() == kChannelC)
+            CountTimeout();
+        else
+            CountSilence();
+        return;
+    }
+    if (m_probe.open)
+        EndProbe(reply, silent);
+    else if (m_job.open)
+        TakeJobReply(reply, silent);
 }
 
 void cPSensorSerial::TakeReading(const std::string& reply)
@@ -754,34 +750,14 @@ void cPSensorSerial::TakeReading(const std::string& reply)
 
 void cPSensorSerial::SettleOpenRequest()
 {
-    CloseTakenRequest();
-    const auto open = [this] { return m_probe.open || m_state.requestOpen; };
-    if (!open())
+    if (!IsRequestOut())
         return;
-    for (int reply = 0; reply < kLateRepliesDropped && open(); ++reply) {
-        // The probe's own time left when only it is out.
-        const uint32_t timeout = static_cast<uint32_t>(Active().GetResponseTimeout());
-        const uint32_t left = m_state.requestOpen ? timeout : timeout - std::min(m_probe.lineTime, timeout);
-        TakeReply(Active().WaitResponse(static_cast<int>(left), false));
+    while (IsRequestOut() && m_state.found) {
+        if (!TakeLine())
+            Active().GetComm()->AwaitDevice(Active().AwaitedMicroseconds());
     }
     if (GetNewReadingFlag(GetChannel(), GetSensorIndex()))
         ProcessNewReading();
-}
-
-void cPSensorSerial::CloseTakenRequest()
-{
-    // Its reply awaited no more and no time-out told: an exchange that
-    // waited for its own reply took it (and dropped it).
-    if (m_state.requestOpen && !Active().IsExpectingResponse() && !Active().HasTimedOut())
-        m_state.requestOpen = false;
-}
-
-void cPSensorSerial::NoteProbePass()
-{
-    if (!m_probe.open)
-        return;
-    m_probe.lineTime += std::min(m_probe.pass.ElapsedMicroseconds(), kLineTimeOfAPass);
-    m_probe.pass.Start();
 }
 
 // ---------------------------------------------------------------------------
@@ -838,9 +814,7 @@ bool cPSensorSerial::AwaitCurrentReading()
             break;
         m_watches.poll.Start();
         RequestReadingNow();
-        TakeReply(Active().WaitResponse(Active().GetResponseTimeout(), true));
-        if (GetNewReadingFlag(GetChannel(), GetSensorIndex()))
-            ProcessNewReading();
+        SettleOpenRequest();
         NoteLink();
     }
     if (IsReadingCurrent())
@@ -850,4 +824,19 @@ bool cPSensorSerial::AwaitCurrentReading()
     return false;
 }
 
-bool cPSensorSerial::RunPendingOperations() { return SendPendingOperations(); }
+bool cPSensorSerial::RunPendingOperations()
+{
+    // A module not yet found (a hot plug's connect under way) has none.
+    const bool pending = m_flags.loadRequested || m_flags.saveRequested || IsJobUnderWay();
+    if (!pending || !m_state.found)
+        return false;
+    if (m_flags.loadRequested) {
+        m_flags.loadRequested = false;
+        LoadFromModule();
+    }
+    // A load under way is read to its end first (the module's values then
+    // are what the command acts on).
+    RunJobNow();
+    SendPendingOperations();
+    return true;
+}

@@ -178,8 +178,18 @@ cPSensorSerial::cWriteScope::~cWriteScope()
     sWriteReport& writes = m_sensor.m_writes;
     if (--writes.depth != 0 || Clean())
         return;
-    m_sensor.SetModuleWriteOutcome(writes.outcome);
-    m_sensor.PushError(ERR_COMMUNICATION, (std::string(RecordOf(writes.outcome).text) + writes.name).c_str());
+    m_sensor.PushWriteOutcome(writes.outcome, writes.name);
+}
+
+void cPSensorSerial::PushWriteOutcome(int outcome, const char* name)
+{
+    SetModuleWriteOutcome(outcome);
+    PushError(ERR_COMMUNICATION, (std::string(RecordOf(outcome).text) + name).c_str());
+}
+
+bool cPSensorSerial::IsGraverOutcome(int outcome, int than)
+{
+    return RecordOf(outcome).gravity > RecordOf(than).gravity;
 }
 
 bool cPSensorSerial::cWriteScope::Clean() const { return m_sensor.GetFailedModuleWrites() == m_failuresBefore; }
@@ -187,7 +197,7 @@ bool cPSensorSerial::cWriteScope::Clean() const { return m_sensor.GetFailedModul
 void cPSensorSerial::NoteWriteFailure(int outcome)
 {
     CountFailedModuleWrite();
-    if (!m_writes.failed || RecordOf(outcome).gravity > RecordOf(m_writes.outcome).gravity)
+    if (!m_writes.failed || IsGraverOutcome(outcome, m_writes.outcome))
         m_writes.outcome = outcome;
     m_writes.failed = true;
 }
@@ -235,8 +245,8 @@ cPSensorSerial::eHeld cPSensorSerial::ReadBackBy(const tRow (&rows)[N], tSetter 
     for (const tRow& row : rows)
         if (row.setter == setter) {
             if (IsReachable()) {
-                // An acknowledgement come late is no part of the answer.
-                Active().GetComm()->Purge();
+                // An acknowledgement come late is no part of the answer:
+                // the query waits for the line in step.
                 Active().TestTimeout();
                 bool valid = false;
                 const bool written = holdsSent(row, valid);

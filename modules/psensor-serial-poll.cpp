@@ -67,51 +67,37 @@ bool cPSensorSerial::Poll()
     if (uint32_t* entry = SlotOf(g_timeSinceRequest, channel + index))
         *entry = sinceRequest;
     NoteLink();
-    NoteProbePass();
 
     const bool tunnelled = Active().GetComm()->IsTunnelled();
-    CloseTakenRequest();
     if (tunnelled) {
+        // No requests, and what the protocol assembles is not used.
         m_state.requestDue = false;
+        Active().Update();
     } else {
-        // A reading request goes at its time whether a probe is out or not:
-        // the probe's answer is told from the reading's by its form.
-        if (sinceRequest >= GetReadingPeriod() && IsReadingLineFree()) {
-            SendPendingOperations();
-            // A fit, or a module check, whose values came back known is
-            // settled in the line's turn, as a write, never inside the
-            // probe that read them.
-            SettleFit();
-            SettleLinearityCheck();
-            m_state.requestDue = true;
-        }
-        if (m_state.requestDue) {
-            m_watches.poll.Start();
-            m_state.requestDue = false;
-            RequestReadingNow();
-        }
+        // The line's next request in a free turn of a line in step (one
+        // out at a time), then what came for the request out: a reply
+        // taken now frees the line for the next pass.
+        SendNext();
+        TakeLine();
     }
-
-    // Between a reading's reply and the next request the line is idle: a
-    // value in doubt is asked for then, at its pace.
-    if (Active().Update() && !tunnelled && TakeReply(true))
-        SendProbe();
-    // A probe not answered within the module's time-out (of its own line
-    // time) went unanswered; the readings went on meanwhile.
-    if (m_probe.open && m_probe.lineTime >= static_cast<uint32_t>(Active().GetResponseTimeout()))
-        EndProbe(nullptr);
 
     // Keyed on the flag, not on this pass's reply: until the sensor manager
     // takes it, every poll checks and processes the same reading again.
     if (GetNewReadingFlag(channel, index))
         ProcessNewReading();
-    else if (!tunnelled && Active().TestTimeout())
-        TakeReply(false);
 
-    // The loop's idle wait (on a PC) ends when the next request falls due;
-    // while one is open, its reply wakes it.
-    if (tunnelled || !IsReadingLineFree()) {
+    // The loop's idle wait (on a PC) ends when the next request falls due,
+    // when the request out times out or its word is whole, when the line
+    // may be in step again; a reply wakes it before.
+    if (tunnelled || !m_state.found) {
         CancelWake(this);
+    } else if (IsRequestOut()) {
+        WakeWithin(this, Active().AwaitedMicroseconds());
+    } else if (Active().StepWaitMicroseconds() != 0) {
+        WakeWithin(this, Active().StepWaitMicroseconds());
+    } else if (m_state.slotFree || IsJobUnderWay()) {
+        // The slot's other request, or the job's next step, goes next pass.
+        WakeWithin(this, 0);
     } else {
         const uint32_t period = GetReadingPeriod();
         WakeWithin(this, period - std::min(period, m_watches.poll.ElapsedMicroseconds()));
@@ -119,11 +105,36 @@ bool cPSensorSerial::Poll()
     return true;
 }
 
-bool cPSensorSerial::IsReadingLineFree()
+void cPSensorSerial::SendNext()
 {
-    // Nothing else awaits a reply but a probe (the exchanges of a connect
-    // may leave one awaited).
-    return !m_state.requestOpen && (m_probe.open || !Active().IsExpectingResponse());
+    if (IsRequestOut() || !Active().IsInStep())
+        return;
+    // A reading request's end (its reply or its time-out) gives the slot
+    // its one other request: the job's next, or, after a reply, a probe.
+    if (m_state.slotFree) {
+        m_state.slotFree = false;
+        if (SendJobStep() || (!IsJobUnderWay() && m_state.unanswered == 0 && SendProbe()))
+            return;
+    }
+    if (m_state.requestDue || m_watches.poll.ElapsedMicroseconds() >= GetReadingPeriod()) {
+        SendPendingOperations();
+        // A fit, or a module check, whose values came back known is
+        // settled in the line's turn, as a write, never inside the probe
+        // that read them (a check the transfer under way does itself).
+        SettleFit();
+        if (!IsJobUnderWay())
+            SettleLinearityCheck();
+        // A write that left the line out of step: the reading goes once it is in step.
+        m_state.requestDue = true;
+        if (IsRequestOut() || !Active().IsInStep())
+            return;
+        m_watches.poll.Start();
+        m_state.requestDue = false;
+        RequestReadingNow();
+        return;
+    }
+    // The turns left before the next reading falls due go to the job.
+    SendJobStep();
 }
 
 void cPSensorSerial::RequestReadingNow()
@@ -268,20 +279,17 @@ void cPSensorSerial::StoreRate(const std::string& text)
 
 bool cPSensorSerial::SendPendingOperations()
 {
-    struct sPending {
-        bool sFlags::*flag;
-        bool (cPSensorSerial::*run)();
-    };
-    static constexpr sPending kPending[] = {
-        {&sFlags::loadRequested, &cPSensorSerial::LoadFromModule},
-        {&sFlags::saveRequested, &cPSensorSerial::SaveAllToModule},
-    };
     bool ran = false;
-    for (const sPending& pending : kPending) {
-        if (!(m_flags.*pending.flag))
-            continue;
-        (this->*pending.run)();
-        m_flags.*pending.flag = false;
+    // The load goes on the line's schedule, from the next free turn.
+    if (m_flags.loadRequested) {
+        m_flags.loadRequested = false;
+        LoadFromModule();
+        ran = true;
+    }
+    // The save writes what the load read: after it.
+    if (m_flags.saveRequested && !IsJobUnderWay()) {
+        SaveAllToModule();
+        m_flags.saveRequested = false;
         m_watches.poll.Start();
         m_watches.reply.Start();
         ran = true;

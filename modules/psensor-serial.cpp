@@ -8,6 +8,7 @@
 #include "communications/comm.h"
 #include "communications/protocol-pell.h"
 #include "communications/protocol-zentar.h"
+#include "hosted-board/idle-wait.h"
 #include "hosted-board/module-waits.h"
 #include "utility/channels.h"
 #include "utility/units.h"
@@ -54,6 +55,8 @@ bool cPSensorSerial::Init(unsigned channel, unsigned sensorIndex)
     for (cProtocol* protocol : {static_cast<cProtocol*>(m_protocols.addressed), static_cast<cProtocol*>(m_protocols.keyword)}) {
         protocol->SetResponseTimeout(kResponseTimeout);
         protocol->SetReadyTimeout(ModuleReadyTimeout(kReadyTimeout));
+        // Every word on the module's line belongs to one request.
+        protocol->TieWords(true);
     }
     m_state.found = false;
     m_state.requestDue = false;
@@ -126,13 +129,7 @@ double cPSensorSerial::ToLinearityUnit(double bar) const
 
 bool cPSensorSerial::AskIdentity(std::string& reply)
 {
-    Active().RequestIdentity();
-    if (!Active().WaitResponse(Active().GetResponseTimeout(), true)) {
-        reply.clear();
-        return false;
-    }
-    reply = Active().GetResponse();
-    return true;
+    return Active().AskAnswer(&cProtocol::RequestIdentity, reply);
 }
 
 sFindResult cPSensorSerial::FindAtSpeeds(unsigned first, unsigned last)
@@ -146,6 +143,7 @@ sFindResult cPSensorSerial::FindAtSpeeds(unsigned first, unsigned last)
     bool replied = false;
     for (unsigned index = first; index <= last && !replied; ++index) {
         port->Purge();
+        Active().ForgetStep();
         port->SetBaudIndex(static_cast<int>(index));
         if (AskIdentity(reply)) {
             replied = true;
@@ -163,25 +161,35 @@ sFindResult cPSensorSerial::FindAtSpeeds(unsigned first, unsigned last)
 
 sFindResult cPSensorSerial::DetectCommandSet(const std::string& reply)
 {
-    static const std::string kUnknown = "UNKNOWN COMMAND";
+    sFindResult result;
+    result.protocolType = 0;
+    result.found = true;
+    if (SaysUnknownCommand(reply)) {
+        result.protocolType = 1;
+        return result;
+    }
+    const int remembered = GetProtocolType();
+    SetProtocolType(0);
+    std::string answer;
+    Active().AskAnswer(&cProtocol::RequestCommandSet, answer);
+    return TakeCommandSet(answer, remembered);
+}
+
+bool cPSensorSerial::SaysUnknownCommand(const std::string& reply)
+{
+    return cMessage::Upper(reply).find("UNKNOWN COMMAND") != std::string::npos;
+}
+
+sFindResult cPSensorSerial::TakeCommandSet(const std::string& reply, int remembered)
+{
     static const std::string kCommandSet = "CMD_SET";
     sFindResult result;
     result.protocolType = 0;
     result.found = true;
-    if (cMessage::Upper(reply).find(kUnknown) != std::string::npos) {
-        result.protocolType = 1;
-        return result;
-    }
-
-    const int remembered = GetProtocolType();
-    SetProtocolType(0);
-    Active().RequestCommandSet();
-    std::string answer;
-    if (Active().WaitResponse(Active().GetResponseTimeout(), true))
-        answer = cMessage::Upper(Active().GetResponse());
+    const std::string answer = cMessage::Upper(reply);
     // A module of the addressed family that says it does not know the
     // command counts as one that is silent.
-    if (answer.empty() || answer.find(kUnknown) != std::string::npos) {
+    if (answer.empty() || SaysUnknownCommand(answer)) {
         SetProtocolType(remembered);
         return result;
     }
@@ -219,7 +227,6 @@ void cPSensorSerial::SwitchToCommandSetZero(unsigned& commandSet)
     addressed.SetReadyTimeout(readyTimeout);
     if (!addressed.WasLastReadyAcknowledged())
         return;
-    addressed.DrainResponse();
     SetProtocolType(1);
     Active().RequestCommandSet();
     // Still "CMD_SET = n" (the module did not switch) reads as no number.
@@ -242,32 +249,130 @@ bool cPSensorSerial::Identify()
 {
     if (m_state.found)
         return true;
+    m_state.unlocked = false;
+    BeginJob(IdentifySteps(), "identification");
+    RunJobNow();
+    m_state.found = m_job.identified;
+    return m_state.found;
+}
+
+// Up to three passes, the first reply only choosing the protocol (the
+// command set asked when it does not tell): one request a turn.
+cPSensorSerial::eStepDone cPSensorSerial::StepIdentify(const sJobStep&)
+{
+    std::string reply;
+    if (m_job.askingCommandSet) {
+        const bool answered = Active().AskAnswer(&cProtocol::RequestCommandSet, reply);
+        if (AwaitsAnswer())
+            return eStepDone::kAgain;
+        m_job.askingCommandSet = false;
+        // A switch to command set 0 (a module in another) waits for its answers.
+        Active().SetQueryMode(cProtocol::eQueryMode::kWait);
+        const sFindResult detected = TakeCommandSet(answered ? reply : std::string(), m_job.rememberedType);
+        if (!detected.found)
+            return EndIdentify(false);
+        return TakeProtocol(static_cast<int>(detected.protocolType));
+    }
+    const bool answered = Active().AskAnswer(&cProtocol::RequestIdentity, reply);
+    if (AwaitsAnswer())
+        return eStepDone::kAgain;
+    if (!answered)
+        return EndIdentify(false);
+    if (m_job.detectionPending) {
+        if (SaysUnknownCommand(reply))
+            return TakeProtocol(1);
+        m_job.rememberedType = GetProtocolType();
+        SetProtocolType(0);
+        m_job.askingCommandSet = true;
+        return eStepDone::kAgain;
+    }
+    if (ParseIdentity(reply))
+        return EndIdentify(true);
+    return ++m_job.identifyPass < kIdentityPasses ? eStepDone::kAgain : EndIdentify(false);
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::TakeProtocol(int type)
+{
+    SetProtocolType(type);
+    m_job.detectionPending = false;
+    // The first reply only chose the protocol: ask again in it.
+    SetIdentityText("");
+    return ++m_job.identifyPass < kIdentityPasses ? eStepDone::kAgain : EndIdentify(false);
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::EndIdentify(bool found)
+{
+    m_job.identified = found;
+    m_log.Write(found ? "Found" : "Not Found");
+    return found ? eStepDone::kNext : eStepDone::kEnd;
+}
+
+cPSensorSerial::eStepDone cPSensorSerial::StepLinkFound(const sJobStep&)
+{
+    SetModuleFlagA(true);
+    SetModuleFlagB(false);
+    // Readings from before are of another link; every value is in doubt
+    // until the transfer reads it.
+    ++m_moduleLink;
+    Doubt(kTransferValues);
+    return eStepDone::kNext;
+}
+
+const cPSensorSerial::sJobStep cPSensorSerial::kIdentifyStep = {"identity", &cPSensorSerial::StepIdentify, 0, nullptr,
+                                                                 false};
+const cPSensorSerial::sJobStep cPSensorSerial::kLinkFoundStep = {"found", &cPSensorSerial::StepLinkFound, 0, nullptr,
+                                                                  false};
+
+const cPSensorSerial::tJobSteps& cPSensorSerial::IdentifySteps()
+{
+    static const tJobSteps steps{&kIdentifyStep};
+    return steps;
+}
+
+const cPSensorSerial::tJobSteps& cPSensorSerial::ConnectSteps()
+{
+    static const tJobSteps steps = [] {
+        tJobSteps all{&kIdentifyStep, &kLinkFoundStep};
+        const tJobSteps& load = LoadSteps();
+        all.insert(all.end(), load.begin(), load.end());
+        return all;
+    }();
+    return steps;
+}
+
+bool cPSensorSerial::BeginConnect()
+{
+    // The port's present speed, from the addressed family on, as a hot
+    // plug finds a module; not found until the job has read it.
+    ForgetLine();
     m_state.found = false;
     m_state.unlocked = false;
-    bool detectionPending = true;
-    std::string reply;
-    for (int pass = 0; pass < kIdentityPasses && !m_state.found; ++pass) {
-        if (!AskIdentity(reply))
-            break;
-        if (detectionPending) {
-            const sFindResult detected = DetectCommandSet(reply);
-            if (!detected.found)
-                break;
-            SetProtocolType(static_cast<int>(detected.protocolType));
-            detectionPending = false;
-            // The first reply only chose the protocol: ask again in it.
-            SetIdentityText("");
-            continue;
-        }
-        m_state.found = ParseIdentity(reply);
+    SetProtocolType(0);
+    Active().GetComm()->Purge();
+    Active().ForgetStep();
+    BeginJob(ConnectSteps(), "parameter transfer");
+    return true;
+}
+
+bool cPSensorSerial::StepConnect()
+{
+    if (m_job.steps != &ConnectSteps())
+        return false;
+    if (IsRequestOut())
+        TakeLine();
+    if (!IsRequestOut() && Active().IsInStep())
+        SendJobStep();
+    if (m_job.steps != &ConnectSteps()) {
+        CancelWake(this);
+        return false;
     }
-    m_log.Write(m_state.found ? "Found" : "Not Found");
-    return m_state.found;
+    WakeWithin(this, IsRequestOut() ? Active().AwaitedMicroseconds() : std::max<uint32_t>(Active().StepWaitMicroseconds(), 1));
+    return true;
 }
 
 bool cPSensorSerial::Connect()
 {
-    m_state.requestOpen = false;
+    ForgetLine();
     const bool found = Identify();
     SetModuleFlagA(found);
     SetModuleFlagB(false);
@@ -277,22 +382,34 @@ bool cPSensorSerial::Connect()
         TransferData();
         SettleFit();
     }
+    StartPolling();
+    return found;
+}
+
+void cPSensorSerial::StartPolling()
+{
     m_watches.poll.Start();
     m_watches.reply.Start();
-    if (Active().GetComm()->GetType() == PORT_TYPE_USB_SERIAL) {
-        Active().DrainResponse();
+    if (Active().GetComm()->GetType() == PORT_TYPE_USB_SERIAL)
         m_state.requestDue = true;
-    }
-    return found;
+}
+
+void cPSensorSerial::ForgetLine()
+{
+    // Nothing is out on a line found anew: what was, was of the old one.
+    m_state.requestOpen = false;
+    m_probe.open = nullptr;
+    m_job = sJob();
 }
 
 bool cPSensorSerial::Disconnect()
 {
     m_state.found = false;
     m_state.unlocked = false;
-    m_state.requestOpen = false;
-    m_probe.open = nullptr;
-    m_probe.late = false;
+    ForgetLine();
+    // What the module owed on its line will not come: it is gone.
+    m_protocols.addressed->ForgetStep();
+    m_protocols.keyword->ForgetStep();
     m_fit = {};
     SetProtocolType(0);
     // The reset sets the reading period through this class: 30 000 us.

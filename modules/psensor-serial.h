@@ -110,6 +110,11 @@ public:
     bool IsFound() override;
     bool Connect() override;
     bool Disconnect() override;
+    // A hot plug's connect on the line's schedule: the module identified
+    // and its values read, a request a turn; not found until it is done.
+    bool BeginConnect() override;
+    // One turn of it; false once it is done (IsFound tells how).
+    bool StepConnect() override;
     sFindResult DetectCommandSet(const std::string& reply);
     bool ParseIdentity(const std::string& reply);
     const sCapabilities& GetCapabilities() const { return m_capabilities; }
@@ -184,10 +189,11 @@ public:
     bool LoadFromModule() override;
     bool SaveAllToModule() override;
     bool ReadModuleCoefficients();
-    bool ReadCmValues();
-    bool ReadAnalogCoefficients();
-    bool SetModuleM();
-    bool WriteModuleSpeed(uint32_t index);
+    // The transfer on the line's schedule (LoadFromModule): the values in
+    // doubt until it reads them.
+    void BeginLoad();
+    // A load asked for or under way.
+    bool IsLoadUnderWay() override;
 
     // ---- Writes into the module ----
     bool WriteFactoryZero() override;
@@ -383,6 +389,12 @@ private:
     int ClassifySeries();
     void SetCapabilities(int series, float version);
     void SwitchToCommandSetZero(unsigned& commandSet);
+    static bool SaysUnknownCommand(const std::string& reply);
+    // The answer to "CMD_SET?" (empty: none), the protocol type before it
+    // was asked put back: which family, and whether the module can be used.
+    sFindResult TakeCommandSet(const std::string& answer, int remembered);
+    // The stopwatches of a link found; a USB-serial module is asked at once.
+    void StartPolling();
     // The command-set number at the start of a text; false (number kept)
     // when the text does not begin with a digit.
     static bool ReadCommandSet(const std::string& text, unsigned& commandSet);
@@ -397,13 +409,148 @@ private:
     // An unanswered reading request on channel A or B.
     void CountSilence();
 
-    // Transfer steps.
-    void ReadAccuracy(double fullScale);
-    // The certificate, calibration date and interval, factory and user zero
-    // and span; each known or in doubt as it was answered.
-    void ReadCalibrationRecord();
-    // The output code, drift coefficients and analog output values, likewise.
-    void ReadModuleValues();
+    // ---- Jobs of the line (psensor-serial-transfer.cpp): the parameter
+    // transfer and the keyword module's check, as steps of one request
+    // each, run on the line's schedule (a step in a free turn between the
+    // readings, its answer taken by the poll) or at once, each waiting for
+    // its answer (a start, a write that needs the values read). A step is
+    // written as if it waited: on the schedule it runs twice, once to send
+    // its request (the protocol in kSend; AwaitsAnswer() then says to
+    // return at once, nothing done) and once with the answer replayed. ----
+    // What a step did: the next step is due, this one asks again (another
+    // query of a value of several, the write after its unlock), or the job
+    // ends.
+    enum class eStepDone { kNext, kAgain, kEnd };
+    struct sJobStep {
+        const char* name;
+        eStepDone (cPSensorSerial::*run)(const sJobStep&);
+        tModuleValues value;             // the value a value step reads
+        bool (cPSensorSerial::*when)() const;  // the step runs only when it holds (null: always)
+        bool atOnce;                     // a whole operation: it waits for its answers itself
+    };
+    using tJobSteps = std::vector<const sJobStep*>;
+    // The job under way and what its steps keep for the steps after them.
+    struct sJob {
+        const tJobSteps* steps = nullptr;  // null: none
+        const char* name = "";           // its record's name
+        size_t at = 0;                   // the step whose turn it is
+        bool begun = false;              // the step asked before
+        bool open = false;               // its request is out
+        bool sending = false;            // the step runs to send its request
+        bool replaying = false;          // the step runs with its answer replayed
+        unsigned long framesBefore = 0;  // frames written before the step ran
+        bool unlockFailed = false;
+        bool failed = false;             // a write of it was not answered
+        int outcome = MODULE_WRITE_FAILED;
+        bool speedTaken = false;         // the module took the speed the family needs
+        // The identification.
+        bool identified = false;
+        bool detectionPending = true;    // the first reply chooses the protocol
+        bool askingCommandSet = false;   // the command set is asked (in the addressed framing)
+        int identifyPass = 0;
+        int rememberedType = 0;          // the protocol type before the command set was asked
+    };
+    static const sJobStep kTransferSteps[];
+    static const sJobStep kCheckSteps[];
+    static const sJobStep kTransferEndSteps[];
+    static const sJobStep kUnlockStep;
+    static const size_t kTransferStepCount;
+    static const size_t kCheckStepCount;
+    static const size_t kTransferEndStepCount;
+    static const sJobStep kIdentifyStep;
+    static const sJobStep kLinkFoundStep;
+    // What a transfer holds in doubt until its steps read it: every value
+    // but the segment count, which the keyword module's check reads when
+    // it needs it (CheckModuleLinearity).
+    static constexpr tModuleValues kTransferValues = MODULE_VALUES_ALL & ~MODULE_VALUE_LINEARITY_SEGMENTS;
+    static const tJobSteps& LoadSteps();
+    static const tJobSteps& CheckSteps();
+    static const tJobSteps& IdentifySteps();
+    // A hot plug's: the identification, then the transfer.
+    static const tJobSteps& ConnectSteps();
+    // A job begins (one under way ends); on the schedule from the next free turn.
+    void BeginJob(const tJobSteps& steps, const char* name);
+    // The job's steps from where it stands to its end, each waiting for its
+    // answer.
+    void RunJobNow();
+    // The poll's turn: the job's next request out (steps without one run
+    // through); true when one went.
+    bool SendJobStep();
+    // The job's request answered (the reply), or not (null; silent: its
+    // time-out passed).
+    void TakeJobReply(const std::string* reply, bool silent);
+    void AdvanceJob(eStepDone done);
+    void EndJob();
+    bool IsJobUnderWay() const { return m_job.steps != nullptr; }
+    // In a step that runs to send: its request went out, and its answer is
+    // taken in turn.
+    bool AwaitsAnswer() { return m_job.sending && Active().GetFramesWritten() != m_job.framesBefore; }
+    // A write of the job not answered (the gravest of them is told at its end).
+    void NoteJobFailure(int outcome);
+    // One write of a job, after the unlock (its own request) when the module is locked.
+    template <typename... tArgs, typename... tValues>
+    eStepDone JobWrite(bool* taken, bool (cProtocol::*setter)(tArgs...), tValues... values)
+    {
+        if (!m_state.unlocked) {
+            if (m_job.begun) {
+                // Its unlock went unanswered: this write is not sent.
+                NoteJobFailure(AreModuleValuesKnown() ? MODULE_WRITE_FAILED : MODULE_WRITE_UNKNOWN);
+                return eStepDone::kNext;
+            }
+            SendUnlock();
+            return eStepDone::kAgain;
+        }
+        const bool acknowledged = (Active().*setter)(values...);
+        if (AwaitsAnswer())
+            return eStepDone::kAgain;
+        // A refusal is an answer: the module heard it. A setter the family
+        // lacks sends nothing and fails nothing.
+        if (!acknowledged && RequestWent())
+            NoteJobFailure(MODULE_WRITE_FAILED);
+        if (taken)
+            *taken = acknowledged && RequestWent();
+        return eStepDone::kNext;
+    }
+    // The step's request went out (now, or before the answer replayed).
+    bool RequestWent() { return m_job.replaying || Active().GetFramesWritten() != m_job.framesBefore; }
+    // The unlock sequence and its acknowledgement (one exchange); unlocked
+    // when it came.
+    bool SendUnlock();
+    // The steps.
+    eStepDone StepIdentify(const sJobStep&);
+    eStepDone TakeProtocol(int type);
+    eStepDone EndIdentify(bool found);
+    eStepDone StepLinkFound(const sJobStep&);
+    eStepDone StepUnlock(const sJobStep&);
+    eStepDone StepIdentity(const sJobStep&);
+    eStepDone StepUnits(const sJobStep& step);
+    eStepDone StepAccuracyWord(const sJobStep& step);
+    eStepDone StepValue(const sJobStep& step);
+    eStepDone StepSpeedWrite(const sJobStep&);
+    eStepDone StepSpeedSave(const sJobStep&);
+    eStepDone StepAccuracyText(const sJobStep& step);
+    eStepDone StepInterval(const sJobStep& step);
+    eStepDone StepCoefficients(const sJobStep& step);
+    eStepDone StepFilter(const sJobStep&);
+    eStepDone StepModuleM(const sJobStep&);
+    eStepDone StepCheckTare(const sJobStep&);
+    eStepDone StepCheckCompare(const sJobStep&);
+    eStepDone StepCheckOwed(const sJobStep&);
+    eStepDone StepCheckLinearity(const sJobStep&);
+    eStepDone StepCheckRateOn(const sJobStep&);
+    eStepDone StepCheckRateMode(const sJobStep&);
+    eStepDone StepCheckRateBase(const sJobStep&);
+    eStepDone StepCheckOutputMask(const sJobStep&);
+    eStepDone StepCheckSave(const sJobStep&);
+    // When the steps run.
+    bool HasOwnAccuracyText() const { return HasAccuracyText(); }
+    bool IsKeywordModule() const { return GetProtocolType() == 1; }
+    bool IsSpeedToSet() const;
+    bool WasSpeedTaken() const { return m_job.speedTaken; }
+    // The speed code the family needs (0: none).
+    uint32_t NeededSpeed() const;
+    // The linearity mode in which the module corrects and the instrument does not.
+    static constexpr int kModuleLinearityMode = 2;
     // Reads one value (its row; a table whole from its first entry) and
     // leaves it known or in doubt; true when it was answered whole.
     bool ReadValue(tModuleValues value);
@@ -456,33 +603,35 @@ private:
     // operation, waiting for the answer, until one gets no answer at all
     // (none is asked after it). Whether all of them are known now.
     bool ReadAgain(tModuleValues values);
-    // The reading request and read-again probe that are out: their replies
-    // taken (or their time-outs waited out) before another exchange.
+    // The request out (a reading, a probe or a job's step): its reply
+    // taken, or its time-out waited out, and the line in step, before
+    // another exchange.
     void SettleOpenRequest();
+    // A request is out: one at a time on the line.
+    bool IsRequestOut() const { return m_state.requestOpen || m_probe.open || m_job.open; }
+    // The line's next request, in a free turn (nothing out, the line in
+    // step): right after a reading request's end the job's next step (or,
+    // after its reply, a probe); the reading request when it is due (with
+    // the pending operations before it); else the job's next step.
+    void SendNext();
     // After a reading's reply: a probe of the next value in doubt when one
     // is due (true), else nothing.
     bool SendProbe();
-    // The probe's reply (null: none came within the time-out): the value
-    // known when answered whole, and the pause before the next probe.
-    void EndProbe(const std::string* reply);
-    // A reply come by the poll (or none, timed out), taken by the request
-    // out whose form it has; one that answers none out is dropped. True
-    // when it was the reading request's reply.
-    bool TakeReply(bool replied);
+    // The probe's reply (null: none; silent when its time-out passed): the
+    // value known when answered whole, and the pause before the next probe.
+    void EndProbe(const std::string* reply, bool silent);
+    // The protocol's turn, and what came for the request out, without
+    // waiting: its reply, its time-out, or its end without a word (one that
+    // was not whole); true when one of them came.
+    bool TakeLine();
+    // The request out answered (null: none; silent when its time-out passed).
+    void TakeReply(const std::string* reply, bool silent);
     // A reading request's reply, taken.
     void TakeReading(const std::string& reply);
-    // A reading request whose reply an exchange that waited for its own
-    // took is over (its time-out, when one passed, is the poll's to count).
-    void CloseTakenRequest();
-    // No reading request is out, nor anything else but a probe: the next
-    // may go when its time comes.
-    bool IsReadingLineFree();
     // Probes may go again at once: the module is heard anew.
     void ProbeAtOnce() { m_probe.pause = 0; }
-    // A poll while a probe is out: the time since the last counts to its
-    // line time (at most one reading period: a loop held elsewhere is no
-    // line time of the module's); at its time-out the probe is over.
-    void NoteProbePass();
+    // Nothing out, no job: a line found anew or gone.
+    void ForgetLine();
     // A two-point fit whose span was left in doubt: once the module's zero
     // and span are known, the module holds the whole fit or gets the zero
     // before it back.
@@ -508,6 +657,9 @@ private:
     // One failed write of the operation, with what it left in the module;
     // the operation reports the gravest.
     void NoteWriteFailure(int outcome);
+    // The one record of an operation that failed, by its gravest outcome.
+    void PushWriteOutcome(int outcome, const char* name);
+    static bool IsGraverOutcome(int outcome, int than);
     // The operation's outcome, settled by the operation itself.
     void SettleWriteOutcome(int outcome);
     void NoteUnanswered(int notTaken, eHeld held);
@@ -681,6 +833,7 @@ private:
         bool unlocked = false;    // since the last identification
         bool requestDue = false;  // send a reading request on the next poll
         bool requestOpen = false; // a reading request awaits its reply
+        bool slotFree = false;    // a reading request ended: its slot's other request may go
         bool longCoefficientBlock = false;
         uint32_t rateSkips = 0;   // replies whose rate was not used; never reset
         uint32_t requestsSent = 0;  // reading requests sent; never reset
@@ -696,14 +849,12 @@ private:
         const sValueRow* open = nullptr;  // the probe out, if any
         size_t next = 0;                  // the row to look at first next time
         std::array<int, 64> entries{};    // by value bit: the query of a value of several read next
-        uint32_t lineTime = 0;            // us the open probe has been out, as the polls saw it
-        cTimer pass;                      // since the last poll that counted the line time
         std::string query;                // the open probe's command, as sent
-        bool late = false;                // the last went unanswered: its answer may still come
         cTimer since;                     // since the last probe ended
         uint32_t pause = 0;               // microseconds before the next may go
     };
     sProbe m_probe;
+    sJob m_job;
 
     // A two-point fit whose zero the module took and whose span it left in
     // doubt: the calibrations before and of the fit, until settled.

@@ -162,6 +162,9 @@ unsigned cPSensor::GetResponseTimeout() { return 0; }
 bool cPSensor::IsAnswering() { return true; }
 bool cPSensor::AwaitCurrentReading() { return true; }
 bool cPSensor::RunPendingOperations() { return false; }
+bool cPSensor::IsLoadUnderWay() { return false; }
+bool cPSensor::BeginConnect() { return false; }
+bool cPSensor::StepConnect() { return false; }
 
 sReadingBasis cPSensor::CurrentBasis() const
 {

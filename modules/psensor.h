@@ -189,6 +189,12 @@ public:
     // The pending load and save of the module's values, run now; false
     // when none was pending.
     virtual bool RunPendingOperations();
+    // A load of the module's values asked for or under way (on the line's schedule).
+    virtual bool IsLoadUnderWay();
+    // A module found by a hot plug: identified and read on its line's
+    // schedule, one turn a call (StepConnect: false once done).
+    virtual bool BeginConnect();
+    virtual bool StepConnect();
     // Parameter transfer
     virtual bool TransferData();
     virtual bool SaveToModule();

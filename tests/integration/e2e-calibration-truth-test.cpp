@@ -1056,8 +1056,8 @@ sZeroQuery ZeroQueryOf(bool addressed)
 }
 
 // While a module answers its readings and not the probe of a value in
-// doubt, its readings go on while the probe is out: it keeps as many as the
-// other module, and a host its replies, dozens for each probe. Once it
+// doubt, its readings go on between the probes, the other module's and a
+// host's replies at their pace, dozens for each probe. Once it
 // answers the probe, the value is known again within two seconds of its
 // readings (counts, no wall clock).
 TEST_F(E2eCalibrationTruthProbePace, AProbeUnansweredNeverSlowsTheInstrument)
@@ -1094,9 +1094,12 @@ TEST_F(E2eCalibrationTruthProbePace, AProbeUnansweredNeverSlowsTheInstrument)
                 return probes >= 5;
             },
             std::chrono::seconds(60)));
-        // A probe out costs its module no reading (a reading or two more
-        // or less are the edges of the count).
-        EXPECT_GE(readings + 3, otherReadings);
+        // A probe out, and the quiet its line keeps after the probe's
+        // time-out, hold its own module's line only (one request on the
+        // wire): its readings go on between the probes, the other module's
+        // at their pace.
+        EXPECT_GE(otherReadings, readings);
+        EXPECT_GE(otherReadings, 20 * probes);
         EXPECT_GE(readings, 10 * probes);
         EXPECT_GE(replies, 10 * probes);
 
@@ -2082,4 +2085,205 @@ TEST_F(E2eCalibrationTruthTakenNotTold, ATwoPointLandsWholeOrNotAtAll)
         Control(b, "keyword-reply SAVE off");
         Errors();
     }
+}
+
+// Every word on a module line answers the one request it was sent for. A
+// module whose words come late (600 ms for a time-out of 500 ms) at a load,
+// a stray line inside a reply at a load, both at once, or the answers to
+// its zero and span in doubt coming 1.2 s late: the module's memory after
+// the fault lifts and a clean save of everything runs is the one a clean
+// save wrote before it. A load runs on the module line's schedule, and
+// holds no other host.
+class E2eCalibrationTruthLateWords : public E2eCalibrationTruth {
+protected:
+    // The module's frames since last marked, its reading requests included.
+    size_t NewFramesOf(const sTruthChannel& c) { return Module(c.module).NewRecords("RX").size(); }
+    void Controls(const sTruthChannel& c, const std::vector<std::string>& controls)
+    {
+        for (const std::string& control : controls)
+            Control(c, control);
+    }
+    // The frames of the module under the controls, then the controls lifted.
+    void Under(const sTruthChannel& c, size_t frames, const std::vector<std::string>& lift)
+    {
+        size_t seen = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (seen += NewFramesOf(c)) >= frames; }, std::chrono::seconds(60)));
+        Controls(c, lift);
+    }
+    // Saves of everything until one is clean (every value known again).
+    bool SavedClean(const sTruthChannel& c)
+    {
+        return WaitUntil([&] { return HostLine(c, "SENSOR.DATA.SAVE").empty(); }, std::chrono::seconds(120));
+    }
+    // The keys whose values differ from the reference, with both.
+    static std::string Changed(const std::map<std::string, std::string>& held,
+                               const std::map<std::string, std::string>& reference)
+    {
+        std::string changed;
+        for (const auto& [key, value] : reference) {
+            const auto found = held.find(key);
+            if (found == held.end() || found->second != value)
+                changed += key + ": " + (found == held.end() ? "(none)" : found->second) + " was " + value + "; ";
+        }
+        return changed;
+    }
+    // A load of the channel's values asked by the host, and the error
+    // query after it, which is answered after the load's end.
+    bool SendLoad(const sTruthChannel& c)
+    {
+        if (TcpReply(std::string("CHAN ") + c.letter + "\r\nCHAN?\r\n").find(c.letter) == std::string::npos)
+            return false;
+        MarkFrames(c);
+        return m_host.Send("SENSOR.DATA.LOAD\r\nERRORNO?\r\n");
+    }
+};
+
+TEST_F(E2eCalibrationTruthLateWords, AWordIsNeverTakenAsTheAnswerToAnotherRequest)
+{
+    const std::string strayZero = "keyword-reply ZERO? 0.0000000e+00\\r\\n1.0050000e+00\\r\\n";
+    const std::string strayA = "keyword-reply ZC? 1 ZC 0.0000000e+00\\r\\n1 ZC 1.0050000e+00\\r\\n";
+    const struct {
+        const char* label;
+        eModule module;
+        std::vector<std::string> atLoad;     // set before the load
+        size_t liftAfter;                    // lifted after this many frames (0: at the load's end)
+        std::vector<std::string> lift;
+        std::vector<std::string> afterLoad;  // set once the load is over and lifted after 3 frames
+    } faults[] = {
+        {"B 600 ms late at a load", MODULE_B, {"delay 600"}, 6, {"delay 0"}, {}},
+        {"A 600 ms late at a load", MODULE_A, {"delay 600"}, 6, {"delay 0"}, {}},
+        {"a stray line in B's zero at a load", MODULE_B, {strayZero}, 0, {"keyword-reply ZERO? off"}, {}},
+        {"a stray line in A's zero at a load", MODULE_A, {strayA}, 0, {"keyword-reply ZC? off"}, {}},
+        {"B late and a stray line at once", MODULE_B, {"delay 600", strayZero}, 6,
+         {"delay 0", "keyword-reply ZERO? off"}, {}},
+        {"B's zero and span in doubt answered 1.2 s late", MODULE_B,
+         {"keyword-reply ZERO? silent", "keyword-reply SPAN? silent"}, 0,
+         {"keyword-reply ZERO? off", "keyword-reply SPAN? off"}, {"delay 1200"}},
+        {"A's zero and span in doubt answered 1.2 s late", MODULE_A,
+         {"keyword-reply ZC? silent", "keyword-reply SC? silent"}, 0,
+         {"keyword-reply ZC? off", "keyword-reply SC? off"}, {"delay 1200"}},
+    };
+    StartTruth();
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.label);
+        const sTruthChannel& c = fault.module == MODULE_A ? ChannelA() : ChannelB();
+        ASSERT_TRUE(SavedClean(c));
+        const std::map<std::string, std::string> reference = Module(c.module).Memory();
+
+        Controls(c, fault.atLoad);
+        ASSERT_TRUE(SendLoad(c));
+        if (fault.liftAfter != 0)
+            Under(c, fault.liftAfter, fault.lift);
+        // The load's end.
+        EXPECT_NE(NextTcpLine(std::chrono::seconds(120)), "");
+        if (fault.liftAfter == 0)
+            Controls(c, fault.lift);
+        if (!fault.afterLoad.empty()) {
+            Controls(c, fault.afterLoad);
+            MarkFrames(c);
+            Under(c, 3, {"delay 0"});
+        }
+        EXPECT_TRUE(SavedClean(c));
+        EXPECT_EQ(Changed(Module(c.module).Memory(), reference), "");
+        HostErrors();
+    }
+}
+
+// A start whose unlock neither module acknowledges reads nothing: a save
+// refuses and writes nothing, and once the modules acknowledge again every
+// value has been read again, so the next clean save leaves their memories
+// as they were. Then the second fault: the instrument killed in the middle
+// of a load of a late module, started again once it answers.
+TEST_F(E2eCalibrationTruthLateWords, AStartThatReadNothingShowsNothingAsKnown)
+{
+    StartTruth();
+    std::map<eModule, std::map<std::string, std::string>> reference;
+    for (const sTruthChannel& c : kTruthChannels) {
+        ASSERT_TRUE(SavedClean(c));
+        reference[c.module] = Module(c.module).Memory();
+        Control(c, "withhold-ack on");
+    }
+    Stop();
+    StartProgram();
+    for (const sTruthChannel& c : kTruthChannels) {
+        SCOPED_TRACE(std::string("unlock unacknowledged at the start, ") + c.letter);
+        EXPECT_NE(HostLine(c, "SENSOR.DATA.SAVE"), "");
+        EXPECT_EQ(Changed(Module(c.module).Memory(), reference[c.module]), "");
+        Control(c, "withhold-ack off");
+        EXPECT_TRUE(SavedClean(c));
+        EXPECT_EQ(Changed(Module(c.module).Memory(), reference[c.module]), "");
+    }
+
+    const sTruthChannel& b = ChannelB();
+    SCOPED_TRACE("killed during a load of B 600 ms late");
+    Control(b, "delay 600");
+    ASSERT_TRUE(SendLoad(b));
+    size_t frames = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (frames += NewFramesOf(b)) >= 4; }, std::chrono::seconds(60)));
+    m_host.Close();
+    m_program->Kill();
+    m_program.reset();
+    Control(b, "delay 0");
+    StartProgram();
+    EXPECT_TRUE(SavedClean(b));
+    EXPECT_EQ(Changed(Module(b.module).Memory(), reference[b.module]), "");
+    HostErrors();
+}
+
+// A load of B answering 300 ms late (within its time-out) runs on B's
+// line's schedule: while it runs, another host's queries of A are answered
+// and A's readings go on; the host that asked for it gets its next reply
+// after its end. So does the connect of a module hot plugged into C.
+TEST_F(E2eCalibrationTruthLateWords, ALoadHoldsNoOtherHost)
+{
+    StartTruth();
+    const sTruthChannel& b = ChannelB();
+    const auto answered = [this] { return LineReply(*m_rs232, "A?\r\n").find("\r\n") != std::string::npos; };
+    Control(b, "delay 300");
+    ASSERT_TRUE(SendLoad(b));
+    MarkFrames(ChannelA());
+    size_t answers = 0;
+    size_t readings = 0;
+    std::string loaded;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            answers += answered();
+            readings += NewFrames(ChannelA(), ChannelA().readingRequest);
+            loaded += m_host.ReceiveFor(5);
+            return (answers >= 10 && readings >= 10) || !loaded.empty();
+        },
+        std::chrono::seconds(120)));
+    // While the load still ran: its host still waits for its reply.
+    EXPECT_EQ(loaded, "");
+    Control(b, "delay 0");
+    EXPECT_TRUE(WaitUntil([&] { return (loaded += m_host.ReceiveFor(5)).find("\r\n") != std::string::npos; },
+                          std::chrono::seconds(120)));
+
+    // A module plugged into C answering 300 ms late: identified and read on
+    // its line's schedule, the other host answered from the transfer's
+    // unlock on, while the transfer still runs.
+    ASSERT_TRUE(PlugChannelC());
+    ASSERT_TRUE(Module(MODULE_C).Control("delay 300"));
+    answers = 0;
+    bool found = false;
+    bool read = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (found)
+                answers += answered();
+            for (const std::string& frame : Module(MODULE_C).NewRecords("RX")) {
+                found = found || frame.find("^|") != std::string::npos;
+                read = read || frame == "#*M 3\\r";
+            }
+            return answers >= 10 || read;
+        },
+        std::chrono::seconds(120)));
+    EXPECT_FALSE(read);
+    ASSERT_TRUE(Module(MODULE_C).Control("delay 0"));
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const std::string& frame : Module(MODULE_C).NewRecords("RX"))
+            read = read || frame == "#*M 3\\r";
+        return read;
+    }));
+    HostErrors();
 }

@@ -26,6 +26,9 @@ using tFrames = std::vector<std::string>;
 
 constexpr int64_t kPeriod = 32768;                 // the reading period, us
 constexpr int64_t kPastTimeout = 500001;           // just beyond the response time-out
+// After a time-out the line is quiet this long before its next request:
+// no late word can come then.
+constexpr int64_t kLateWordQuiet = cProtocol::kLateWordTimeouts * 500000;
 // A module in bar, range 0..10 bar.
 const std::vector<std::string> kBarModule = {"ID=ZENTAR, TESTMOD, 620123, V5.02", "U=14", "R+=1.0e+01"};
 
@@ -95,10 +98,11 @@ public:
                   std::chrono::seconds(10));
         return !Sensor().GetProtocol()->IsExpectingResponse() && !Sensor().IsNewReading();
     }
-    // A request that the silent module leaves unanswered, and its time-out.
+    // A request that the silent module leaves unanswered, and its time-out
+    // (after the line's quiet that follows one before).
     void TimeOut()
     {
-        Advance(kPeriod);
+        Advance(kLateWordQuiet + kPeriod);
         Sensor().Poll();
         Advance(kPastTimeout);
         Sensor().Poll();
@@ -135,7 +139,8 @@ TEST(PSensorSerialPoll, OneRequestPerReadingPeriodAndNoneWhileAReplyIsExpected)
     ASSERT_TRUE(polled.NextReading());
 
     // A silent module: no request while its reply is expected, however long;
-    // the request is due all the same.
+    // the request is due all the same. After its time-out the next waits
+    // until the line has been quiet so long that no late word can come.
     ASSERT_TRUE(polled.Line().Sim().Control("silent on"));
     polled.Advance(kPeriod);
     sensor.Poll();
@@ -146,6 +151,10 @@ TEST(PSensorSerialPoll, OneRequestPerReadingPeriodAndNoneWhileAReplyIsExpected)
     polled.Advance(kPastTimeout - 10 * kPeriod);
     sensor.Poll();  // the time-out
     EXPECT_EQ(polled.Line().WrittenSince(mark), 3u);
+    polled.Advance(kLateWordQuiet - 1);
+    sensor.Poll();
+    EXPECT_EQ(polled.Line().WrittenSince(mark), 3u);
+    polled.Advance(1);
     sensor.Poll();
     EXPECT_EQ(polled.Line().WrittenSince(mark), 4u);
     EXPECT_EQ(polled.Line().FramesSince(mark), tFrames(4, AddressedFrame("?")));
@@ -160,6 +169,7 @@ TEST(PSensorSerialPoll, OneRequestPerReadingPeriodAndNoneWhileAReplyIsExpected)
     EXPECT_TRUE(sensor.IsFound());
     EXPECT_EQ(cSerialSensorLine::TakeErrors(), silence);
     ASSERT_TRUE(polled.Line().Sim().Control("silent off"));
+    polled.Advance(kLateWordQuiet);
     EXPECT_TRUE(polled.Cycle());
     ASSERT_TRUE(polled.Line().Sim().Control("silent on"));
     for (int i = 0; i < 2; ++i)
@@ -374,6 +384,7 @@ TEST(PSensorSerialPoll, ChannelCUnplugsAtTheThirdTimeOut)
 
     // A reading in between starts the count again.
     ASSERT_TRUE(polled.Line().Sim().Control("silent off"));
+    polled.Advance(kLateWordQuiet);
     ASSERT_TRUE(polled.Cycle());
     EXPECT_EQ(cPSensorSerial::GetTimeoutCount(0), 0u);
     ASSERT_TRUE(polled.Line().Sim().Control("silent on"));
@@ -424,31 +435,51 @@ TEST(PSensorSerialPoll, ChannelCUnplugsAtTheThirdTimeOut)
     EXPECT_TRUE(polled.Line().TakeDiagnostics().empty());
 }
 
-TEST(PSensorSerialPoll, LoadAndSaveRunInOnePollBeforeTheRequest)
+// A load goes on the line's schedule: the reading requests go on at their
+// time, the transfer's requests one in each slot between them (a reading
+// falls due at once here), one request out at a time; the values are in
+// doubt until read, and the save asked with the load follows its end.
+TEST(PSensorSerialPoll, ALoadGoesOnTheLinesScheduleAndTheSaveAfterIt)
 {
     cSerialSensorLine line(PollModule("addressed", kBarModule));
     ASSERT_TRUE(line.Ok());
     cPSensorSerial& sensor = line.Sensor();
     ASSERT_TRUE(sensor.Connect());
     EXPECT_FALSE(sensor.SendPendingOperations());
+    ASSERT_TRUE(sensor.SetReadingPeriod(1));
+    const cSerialSensorLine::sMark mark = line.Mark();
     sensor.RequestModuleLoad();
     sensor.RequestModuleSave();
-    ASSERT_TRUE(sensor.SetReadingPeriod(1));
-    // The first poll that finds no reply expected runs both and asks.
-    cSerialSensorLine::sMark mark;
+    EXPECT_TRUE(sensor.IsLoadUnderWay());
+    sensor.Poll();
+    EXPECT_FALSE(sensor.AreModuleValuesKnown(MODULE_VALUE_ZERO));
+    EXPECT_EQ(line.FramesSince(mark), tFrames{AddressedFrame("?")});
+    // Until the save's SAVE, after its first value.
+    const auto saved = [](const tFrames& frames) {
+        const auto save = std::find(frames.begin(), frames.end(), AddressedFrame("DC 071524"));
+        return std::find(save, frames.end(), AddressedFrame("SAVE")) != frames.end();
+    };
     ASSERT_TRUE(WaitUntil([&] {
-        mark = line.Mark();
         sensor.Poll();
-        return line.WrittenSince(mark) > 0;
+        return saved(line.FramesSince(mark));
     }));
+    EXPECT_FALSE(sensor.IsLoadUnderWay());
+    EXPECT_TRUE(sensor.AreModuleValuesKnown());
     const tFrames frames = line.FramesSince(mark);
-    ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.front(), AddressedFrame("ID?"));  // the transfer
-    const auto lastOfTransfer = std::find(frames.begin(), frames.end(), AddressedFrame("M 3"));
-    ASSERT_NE(lastOfTransfer, frames.end());
-    EXPECT_EQ(*(lastOfTransfer + 1), AddressedFrame("DC 071524"));  // the save
-    EXPECT_EQ(*(frames.end() - 2), AddressedFrame("SAVE"));
-    EXPECT_EQ(frames.back(), AddressedFrame("?"));
+    const auto save = std::find(frames.begin(), frames.end(), AddressedFrame("DC 071524"));
+    ASSERT_NE(save, frames.end());
+    tFrames transfer;
+    size_t inARow = 0;
+    for (auto frame = frames.begin(); frame != save; ++frame) {
+        inARow = *frame == AddressedFrame("?") ? 0 : inARow + 1;
+        EXPECT_LE(inARow, 1u) << *frame;
+        if (*frame != AddressedFrame("?"))
+            transfer.push_back(*frame);
+    }
+    ASSERT_GE(transfer.size(), 3u);
+    EXPECT_EQ(tFrames(transfer.begin(), transfer.begin() + 3),
+              (tFrames{AddressedFrame("^|"), AddressedFrame("ID?"), AddressedFrame("U?")}));
+    EXPECT_EQ(transfer.back(), AddressedFrame("M 3"));
     EXPECT_FALSE(sensor.SendPendingOperations());
 }
 

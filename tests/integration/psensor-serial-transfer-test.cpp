@@ -157,7 +157,10 @@ TEST(PSensorSerialTransfer, AModuleWithoutReadyPromptIsNotReadAndUnlockedAgainLa
     EXPECT_TRUE(sensor.Connect());  // found, though nothing was read
     EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"ID?", "CMD_SET?", "ID?", "^|"}));
     EXPECT_FALSE(sensor.IsUnlocked());
-    EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{"4 0 Module write failed: parameter transfer"});
+    // Nothing read is known: every value is in doubt.
+    EXPECT_FALSE(sensor.AreModuleValuesKnown(MODULE_VALUE_ZERO));
+    EXPECT_FALSE(sensor.AreModuleValuesKnown(MODULE_VALUE_RANGE_MAX));
+    EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{"4 0 Module not answering: parameter transfer"});
 
     mark = line.Mark();
     EXPECT_FALSE(sensor.TransferData());
@@ -168,12 +171,13 @@ TEST(PSensorSerialTransfer, AModuleWithoutReadyPromptIsNotReadAndUnlockedAgainLa
     mark = line.Mark();
     EXPECT_TRUE(sensor.WriteZero());
     EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"^|"}));
-    EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{"4 0 Module write failed: zero"});
+    EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{"4 0 Module not answering: zero"});
 
+    // Unlocked, it reads the zero in doubt (in the unit) before it writes.
     ASSERT_TRUE(line.Sim().Control("keyword-reply ^| off"));
     mark = line.Mark();
     EXPECT_TRUE(sensor.WriteZero());
-    EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"^|", "ZC 0.0000000e+00"}));
+    EXPECT_EQ(line.FramesSince(mark), AddressedTransfer({"^|", "U?", "ZC?", "ZC 0.0000000e+00"}));
     EXPECT_TRUE(sensor.IsUnlocked());
     EXPECT_TRUE(cSerialSensorLine::TakeErrors().empty());
 }

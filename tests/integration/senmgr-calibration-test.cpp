@@ -333,7 +333,8 @@ TEST(SensorMgrCalibration, AWriteTheModuleDidNotTakeIsToldByItsRecordAndUndone)
     EXPECT_EQ(frames.Since().back(), AddressedFrame("SAVE"));
 }
 
-// A module that never takes the unlock: the saves and the reset say so.
+// A module that never takes the unlock: the saves and the reset say so. Its
+// start read nothing either, so nothing of it is known: not answering.
 TEST(SensorMgrCalibration, TheSavesAnswerNotOkWithoutTheUnlock)
 {
     cSensorBench bench;
@@ -348,9 +349,9 @@ TEST(SensorMgrCalibration, TheSavesAnswerNotOkWithoutTheUnlock)
     for (int id : {CMD_CALRESET, CMD_SAVE_CAL, CMD_SAVE_FACTORY})
         EXPECT_FALSE(Send(id, kChannelA).IsOk()) << cCommand::GetName(id);
     EXPECT_EQ(frames.Since(), AddressedTexts({"^|", "^|", "^|"}));
-    EXPECT_EQ(TakeErrors(), (tTexts{"4 0 Module write failed: user calibration reset",
-                                    "4 0 Module write failed: user calibration",
-                                    "4 0 Module write failed: factory calibration"}));
+    EXPECT_EQ(TakeErrors(), (tTexts{"4 0 Module not answering: user calibration reset",
+                                    "4 0 Module not answering: user calibration",
+                                    "4 0 Module not answering: factory calibration"}));
 }
 
 TEST(SensorMgrCalibration, TwoPointEntriesStayInTheirWindowsTheQueriesLessTheZero)

@@ -15,6 +15,7 @@
 #include "communications/protocol-zentar.h"
 #include "support/log-queue.h"
 #include "support/scripted-port.h"
+#include "support/wait.h"
 #include "utility/clock.h"
 
 namespace {
@@ -679,6 +680,129 @@ TEST_F(ProtocolTest, DrainResponseDiscardsAPendingReply)
     EXPECT_TRUE(zentar.DrainResponse());
     EXPECT_EQ(zentar.GetResponse(), "NO RESPONSE");
     EXPECT_TRUE(zentar.DrainResponse()); // nothing there: still true
+}
+
+// --- Words tied to their requests --------------------------------------------
+
+// On a module line every word answers the one request out: a word that
+// comes after its request's time-out, a reply of two lines, or a word while
+// nothing is out, answers nothing, and the line takes no request until it
+// has fallen quiet after it; with nothing heard, until no late word can
+// come. A line not tied (the GPIB board's link) takes the late word as the
+// next request's reply.
+TEST_F(ProtocolTest, OnATiedLineEveryWordAnswersOneRequestOnly)
+{
+    const struct {
+        const char* label;
+        bool keyword;
+        const char* late;    // comes for the first request after its time-out ("": none)
+        const char* first;   // the first request's reply ("" none)
+        bool timedOut;       // the first request timed out
+    } cases[] = {
+        {"a late word, addressed", false, "1 X 1.0\r\n", "", true},
+        {"a late word, keyword", true, "1.0\r\n", "", true},
+        {"a reply of two lines, keyword", true, "", "1.0\r\n2.0\r\n", false},
+        {"a reply of two lines, addressed", false, "", "1 X 1.0\r\n1 X 2.0\r\n", false},
+        {"silence", true, "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        cScriptedPort line;
+        std::unique_ptr<cProtocol> protocol = MakeProtocol(c.keyword, line);
+        protocol->TieWords(true);
+        protocol->SetResponseTimeout(100000);
+        protocol->Write("X?");
+        line.FeedNow(c.first);
+        EXPECT_FALSE(protocol->WaitResponse(protocol->GetResponseTimeout(), false));
+        EXPECT_EQ(protocol->TestTimeout(), c.timedOut);
+        EXPECT_FALSE(protocol->IsInStep());
+        line.FeedNow(c.late);
+        // Nothing is written until the line is in step again: after the
+        // word, once it is quiet; after silence, once no late word can come.
+        const int64_t waited = Elapsed([&] { EXPECT_TRUE(protocol->AwaitStep()); });
+        if (c.timedOut && *c.late == '\0')
+            EXPECT_GE(waited, cProtocol::kLateWordTimeouts * 100000);
+        else
+            EXPECT_LT(waited, 100000);
+        EXPECT_EQ(line.Unread(), "");
+        protocol->Write("Y?");
+        line.FeedNow(c.keyword ? "3.0\r\n" : "1 Y 3.0\r\n");
+        ASSERT_TRUE(protocol->WaitResponse(protocol->GetResponseTimeout(), false));
+        EXPECT_EQ(protocol->GetResponse(), c.keyword ? "3.0\r\n" : "1 Y 3.0\r\n");
+    }
+
+    // A word while nothing is out answers nothing either.
+    cScriptedPort line;
+    cProtocolPell tied(&line);
+    tied.TieWords(true);
+    line.FeedNow("8888\r\n");
+    EXPECT_FALSE(tied.Update());
+    EXPECT_FALSE(tied.IsInStep());
+    EXPECT_TRUE(WaitUntil([&] { return tied.IsInStep(); }));
+    EXPECT_EQ(tied.GetResponse(), cProtocol::kNoResponse);
+
+    // Untied, the late word is the next request's reply.
+    cScriptedPort untiedLine;
+    cProtocolPell untied(&untiedLine);
+    untied.Write("X?");
+    EXPECT_FALSE(untied.WaitResponse(50000, false));
+    untiedLine.FeedNow("1.0\r\n");
+    untied.Write("Y?");
+    ASSERT_TRUE(untied.WaitResponse(50000, false));
+    EXPECT_EQ(untied.GetResponse(), "1.0\r\n");
+}
+
+// A link set up anew (another speed) owes nothing: in step at once.
+TEST_F(ProtocolTest, ATiedLineSetUpAnewIsInStep)
+{
+    cProtocolZentar zentar(&port);
+    zentar.TieWords(true);
+    zentar.Write("X?");
+    EXPECT_FALSE(zentar.WaitResponse(zentar.GetResponseTimeout(), false));
+    EXPECT_FALSE(zentar.IsInStep());
+    ASSERT_TRUE(zentar.SetBaudIndex(1));
+    EXPECT_TRUE(zentar.IsInStep());
+}
+
+// On the poll's schedule a write is sent, its acknowledgement awaited by
+// Update within its own time-out, and then replayed: a refusal is an
+// acknowledgement the module refused, none is none.
+TEST_F(ProtocolTest, AWriteSentNowIsAnsweredByItsReplay)
+{
+    const struct {
+        bool keyword;
+        const char* reply;   // nullptr: none
+        bool acknowledged;
+        bool refused;
+    } cases[] = {
+        {true, "Ready\r\n", true, false},
+        {true, "Invalid Data\r\n", true, true},
+        {false, "R", true, false},
+        {true, nullptr, false, false},
+        {false, nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword ? "keyword " : "addressed ") + (c.reply ? c.reply : "none"));
+        cScriptedPort line;
+        std::unique_ptr<cProtocol> protocol = MakeProtocol(c.keyword, line);
+        protocol->TieWords(true);
+        protocol->SetQueryMode(cProtocol::eQueryMode::kSend);
+        EXPECT_FALSE(protocol->Send("SAVE"));
+        EXPECT_TRUE(protocol->IsAwaitingReady());
+        EXPECT_EQ(line.Written(), c.keyword ? "SAVE\r" : "#*SAVE\r");
+        if (c.reply) {
+            line.FeedNow(c.reply);
+            EXPECT_TRUE(WaitUntil([&] { return protocol->Update(); }));
+            protocol->SetQueryMode(cProtocol::eQueryMode::kReplay, protocol->GetResponse());
+        } else {
+            protocol->ReplayNone(true);
+        }
+        line.ClearWritten();
+        EXPECT_EQ(protocol->Send("SAVE"), c.acknowledged);
+        EXPECT_EQ(protocol->WasLastReadyRefused(), c.refused);
+        EXPECT_EQ(line.Written(), "");
+        protocol->SetQueryMode(cProtocol::eQueryMode::kWait);
+    }
 }
 
 TEST_F(ProtocolTest, ParseHexByte)
