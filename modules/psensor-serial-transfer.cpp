@@ -109,12 +109,11 @@ void cPSensorSerial::BeginJob(const tJobSteps& steps, const char* name)
 
 bool cPSensorSerial::SendJobStep()
 {
-    while (IsJobUnderWay() && !m_job.open) {
-        const sJobStep& step = *(*m_job.steps)[m_job.at];
-        if (step.when && !(this->*step.when)()) {
-            AdvanceJob(eStepDone::kNext);
-            continue;
-        }
+    while (!m_job.open) {
+        const sJobStep* wanted = WantedStep();
+        if (!wanted)
+            break;
+        const sJobStep& step = *wanted;
         Active().TestTimeout();
         m_job.framesBefore = Active().GetFramesWritten();
         if (step.atOnce) {
@@ -161,18 +160,25 @@ void cPSensorSerial::RunJobNow()
 {
     // The request out first: the job's own, answered, is its step's.
     SettleOpenRequest();
-    while (IsJobUnderWay()) {
-        const sJobStep& step = *(*m_job.steps)[m_job.at];
-        if (step.when && !(this->*step.when)()) {
-            AdvanceJob(eStepDone::kNext);
-            continue;
-        }
+    while (const sJobStep* wanted = WantedStep()) {
+        const sJobStep& step = *wanted;
         Active().TestTimeout();
         m_job.framesBefore = Active().GetFramesWritten();
         const eStepDone done = (this->*step.run)(step);
         m_job.begun = true;
         AdvanceJob(done);
     }
+}
+
+const cPSensorSerial::sJobStep* cPSensorSerial::WantedStep()
+{
+    while (IsJobUnderWay()) {
+        const sJobStep& step = *(*m_job.steps)[m_job.at];
+        if (!step.when || (this->*step.when)())
+            return &step;
+        AdvanceJob(eStepDone::kNext);
+    }
+    return nullptr;
 }
 
 void cPSensorSerial::AdvanceJob(eStepDone done)

@@ -480,6 +480,9 @@ private:
     // time-out passed).
     void TakeJobReply(const std::string* reply, bool silent);
     void AdvanceJob(eStepDone done);
+    // The job's step to run now, past the steps its module does not need;
+    // null once the job has ended.
+    const sJobStep* WantedStep();
     void EndJob();
     bool IsJobUnderWay() const { return m_job.steps != nullptr; }
     // In a step that runs to send: its request went out, and its answer is
