@@ -149,6 +149,10 @@ public:
     // A word's line end came and the line must stay quiet this much longer
     // for it to be whole (0: none waits).
     uint32_t WordSettleMicroseconds();
+    // A reply or an acknowledgement is awaited, or a word's line end came
+    // and the next look at the line tells whether it is whole: the request
+    // out is not over yet.
+    bool IsAnswerPending() const { return m_expectingReply || m_waitingReady || m_lineEnded; }
     // Microseconds until what is awaited (a reply, an acknowledgement) is
     // whole or times out; at least 1.
     uint32_t AwaitedMicroseconds();

@@ -703,8 +703,9 @@ bool cPSensorSerial::TakeLine()
         return true;
     }
     // Over without a word of its own: more than one line came, or a line
-    // from another address.
-    if (!Active().IsExpectingResponse() && !Active().IsAwaitingReady() && Active().WordSettleMicroseconds() == 0) {
+    // from another address. (A word whose line end came is still its own
+    // until the next look at the line, however long the quiet after it.)
+    if (!Active().IsAnswerPending()) {
         TakeReply(nullptr, false);
         return true;
     }

@@ -805,6 +805,30 @@ TEST_F(ProtocolTest, AWriteSentNowIsAnsweredByItsReplay)
     }
 }
 
+// An acknowledgement whose line end came keeps its write open until the
+// next look at the line finds it whole, however long the quiet after it
+// lasted: the poll must not take the write for unanswered in between and
+// send its next request while the word is still there to be taken.
+TEST_F(ProtocolTest, AnAcknowledgementAtItsLineEndIsStillAwaited)
+{
+    cScriptedPort line;
+    cProtocolPell pell(&line);
+    pell.TieWords(true);
+    ASSERT_TRUE(pell.SetBaudIndex(0));  // the slowest line: the longest quiet
+    pell.SetQueryMode(cProtocol::eQueryMode::kSend);
+    EXPECT_FALSE(pell.Send("FILTER 0"));
+    pell.SetQueryMode(cProtocol::eQueryMode::kWait);
+    line.FeedNow("Ready\r\n");
+    if (!pell.Update()) {
+        ASSERT_TRUE(WaitUntil([&] { return pell.WordSettleMicroseconds() == 0; }));
+        EXPECT_TRUE(pell.IsAnswerPending());
+        EXPECT_TRUE(pell.Update());
+    }
+    EXPECT_EQ(pell.GetResponse(), "Ready\r\n");
+    EXPECT_FALSE(pell.IsAnswerPending());
+    EXPECT_TRUE(pell.IsInStep());
+}
+
 TEST_F(ProtocolTest, ParseHexByte)
 {
     const std::pair<const char*, int> cases[] = {
