@@ -284,9 +284,13 @@ cSensorMgr::sComputedRange cSensorMgr::ComputedRange(int mode, const double rang
 
 void cSensorMgr::WaitForFirstReading(cPSensor* sensor)
 {
+    // Between polls the module's line is waited on, not spun on.
     cTimer watch;
-    while (watch.ElapsedMicroseconds() <= kFirstReadingWait && !sensor->IsNewReading())
+    for (uint32_t waited = 0; waited <= kFirstReadingWait && !sensor->IsNewReading();
+         waited = watch.ElapsedMicroseconds()) {
         sensor->Poll();
+        sensor->AwaitWork(kFirstReadingWait + 1 - waited);
+    }
 }
 
 bool cSensorMgr::FindSensors(int channel, int port)

@@ -86,23 +86,37 @@ bool cPSensorSerial::Poll()
     if (GetNewReadingFlag(channel, index))
         ProcessNewReading();
 
-    // The loop's idle wait (on a PC) ends when the next request falls due,
-    // when the request out times out or its word is whole, when the line
-    // may be in step again; a reply wakes it before.
-    if (tunnelled || !m_state.found) {
+    // The loop's idle wait (on a PC) ends when the poll has work again; a
+    // reply wakes it before.
+    if (tunnelled || !m_state.found)
         CancelWake(this);
-    } else if (IsRequestOut()) {
-        WakeWithin(this, Active().AwaitedMicroseconds());
-    } else if (Active().StepWaitMicroseconds() != 0) {
-        WakeWithin(this, Active().StepWaitMicroseconds());
-    } else if (m_state.slotFree || IsJobUnderWay()) {
-        // The slot's other request, or the job's next step, goes next pass.
-        WakeWithin(this, 0);
-    } else {
-        const uint32_t period = GetReadingPeriod();
-        WakeWithin(this, period - std::min(period, m_watches.poll.ElapsedMicroseconds()));
-    }
+    else
+        WakeWithin(this, MicrosecondsToWork());
     return true;
+}
+
+uint32_t cPSensorSerial::MicrosecondsToWork()
+{
+    // When the request out times out or its word is whole, when the line
+    // may be in step again, when the next request falls due.
+    if (IsRequestOut())
+        return Active().AwaitedMicroseconds();
+    if (Active().StepWaitMicroseconds() != 0)
+        return Active().StepWaitMicroseconds();
+    // The slot's other request, or the job's next step, goes next pass.
+    if (m_state.slotFree || IsJobUnderWay())
+        return 0;
+    const uint32_t period = GetReadingPeriod();
+    return period - std::min(period, m_watches.poll.ElapsedMicroseconds());
+}
+
+void cPSensorSerial::AwaitWork(uint32_t maxMicroseconds)
+{
+    // A reading taken is the caller's work.
+    if (GetNewReadingFlag(GetChannel(), GetSensorIndex()))
+        return;
+    const bool polled = m_state.found && !Active().GetComm()->IsTunnelled();
+    Active().GetComm()->AwaitDevice(polled ? std::min(maxMicroseconds, MicrosecondsToWork()) : maxMicroseconds);
 }
 
 void cPSensorSerial::SendNext()

@@ -140,6 +140,7 @@ public:
 
     // ---- Polling and hot plug ----
     bool Poll() override;
+    void AwaitWork(uint32_t maxMicroseconds) override;
     bool IsReadingRequestDue() override;
     uint32_t GetReadingRequestsSent() const override { return m_state.requestsSent; }
     bool SendPendingOperations();
@@ -612,6 +613,8 @@ private:
     void SettleOpenRequest();
     // A request is out: one at a time on the line.
     bool IsRequestOut() const { return m_state.requestOpen || m_probe.open || m_job.open; }
+    // Microseconds until the poll has work on the line (0: at once).
+    uint32_t MicrosecondsToWork();
     // The line's next request, in a free turn (nothing out, the line in
     // step): right after a reading request's end the job's next step (or,
     // after its reply, a probe); the reading request when it is due (with
