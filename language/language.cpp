@@ -179,10 +179,25 @@ std::map<int, cLanguageInfo>& cLanguage::Records()
     return records;
 }
 
+cLanguage::sTextTable& cLanguage::Table(int language)
+{
+    static sTextTable tables[kLanguages];
+    return tables[language];
+}
+
+// A language's texts are entered at their first use: a start converts only
+// the languages it reads.
 cLanguage::tTextMap& cLanguage::Texts(int language)
 {
-    static tTextMap texts[kLanguages];
-    return texts[language];
+    sTextTable& table = Table(language);
+    if (table.pending) {
+        table.pending = false;
+        for (const sBuildBlock& block : kBuildOrder)
+            if (block.language == language && block.texts)
+                for (size_t i = 0; i < block.texts->count; ++i)
+                    table.texts[block.texts->entries[i].id] = cMString(block.texts->entries[i].text);
+    }
+    return table.texts;
 }
 
 cLanguage::cLanguage()
@@ -190,7 +205,7 @@ cLanguage::cLanguage()
     if (s_needsBuild) {
         Records().clear();
         for (int language = 0; language < kLanguages; ++language)
-            Texts(language).clear();
+            Table(language) = sTextTable();
         BuildTables();
         s_needsBuild = false;
     }
@@ -201,13 +216,7 @@ bool cLanguage::BuildTables()
 {
     for (const sBuildBlock& block : kBuildOrder) {
         Records()[block.language] = RecordOf(block.language);
-        if (!block.texts)
-            continue;
-        tTextMap& texts = Texts(block.language);
-        for (size_t i = 0; i < block.texts->count; ++i) {
-            const sTextEntry& entry = block.texts->entries[i];
-            texts[entry.id] = cMString(entry.text);
-        }
+        Table(block.language).pending = block.texts != nullptr;
     }
     return true;
 }

@@ -72,7 +72,7 @@ public:
     cLanguage(const cLanguage&) = delete;
     cLanguage& operator=(const cLanguage&) = delete;
 
-    // Enters every record and text; true.
+    // Enters every record, and each language's texts at their first use; true.
     static bool BuildTables();
 
     // The text of an id: the language's map, its fallback's, English's, else
@@ -137,6 +137,12 @@ private:
 
     static const cLanguageInfo& Current() { return GetLanguageInfo(s_current); }
     static std::map<int, cLanguageInfo>& Records();
+    // A language's texts, and whether they are still to be entered (BuildTables).
+    struct sTextTable {
+        tTextMap texts;
+        bool pending = false;
+    };
+    static sTextTable& Table(int language);
     static tTextMap& Texts(int language);
     static void ApplyStoredSettings();
     // Makes the language current (the one place that changes it).

@@ -44,7 +44,7 @@ void cLanguageTestHook::PutBuiltTables()
     }();
     cLanguage::Records() = built.records;
     for (int language = 0; language < cLanguage::kLanguages; ++language)
-        cLanguage::Texts(language) = built.texts[language];
+        cLanguage::Table(language) = {built.texts[language], false};
     cLanguage::s_needsBuild = false;
 }
 
@@ -52,7 +52,7 @@ void cLanguageTestHook::Reset()
 {
     cLanguage::Records().clear();
     for (int language = 0; language < cLanguage::kLanguages; ++language)
-        cLanguage::Texts(language).clear();
+        cLanguage::Table(language) = cLanguage::sTextTable();
     cLanguage::s_current = 0;
     cLanguage::s_numberFormat = 0;
     cLanguage::s_needsBuild = true;
