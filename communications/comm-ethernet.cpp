@@ -389,6 +389,9 @@ void cCommEthernet::Receive(bool& lineArrived)
     if (m_readAhead.empty()) {
         char chunk[kReceivePerUpdate];
         const ssize_t got = recv(m_client, chunk, sizeof chunk, MSG_DONTWAIT);
+        // Looked at: what the host sends while its port waits (for a module
+        // load) ends no idle wait before the port reads again.
+        InputTaken(m_client);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             return;
         if (got <= 0) {

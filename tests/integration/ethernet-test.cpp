@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "communications/comm-rs232.h"
 #include "hosted-board/board-net.h"
 #include "hosted-board/board-path.h"
+#include "hosted-board/idle-wait.h"
 #include "support/board-root.h"
 #include "support/pty.h"
 #include "support/sandbox.h"
@@ -399,6 +401,32 @@ TEST_F(EthernetTest, BytesSentAfterALineReachTheNextReadInOrder)
     std::string out;
     EXPECT_TRUE(eth.ReadN(out, 5, 2.0f));
     EXPECT_EQ(out, "block");
+}
+
+// A host's line that its port leaves for later (a host's next line waits
+// for the module load it asked for) ends one idle wait, not every wait
+// until the port reads again: the instrument rests meanwhile. Once read, the
+// host's next line ends the wait at once again.
+TEST_F(EthernetTest, ALineLeftForLaterEndsOneIdleWaitOnly)
+{
+    const auto waited = [](int maxMicroseconds) {
+        const auto start = std::chrono::steady_clock::now();
+        WaitForInput(maxMicroseconds);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    Start();
+    cTcpClient host;
+    ASSERT_TRUE(Serve(host));
+    ASSERT_TRUE(host.Send("A\r"));
+    EXPECT_EQ(NextLine(), "A\r");
+    WaitForInput(0);
+    ASSERT_TRUE(host.Send("B\r"));
+    EXPECT_LT(waited(5000000), 2000.0);
+    EXPECT_GE(waited(20000), 19.0);
+    EXPECT_EQ(NextLine(), "B\r");
+    ASSERT_TRUE(host.Send("C\r"));
+    EXPECT_LT(waited(5000000), 2000.0);
+    ForgetLoopForTests();
 }
 
 // A direct read does not wait out its time when the host has gone: the
