@@ -99,8 +99,12 @@ uint32_t cPSensorSerial::MicrosecondsToWork()
 {
     // When the request out times out or its word is whole, when the line
     // may be in step again, when the next request falls due.
+    // A job's step or a probe is looked at often while it is out: the loop
+    // takes a port's reply in its channel's turn, and the next request goes
+    // at once then, not after the round of channels that follows the reply.
     if (IsRequestOut())
-        return Active().AwaitedMicroseconds();
+        return m_job.open || m_probe.open ? std::min(Active().AwaitedMicroseconds(), kStepLook)
+                                          : Active().AwaitedMicroseconds();
     if (Active().StepWaitMicroseconds() != 0)
         return Active().StepWaitMicroseconds();
     // The slot's other request, or the job's next step, goes next pass.

@@ -64,6 +64,9 @@ public:
     // Timing of the module conversation, microseconds.
     static constexpr uint32_t kReadingPeriod = 32768;
     static constexpr int kResponseTimeout = 500000;
+    // How often the loop looks for the reply of a job's step or a probe
+    // while it is out, us.
+    static constexpr uint32_t kStepLook = 2000;
     static constexpr int kReadyTimeout = 4000000;
     static constexpr int kHotPlugResponseTimeout = 1000000;
     // Module replies after start-up whose rate is not used.
