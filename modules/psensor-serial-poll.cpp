@@ -97,17 +97,18 @@ bool cPSensorSerial::Poll()
 
 uint32_t cPSensorSerial::MicrosecondsToWork()
 {
-    // When the request out times out or its word is whole, when the line
-    // may be in step again, when the next request falls due.
-    // A job's step or a probe is looked at often while it is out: the loop
-    // takes a port's reply in its channel's turn, and the next request goes
-    // at once then, not after the round of channels that follows the reply.
+    // When the request out times out or its word is whole; a job's step or
+    // a probe is looked at often while it is out, as the loop takes a port's
+    // reply only in its channel's turn and the next request goes then, not
+    // after the round of channels that follows the reply.
     if (IsRequestOut())
         return m_job.open || m_probe.open ? std::min(Active().AwaitedMicroseconds(), kStepLook)
                                           : Active().AwaitedMicroseconds();
+    // When the line may be in step again.
     if (Active().StepWaitMicroseconds() != 0)
         return Active().StepWaitMicroseconds();
-    // The slot's other request, or the job's next step, goes next pass.
+    // The slot's other request, or the job's next step, goes next pass;
+    // else the next reading request when it falls due.
     if (m_state.slotFree || IsJobUnderWay())
         return 0;
     const uint32_t period = GetReadingPeriod();
