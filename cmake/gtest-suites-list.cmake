@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.20)
 # Run after a test program's build (cmake/gtest-suites.cmake): writes
 # CTEST_FILE with one test per suite of TEST_EXECUTABLE's --gtest_list_tests,
 # or one per test for the suites in PER_TEST_SUITES; with WHOLE, one test
-# for all the others together, with WHOLE_SUITES one for those suites.
+# for all the others together, with WHOLE_SUITES one for those suites
+# (WHOLE_PARTS such entries, when more than one).
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
@@ -55,9 +56,13 @@ endmacro()
 # for the whole-program entry.
 set(pending "")
 set(whole "")
+set(wholeTests "")
 macro(ktr_flush_suite)
   if(suite AND pending AND (WHOLE OR suite IN_LIST WHOLE_SUITES))
     list(APPEND whole "${suite}.*")
+    foreach(test IN LISTS pending)
+      list(APPEND wholeTests "${suite}.${test}")
+    endforeach()
   elseif(suite AND pending)
     list(LENGTH pending count)
     if(TEST_CHUNK GREATER 0 AND count GREATER TEST_CHUNK)
@@ -122,23 +127,45 @@ endif()
 # AddressSanitizer's check of a frame used after its function returned, in
 # an order of its own every run (--gtest_shuffle: the seed is taken from the
 # clock or from GTEST_RANDOM_SEED and printed, and a failed run prints the
-# command that runs its order again).
-if(whole)
-  get_filename_component(program "${TEST_EXECUTABLE}" NAME)
-  if(WHOLE)
-    # Every suite but those of a process per test, a new one included.
-    list(TRANSFORM PER_TEST_SUITES APPEND ".*" OUTPUT_VARIABLE own)
-    list(JOIN own ":" filter)
-    set(filter "*-${filter}")
-  else()
-    list(JOIN whole ":" filter)
-  endif()
-  ktr_entry_cost("${program}" 1000)
+# command that runs its order again). With WHOLE_PARTS n, n such entries
+# (`program/1` ...), the tests dealt out in turn as listed, so that each
+# holds a share of every suite and the parts run side by side.
+macro(ktr_add_whole name filter)
+  ktr_entry_cost("${name}" 1000)
   string(APPEND script
-    "add_test([==[${program}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] --gtest_shuffle)\n"
-    "set_tests_properties([==[${program}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] --gtest_shuffle)\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
     " TIMEOUT ${WHOLE_TIMEOUT} COST ${cost} LABELS [==[${TEST_LABELS};whole]==]"
     " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::detect_stack_use_after_return=1]==])\n")
+endmacro()
+if(whole)
+  get_filename_component(program "${TEST_EXECUTABLE}" NAME)
+  if(WHOLE_PARTS GREATER 1)
+    foreach(part RANGE 1 ${WHOLE_PARTS})
+      set("dealt_${part}" "")
+    endforeach()
+    set(part 0)
+    foreach(test IN LISTS wholeTests)
+      math(EXPR part "${part} % ${WHOLE_PARTS} + 1")
+      list(APPEND "dealt_${part}" "${test}")
+    endforeach()
+    foreach(part RANGE 1 ${WHOLE_PARTS})
+      if(dealt_${part})
+        list(JOIN "dealt_${part}" ":" filter)
+        ktr_add_whole("${program}/${part}" "${filter}")
+      endif()
+    endforeach()
+  else()
+    if(WHOLE)
+      # Every suite but those of a process per test, a new one included.
+      list(TRANSFORM PER_TEST_SUITES APPEND ".*" OUTPUT_VARIABLE own)
+      list(JOIN own ":" filter)
+      set(filter "*-${filter}")
+    else()
+      list(JOIN whole ":" filter)
+    endif()
+    ktr_add_whole("${program}" "${filter}")
+  endif()
 endif()
 
 file(WRITE "${CTEST_FILE}" "${script}")

@@ -3,7 +3,8 @@
 #
 #   ktr_discover_suites(TARGET [TIMEOUT seconds] [CHUNK tests] [COST n]
 #                       [LABELS label...] [PER_TEST suite...]
-#                       [WHOLE | WHOLE_SUITES suite...] [FRAMES_CHECKED])
+#                       [WHOLE | WHOLE_SUITES suite...] [WHOLE_PARTS n]
+#                       [FRAMES_CHECKED])
 #
 # After each build the program's --gtest_list_tests is read (as CMake's
 # gtest_discover_tests does) and every suite becomes a test named after it,
@@ -29,6 +30,9 @@
 # the next (support/process-reset.h): it runs with AddressSanitizer's
 # detect_stack_use_after_return, early (its COST the cost file's, else
 # high) and with a time-out of its own (WHOLE_TIMEOUT, default 1200 s).
+# WHOLE_PARTS n cuts it into n such entries, TARGET/1 ... TARGET/n, the
+# tests dealt out in turn, so that each holds a share of every suite and
+# the longest entry is an nth of the whole.
 set(KTR_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest-suites-list.cmake)
 
 # The seconds KTR_TEST_COSTS lists for the test, else the default.
@@ -46,7 +50,7 @@ function(ktr_test_cost name default out)
 endfunction()
 
 function(ktr_discover_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE;FRAMES_CHECKED" "TIMEOUT;CHUNK;COST;WHOLE_TIMEOUT" "LABELS;PER_TEST;WHOLE_SUITES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "WHOLE;FRAMES_CHECKED" "TIMEOUT;CHUNK;COST;WHOLE_TIMEOUT;WHOLE_PARTS" "LABELS;PER_TEST;WHOLE_SUITES")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
   endif()
@@ -55,6 +59,9 @@ function(ktr_discover_suites target)
   endif()
   if(NOT arg_COST)
     set(arg_COST 0)
+  endif()
+  if(NOT arg_WHOLE_PARTS)
+    set(arg_WHOLE_PARTS 1)
   endif()
   if(NOT arg_WHOLE_TIMEOUT)
     set(arg_WHOLE_TIMEOUT 1200)
@@ -75,6 +82,7 @@ function(ktr_discover_suites target)
             -D "WHOLE=${arg_WHOLE}"
             -D "WHOLE_SUITES=${arg_WHOLE_SUITES}"
             -D "WHOLE_TIMEOUT=${arg_WHOLE_TIMEOUT}"
+            -D "WHOLE_PARTS=${arg_WHOLE_PARTS}"
             -D "FRAMES_CHECKED=${arg_FRAMES_CHECKED}"
             -D "CTEST_FILE=${base}_tests.cmake"
             -P "${KTR_GTEST_SUITES_SCRIPT}"

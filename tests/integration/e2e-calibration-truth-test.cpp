@@ -1357,7 +1357,12 @@ TEST_F(E2eCalibrationTruthTransfer, AValueTheTransferDidNotHearWholeIsNeverSaved
 // answers and a clean save writes what the module holds. Then each value
 // alone at a reload (A's garbled, B's silent): the save is refused exactly
 // when it writes the value. The values come from the table, so a new row is
-// walked here.
+// walked here. The walk is long (every value waits out its module's
+// time-outs): its parts run as tests of their own, each on its own start,
+// side by side: all values at once, and the values each alone, in slices
+// where one would take minutes (a silent value waits out every time-out).
+constexpr int kAllAtOnce = 0;  // the part that walks all values at once; 1 .. slices each alone
+
 class E2eCalibrationTruthTransferValues : public E2eCalibrationTruth {
 protected:
     struct sTransferValue {
@@ -1525,7 +1530,9 @@ protected:
         return false;
     }
 
-    void Walk(const std::string& fault, eModule alone)
+    // One part: kAllAtOnce, or slice n of the values each alone (every
+    // slices-th of the module's rows from the n-th on).
+    void Walk(const std::string& fault, eModule alone, int part, int slices)
     {
         std::vector<sTransferValue> values = ValuesOf(ChannelA(), "ZENTAR, TESTMOD, 620123, V5.02");
         for (const sTransferValue& value : ValuesOf(ChannelB(), "ZENTAR, PTX100, 950123, V1.20"))
@@ -1540,7 +1547,18 @@ protected:
         StartTruth();
         ASSERT_EQ(SaveBoth(), "");
         const std::map<std::string, std::string> reference = Memories();
-        // Every value at once.
+        if (part == kAllAtOnce)
+            WalkAllAtOnce(values, replyOf, reference);
+        else
+            WalkEachAlone(values, replyOf, reference, alone, part, slices);
+        EXPECT_EQ(SaveBoth(), "");
+        EXPECT_EQ(Memories(), reference);
+    }
+
+    template <typename tReplyOf>
+    void WalkAllAtOnce(const std::vector<sTransferValue>& values, const tReplyOf& replyOf,
+                       const std::map<std::string, std::string>& reference)
+    {
         for (const sTransferValue& value : values)
             Fault(value, replyOf(value));
         LoadBoth();
@@ -1559,9 +1577,18 @@ protected:
             SCOPED_TRACE(value.query + " on " + value.c->letter + " answered");
             ExpectAnswered(value);
         }
-        // Each alone.
+    }
+
+    template <typename tReplyOf>
+    void WalkEachAlone(const std::vector<sTransferValue>& values, const tReplyOf& replyOf,
+                       const std::map<std::string, std::string>& reference, eModule alone, int slice,
+                       int slices)
+    {
+        int place = 0;
         for (const sTransferValue& value : values) {
             if (value.c->module != alone)
+                continue;
+            if (place++ % slices != slice - 1)
                 continue;
             SCOPED_TRACE(value.query + " on " + value.c->letter + " alone at a reload");
             Fault(value, replyOf(value));
@@ -1583,13 +1610,39 @@ protected:
             EXPECT_EQ(HostLine(*value.c, "SENSOR.DATA.SAVE"), "");
             ExpectAnswered(value);
         }
-        EXPECT_EQ(SaveBoth(), "");
-        EXPECT_EQ(Memories(), reference);
     }
 };
 
-TEST_F(E2eCalibrationTruthTransferValues, AGarbledValueIsRefusedAndNeverSaved) { Walk("", MODULE_A); }
-TEST_F(E2eCalibrationTruthTransferValues, ASilentValueIsRefusedAndNeverSaved) { Walk("silent", MODULE_B); }
+namespace {
+
+// The parts of a walk: all at once, then each alone in slices.
+constexpr int kGarbledSlices = 1;
+constexpr int kSilentSlices = 3;
+std::string TransferValuesPart(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == kAllAtOnce ? std::string("AllAtOnce") : "EachAlone" + std::to_string(info.param);
+}
+
+class E2eCalibrationTruthTransferValuesGarbled : public E2eCalibrationTruthTransferValues,
+                                                 public ::testing::WithParamInterface<int> {};
+class E2eCalibrationTruthTransferValuesSilent : public E2eCalibrationTruthTransferValues,
+                                                public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(E2eCalibrationTruthTransferValuesGarbled, AGarbledValueIsRefusedAndNeverSaved)
+{
+    Walk("", MODULE_A, GetParam(), kGarbledSlices);
+}
+INSTANTIATE_TEST_SUITE_P(Parts, E2eCalibrationTruthTransferValuesGarbled,
+                         ::testing::Range(kAllAtOnce, kGarbledSlices + 1), TransferValuesPart);
+
+TEST_P(E2eCalibrationTruthTransferValuesSilent, ASilentValueIsRefusedAndNeverSaved)
+{
+    Walk("silent", MODULE_B, GetParam(), kSilentSlices);
+}
+INSTANTIATE_TEST_SUITE_P(Parts, E2eCalibrationTruthTransferValuesSilent,
+                         ::testing::Range(kAllAtOnce, kSilentSlices + 1), TransferValuesPart);
 
 // A write whose value is in doubt asks the module for it first, once, and
 // is refused only while the module does not answer it whole; a write of

@@ -115,19 +115,29 @@ TEST(PSensorSerialWrites, AValueTheModuleRefusesIsNotSaved)
 // unacknowledged nothing more is sent but its read-back, by which a module
 // that holds the value sent (here: it had it already) took it, and the
 // SAVE of a single value read back taken (itself unanswered: not saved).
-TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
+// Each fault a test of its own: every operation a write went unacknowledged
+// in waits out the line's late-word quiet (twice the response time-out), so
+// the four together would hold one process for most of a minute.
+struct sNotTakenFault {
+    const char* name;
+    const char* family;
+    const char* fault;
+    const char* end;
+    bool refusedInPlace;  // each write answered with a refusal prompt
+};
+
+const sNotTakenFault kNotTakenFaults[] = {
+    {"KeywordRefused", "keyword", "refuse Invalid Data", "refuse off", true},
+    {"KeywordUnacknowledged", "keyword", "withhold-ack on", "withhold-ack off", false},
+    {"AddressedRefused", "addressed", "refuse Invalid Data", "refuse off", false},
+    {"AddressedUnacknowledged", "addressed", "withhold-ack on", "withhold-ack off", false},
+};
+
+class PSensorSerialWritesNotTaken : public ::testing::TestWithParam<sNotTakenFault> {};
+
+TEST_P(PSensorSerialWritesNotTaken, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
 {
-    const struct {
-        const char* family;
-        const char* fault;
-        const char* end;
-        bool refusedInPlace;  // each write answered with a refusal prompt
-    } faults[] = {
-        {"keyword", "refuse Invalid Data", "refuse off", true},
-        {"keyword", "withhold-ack on", "withhold-ack off", false},
-        {"addressed", "refuse Invalid Data", "refuse off", false},
-        {"addressed", "withhold-ack on", "withhold-ack off", false},
-    };
+    const sNotTakenFault& fault = GetParam();
     const struct {
         const char* record;
         std::function<bool(cPSensorSerial&)> run;
@@ -146,61 +156,61 @@ TEST(PSensorSerialWrites, AnOperationTheModuleDidNotTakeFailsWithOneRecord)
         {"zero", [](cPSensorSerial& s) { return s.WriteZeroAndSave(); }, false, true, true},
         {"span", [](cPSensorSerial& s) { return s.WriteSpanAndSave(); }, false, true, true},
     };
-    for (const auto& fault : faults) {
-        SCOPED_TRACE(std::string(fault.family) + ", " + fault.fault);
-        const bool addressed = fault.family == std::string("addressed");
-        cSerialSensorLine line(WritesModule(fault.family, addressed ? kWritesBarModule : std::vector<std::string>{}));
-        ASSERT_TRUE(line.Ok());
-        cPSensorSerial& sensor = line.Sensor();
-        ASSERT_TRUE(sensor.Connect());
-        ASSERT_TRUE(sensor.GetCapabilities().moduleLinearity);
-        // A prompt is waited for patiently on a busy machine; a time-out that
-        // is sure to come, briefly.
-        constexpr int kPatientReady = 5000000;
-        constexpr int kBriefReady = 200000;
-        sensor.GetProtocol()->SetReadyTimeout(fault.refusedInPlace ? kPatientReady : kBriefReady);
-        cSerialSensorLine::TakeErrors();
-        ASSERT_TRUE(line.Sim().Control(fault.fault));
-        for (const auto& operation : operations) {
-            const cSerialSensorLine::sMark mark = line.Mark();
-            EXPECT_FALSE(operation.run(sensor)) << operation.record;
-            const bool taken = !fault.refusedInPlace && operation.oneWrite;
-            const char* told = !taken                  ? "4 0 Module write failed: "
-                               : operation.savesTaken ? "4 0 Module write not saved: "
-                                                      : "4 0 Module write not acknowledged: ";
-            EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{std::string(told) + operation.record})
-                << operation.record;
-            const tFrames frames = line.FramesSince(mark);
-            if (!fault.refusedInPlace) {
-                ASSERT_FALSE(frames.empty()) << operation.record;
-                EXPECT_LE(frames.size(), taken && operation.savesTaken ? 3u : 2u) << operation.record;
-                if (frames.size() >= 2u) {
-                    EXPECT_NE(frames[1].find('?'), std::string::npos) << operation.record;
-                }
-                if (taken && operation.savesTaken) {
-                    EXPECT_EQ(frames.back(), addressed ? AddressedFrame("SAVE") : KeywordFrame("SAVE"));
-                }
-            } else if (operation.saves) {
-                ASSERT_FALSE(frames.empty()) << operation.record;
-                EXPECT_EQ(frames.back(), KeywordFrame("SAVE")) << operation.record;
+    const bool addressed = fault.family == std::string("addressed");
+    cSerialSensorLine line(WritesModule(fault.family, addressed ? kWritesBarModule : std::vector<std::string>{}));
+    ASSERT_TRUE(line.Ok());
+    cPSensorSerial& sensor = line.Sensor();
+    ASSERT_TRUE(sensor.Connect());
+    ASSERT_TRUE(sensor.GetCapabilities().moduleLinearity);
+    // A prompt is waited for patiently on a busy machine; a time-out that
+    // is sure to come, briefly.
+    constexpr int kPatientReady = 5000000;
+    constexpr int kBriefReady = 200000;
+    sensor.GetProtocol()->SetReadyTimeout(fault.refusedInPlace ? kPatientReady : kBriefReady);
+    cSerialSensorLine::TakeErrors();
+    ASSERT_TRUE(line.Sim().Control(fault.fault));
+    for (const auto& operation : operations) {
+        const cSerialSensorLine::sMark mark = line.Mark();
+        EXPECT_FALSE(operation.run(sensor)) << operation.record;
+        const bool taken = !fault.refusedInPlace && operation.oneWrite;
+        const char* told = !taken                  ? "4 0 Module write failed: "
+                           : operation.savesTaken ? "4 0 Module write not saved: "
+                                                  : "4 0 Module write not acknowledged: ";
+        EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{std::string(told) + operation.record})
+            << operation.record;
+        const tFrames frames = line.FramesSince(mark);
+        if (!fault.refusedInPlace) {
+            ASSERT_FALSE(frames.empty()) << operation.record;
+            EXPECT_LE(frames.size(), taken && operation.savesTaken ? 3u : 2u) << operation.record;
+            if (frames.size() >= 2u) {
+                EXPECT_NE(frames[1].find('?'), std::string::npos) << operation.record;
             }
+            if (taken && operation.savesTaken) {
+                EXPECT_EQ(frames.back(), addressed ? AddressedFrame("SAVE") : KeywordFrame("SAVE"));
+            }
+        } else if (operation.saves) {
+            ASSERT_FALSE(frames.empty()) << operation.record;
+            EXPECT_EQ(frames.back(), KeywordFrame("SAVE")) << operation.record;
         }
-        // The linearity save of a keyword module stops at its first refusal,
-        // the segment count: no coefficient, no SAVE.
-        if (fault.refusedInPlace) {
-            const cSerialSensorLine::sMark mark = line.Mark();
-            EXPECT_FALSE(sensor.WriteLinearity());
-            EXPECT_EQ(line.FramesSince(mark), tFrames{KeywordFrame("CAL_LIN_SEGS 9")});
-            cSerialSensorLine::TakeErrors();
-        }
-        // Taken again once the module does.
-        ASSERT_TRUE(line.Sim().Control(fault.end));
-        sensor.GetProtocol()->SetReadyTimeout(kPatientReady);
-        EXPECT_TRUE(sensor.WriteUserCalibration());
-        EXPECT_TRUE(sensor.WriteLinearity());
-        EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{});
     }
+    // The linearity save of a keyword module stops at its first refusal,
+    // the segment count: no coefficient, no SAVE.
+    if (fault.refusedInPlace) {
+        const cSerialSensorLine::sMark mark = line.Mark();
+        EXPECT_FALSE(sensor.WriteLinearity());
+        EXPECT_EQ(line.FramesSince(mark), tFrames{KeywordFrame("CAL_LIN_SEGS 9")});
+        cSerialSensorLine::TakeErrors();
+    }
+    // Taken again once the module does.
+    ASSERT_TRUE(line.Sim().Control(fault.end));
+    sensor.GetProtocol()->SetReadyTimeout(kPatientReady);
+    EXPECT_TRUE(sensor.WriteUserCalibration());
+    EXPECT_TRUE(sensor.WriteLinearity());
+    EXPECT_EQ(cSerialSensorLine::TakeErrors(), tFrames{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, PSensorSerialWritesNotTaken, ::testing::ValuesIn(kNotTakenFaults),
+                         [](const ::testing::TestParamInfo<sNotTakenFault>& info) { return info.param.name; });
 
 TEST(PSensorSerialWrites, ATextThatCouldEndTheFrameIsNeverSent)
 {
