@@ -24,10 +24,9 @@ void (*g_betweenPasses)() = nullptr;
 
 // A descriptor found empty is not read again within this time: a reply is
 // taken a character at a time, each followed by another read of the port.
-// Nor is one the last wait found empty at the first read of a pass until
-// the next wait or look (at most a round of the channels later): the passes
-// between, which a time that fell due makes without waiting, would each read
-// every port. A step that spins on its reply within a pass reads again.
+// One the last wait found empty is not read again before the next wait or
+// look (at most a round of the channels later): the passes between, which a
+// time that fell due makes without waiting, would each read every port.
 // Not while a test's clock is installed: code that spins on that clock
 // would see its input late by as much of that clock as it read meanwhile,
 // which depends on how fast the machine runs.
@@ -372,7 +371,6 @@ ssize_t ReadInput(int fd, void* buffer, size_t size)
         return read(fd, buffer, size);
     Flush(watch, index);
     sInput& input = watch.inputs[index];
-    const bool firstThisPass = !input.readSinceWait;
     input.readThrough = true;
     input.pending = false;
     input.readSinceWait = true;
@@ -382,7 +380,7 @@ ssize_t ReadInput(int fd, void* buffer, size_t size)
     }
     const int64_t now = Now();
     if (input.emptySince != kUnknown && Clock::IsSystemTime() &&
-        ((input.emptyThisPass && firstThisPass) || now - input.emptySince < kEmptyFreshNanoseconds)) {
+        (input.emptyThisPass || now - input.emptySince < kEmptyFreshNanoseconds)) {
         errno = EAGAIN;
         return -1;
     }

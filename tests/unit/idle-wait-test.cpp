@@ -255,10 +255,9 @@ TEST_F(IdleWait, ADeviceWaitWakesOnItsOwnLineAlone)
 }
 
 // The passes a due time makes without waiting do not ask a port the last
-// wait found empty at their first read (each pass would read every port
-// again); a step that spins on its reply within a pass reads it, and the
-// next look takes it in.
-TEST_F(IdleWait, APortTheWaitFoundEmptyIsNotReadAtEachPassUntilTheNextLook)
+// wait found empty (each pass would read every port again): its input is
+// taken after the next look, within the round of the channels, and whole.
+TEST_F(IdleWait, APortTheWaitFoundEmptyIsNotReadUntilTheNextLook)
 {
     WaitForInput(1000);
     int owner = 0;
@@ -269,16 +268,12 @@ TEST_F(IdleWait, APortTheWaitFoundEmptyIsNotReadAtEachPassUntilTheNextLook)
     while (SteadyClock::now() - sent < std::chrono::microseconds(300)) {
     }
     char byte = 0;
-    for (int pass = 1; pass <= 4; ++pass) {
+    for (int pass = 1; pass <= 5; ++pass) {
         WaitForInput(kLongWait);
         EXPECT_EQ(ReadInput(m_port, &byte, 1), -1) << "pass " << pass;
         EXPECT_EQ(errno, EAGAIN);
     }
     WaitForInput(kLongWait);
-    EXPECT_EQ(ReadInput(m_port, &byte, 1), -1);
     EXPECT_EQ(TakeAll(), "1");
-    PeerSends("2");
-    WaitForInput(kLongWait);
-    EXPECT_EQ(TakeAll(), "2");
     CancelWake(&owner);
 }
