@@ -24,9 +24,6 @@ void (*g_betweenPasses)() = nullptr;
 
 // A descriptor found empty is not read again within this time: a reply is
 // taken a character at a time, each followed by another read of the port.
-// One the last wait found empty is not read again before the next wait or
-// look (at most a round of the channels later): the passes between, which a
-// time that fell due makes without waiting, would each read every port.
 // Not while a test's clock is installed: code that spins on that clock
 // would see its input late by as much of that clock as it read meanwhile,
 // which depends on how fast the machine runs.
@@ -379,8 +376,7 @@ ssize_t ReadInput(int fd, void* buffer, size_t size)
         return 1;
     }
     const int64_t now = Now();
-    if (input.emptySince != kUnknown && Clock::IsSystemTime() &&
-        (input.emptyThisPass || now - input.emptySince < kEmptyFreshNanoseconds)) {
+    if (input.emptySince != kUnknown && now - input.emptySince < kEmptyFreshNanoseconds && Clock::IsSystemTime()) {
         errno = EAGAIN;
         return -1;
     }

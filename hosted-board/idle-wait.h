@@ -51,8 +51,7 @@ bool MayHaveInput(int fd);
 // read() of a watched, non-blocking descriptor. On a PC, while the loop
 // runs, a descriptor that had nothing a moment ago (at the end of the last
 // wait, or at the last read, also one that gave less than it was asked for)
-// is not asked again at once, nor one the last wait found empty until the
-// next wait or look (the passes a due time makes without waiting): the call fails
+// is not asked again at once: the call fails
 // with EAGAIN as the read would have; and a read of one byte takes what the
 // descriptor holds and hands it out a byte at a time.
 ssize_t ReadInput(int fd, void* buffer, size_t size);

@@ -253,27 +253,3 @@ TEST_F(IdleWait, ADeviceWaitWakesOnItsOwnLineAlone)
         close(pair[1]);
     }
 }
-
-// The passes a due time makes without waiting do not ask a port the last
-// wait found empty (each pass would read every port again): its input is
-// taken after the next look, within the round of the channels, and whole.
-TEST_F(IdleWait, APortTheWaitFoundEmptyIsNotReadUntilTheNextLook)
-{
-    WaitForInput(1000);
-    int owner = 0;
-    WakeWithin(&owner, 0);
-    PeerSends("1");
-    // Past the time a read that found nothing keeps a port from being asked.
-    const auto sent = SteadyClock::now();
-    while (SteadyClock::now() - sent < std::chrono::microseconds(300)) {
-    }
-    char byte = 0;
-    for (int pass = 1; pass <= 5; ++pass) {
-        WaitForInput(kLongWait);
-        EXPECT_EQ(ReadInput(m_port, &byte, 1), -1) << "pass " << pass;
-        EXPECT_EQ(errno, EAGAIN);
-    }
-    WaitForInput(kLongWait);
-    EXPECT_EQ(TakeAll(), "1");
-    CancelWake(&owner);
-}
