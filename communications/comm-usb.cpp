@@ -227,8 +227,12 @@ bool cCommUsb::Connect(cCommSettings settings)
         return false;
     }
     m_settings = settings;
-    m_log.Write("Connect to device:" + DeviceText());
-    m_log.Write("Baud:" + std::to_string(settings.baudIndex));
+    // An absent module's port is tried on every visit of its channel: the
+    // texts are made only for a log that shows them.
+    if (m_log.Writes()) {
+        m_log.Write("Connect to device:" + DeviceText());
+        m_log.Write("Baud:" + std::to_string(settings.baudIndex));
+    }
 
     if (m_index < 0) {
         m_log.Write("Could not open device:" + DeviceText() + " no device bound");
@@ -245,7 +249,8 @@ bool cCommUsb::Connect(cCommSettings settings)
     }
     if (m_fd < 0) {
         m_connected = false;
-        m_log.Write("Could not open device:" + DeviceText() + " " + strerror(errno));
+        if (m_log.Writes())
+            m_log.Write("Could not open device:" + DeviceText() + " " + strerror(errno));
         return false;
     }
 

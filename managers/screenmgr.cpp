@@ -193,7 +193,8 @@ void cScreenMgr::EndPress() { cGButton::ClearPressPending(); }
 
 bool cScreenMgr::NotifyNewData(int channel)
 {
-    Note("NotifyNewData " + std::to_string(channel));
+    if (StandInJournal::IsEnabled())
+        Note("NotifyNewData " + std::to_string(channel));
     OnNewReading(channel);
     return true;
 }

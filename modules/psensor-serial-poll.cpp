@@ -108,8 +108,9 @@ uint32_t cPSensorSerial::MicrosecondsToWork()
     if (Active().StepWaitMicroseconds() != 0)
         return Active().StepWaitMicroseconds();
     // The slot's other request, or the job's next step, goes next pass;
-    // else the next reading request when it falls due.
-    if (m_state.slotFree || IsJobUnderWay())
+    // else the next reading request when it falls due (a slot with nothing
+    // to send does not keep the loop from waiting for a round).
+    if (IsJobUnderWay() || (m_state.slotFree && ProbeMayGo()))
         return 0;
     const uint32_t period = GetReadingPeriod();
     return period - std::min(period, m_watches.poll.ElapsedMicroseconds());
@@ -132,7 +133,7 @@ void cPSensorSerial::SendNext()
     // its one other request: the job's next, or, after a reply, a probe.
     if (m_state.slotFree) {
         m_state.slotFree = false;
-        if (SendJobStep() || (!IsJobUnderWay() && m_state.unanswered == 0 && SendProbe()))
+        if (SendJobStep() || (!IsJobUnderWay() && ProbeMayGo() && SendProbe()))
             return;
     }
     if (m_state.requestDue || m_watches.poll.ElapsedMicroseconds() >= GetReadingPeriod()) {

@@ -618,6 +618,9 @@ private:
     bool IsRequestOut() const { return m_state.requestOpen || m_probe.open || m_job.open; }
     // Microseconds until the poll has work on the line (0: at once).
     uint32_t MicrosecondsToWork();
+    // Without a job, what a free slot may send (SendNext): a probe, of a
+    // value in doubt, after an answered reading request.
+    bool ProbeMayGo() const { return m_moduleDoubt != 0 && m_state.unanswered == 0; }
     // The line's next request, in a free turn (nothing out, the line in
     // step): right after a reading request's end the job's next step (or,
     // after its reply, a probe); the reading request when it is due (with
