@@ -287,19 +287,25 @@ protected:
     // settled. Asked before, a question would wait at the instrument
     // through the write's time-out and keep it from sleeping while it waits.
     void MarkFrames(const sTruthChannel& c) { Module(c.module).NewRecords("RX"); }
+    // A load of modules whose every value is silent waits out each value's
+    // time-out (tens of seconds): the wait lasts while the program works,
+    // not a window of wall time.
     bool AwaitBackAtReadings(const sTruthChannel& c)
     {
         bool written = false;
-        return WaitUntil([&] {
-            for (const std::string& frame : Module(c.module).NewRecords("RX")) {
-                const bool reading = frame == c.readingRequest;
-                if (written && reading)
-                    return true;
-                written = written || !reading;
-            }
-            return false;
-        });
+        return WaitForWork(
+            [&] {
+                for (const std::string& frame : Module(c.module).NewRecords("RX")) {
+                    const bool reading = frame == c.readingRequest;
+                    if (written && reading)
+                        return true;
+                    written = written || !reading;
+                }
+                return false;
+            },
+            kLoadWork);
     }
+    static constexpr double kLoadWork = 30.0;
 
     // The native host's error queue after a line to the channel: the
     // replies, joined.

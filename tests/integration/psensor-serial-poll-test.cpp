@@ -459,10 +459,14 @@ TEST(PSensorSerialPoll, ALoadGoesOnTheLinesScheduleAndTheSaveAfterIt)
         const auto save = std::find(frames.begin(), frames.end(), AddressedFrame("DC 071524"));
         return std::find(save, frames.end(), AddressedFrame("SAVE")) != frames.end();
     };
-    ASSERT_TRUE(WaitUntil([&] {
-        sensor.Poll();
-        return saved(line.FramesSince(mark));
-    }));
+    // The load reads every value, one request a free turn (some 10 s here
+    // on an idle machine, four times that on two loaded cores).
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            sensor.Poll();
+            return saved(line.FramesSince(mark));
+        },
+        std::chrono::minutes(4)));
     EXPECT_FALSE(sensor.IsLoadUnderWay());
     EXPECT_TRUE(sensor.AreModuleValuesKnown());
     const tFrames frames = line.FramesSince(mark);
