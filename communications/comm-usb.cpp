@@ -235,7 +235,8 @@ bool cCommUsb::Connect(cCommSettings settings)
     }
 
     if (m_index < 0) {
-        m_log.Write("Could not open device:" + DeviceText() + " no device bound");
+        if (m_log.Writes())
+            m_log.Write("Could not open device:" + DeviceText() + " no device bound");
         return false;
     }
     if (m_fd < 0) {
