@@ -123,6 +123,9 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
     ASSERT_TRUE(WaitUntil([&] { return sscanf(ReadFile(out).c_str(), "remote-view: http://127.0.0.1:%d/", &port) == 1; }))
         << ReadFile(out);
     httplib::Client client("127.0.0.1", port);
+    // A picture is encoded while the machine runs what else it runs: the
+    // read's time-out only bounds a tool that hangs.
+    client.set_read_timeout(std::chrono::seconds(60));
     // The picture is the display's (whose readings may change between two looks).
     sRgbImage before;
     ASSERT_TRUE(WaitUntil([&] {
@@ -135,7 +138,10 @@ TEST_F(ScreenViewers, AClickOnTheWebPageOrInTheWindowTouchesTheScreenTheyShow)
     EXPECT_EQ(refused->status, 400);
 
     std::string state;
-    Served(client, &state);
+    EXPECT_TRUE(WaitUntil([&] {
+        Served(client, &state);
+        return !state.empty();
+    }));
     EXPECT_EQ(state, "running");
 
     // Chromium loads the page, which clicks the Settings cell once its first

@@ -88,12 +88,26 @@ std::string RemoteHost::TcpReply(const std::string& bytes)
     return m_host.Send(bytes) ? NextTcpLine() : "send failed";
 }
 
+std::string RemoteHost::NextTcpLine()
+{
+    WaitForWork([&] { return TcpLineCame(); }, kReplyWork);
+    return TakeTcpLine();
+}
+
 std::string RemoteHost::NextTcpLine(std::chrono::milliseconds deadline)
 {
-    WaitUntil([&] {
-        m_tcpInput += m_host.ReceiveFor(5);
-        return m_tcpInput.find("\r\n") != std::string::npos;
-    }, deadline);
+    WaitUntil([&] { return TcpLineCame(); }, deadline);
+    return TakeTcpLine();
+}
+
+bool RemoteHost::TcpLineCame()
+{
+    m_tcpInput += m_host.ReceiveFor(5);
+    return m_tcpInput.find("\r\n") != std::string::npos;
+}
+
+std::string RemoteHost::TakeTcpLine()
+{
     const size_t end = m_tcpInput.find("\r\n");
     const size_t length = end == std::string::npos ? m_tcpInput.size() : end + 2;
     const std::string line = m_tcpInput.substr(0, length);

@@ -73,9 +73,14 @@ protected:
     static std::string OverLine(cPty& pty, const std::string& line, size_t replyLength);
     // Bytes from the TCP host, then the next whole reply line (up to its
     // CR LF; what came when none did in time). Bytes after it are kept for
-    // the next call.
+    // the next call. A reply can wait behind a module's load of silent
+    // values, which a loaded machine draws out far beyond any window of wall
+    // time: it is waited for while the program works (kReplyWork); a reply
+    // given up on would be read as the answer to the next line.
     std::string TcpReply(const std::string& bytes);
-    std::string NextTcpLine(std::chrono::milliseconds deadline = kDefaultDeadline);
+    std::string NextTcpLine();
+    std::string NextTcpLine(std::chrono::milliseconds deadline);
+    static constexpr double kReplyWork = 20.0;
     // A line to a serial remote port, then the port's whole reply line. A
     // serial port takes what it has read as one line: send one at a time.
     static std::string LineReply(cPty& pty, const std::string& line);
@@ -105,4 +110,10 @@ protected:
     std::unique_ptr<cProcess> m_program;
     cTcpClient m_host;
     std::string m_tcpInput;
+
+private:
+    // Reads what the host has; true once a whole line is in.
+    bool TcpLineCame();
+    // The first line in (or all that came, when no line did).
+    std::string TakeTcpLine();
 };
