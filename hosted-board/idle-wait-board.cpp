@@ -31,5 +31,3 @@ void PutOutputByte(int fd, char byte) { (void)!write(fd, &byte, 1); }
 void FlushOutput(int) {}
 
 void ForgetLoopForTests() {}
-
-uint64_t LoopPass() { return 0; }

@@ -66,7 +66,6 @@ struct sWatch {
     std::vector<epoll_event> ready;
     bool looping = false;          // the loop has waited once
     int passesWithoutWait = 0;     // passes since the last wait or look
-    uint64_t pass = 0;             // the passes begun (LoopPass)
 };
 
 // Never destroyed: ports close from static destructors too.
@@ -301,7 +300,6 @@ void WaitForInput(int maxMicroseconds)
         watch.passesWithoutWait = 0;
     }
     watch.looping = true;
-    ++watch.pass;
     if (g_betweenPasses)
         g_betweenPasses();
     BeginPass();
@@ -334,8 +332,6 @@ void ForgetLoopForTests()
     watch.passesWithoutWait = 0;
     g_betweenPasses = nullptr;
 }
-
-uint64_t LoopPass() { return Watch().looping ? Watch().pass : 0; }
 
 void WakeWithin(const void* owner, uint32_t microseconds)
 {

@@ -76,6 +76,3 @@ void FlushOutput(int fd);
 // Tests: the loop as a new process has it, before its first wait (the
 // descriptors stay watched by their owners).
 void ForgetLoopForTests();
-// On a PC, the number of the loop's pass, counted by its waits; 0 while the
-// loop does not run (before its first wait, and on the board).
-uint64_t LoopPass();

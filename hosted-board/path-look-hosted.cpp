@@ -6,9 +6,6 @@
 // had) is examined with stat at every look.
 #include "hosted-board/path-look.h"
 
-#include "hosted-board/idle-wait.h"
-#include "utility/clock.h"
-
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
@@ -47,7 +44,6 @@ struct sPathWatch {
     int changes = -1; // the inotify descriptor
     int mounts = -1;  // /proc/self/mountinfo, polled for a change of the mount table
     std::vector<sEntry> entries;
-    uint64_t takenInPass = 0; // the loop's pass whose first look took the changes
 };
 
 sPathWatch& PathWatch()
@@ -207,21 +203,11 @@ sPathFacts Look(const std::string& path, bool followLinks)
 
 } // namespace
 
-// While the loop runs, the first look of a pass takes the changes and the
-// pass's other looks share them: what changed before the pass is seen by
-// all of them, what changes during the pass by the next pass, a fraction
-// of a millisecond later. Not while a test's clock is installed, whose
-// passes may stand for much longer ones.
 cPathLook::cPathLook()
 {
     sPathWatch& watch = PathWatch();
-    if (!Usable(watch))
-        return;
-    const uint64_t pass = LoopPass();
-    if (pass != 0 && pass == watch.takenInPass && Clock::IsSystemTime())
-        return;
-    watch.takenInPass = pass;
-    TakeChanges(watch);
+    if (Usable(watch))
+        TakeChanges(watch);
 }
 
 sPathFacts cPathLook::Stat(const std::string& path) const { return Look(path, true); }

@@ -25,10 +25,6 @@ sPathFacts ExaminePathNow(const std::string& path, bool followLinks);
 // Paths examined at one moment. On a PC the look takes in the changes
 // pending on the watch when it is made: its answers equal what stat and
 // lstat give then, also for changes the program made itself just before.
-// While the main loop runs, the looks of one pass share its first look's
-// changes (a poll of the watch a pass, not one a look): a change made
-// during a pass is seen from the next pass on (not while a test's clock is
-// installed: utility/clock.h).
 class cPathLook {
 public:
     cPathLook();

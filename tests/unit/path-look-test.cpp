@@ -164,22 +164,3 @@ TEST_F(PathLook, AChangeOnTheWayEndsNoIdleWaitAndTheNextLookSeesIt)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(19));
     EXPECT_TRUE(cPathLook().Stat(file).exists);
 }
-
-// While the loop runs, the looks of a pass share its first look (one poll of
-// the watch a pass): a change made before the pass is seen by all of them,
-// one made during the pass from the next pass on.
-TEST_F(PathLook, ThePassesOfTheLoopSeeWhatChangedBeforeThem)
-{
-    const std::string before = At("sda");
-    const std::string during = At("sda1");
-    WaitForInput(0);
-    MakeFile(before);
-    EXPECT_TRUE(cPathLook().Stat(before).exists);
-    EXPECT_FALSE(cPathLook().Stat(during).exists);
-    MakeFile(during);
-    ASSERT_EQ(unlink(before.c_str()), 0);
-    EXPECT_TRUE(cPathLook().Stat(before).exists) << "a look of the same pass";
-    WaitForInput(0);
-    EXPECT_FALSE(cPathLook().Stat(before).exists);
-    EXPECT_TRUE(cPathLook().Stat(during).exists);
-}
