@@ -310,9 +310,12 @@ TEST_F(LeakTest, ATestWhoseModuleStopsAnsweringEndsWithoutAPass)
         }
         ASSERT_TRUE(bench.Sim(kChannelA).Control(fault.mend));
         // Readings again (a port whose device came back opens again on its
-        // own): the first ends a test still waiting.
-        const size_t answered = bench.Sim(kChannelA).Records("TX").size();
-        ASSERT_TRUE(PassUntil([&] { return bench.Sim(kChannelA).Records("TX").size() > answered + 2; }));
+        // own): the first ends a test still waiting. The clock goes on until
+        // the module is asked again; its answer is then waited for with the
+        // clock held, as a module answers within its time-out.
+        const size_t asked = bench.Sim(kChannelA).Records("RX").size();
+        ASSERT_TRUE(PassUntil([&] { return bench.Sim(kChannelA).Records("RX").size() > asked; }));
+        ASSERT_TRUE(bench.NextReading(kChannelA));
         const cResponse ended = Run(QRY_LEAK_STATE);
         EXPECT_EQ(ended.GetText(), "COMPLETE");
         EXPECT_EQ(ended.GetNumber(), 0);

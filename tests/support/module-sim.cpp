@@ -1,11 +1,13 @@
 #include "support/module-sim.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "support/sandbox.h"
 #include "support/wait.h"
@@ -50,11 +52,50 @@ bool cModuleSim::Control(const std::string& command) const
     return SendControlLine(m_control, command, answer) == eControlReach::Sent && answer == "OK";
 }
 
+void cModuleSim::ReadOn() const
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(m_transcript.c_str(), "re"), fclose);
+    struct stat info {};
+    if (!file || fstat(fileno(file.get()), &info) != 0)
+        return;
+    // Moved aside when full: the new file is read from its start.
+    if (info.st_ino != m_readFrom || info.st_size < m_readTo) {
+        m_readFrom = info.st_ino;
+        m_readTo = 0;
+    }
+    if (info.st_size == m_readTo || fseek(file.get(), m_readTo, SEEK_SET) != 0)
+        return;
+    char* text = nullptr;
+    size_t capacity = 0;
+    ssize_t length = 0;
+    // A line not yet ended is read again at the next call.
+    while ((length = getline(&text, &capacity, file.get())) > 0 && text[length - 1] == '\n') {
+        m_readTo += length;
+        text[length - 1] = '\0';
+        char* end = nullptr;
+        const double seconds = std::strtod(text, &end);
+        const bool stamped = end != text && *end == ' ';
+        m_lines.push_back({stamped ? seconds : -1.0, std::string(text, static_cast<size_t>(length) - 1)});
+    }
+    free(text);
+}
+
+namespace {
+// The text of a transcript line after its stamp and " TAG ", or nullptr.
+const char* AfterTag(const std::string& line, const std::string& marker)
+{
+    const size_t stamp = line.find(' ');
+    return stamp != std::string::npos && line.compare(stamp, marker.size(), marker) == 0
+               ? line.c_str() + stamp + marker.size()
+               : nullptr;
+}
+} // namespace
+
 std::vector<std::string> cModuleSim::Records(const std::string& tag) const
 {
     std::vector<std::string> records;
-    for (const sTimedRecord& record : TimedRecords(tag))
-        records.push_back(record.text);
+    for (sTimedRecord& record : TimedRecords(tag))
+        records.push_back(std::move(record.text));
     return records;
 }
 
@@ -62,11 +103,11 @@ std::vector<cModuleSim::sTimedRecord> cModuleSim::TimedRecords(const std::string
 {
     std::vector<sTimedRecord> records;
     const std::string marker = " " + tag + " ";
-    for (const std::string& line : cSandbox::ReadLines(m_transcript)) {
-        size_t stamp = line.find(' ');
-        if (stamp != std::string::npos && line.compare(stamp, marker.size(), marker) == 0)
-            records.push_back({std::strtod(line.c_str(), nullptr), line.substr(stamp + marker.size())});
-    }
+    std::lock_guard<std::mutex> hold(m_linesLock);
+    ReadOn();
+    for (const sLine& line : m_lines)
+        if (const char* text = AfterTag(line.text, marker))
+            records.push_back({line.seconds, text});
     return records;
 }
 
@@ -77,26 +118,37 @@ std::string cModuleSim::LateAnswerSince(double since) const
     // A reading request's note ("query " addressed, "query PRESS" keyword)
     // queues its reply, unless the module is made silent; a TX sends it.
     constexpr size_t kAround = 4;
-    const std::vector<std::string> lines = cSandbox::ReadLines(m_transcript);
+    std::lock_guard<std::mutex> hold(m_linesLock);
+    ReadOn();
+    const std::vector<sLine>& lines = m_lines;
     bool owed = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        char* end = nullptr;
-        const double seconds = std::strtod(lines[i].c_str(), &end);
-        if (seconds < since || *end != ' ')
+        if (lines[i].seconds < 0 || lines[i].seconds < since)
             continue;
-        const std::string record = end + 1;
-        if (record.rfind("RX ", 0) == 0 && owed) {
+        const char* record = lines[i].text.c_str() + lines[i].text.find(' ') + 1;
+        if (std::strncmp(record, "RX ", 3) == 0 && owed) {
             std::string evidence;
             for (size_t j = i > 2 * kAround ? i - 2 * kAround : 0; j < std::min(lines.size(), i + kAround); ++j)
-                evidence += lines[j] + "\n";
+                evidence += lines[j].text + "\n";
             return evidence;
         }
-        if (record.rfind("TX ", 0) == 0)
+        if (std::strncmp(record, "TX ", 3) == 0)
             owed = false;
-        else if (record == "NOTE query " || record == "NOTE query PRESS")
+        else if (std::strcmp(record, "NOTE query ") == 0 || std::strcmp(record, "NOTE query PRESS") == 0)
             owed = true;
     }
     return std::string();
+}
+
+bool cModuleSim::HeardSince(double seconds) const
+{
+    std::lock_guard<std::mutex> hold(m_linesLock);
+    ReadOn();
+    // The lines come in time order: the newest are looked at, back to the time given.
+    for (auto line = m_lines.rbegin(); line != m_lines.rend() && !(line->seconds >= 0 && line->seconds < seconds); ++line)
+        if (AfterTag(line->text, " RX "))
+            return true;
+    return false;
 }
 
 bool cModuleSim::WaitRecord(const std::string& tag, const std::string& text, int timeoutMs) const
@@ -114,22 +166,12 @@ bool cModuleSim::WaitRecord(const std::string& tag, const std::string& text, int
 std::vector<std::string> cModuleSim::NewRecords(const std::string& tag)
 {
     std::vector<std::string> records;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(m_transcript.c_str(), "re"), fclose);
-    if (!file || fseek(file.get(), m_readTo, SEEK_SET) != 0)
-        return records;
     const std::string marker = " " + tag + " ";
-    char* text = nullptr;
-    size_t capacity = 0;
-    ssize_t length = 0;
-    // A line not yet ended is read again at the next call.
-    while ((length = getline(&text, &capacity, file.get())) > 0 && text[length - 1] == '\n') {
-        m_readTo += length;
-        const std::string line(text, static_cast<size_t>(length) - 1);
-        const size_t stamp = line.find(' ');
-        if (stamp != std::string::npos && line.compare(stamp, marker.size(), marker) == 0)
-            records.push_back(line.substr(stamp + marker.size()));
-    }
-    free(text);
+    std::lock_guard<std::mutex> hold(m_linesLock);
+    ReadOn();
+    for (; m_newFrom < m_lines.size(); ++m_newFrom)
+        if (const char* text = AfterTag(m_lines[m_newFrom].text, marker))
+            records.push_back(text);
     return records;
 }
 

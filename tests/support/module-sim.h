@@ -3,8 +3,11 @@
 // of the test's board root. The destructor ends it by its pid.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,8 @@ public:
     // The transcript's records around the first such frame since the time
     // given, one a line ("" when there is none): the evidence.
     std::string LateAnswerSince(double since) const;
+    // Whether the module was sent a frame at or after the time given.
+    bool HeardSince(double seconds) const;
     // Waits until a record with the tag and exactly this text is there.
     bool WaitRecord(const std::string& tag, const std::string& text, int timeoutMs = 5000) const;
     // The records with the tag since the last call (the first: since the
@@ -71,10 +76,25 @@ public:
     double MemoryValue(const std::string& key, double unwritten) const;
 
 private:
+    // A transcript line and its time stamp (negative without one).
+    struct sLine {
+        double seconds;
+        std::string text;
+    };
+    // Reads the whole lines the transcript gained since the last call into
+    // m_lines (the caller holds m_linesLock): a test polls a transcript that
+    // grows with every reading, and reading it all again at each poll costs
+    // more than the instrument it watches.
+    void ReadOn() const;
+
     std::unique_ptr<cProcess> m_process;
     std::string m_control;
     std::string m_transcript;
     std::string m_memory;
-    long m_readTo = 0;  // the transcript's bytes NewRecords has read
+    mutable std::mutex m_linesLock;
+    mutable std::vector<sLine> m_lines;
+    mutable long m_readTo = 0;    // the transcript's bytes in m_lines
+    mutable ino_t m_readFrom = 0; // the file they came from (a full transcript is moved aside)
+    size_t m_newFrom = 0;         // the first of m_lines NewRecords has not given
     bool m_ok = false;
 };

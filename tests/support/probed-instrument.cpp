@@ -64,10 +64,14 @@ bool ProbedInstrument::IsEarnedSilence(const std::string& error, double since)
         const std::string record = std::string("channel ") + (module == MODULE_A ? 'a' : 'b') + " module not answering";
         if (lower.find(record) != std::string::npos && static_cast<size_t>(module) < m_modules.size() &&
             m_modules[module]) {
+            const cModuleSim& sim = *m_modules[module];
+            const double asked = TranscriptNow();
             std::string evidence;
-            const bool earned =
-                WaitUntil([&] { return !(evidence = m_modules[module]->LateAnswerSince(since)).empty(); },
-                          std::chrono::seconds(10));
+            WaitUntil([&] { return !(evidence = sim.LateAnswerSince(since)).empty() || sim.HeardSince(asked); },
+                      std::chrono::seconds(10));
+            // A frame that came with the one the wait ended on is read too.
+            evidence = sim.LateAnswerSince(since);
+            const bool earned = !evidence.empty();
             // Shown with the test's output, which a failure prints.
             printf("%s: %s; the module's transcript:\n%s", error.c_str(),
                    earned ? "left out, the module answered late" : "kept, the module answered in time",

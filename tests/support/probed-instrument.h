@@ -32,8 +32,10 @@ protected:
     // earned since the time given: its transcript shows it answered a
     // reading request late (cModuleSim::AnsweredLateSince), a simulator a
     // loaded machine held back past the instrument's time-out. The
-    // transcript is waited for a while: such a simulator catches up later.
-    // The silence record of a module that answered in time is not earned.
+    // transcript is waited for until the module is next sent a frame (the
+    // instrument's next request settles whether the reply was still owed),
+    // or for a while: such a simulator catches up later. The silence record
+    // of a module that answered in time is not earned.
     bool IsEarnedSilence(const std::string& error, double since);
     // The pending errors (TakeErrors) without the silence records their
     // modules earned since the errors were last taken so.
