@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "gui/raster.h"
 #include "gui/screen-buffer.h"
@@ -57,6 +58,47 @@ Colour ColourOf(uint32_t rgb, bool darkTransparent)
     }
     return colour;
 }
+
+// A code of up to four characters as a number: its characters up to the
+// first NUL, at most cpp of them, as strncmp compares two codes.
+uint32_t CodeKey(const char* code, size_t cpp)
+{
+    uint32_t key = 0;
+    for (size_t i = 0; i < cpp && code[i] != '\0'; ++i)
+        key |= static_cast<uint32_t>(static_cast<unsigned char>(code[i])) << (8 * i);
+    return key;
+}
+
+// The colours by code, sorted; of two colours with one code the first
+// defined stands.
+class cColourIndex {
+public:
+    cColourIndex(const XpmColourEntry* colours, int count, size_t cpp)
+    {
+        m_codes.reserve(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k)
+            m_codes.push_back({CodeKey(colours[k].code, cpp), colours[k].colour});
+        std::stable_sort(m_codes.begin(), m_codes.end(), ByKey);
+        m_codes.erase(std::unique(m_codes.begin(), m_codes.end(),
+                                  [](const sCode& a, const sCode& b) { return a.key == b.key; }),
+                      m_codes.end());
+    }
+
+    // Transparent black for a code no colour defines.
+    Colour Find(uint32_t key) const
+    {
+        const auto found = std::lower_bound(m_codes.begin(), m_codes.end(), sCode{key, Colour()}, ByKey);
+        return found != m_codes.end() && found->key == key ? found->colour : Colour();
+    }
+
+private:
+    struct sCode {
+        uint32_t key;
+        Colour colour;
+    };
+    static bool ByKey(const sCode& a, const sCode& b) { return a.key < b.key; }
+    std::vector<sCode> m_codes;
+};
 
 // An array of count zeroed elements; null when it cannot be had.
 template <class T>
@@ -143,19 +185,21 @@ int cXpmImage::LoadXpm(const sXpmSource& source, IconId id)
             KTR_DIAG(stderr, 2, "xpm parse error:%s\n", line);
     }
 
+    // Neighbouring pixels mostly share a code: the last one found is kept.
+    const cColourIndex index(m_colours.get(), m_colourCount, cpp);
+    uint32_t lastKey = CodeKey("", cpp);
+    Colour lastColour = index.Find(lastKey);
     for (int y = 0; y < m_height; ++y) {
         const char* row = LineOf(source, m_colourCount + 1 + y);
         const size_t length = std::strlen(row);
         for (int x = 0; x < m_width; ++x) {
             const size_t at = static_cast<size_t>(x) * cpp;
-            const char* code = at < length ? row + at : "";
-            Colour colour;
-            for (int k = 0; k < m_colourCount; ++k)
-                if (std::strncmp(m_colours[k].code, code, cpp) == 0) {
-                    colour = m_colours[k].colour;
-                    break;
-                }
-            m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = colour;
+            const uint32_t key = CodeKey(at < length ? row + at : "", cpp);
+            if (key != lastKey) {
+                lastKey = key;
+                lastColour = index.Find(key);
+            }
+            m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = lastColour;
         }
     }
     return 1;

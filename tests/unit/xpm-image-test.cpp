@@ -148,6 +148,7 @@ TEST_F(XpmImage, PixelsTakeTheFirstColourWhoseCodeMatches)
         {"a bad colour line, and decoding goes on", {"2 1 2 1", "a c red", "b c #FC0000", "ab"}, {none, red}},
         {"six characters a pixel count as four", {"2 1 1 6", "abcdef c #00FC00", "abcdabcd"}, {green, green}},
         {"a row shorter than the image", {"3 1 1 1", "a c #FC0000", "a"}, {red, none, none}},
+        {"a row ending inside a pixel's code", {"2 1 1 2", "ab c #FC0000", "aba"}, {red, none}},
         {"rows the image lacks", {"2 2 1 1", "a c #FC0000", "aa"}, {red, red, none, none}},
     };
     for (const sCase& c : cases)
