@@ -214,6 +214,33 @@ class Instrument:
     def _run(self, argv):
         subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
 
+    def _transcript_facts(self, channel, since, asked):
+        """Of the module's transcript: whether the module answered late
+        since the time given (answered_late_since), and whether it was sent
+        a frame at or after the time asked (both seconds since the epoch,
+        its transcript's clock)."""
+        owed = late = heard = False
+        try:
+            with open(self.path("/module-%s.log" % channel), errors="replace") as transcript:
+                for line in transcript:
+                    stamp, _, record = line.rstrip("\n").partition(" ")
+                    try:
+                        seconds = float(stamp)
+                    except ValueError:
+                        continue
+                    heard = heard or (seconds >= asked and record.startswith("RX "))
+                    if seconds < since or late:
+                        continue
+                    if record.startswith("RX ") and owed:
+                        late = True
+                    elif record.startswith("TX "):
+                        owed = False
+                    elif record in ("NOTE query ", "NOTE query PRESS"):
+                        owed = True
+        except OSError:
+            pass
+        return late, heard
+
     def answered_late_since(self, channel, since):
         """Whether the module of the channel, since the time given (seconds
         since the epoch, its transcript's clock), was sent a frame while it
@@ -221,43 +248,31 @@ class Instrument:
         nothing more to a module before its reply or the request's
         time-out, so the module answered late (a loaded machine held the
         simulator back). A module that answers in time never does."""
-        owed = False
-        try:
-            with open(self.path("/module-%s.log" % channel), errors="replace") as transcript:
-                for line in transcript:
-                    stamp, _, record = line.rstrip("\n").partition(" ")
-                    try:
-                        if float(stamp) < since:
-                            continue
-                    except ValueError:
-                        continue
-                    if record.startswith("RX ") and owed:
-                        return True
-                    if record.startswith("TX "):
-                        owed = False
-                    elif record in ("NOTE query ", "NOTE query PRESS"):
-                        owed = True
-        except OSError:
-            pass
-        return False
+        return self._transcript_facts(channel, since, float("inf"))[0]
 
     def earned_silence(self, error, since, deadline=10.0):
         """Whether the error is a silence record of A's or B's module
         ("CHANNEL B MODULE NOT ANSWERING", in any set's letters) that the
         module earned since the time given: it answered late
-        (answered_late_since). The transcript is waited for a while, as a
-        simulator held back catches up later. The silence record of a
-        module that answered in time is not earned."""
+        (answered_late_since). The transcript is waited for until the
+        module is sent its next frame (the instrument's next request shows
+        whether the reply was still owed), or for a while, as a simulator
+        held back catches up later. The silence record of a module that
+        answered in time is not earned."""
         found = re.search(r"channel ([ab]) module not answering", error.lower())
         if not found:
             return False
         channel = found.group(1).upper()
+        asked = time.time()
         end = time.monotonic() + deadline
-        while not self.answered_late_since(channel, since):
-            if time.monotonic() > end:
-                return False
+        while True:
+            late, heard = self._transcript_facts(channel, since, asked)
+            if late:
+                return True
+            if heard or time.monotonic() > end:
+                # A frame that came with the one the wait ended on is read too.
+                return self.answered_late_since(channel, since)
             time.sleep(0.05)
-        return True
 
     @property
     def gpib_control(self):
