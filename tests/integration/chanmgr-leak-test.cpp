@@ -17,6 +17,7 @@
 #include "managers/screenmgr.h"
 #include "screens/app/app-leaktest.h"
 #include "support/sensor-bench.h"
+#include "support/wait.h"
 #include "utility/channel-names.h"
 #include "utility/channels.h"
 #include "utility/clock.h"
@@ -62,7 +63,10 @@ protected:
         ASSERT_TRUE(bench.NextReading(kChannelA));
     }
     // Passes of the channel, the clock 0.1 s on before each 20 of them,
-    // until the condition holds (at most 10 s of the clock).
+    // until the condition holds (at most 10 s of the clock). The clock
+    // moves on only once the module has answered what it was sent: a clock
+    // that ran on meanwhile would time out a request the module had not yet
+    // been given the processor to read.
     bool PassUntil(const std::function<bool()>& condition)
     {
         for (int step = 0; step < 100; ++step) {
@@ -71,6 +75,7 @@ protected:
             clock->AdvanceMicroseconds(100000);
             for (int pass = 0; pass < 20; ++pass)
                 bench.Channel(kChannelA).Update();
+            WaitUntil([&] { return bench.Sim(kChannelA).OwesNoReply(); });
         }
         return condition();
     }
@@ -310,12 +315,9 @@ TEST_F(LeakTest, ATestWhoseModuleStopsAnsweringEndsWithoutAPass)
         }
         ASSERT_TRUE(bench.Sim(kChannelA).Control(fault.mend));
         // Readings again (a port whose device came back opens again on its
-        // own): the first ends a test still waiting. The clock goes on until
-        // the module is asked again; its answer is then waited for with the
-        // clock held, as a module answers within its time-out.
-        const size_t asked = bench.Sim(kChannelA).Records("RX").size();
-        ASSERT_TRUE(PassUntil([&] { return bench.Sim(kChannelA).Records("RX").size() > asked; }));
-        ASSERT_TRUE(bench.NextReading(kChannelA));
+        // own): the first ends a test still waiting.
+        const size_t answered = bench.Sim(kChannelA).Records("TX").size();
+        ASSERT_TRUE(PassUntil([&] { return bench.Sim(kChannelA).Records("TX").size() > answered + 2; }));
         const cResponse ended = Run(QRY_LEAK_STATE);
         EXPECT_EQ(ended.GetText(), "COMPLETE");
         EXPECT_EQ(ended.GetNumber(), 0);

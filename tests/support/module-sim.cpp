@@ -140,6 +140,26 @@ std::string cModuleSim::LateAnswerSince(double since) const
     return std::string();
 }
 
+bool cModuleSim::OwesNoReply() const
+{
+    if (!Control("ping"))
+        return false;
+    std::lock_guard<std::mutex> hold(m_linesLock);
+    ReadOn();
+    // From the newest line back to the last frame taken: a reply sent after
+    // it, or its note saying the module kept silent.
+    for (auto line = m_lines.rbegin(); line != m_lines.rend(); ++line) {
+        if (AfterTag(line->text, " TX "))
+            return true;
+        if (const char* note = AfterTag(line->text, " NOTE "))
+            if (std::strstr(note, "(silent)"))
+                return true;
+        if (AfterTag(line->text, " RX "))
+            return false;
+    }
+    return true;
+}
+
 bool cModuleSim::HeardSince(double seconds) const
 {
     std::lock_guard<std::mutex> hold(m_linesLock);

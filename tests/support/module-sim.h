@@ -58,6 +58,11 @@ public:
     // The transcript's records around the first such frame since the time
     // given, one a line ("" when there is none): the evidence.
     std::string LateAnswerSince(double since) const;
+    // Whether the module has read every frame written to it so far (a round
+    // trip of its control socket, which it serves after the line's bytes
+    // already there) and sent the reply each one queued (a silent module
+    // queues none).
+    bool OwesNoReply() const;
     // Whether the module was sent a frame at or after the time given.
     bool HeardSince(double seconds) const;
     // Waits until a record with the tag and exactly this text is there.
