@@ -147,9 +147,10 @@ bool cModuleSim::OwesNoReply() const
     std::lock_guard<std::mutex> hold(m_linesLock);
     ReadOn();
     // From the newest line back to the last frame taken: a reply sent after
-    // it, or its note saying the module kept silent.
+    // it, its note saying the module kept silent, or the link pulled (which
+    // drops the replies still queued).
     for (auto line = m_lines.rbegin(); line != m_lines.rend(); ++line) {
-        if (AfterTag(line->text, " TX "))
+        if (AfterTag(line->text, " TX ") || AfterTag(line->text, " UNPLUG "))
             return true;
         if (const char* note = AfterTag(line->text, " NOTE "))
             if (std::strstr(note, "(silent)"))

@@ -66,11 +66,9 @@ bool ProbedInstrument::IsEarnedSilence(const std::string& error, double since)
             m_modules[module]) {
             const cModuleSim& sim = *m_modules[module];
             const double asked = TranscriptNow();
-            std::string evidence;
-            WaitUntil([&] { return !(evidence = sim.LateAnswerSince(since)).empty() || sim.HeardSince(asked); },
-                      std::chrono::seconds(10));
+            WaitUntil([&] { return sim.AnsweredLateSince(since) || sim.HeardSince(asked); }, std::chrono::seconds(10));
             // A frame that came with the one the wait ended on is read too.
-            evidence = sim.LateAnswerSince(since);
+            const std::string evidence = sim.LateAnswerSince(since);
             const bool earned = !evidence.empty();
             // Shown with the test's output, which a failure prints.
             printf("%s: %s; the module's transcript:\n%s", error.c_str(),
