@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hosted-board/idle-wait.h"
 #include "utility/channels.h"
 #include "utility/head-correction.h"
 #include "utility/option.h"
@@ -152,6 +153,7 @@ bool cPSensor::ClearRangeFlags()
 }
 
 bool cPSensor::Poll() { return false; }
+void cPSensor::AwaitWork(uint32_t maxMicroseconds) { AwaitInput(-1, maxMicroseconds); }
 bool cPSensor::IsReadingRequestDue() { return false; }
 bool cPSensor::SetReadingPeriod(uint32_t microseconds) { m_link.readingPeriod = microseconds; return true; }
 uint32_t cPSensor::GetReadingPeriod() { return m_link.readingPeriod; }

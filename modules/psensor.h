@@ -167,8 +167,9 @@ public:
     virtual bool ClearRangeFlags();
     virtual bool Poll();
     // Waits (on a PC) until the poll has work again: a reply, a time-out,
-    // the next request due; at most the time given. None by default.
-    virtual void AwaitWork(uint32_t) {}
+    // the next request due; at most the time given. A sensor without a line
+    // of its own gets no work by waiting: it sleeps the whole time.
+    virtual void AwaitWork(uint32_t maxMicroseconds);
     // The next reading request has fallen due: a reading period has passed
     // since the last (its reply not yet taken or not). The main loop gives
     // such a module its turn before a host's further lines. False for a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -199,6 +200,17 @@ TEST_F(PSensorTest, NewReadingFlagsAreSharedPerChannel)
     EXPECT_TRUE(cPSensor::TakeNewReadingFlag(2, 0));
     EXPECT_FALSE(cPSensor::TakeNewReadingFlag(2, 0));
     EXPECT_FALSE(cPSensor::TakeNewReadingFlag(7, 0));  // no such slot
+}
+
+// The start-up's wait for a first reading also waits on the computed
+// channel, which no line wakes: its time passes asleep, not in a spin of
+// polls that holds a core for the whole wait.
+TEST_F(PSensorTest, ASensorWithoutALineSleepsTheWaitItIsGiven)
+{
+    cTestSensor computed(4, 'E');
+    const auto start = std::chrono::steady_clock::now();
+    computed.AwaitWork(20000);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 }
 
 TEST_F(PSensorTest, ResetRestoresTheModelAndKeepsWhatItShould)
