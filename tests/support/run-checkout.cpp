@@ -91,6 +91,17 @@ cRunTerminal::cRunTerminal(const cRunCheckout& checkout, int tcpPort)
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("KTR_ROOT");
+        // Every signal at its default, as a terminal starts its programs: a
+        // test started from a background job, whose shell ignores SIGINT,
+        // would hand ./run an ignored SIGINT that its Ctrl-C trap cannot
+        // take (a shell keeps what it was started ignoring).
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal)
+            sigaction(signal, &byDefault, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execl(run.c_str(), run.c_str(), "--port", port.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
