@@ -6,10 +6,29 @@
 
 namespace {
 
-uint8_t g_back[cScreenBuffer::kBytes];
-uint8_t g_background[cScreenBuffer::kBytes];
-uint8_t g_substitute[cScreenBuffer::kBytes];
-uint8_t* g_target = g_substitute;
+// The three buffers are made, zeroed, at their first use and never freed: a
+// program that draws nothing, or into the display alone, keeps none of them
+// or only what it uses (a sanitized test's leak check at its end reads every
+// global byte, 4.5 MB of untouched pages among them before).
+uint8_t* NewBuffer() { return new uint8_t[cScreenBuffer::kBytes](); }
+uint8_t* BackBuffer()
+{
+    static uint8_t* const buffer = NewBuffer();
+    return buffer;
+}
+uint8_t* BackgroundBuffer()
+{
+    static uint8_t* const buffer = NewBuffer();
+    return buffer;
+}
+uint8_t* SubstituteBuffer()
+{
+    static uint8_t* const buffer = NewBuffer();
+    return buffer;
+}
+// The display's memory; null for the substitute.
+uint8_t* g_target = nullptr;
+uint8_t* TargetBuffer() { return g_target ? g_target : SubstituteBuffer(); }
 constexpr std::array<bool, cScreenBuffer::kHeight> AllRows()
 {
     std::array<bool, cScreenBuffer::kHeight> rows{};
@@ -91,13 +110,13 @@ void MarkRows(long long first, long long end, long long left = 0, long long righ
 uint8_t* cScreenBuffer::Back()
 {
     MarkRows(0, kHeight);
-    return g_back;
+    return BackBuffer();
 }
 
 uint8_t* cScreenBuffer::BackRows(long long first, long long end, long long left, long long right)
 {
     MarkRows(first, end, left, right);
-    return g_back;
+    return BackBuffer();
 }
 
 uint64_t cScreenBuffer::DrawSerial() { return g_serial; }
@@ -116,8 +135,8 @@ void cScreenBuffer::EachPartMarkedSince(long long x, long long y, long long widt
     });
 }
 
-uint8_t* cScreenBuffer::Background() { return g_background; }
-const uint8_t* cScreenBuffer::BackPixels() { return g_back; }
+uint8_t* cScreenBuffer::Background() { return BackgroundBuffer(); }
+const uint8_t* cScreenBuffer::BackPixels() { return BackBuffer(); }
 
 bool cScreenBuffer::TakeDrawn()
 {
@@ -128,11 +147,11 @@ bool cScreenBuffer::TakeDrawn()
 
 bool cScreenBuffer::IsDrawn() { return g_drawn; }
 
-uint8_t* cScreenBuffer::Target() { return g_target; }
+uint8_t* cScreenBuffer::Target() { return TargetBuffer(); }
 
 void cScreenBuffer::SetTarget(uint8_t* target)
 {
-    g_target = target ? target : g_substitute;
+    g_target = target;
     MarkRows(0, kHeight);
 }
 
@@ -140,7 +159,7 @@ size_t cScreenBuffer::CopyToTarget(size_t bytes, bool whole)
 {
     bytes = bytes < static_cast<size_t>(kBytes) ? bytes : static_cast<size_t>(kBytes);
     if (whole) {
-        std::memcpy(g_target, g_back, bytes);
+        std::memcpy(TargetBuffer(), BackBuffer(), bytes);
         g_rowDrawn.fill(false);
         return bytes;
     }
@@ -150,6 +169,8 @@ size_t cScreenBuffer::CopyToTarget(size_t bytes, bool whole)
     // since the last copy are compared.
     size_t written = 0;
     constexpr size_t kRow = kLineLength;
+    const uint8_t* const backBuffer = BackBuffer();
+    uint8_t* const targetBuffer = TargetBuffer();
     for (size_t row = 0; row < bytes; row += kRow) {
         bool& drawn = g_rowDrawn[row / kRow];
         if (!drawn)
@@ -160,8 +181,8 @@ size_t cScreenBuffer::CopyToTarget(size_t bytes, bool whole)
         const size_t right = std::min(length, static_cast<size_t>(g_rowRight[row / kRow]) * kBytesPerPixel);
         if (left >= right)
             continue;
-        const uint8_t* back = g_back + row;
-        uint8_t* target = g_target + row;
+        const uint8_t* back = backBuffer + row;
+        uint8_t* target = targetBuffer + row;
         if (std::memcmp(back + left, target + left, right - left) == 0)
             continue;
         size_t first = left;
