@@ -10,22 +10,16 @@ namespace {
 // program that draws nothing, or into the display alone, keeps none of them
 // or only what it uses (a sanitized test's leak check at its end reads every
 // global byte, 4.5 MB of untouched pages among them before).
-uint8_t* NewBuffer() { return new uint8_t[cScreenBuffer::kBytes](); }
-uint8_t* BackBuffer()
+enum class eBuffer { Back, Background, Substitute };
+template <eBuffer>
+uint8_t* Buffer()
 {
-    static uint8_t* const buffer = NewBuffer();
+    static uint8_t* const buffer = new uint8_t[cScreenBuffer::kBytes]();
     return buffer;
 }
-uint8_t* BackgroundBuffer()
-{
-    static uint8_t* const buffer = NewBuffer();
-    return buffer;
-}
-uint8_t* SubstituteBuffer()
-{
-    static uint8_t* const buffer = NewBuffer();
-    return buffer;
-}
+uint8_t* BackBuffer() { return Buffer<eBuffer::Back>(); }
+uint8_t* BackgroundBuffer() { return Buffer<eBuffer::Background>(); }
+uint8_t* SubstituteBuffer() { return Buffer<eBuffer::Substitute>(); }
 // The display's memory; null for the substitute.
 uint8_t* g_target = nullptr;
 uint8_t* TargetBuffer() { return g_target ? g_target : SubstituteBuffer(); }
